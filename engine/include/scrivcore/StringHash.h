@@ -1,0 +1,129 @@
+#pragma once
+
+#include <scrivcore/Export.h>
+#include <scrivcore/TValue.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+
+enum T_ARRAY_TYPE : int32_t {
+    T_ARRAY_HASH = 0,  // insertion-ordered map from text keys to values
+    T_ARRAY_INDEX = 1  // fixed-length vector addressed by position
+};
+
+// The array behind every array value of the script language.
+//
+// Hash mode keeps an open-addressing table of slots. A key is located by
+// three one-way hashes of its text (ASCII letters folded to upper case):
+// hash 0 picks the start slot, hashes 1 and 2 identify the key; the key
+// text itself is never compared during a lookup. Probing is linear and
+// the table grows only when it is completely full. Integer subscripts are
+// keys too: the key of 5 is the text "5"; values appended without a key
+// take the text of the next auto index.
+//
+// Every entry lives in its own allocation, so a pointer to an entry's
+// value stays valid while the table is rebuilt; it ends only when that
+// entry is deleted or the array is cleared or destroyed.
+class SCRIVCORE_API StringHash {
+public:
+    static constexpr int32_t kDefaultCapacity = 32;
+    static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+
+    explicit StringHash(int32_t capacity = kDefaultCapacity);
+    StringHash(T_ARRAY_TYPE mode, int32_t size);
+    StringHash(const StringHash& other);
+    StringHash& operator=(const StringHash& other);
+    ~StringHash();
+
+    // --- lookups that create (both modes) ---
+    // Hash mode: the value of the key, appended with a null value when
+    // missing. Index mode: the key read as a number, rounded, as a position.
+    TValue* getHashedValue(const char16_t* key);
+    // The value of the integer key; appending raises the next auto index
+    // past the key. Index mode: the element at that position.
+    TValue* hashedAndSetValue(int32_t key);
+    // The value under the next auto index, which then grows by one.
+    TValue* AndIndexValue();
+    // Index mode: the element at i, or null when out of range.
+    TValue* IndexArrayGetAt(uint32_t i);
+
+    // --- hash-mode operations (positions are in insertion order) ---
+    uint32_t Hashed(const char16_t* key) const;
+    bool Hash(const char16_t* key);
+    bool Getat(int32_t i, TValue* value, TValue* key) const;
+    bool AddByIndex(int32_t pos, TValue* value, TValue* key);
+    bool Push(const TValue* value, const char16_t* key);
+    bool Pop(TValue* value, TValue* key);
+    bool DeleteByIndex(int32_t i);
+    bool DeleteByKey(TValue* key);
+    int32_t FindKey(TValue* key) const;
+    int32_t FindValue(const TValue* value) const;
+    bool FindValueReturnKey(const TValue* value, TValue* key) const;
+    bool SetRang(int32_t capacity);
+    bool ClearArray();
+
+    int32_t GetCurrentLength() const { return static_cast<int32_t>(count_); }
+    // Writes the array's source-like text, array(...) or array[n](...).
+    bool ToString(TValue* out) const;
+    std::u16string toText() const;
+
+    // --- direct access for the interpreter and hosts ---
+    T_ARRAY_TYPE mode() const { return mode_; }
+    int32_t capacity() const { return capacity_; }
+    int32_t nextAutoIndex() const { return nextAutoIndex_; }
+    // The i-th entry in insertion order (hash mode) or the i-th element
+    // (index mode); null when out of range. keyOut receives the entry's key
+    // text, or null in index mode.
+    TValue* valueAt(int32_t i, const std::u16string** keyOut = nullptr);
+
+private:
+    class ProbeIndex;
+    struct Entry; // key text, value and hashes; defined with the class body
+    struct Slot {
+        std::unique_ptr<Entry> entry;
+        uint32_t hashA = kNotFound;
+        uint32_t hashB = kNotFound;
+        uint32_t used = 0; // 0 never used, 1 live, 2 deleted
+    };
+    struct KeyHashes {
+        uint32_t hash0, hashA, hashB;
+    };
+    // Where a probe walk ended: the key's slot, or the free slot it would
+    // take (-1 when the table is full).
+    struct ProbeResult {
+        int32_t slot;
+        bool found;
+    };
+
+    static KeyHashes hashKey(const char16_t* key);
+    ProbeResult probe(const KeyHashes& hashes) const;
+    ProbeResult walk(const KeyHashes& hashes, bool stopAtMatch) const;
+    int32_t freeSlotFor(const KeyHashes& hashes);
+    Entry* findEntry(const char16_t* key) const;
+    TValue* findOrAppend(const char16_t* key, bool* appended = nullptr);
+    Entry* insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position);
+    void deleteAtPosition(int32_t position);
+    int32_t positionOf(const Entry* entry) const;
+    void rebuild(int32_t newCapacity);
+    void growWhenFull();
+    void resetIndex();
+    void appendText(std::u16string& out) const;
+    bool isHash() const { return mode_ == T_ARRAY_HASH; }
+
+    uint32_t count_ = 0;
+    int32_t nextAutoIndex_ = 0;
+    int32_t capacity_ = 0;
+    T_ARRAY_TYPE mode_ = T_ARRAY_HASH;
+    std::vector<Slot> slots_;
+    // The live entries in insertion order.
+    std::vector<Entry*> order_;
+    // Speeds lookups up in large tables; the probe walk stays the rule.
+    std::unique_ptr<ProbeIndex> probeIndex_;
+    // Set once Hash() has marked a slot live without a key: such slots can
+    // shadow keys, so lookups then walk the table until it is rebuilt.
+    bool hasBareSlots_ = false;
+    std::unique_ptr<TValue[]> elements_;
+};

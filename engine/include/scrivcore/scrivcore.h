@@ -1,0 +1,14 @@
+#pragma once
+
+// Everything scrivcore offers its hosts.
+
+#include <scrivcore/ByteBuffer.h>
+#include <scrivcore/Export.h>
+#include <scrivcore/FormatWide.h>
+#include <scrivcore/MyDataList.h>
+#include <scrivcore/MyException.h>
+#include <scrivcore/StringHash.h>
+#include <scrivcore/TString.h>
+#include <scrivcore/TValue.h>
+#include <scrivcore/TValueList.h>
+#include <scrivcore/ValueEquality.h>

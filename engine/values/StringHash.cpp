@@ -1,0 +1,631 @@
+#include <scrivcore/MyException.h>
+#include <scrivcore/StringHash.h>
+#include <scrivcore/TString.h>
+#include <scrivcore/ValueEquality.h>
+
+#include "values/NumberText.h"
+#include "values/ProbeIndex.h"
+
+#include <array>
+#include <utility>
+
+struct StringHash::Entry {
+    std::u16string key;
+    TValue value;
+    uint32_t hash0 = kNotFound;
+    uint32_t hashA = kNotFound;
+    uint32_t hashB = kNotFound;
+    int32_t slot = -1;
+};
+
+class StringHash::ProbeIndex : public scriv::ProbeIndex<StringHash::Entry> {
+public:
+    using scriv::ProbeIndex<StringHash::Entry>::ProbeIndex;
+};
+
+namespace {
+
+// Tables at least this large keep a ProbeIndex; smaller ones just walk.
+constexpr int32_t kIndexThreshold = 128;
+
+constexpr std::array<uint32_t, 0x500> makeCryptTable()
+{
+    std::array<uint32_t, 0x500> table{};
+    uint32_t seed = 0x00100001;
+    for (uint32_t i = 0; i < 256; ++i) {
+        for (uint32_t k = 0; k < 5; ++k) {
+            seed = (seed * 125 + 3) % 0x2AAAAB;
+            const uint32_t high = seed & 0xFFFF;
+            seed = (seed * 125 + 3) % 0x2AAAAB;
+            const uint32_t low = seed & 0xFFFF;
+            table[i + 256 * k] = high * 65536 + low;
+        }
+    }
+    return table;
+}
+
+constexpr auto kCryptTable = makeCryptTable();
+
+std::u16string keyText(int32_t number)
+{
+    return scriv::decimalText(number);
+}
+
+// The next auto index wraps round like the 32-bit counter it is.
+int32_t wrappingIncrement(int32_t number)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
+}
+
+} // namespace
+
+StringHash::StringHash(int32_t capacity)
+    : capacity_(capacity < 1 ? 1 : capacity), mode_(T_ARRAY_HASH), slots_(static_cast<std::size_t>(capacity_))
+{
+    resetIndex();
+}
+
+StringHash::StringHash(T_ARRAY_TYPE mode, int32_t size) : StringHash(mode == T_ARRAY_INDEX ? 1 : size)
+{
+    if (mode != T_ARRAY_INDEX)
+        return;
+    mode_ = T_ARRAY_INDEX;
+    capacity_ = 0;
+    slots_.clear();
+    probeIndex_.reset();
+    count_ = static_cast<uint32_t>(size < 0 ? 0 : size);
+    elements_ = std::make_unique<TValue[]>(count_);
+}
+
+StringHash::StringHash(const StringHash& other)
+    : count_(other.count_), nextAutoIndex_(other.nextAutoIndex_), capacity_(other.capacity_), mode_(other.mode_),
+      hasBareSlots_(other.hasBareSlots_)
+{
+    if (mode_ == T_ARRAY_INDEX) {
+        elements_ = std::make_unique<TValue[]>(count_);
+        for (uint32_t i = 0; i < count_; ++i)
+            elements_[i] = other.elements_[i];
+        return;
+    }
+    // Slot by slot, so that the copy probes exactly like the original.
+    slots_.resize(other.slots_.size());
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& from = other.slots_[i];
+        Slot& to = slots_[i];
+        to.hashA = from.hashA;
+        to.hashB = from.hashB;
+        to.used = from.used;
+        if (from.entry)
+            to.entry = std::make_unique<Entry>(*from.entry);
+    }
+    order_.reserve(other.order_.size());
+    for (const Entry* entry : other.order_)
+        order_.push_back(slots_[static_cast<std::size_t>(entry->slot)].entry.get());
+    resetIndex();
+}
+
+StringHash& StringHash::operator=(const StringHash& other)
+{
+    if (this != &other) {
+        StringHash copy(other);
+        std::swap(count_, copy.count_);
+        std::swap(nextAutoIndex_, copy.nextAutoIndex_);
+        std::swap(capacity_, copy.capacity_);
+        std::swap(mode_, copy.mode_);
+        std::swap(slots_, copy.slots_);
+        std::swap(order_, copy.order_);
+        std::swap(probeIndex_, copy.probeIndex_);
+        std::swap(hasBareSlots_, copy.hasBareSlots_);
+        std::swap(elements_, copy.elements_);
+    }
+    return *this;
+}
+
+StringHash::~StringHash() = default;
+
+// ---------------------------------------------------------------------------
+// Hashing and probing
+
+StringHash::KeyHashes StringHash::hashKey(const char16_t* key)
+{
+    uint32_t a[3] = {0x7FED7FED, 0x7FED7FED, 0x7FED7FED};
+    uint32_t b[3] = {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE};
+    for (const char16_t* p = key ? key : u""; *p; ++p) {
+        uint32_t unit = *p;
+        if (unit >= u'a' && unit <= u'z')
+            unit -= u'a' - u'A';
+        for (uint32_t type = 0; type < 3; ++type) {
+            a[type] = kCryptTable[(type * 256 + unit) % 0x500] ^ (a[type] + b[type]);
+            b[type] = unit + a[type] + b[type] + (b[type] << 5) + 3;
+        }
+    }
+    return {b[0], b[1], b[2]};
+}
+
+// Walks from the key's start slot. With stopAtMatch the walk also ends at
+// the slot that carries the key's check hashes.
+StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMatch) const
+{
+    const uint32_t start = hashes.hash0 % static_cast<uint32_t>(capacity_);
+    uint32_t slot = start;
+    do {
+        const Slot& candidate = slots_[slot];
+        if (candidate.used == 0)
+            return {static_cast<int32_t>(slot), false};
+        if (stopAtMatch && candidate.hashA == hashes.hashA && candidate.hashB == hashes.hashB)
+            return {static_cast<int32_t>(slot), true};
+        slot = (slot + 1) % static_cast<uint32_t>(capacity_);
+    } while (slot != start);
+    return {-1, false};
+}
+
+StringHash::ProbeResult StringHash::probe(const KeyHashes& hashes) const
+{
+    // Deleted slots carry the check hashes 0xFFFFFFFF; a key with exactly
+    // those hashes must walk to see them as the walk does.
+    const bool indexUsable = probeIndex_ && !hasBareSlots_ && !(hashes.hashA == kNotFound && hashes.hashB == kNotFound);
+    if (!indexUsable)
+        return walk(hashes, true);
+    if (const Entry* entry = probeIndex_->find(hashes.hashA, hashes.hashB))
+        return {entry->slot, true};
+    return {probeIndex_->firstFree(static_cast<int32_t>(hashes.hash0 % static_cast<uint32_t>(capacity_))), false};
+}
+
+int32_t StringHash::freeSlotFor(const KeyHashes& hashes)
+{
+    if (probeIndex_)
+        return probeIndex_->firstFree(static_cast<int32_t>(hashes.hash0 % static_cast<uint32_t>(capacity_)));
+    return walk(hashes, false).slot;
+}
+
+StringHash::Entry* StringHash::findEntry(const char16_t* key) const
+{
+    const ProbeResult result = probe(hashKey(key));
+    return result.found ? slots_[static_cast<std::size_t>(result.slot)].entry.get() : nullptr;
+}
+
+// Places a new live entry in the first free slot of its probe path (growing
+// the table when it is full) and links it at the given position of the
+// insertion order.
+StringHash::Entry* StringHash::insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position)
+{
+    int32_t slot = freeSlotFor(hashes);
+    while (slot < 0) {
+        growWhenFull();
+        slot = freeSlotFor(hashes);
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->key = std::move(key);
+    entry->hash0 = hashes.hash0;
+    entry->hashA = hashes.hashA;
+    entry->hashB = hashes.hashB;
+    entry->slot = slot;
+    Entry* placed = entry.get();
+
+    Slot& target = slots_[static_cast<std::size_t>(slot)];
+    target.entry = std::move(entry);
+    target.hashA = hashes.hashA;
+    target.hashB = hashes.hashB;
+    target.used = 1;
+    if (probeIndex_) {
+        probeIndex_->markUsed(slot);
+        probeIndex_->add(hashes.hashA, hashes.hashB, placed);
+    }
+    order_.insert(order_.begin() + position, placed);
+    ++count_;
+    return placed;
+}
+
+TValue* StringHash::findOrAppend(const char16_t* key, bool* appended)
+{
+    const KeyHashes hashes = hashKey(key);
+    ProbeResult result = probe(hashes);
+    if (result.found) {
+        if (appended)
+            *appended = false;
+        return &slots_[static_cast<std::size_t>(result.slot)].entry->value;
+    }
+    if (appended)
+        *appended = true;
+    return &insertEntry(key ? key : u"", hashes, static_cast<int32_t>(order_.size()))->value;
+}
+
+void StringHash::deleteAtPosition(int32_t position)
+{
+    Entry* entry = order_[static_cast<std::size_t>(position)];
+    if (probeIndex_)
+        probeIndex_->remove(entry->hashA, entry->hashB, entry);
+    Slot& slot = slots_[static_cast<std::size_t>(entry->slot)];
+    order_.erase(order_.begin() + position);
+    --count_;
+    slot.entry.reset();
+    slot.hashA = kNotFound;
+    slot.hashB = kNotFound;
+    slot.used = 2;
+}
+
+int32_t StringHash::positionOf(const Entry* entry) const
+{
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (order_[i] == entry)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void StringHash::growWhenFull()
+{
+    // Doubling up to 1024 slots, then growing by the remainder modulo 1025;
+    // a capacity that is a multiple of 1025 would not grow at all.
+    int32_t step = capacity_ % 1025;
+    if (step == 0)
+        step = 32;
+    rebuild(capacity_ + step);
+}
+
+// Places the live entries, in insertion order, into a fresh table of the
+// new capacity. Entries move whole, so their values keep their addresses;
+// deleted slots and keyless slots from Hash() are left behind.
+void StringHash::rebuild(int32_t newCapacity)
+{
+    std::vector<Slot> old = std::move(slots_);
+    std::vector<Entry*> oldOrder = std::move(order_);
+    slots_ = std::vector<Slot>(static_cast<std::size_t>(newCapacity));
+    order_.clear();
+    order_.reserve(oldOrder.size());
+    capacity_ = newCapacity;
+    count_ = 0;
+    hasBareSlots_ = false;
+    if (capacity_ >= kIndexThreshold && !probeIndex_)
+        probeIndex_ = std::make_unique<ProbeIndex>(capacity_);
+    if (probeIndex_)
+        probeIndex_->resetSlots(capacity_);
+
+    for (Entry* entry : oldOrder) {
+        const int32_t slot = freeSlotFor({entry->hash0, entry->hashA, entry->hashB});
+        if (slot < 0)
+            throw MyException(u"数组rehash异常");
+        Slot& target = slots_[static_cast<std::size_t>(slot)];
+        target.entry = std::move(old[static_cast<std::size_t>(entry->slot)].entry);
+        target.hashA = entry->hashA;
+        target.hashB = entry->hashB;
+        target.used = 1;
+        entry->slot = slot;
+        if (probeIndex_) {
+            probeIndex_->markUsed(slot);
+            probeIndex_->add(entry->hashA, entry->hashB, entry); // a no-op when it is there already
+        }
+        order_.push_back(entry);
+        ++count_;
+    }
+}
+
+// Builds the lookup aid from the current slots, or drops it for small tables.
+void StringHash::resetIndex()
+{
+    if (mode_ != T_ARRAY_HASH || capacity_ < kIndexThreshold) {
+        probeIndex_.reset();
+        return;
+    }
+    probeIndex_ = std::make_unique<ProbeIndex>(capacity_);
+    probeIndex_->reservePairs(order_.size());
+    for (int32_t i = 0; i < capacity_; ++i) {
+        if (slots_[static_cast<std::size_t>(i)].used != 0)
+            probeIndex_->markUsed(i);
+    }
+    for (Entry* entry : order_)
+        probeIndex_->add(entry->hashA, entry->hashB, entry);
+}
+
+// ---------------------------------------------------------------------------
+// Lookups that create
+
+TValue* StringHash::getHashedValue(const char16_t* key)
+{
+    if (isHash())
+        return findOrAppend(key);
+    double number = 0;
+    if (!scriv::readWholeDouble(key, number))
+        return nullptr;
+    const double position = number > 0 ? static_cast<double>(static_cast<int64_t>(number + 0.5)) : 0.0;
+    if (!(position < static_cast<double>(count_)))
+        return nullptr;
+    return &elements_[static_cast<std::size_t>(position)];
+}
+
+TValue* StringHash::hashedAndSetValue(int32_t key)
+{
+    if (!isHash())
+        return static_cast<uint32_t>(key) < count_ ? &elements_[static_cast<uint32_t>(key)] : nullptr;
+    bool appended = false;
+    TValue* value = findOrAppend(keyText(key).c_str(), &appended);
+    if (appended && key >= nextAutoIndex_)
+        nextAutoIndex_ = wrappingIncrement(key);
+    return value;
+}
+
+TValue* StringHash::AndIndexValue()
+{
+    if (!isHash())
+        return nullptr;
+    TValue* value = findOrAppend(keyText(nextAutoIndex_).c_str());
+    nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
+    return value;
+}
+
+TValue* StringHash::IndexArrayGetAt(uint32_t i)
+{
+    if (isHash() || i >= count_)
+        return nullptr;
+    return &elements_[i];
+}
+
+// ---------------------------------------------------------------------------
+// Hash-mode operations
+
+uint32_t StringHash::Hashed(const char16_t* key) const
+{
+    if (!isHash())
+        return kNotFound;
+    const ProbeResult result = probe(hashKey(key));
+    return result.found ? static_cast<uint32_t>(result.slot) : kNotFound;
+}
+
+bool StringHash::Hash(const char16_t* key)
+{
+    if (!isHash())
+        return false;
+    const KeyHashes hashes = hashKey(key);
+    const int32_t slot = walk(hashes, false).slot;
+    if (slot < 0)
+        return false;
+    // A live slot with check hashes but no key and no place in the order.
+    auto bare = std::make_unique<Entry>();
+    bare->hash0 = hashes.hash0;
+    bare->hashA = hashes.hashA;
+    bare->hashB = hashes.hashB;
+    bare->slot = slot;
+    Slot& target = slots_[static_cast<std::size_t>(slot)];
+    target.entry = std::move(bare);
+    target.hashA = hashes.hashA;
+    target.hashB = hashes.hashB;
+    target.used = 1;
+    if (probeIndex_)
+        probeIndex_->markUsed(slot);
+    hasBareSlots_ = true;
+    return true;
+}
+
+bool StringHash::Getat(int32_t i, TValue* value, TValue* key) const
+{
+    if (!isHash() || static_cast<uint32_t>(i) >= count_)
+        return false;
+    const Entry* entry = order_[static_cast<std::size_t>(i)];
+    if (value)
+        *value = entry->value;
+    if (key)
+        key->setString(std::u16string_view(entry->key));
+    return true;
+}
+
+bool StringHash::AddByIndex(int32_t pos, TValue* value, TValue* key)
+{
+    if (!isHash() || pos < 0 || static_cast<uint32_t>(pos) > count_ || !value)
+        return false;
+    std::u16string text;
+    if (key) {
+        if (!key->ChangeType(TVAR_STRING))
+            return false;
+        text = key->stringStorage();
+    } else {
+        text = keyText(nextAutoIndex_);
+    }
+    const KeyHashes hashes = hashKey(text.c_str());
+    if (probe(hashes).found)
+        return false;
+    TValue copy(value->target()); // copied before the table can change
+    Entry* entry = insertEntry(std::move(text), hashes, pos);
+    entry->value = std::move(copy);
+    if (!key)
+        nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
+    return true;
+}
+
+bool StringHash::Push(const TValue* value, const char16_t* key)
+{
+    if (!isHash())
+        return false;
+    const std::u16string text = key ? std::u16string(key) : keyText(nextAutoIndex_);
+    const KeyHashes hashes = hashKey(text.c_str());
+    if (probe(hashes).found)
+        return false;
+    TValue copy = value ? *value : TValue();
+    Entry* entry = insertEntry(text, hashes, static_cast<int32_t>(order_.size()));
+    entry->value = std::move(copy);
+    if (!key)
+        nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
+    return true;
+}
+
+bool StringHash::Pop(TValue* value, TValue* key)
+{
+    if (value)
+        value->Clear();
+    if (key)
+        key->Clear();
+    if (!isHash() || count_ == 0)
+        return false;
+    Entry* last = order_.back();
+    if (value)
+        *value = std::move(last->value);
+    if (key)
+        key->setString(std::u16string_view(last->key));
+    deleteAtPosition(static_cast<int32_t>(order_.size()) - 1);
+    return true;
+}
+
+bool StringHash::DeleteByIndex(int32_t i)
+{
+    if (!isHash() || count_ == 0 || i < 0 || static_cast<uint32_t>(i) >= count_)
+        return false;
+    deleteAtPosition(i);
+    return true;
+}
+
+bool StringHash::DeleteByKey(TValue* key)
+{
+    if (!isHash() || count_ == 0 || !key || !key->ChangeType(TVAR_STRING))
+        return false;
+    const Entry* entry = findEntry(key->getString());
+    const int32_t position = entry ? positionOf(entry) : -1;
+    if (position < 0)
+        return false;
+    deleteAtPosition(position);
+    return true;
+}
+
+int32_t StringHash::FindKey(TValue* key) const
+{
+    if (!isHash() || !key || !key->ChangeType(TVAR_STRING))
+        return -1;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (TString::equals(order_[i]->key.c_str(), key->getString()))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t StringHash::FindValue(const TValue* value) const
+{
+    if (!isHash() || !value)
+        return -1;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (valueEquals(order_[i]->value, *value))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+bool StringHash::FindValueReturnKey(const TValue* value, TValue* key) const
+{
+    const int32_t position = FindValue(value);
+    if (position < 0 || !key)
+        return false;
+    key->setString(std::u16string_view(order_[static_cast<std::size_t>(position)]->key));
+    return true;
+}
+
+bool StringHash::SetRang(int32_t capacity)
+{
+    if (!isHash() || capacity <= capacity_)
+        return false;
+    rebuild(capacity);
+    return true;
+}
+
+bool StringHash::ClearArray()
+{
+    if (!isHash())
+        return false;
+    order_.clear();
+    for (Slot& slot : slots_)
+        slot = Slot();
+    count_ = 0;
+    nextAutoIndex_ = 0;
+    hasBareSlots_ = false;
+    resetIndex();
+    return true;
+}
+
+TValue* StringHash::valueAt(int32_t i, const std::u16string** keyOut)
+{
+    if (keyOut)
+        *keyOut = nullptr;
+    if (i < 0 || static_cast<uint32_t>(i) >= count_)
+        return nullptr;
+    if (!isHash())
+        return &elements_[static_cast<std::size_t>(i)];
+    Entry* entry = order_[static_cast<std::size_t>(i)];
+    if (keyOut)
+        *keyOut = &entry->key;
+    return &entry->value;
+}
+
+// ---------------------------------------------------------------------------
+// Text form
+
+namespace {
+
+void appendQuoted(std::u16string& out, const char16_t* text)
+{
+    std::u16string escaped;
+    TValue::TCharToSourceTChar(text, escaped);
+    out.push_back(u'"');
+    out.append(escaped);
+    out.push_back(u'"');
+}
+
+} // namespace
+
+void StringHash::appendText(std::u16string& out) const
+{
+    auto appendValue = [&out](const TValue& value) {
+        switch (value.type()) {
+        case TVAR_STRING:
+            appendQuoted(out, value.getString());
+            break;
+        case TVAR_NULL:
+            out.append(u"null");
+            break;
+        case TVAR_BOOL:
+            out.append(value.getBool() ? u"true" : u"false");
+            break;
+        case TVAR_ARRAY:
+            value.getArray()->appendText(out);
+            break;
+        default: {
+            // Numbers by their text form; a reference by its target's text.
+            TValue copy(value);
+            if (copy.ChangeType(TVAR_STRING))
+                out.append(copy.stringStorage());
+            break;
+        }
+        }
+    };
+
+    if (!isHash()) {
+        out.append(u"array[");
+        scriv::appendDecimal(out, count_);
+        out.append(u"](");
+        for (uint32_t i = 0; i < count_; ++i) {
+            if (i)
+                out.push_back(u',');
+            appendValue(elements_[i]);
+        }
+        out.push_back(u')');
+        return;
+    }
+    out.append(u"array(");
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (i)
+            out.push_back(u',');
+        appendQuoted(out, order_[i]->key.c_str());
+        out.push_back(u'=');
+        appendValue(order_[i]->value);
+    }
+    out.push_back(u')');
+}
+
+std::u16string StringHash::toText() const
+{
+    std::u16string text;
+    appendText(text);
+    return text;
+}
+
+bool StringHash::ToString(TValue* out) const
+{
+    if (out)
+        out->setString(toText());
+    return true;
+}
