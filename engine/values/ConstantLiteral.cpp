@@ -6,6 +6,7 @@
 #include <scrivcore/TString.h>
 #include <scrivcore/TValue.h>
 
+#include "values/ItemSplitter.h"
 #include "values/NumberText.h"
 
 #include <cmath>
@@ -16,6 +17,8 @@
 namespace {
 
 using std::u16string_view;
+using scriv::ItemSplitter;
+using scriv::readQuoted;
 
 bool isBlank(char16_t unit)
 {
@@ -46,77 +49,6 @@ bool startsWithArrayWord(u16string_view text)
     return text.starts_with(u"array") || text.starts_with(u"数组");
 }
 
-bool isEscapeLetter(char16_t unit)
-{
-    return unit == u'"' || unit == u'\'' || unit == u'\\' || unit == u'n' || unit == u'r' || unit == u't';
-}
-
-// Reads a double-quoted string starting at text[0] == '"'. Returns the
-// decoded text and sets `end` just past the closing quote; nothing when an
-// escape is not one of the six or the quote is never closed.
-std::optional<std::u16string> readQuoted(u16string_view text, std::size_t& end)
-{
-    std::u16string decoded;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit == u'"') {
-            end = i + 1;
-            return decoded;
-        }
-        if (unit != u'\\') {
-            decoded.push_back(unit);
-            continue;
-        }
-        if (i + 1 >= text.size() || !isEscapeLetter(text[i + 1]))
-            return std::nullopt;
-        const char16_t pair[2] = {u'\\', text[i + 1]};
-        decoded.push_back(TString::escapeCharacter(pair));
-        ++i;
-    }
-    return std::nullopt;
-}
-
-// Splits a literal's inside into items at commas outside strings and
-// nested parentheses, one item at a time, so that the caller can stop
-// before malformed text it never needs.
-class ItemSplitter {
-public:
-    explicit ItemSplitter(u16string_view body) : body_(body) {}
-
-    bool done() const { return position_ > body_.size(); }
-
-    // The next item; false when a string inside it is malformed.
-    bool next(u16string_view& item)
-    {
-        int depth = 0;
-        std::size_t i = position_;
-        while (i < body_.size()) {
-            const char16_t unit = body_[i];
-            if (unit == u'"') {
-                std::size_t end = 0;
-                if (!readQuoted(body_.substr(i), end))
-                    return false;
-                i += end;
-                continue;
-            }
-            if (unit == u'(')
-                ++depth;
-            else if (unit == u')')
-                --depth;
-            else if (unit == u',' && depth <= 0)
-                break;
-            ++i;
-        }
-        item = body_.substr(position_, i - position_);
-        position_ = i + 1;
-        return true;
-    }
-
-private:
-    u16string_view body_;
-    std::size_t position_ = 0;
-};
-
 bool parseConstant(TValue* value, u16string_view text)
 {
     const std::u16string owned(text);
@@ -131,44 +63,6 @@ bool parseElement(TValue* slot, u16string_view text)
         return TValue::constArrayDef(owned.c_str(), slot);
     }
     return parseConstant(slot, text);
-}
-
-// The length of a key at the start of an item (the text before '='), or
-// nothing when the item has no key: a quoted string followed by '=' after
-// optional blanks, or '#' with hex digits, or digits and points, each
-// followed at once by '='.
-std::optional<std::size_t> keyLength(u16string_view item, std::size_t& valueStart)
-{
-    if (item.empty())
-        return std::nullopt;
-    std::size_t end = 0;
-    if (item[0] == u'"') {
-        if (!readQuoted(item, end))
-            return std::nullopt;
-        std::size_t at = end;
-        while (at < item.size() && isBlank(item[at]))
-            ++at;
-        if (at >= item.size() || item[at] != u'=')
-            return std::nullopt;
-        valueStart = at + 1;
-        return end;
-    }
-    if (item[0] == u'#') {
-        end = 1;
-        while (end < item.size() && TString::isHex(item[end]))
-            ++end;
-        if (end == 1)
-            return std::nullopt;
-    } else {
-        while (end < item.size() && (TString::isDigit(item[end]) || item[end] == u'.'))
-            ++end;
-        if (end == 0)
-            return std::nullopt;
-    }
-    if (end >= item.size() || item[end] != u'=')
-        return std::nullopt;
-    valueStart = end + 1;
-    return end;
 }
 
 // Finds or makes the entry a key stands for; null when the key is neither
@@ -221,7 +115,7 @@ bool parseIndexForm(u16string_view rest, TValue* value)
     ItemSplitter items(inside);
     for (int32_t slot = 0; slot < size && !items.done(); ++slot) {
         u16string_view item;
-        if (!items.next(item) || !parseElement(array.IndexArrayGetAt(static_cast<uint32_t>(slot)), item))
+        if (items.next(item) != ItemSplitter::Status::Item || !parseElement(array.IndexArrayGetAt(static_cast<uint32_t>(slot)), item))
             return false;
     }
     return true;
@@ -242,12 +136,12 @@ bool parseKeyedForm(u16string_view rest, TValue* value)
     ItemSplitter items(rest);
     while (!items.done()) {
         u16string_view item;
-        if (!items.next(item))
+        if (items.next(item) != ItemSplitter::Status::Item)
             return false;
         item = skipBlanks(item);
         std::size_t valueStart = 0;
         TValue* entry = nullptr;
-        if (const auto length = keyLength(item, valueStart)) {
+        if (const auto length = scriv::findItemKey(item, valueStart)) {
             entry = entryForKey(array, item.substr(0, *length));
             if (!entry)
                 continue; // a key such as 1.2.3 names nothing: no entry

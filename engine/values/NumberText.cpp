@@ -71,6 +71,14 @@ int32_t readLongPrefix(const char16_t* text, int base)
     return clampToInt32(strtoll_l(narrow.c_str(), nullptr, base, cLocale()));
 }
 
+double readDoublePrefix(const char16_t* text)
+{
+    if (!text)
+        return 0.0;
+    const std::string narrow = narrowForNumber(text);
+    return strtod_l(narrow.c_str(), nullptr, cLocale());
+}
+
 int32_t roundToInt32(double value)
 {
     const double rounded = std::trunc(value > 0 ? value + 0.5 : value - 0.5);

@@ -24,6 +24,10 @@ bool readWholeLong(const char16_t* text, int base, int32_t& out);
 // 0 when no digits stand there. Clamped to the 32-bit range.
 int32_t readLongPrefix(const char16_t* text, int base);
 
+// Reads the number at the start of the text and ignores what follows; 0
+// when no number stands there.
+double readDoublePrefix(const char16_t* text);
+
 // Halves round away from zero; a result outside the range (or NaN) gives
 // the range's lowest value, as the processor's conversion does.
 int32_t roundToInt32(double value);

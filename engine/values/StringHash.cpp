@@ -7,6 +7,7 @@
 #include "values/ProbeIndex.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 struct StringHash::Entry {
@@ -152,7 +153,7 @@ StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMat
         const Slot& candidate = slots_[slot];
         if (candidate.used == 0)
             return {static_cast<int32_t>(slot), false};
-        if (stopAtMatch && candidate.hashA == hashes.hashA && candidate.hashB == hashes.hashB)
+        if (stopAtMatch && candidate.used == 1 && candidate.hashA == hashes.hashA && candidate.hashB == hashes.hashB)
             return {static_cast<int32_t>(slot), true};
         slot = (slot + 1) % static_cast<uint32_t>(capacity_);
     } while (slot != start);
@@ -162,7 +163,7 @@ StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMat
 StringHash::ProbeResult StringHash::probe(const KeyHashes& hashes) const
 {
     // Deleted slots carry the check hashes 0xFFFFFFFF; a key with exactly
-    // those hashes must walk to see them as the walk does.
+    // those hashes walks, so that it passes them as the walk does.
     const bool indexUsable = probeIndex_ && !hasBareSlots_ && !(hashes.hashA == kNotFound && hashes.hashB == kNotFound);
     if (!indexUsable)
         return walk(hashes, true);
@@ -327,7 +328,9 @@ TValue* StringHash::getHashedValue(const char16_t* key)
     double number = 0;
     if (!scriv::readWholeDouble(key, number))
         return nullptr;
-    const double position = number > 0 ? static_cast<double>(static_cast<int64_t>(number + 0.5)) : 0.0;
+    // Rounded in floating point: a huge or infinite number must not go
+    // through an integer conversion, which it would overflow.
+    const double position = number > 0 ? std::trunc(number + 0.5) : 0.0;
     if (!(position < static_cast<double>(count_)))
         return nullptr;
     return &elements_[static_cast<std::size_t>(position)];

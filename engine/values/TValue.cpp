@@ -113,7 +113,6 @@ void TValue::setReference(TValue* target) noexcept
 
 void TValue::setArray(std::unique_ptr<StringHash> array) noexcept
 {
-    // The array may currently belong to this value: release it last.
     StringHash* incoming = array.release();
     Clear();
     type_ = TVAR_ARRAY;
