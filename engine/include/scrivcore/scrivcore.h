@@ -5,8 +5,10 @@
 #include <scrivcore/ByteBuffer.h>
 #include <scrivcore/Export.h>
 #include <scrivcore/FormatWide.h>
+#include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/MyDataList.h>
 #include <scrivcore/MyException.h>
+#include <scrivcore/MyValidator.h>
 #include <scrivcore/StringHash.h>
 #include <scrivcore/TString.h>
 #include <scrivcore/TValue.h>

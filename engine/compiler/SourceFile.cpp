@@ -1,0 +1,56 @@
+#include <scrivcore/GlobalRunTime.h>
+
+#include <scrivcore/TString.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// The whole file as bytes; nothing when it cannot be opened or a read
+// fails part way (a folder opens on Linux but fails on the first read).
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char chunk[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        bytes.append(chunk, got);
+    if (std::ferror(file.get()))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+std::u16string GlobalRunTime::readUtf8TSrcFile(const char16_t* path)
+{
+    if (!path)
+        return {};
+    const std::optional<std::string> bytes = readWholeFile(TString::toUtf8(path));
+    if (!bytes)
+        return {};
+
+    std::string_view content = *bytes;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (content.starts_with(kByteOrderMark))
+        content.remove_prefix(kByteOrderMark.size());
+
+    std::u16string text = TString::fromUtf8(content);
+    // Engine text is NUL-terminated everywhere else, so a NUL in the file
+    // ends the source here rather than somewhere later by accident.
+    if (const auto nul = text.find(u'\0'); nul != std::u16string::npos)
+        text.resize(nul);
+    return text;
+}

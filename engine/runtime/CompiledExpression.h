@@ -1,0 +1,158 @@
+#pragma once
+
+// An expression of the script language, read once into operands and an
+// operator tree and then evaluated as often as needed.
+//
+// Reading is sequential, as the language defines it: every operand is
+// computed when the reader reaches it -- calls, element accesses, array
+// literals and postfix ++/-- run first, left to right in text order -- and
+// the operators are applied afterwards, bottom-up. The compiled form keeps
+// exactly that order: evaluation first computes the operands in text
+// order, then raises the syntax error that stopped the reading (if any),
+// then applies the tree. Every result and every message is the same as if
+// the text were read again on each evaluation.
+
+#include <scrivcore/TValue.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ExpressionRuntime;
+
+namespace scriv {
+
+class CompiledExpression;
+using CompiledExpressionPtr = std::shared_ptr<const CompiledExpression>;
+
+// Node types with the operator codes of the language.
+enum class ExpNodeType : uint8_t {
+    Operand = 0,
+    Not = 1,
+    Multiply = 2,
+    Divide = 3,
+    Remainder = 4,
+    Add = 5,
+    Subtract = 6,
+    Greater = 7,
+    Less = 8,
+    Assign = 9,
+    Equal = 10,
+    NotEqual = 11,
+    GreaterEqual = 12,
+    LessEqual = 13,
+    And = 14,
+    Or = 15,
+    Negate = 16,
+    Concat = 17,
+    BitOr = 18,
+    BitXor = 19,
+    ShiftLeft = 20,
+    ShiftRight = 21,
+    BitNot = 22,
+    Group = 23
+};
+
+enum class ExpNodeKind : uint8_t { Operand = 0, Binary = 1, Prefix = 2 };
+
+// Lower binds tighter; equal ranks associate to the left.
+int nodeRank(ExpNodeType type, ExpNodeKind kind);
+
+struct ExpNode {
+    ExpNodeType type = ExpNodeType::Operand;
+    ExpNodeKind kind = ExpNodeKind::Operand;
+    int32_t left = -1;    // left operand of a binary operator
+    int32_t operand = -1; // right operand, prefix operand or group content
+    int32_t parent = -1;
+    int32_t operandIndex = -1; // operand nodes: index into the operand list
+};
+
+enum class OperandKind : uint8_t { Hex, Number, String, True, False, Null, Variable, Element, Call, SequenceArray };
+enum class Postfix : uint8_t { None, Increment, Decrement };
+
+// One item of a parenthesised list: a call argument, an element of a
+// sequence array, or an item of a keyed array literal with its key.
+struct ListItem {
+    enum class Key : uint8_t { None, Integer, Text, Skip };
+    Key key = Key::None;
+    int32_t integerKey = 0;
+    std::u16string textKey;
+    std::u16string text;         // the item's expression text
+    CompiledExpressionPtr value; // null for an empty argument
+};
+
+struct ListPlan {
+    bool present = false;
+    std::u16string failure; // raised before any item is evaluated
+    std::vector<ListItem> items;
+};
+
+struct Operand {
+    OperandKind kind = OperandKind::Null;
+    std::size_t start = 0;  // where the operand begins in the text
+    std::u16string text;    // literal as written, or the name
+    TValue constant;        // value of a literal
+    Postfix postfix = Postfix::None;
+    bool unclosedBracket = false;
+
+    // Element access: the text inside each bracket pair.
+    std::vector<std::u16string> indexTexts;
+    std::vector<CompiledExpressionPtr> indexes;
+
+    // Calls: the parenthesised argument text as written, read as call
+    // arguments and, for array/数组, as a keyed array literal.
+    std::u16string listText;
+    ListPlan arguments;
+    ListPlan literal;
+
+    // Sequence arrays: array[size](elements).
+    std::u16string sizeText;
+    CompiledExpressionPtr size;
+    ListPlan elements;
+
+    std::u16string callText() const { return text + listText; }
+};
+
+class CompiledExpression {
+public:
+    enum class Failure : uint8_t {
+        None,
+        Syntax,   // raised at run time, a failed check at compile time
+        Unclosed, // an unclosed parenthesis: no value and no error at run time
+        Reading   // raised in both modes
+    };
+
+    // Reads the text. Reading never throws: what goes wrong is kept and
+    // raised when the expression is evaluated, after the operands before
+    // it. withParts also reads the nested texts (indexes, arguments,
+    // elements) that evaluation needs; the compile-time check reads them
+    // on its own.
+    static CompiledExpressionPtr compile(std::u16string_view text, bool withParts = true);
+
+    // Evaluates into result (cleared first). When the reading yields no
+    // tree, result is left as it was.
+    void evaluate(ExpressionRuntime& runtime, TValue& result) const;
+
+    const std::u16string& text() const { return text_; }
+    const std::vector<Operand>& operands() const { return operands_; }
+    const std::vector<ExpNode>& nodes() const { return nodes_; }
+    int32_t root() const { return root_; }
+    Failure failure() const { return failure_; }
+    int syntaxError() const { return syntaxError_; }
+    const std::u16string& failureMessage() const { return failureMessage_; }
+
+private:
+    friend class ExpressionParser;
+
+    std::u16string text_;
+    std::vector<Operand> operands_;
+    std::vector<ExpNode> nodes_;
+    int32_t root_ = -1;
+    Failure failure_ = Failure::None;
+    int syntaxError_ = 0;
+    std::u16string failureMessage_;
+};
+
+} // namespace scriv

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the expression engine needs from the program around an expression.
+// The interpreter provides the run-time side for each statement it runs;
+// the compiler provides the compile-time side for each statement it checks.
+
+#include <cstdint>
+#include <string_view>
+
+class BaseBlock;
+class MyDataList;
+class TValue;
+
+// Run time: the statement being evaluated and the variables it can see.
+class ExpressionRuntime {
+public:
+    virtual ~ExpressionRuntime() = default;
+
+    // The visible variable of that name (the first from the outermost
+    // scope), or null.
+    virtual TValue* findVariable(std::u16string_view name) = 0;
+    // File and line of the statement, for the messages that place an error.
+    virtual const char16_t* statementFile() const = 0;
+    virtual int32_t statementLine() const = 0;
+
+    // A function of the platform's catalogue: its arguments are evaluated
+    // for their effects and the call yields null.
+    virtual bool isNativeFunction(std::u16string_view name) = 0;
+    // A function of the program, or one exported by a loaded module; null
+    // when there is none of that name.
+    virtual BaseBlock* findFunction(std::u16string_view name) = 0;
+    virtual void callFunction(BaseBlock* function, MyDataList& arguments, TValue& result) = 0;
+};
+
+// Compile time: the checks that depend on the program being compiled.
+class ExpressionChecks {
+public:
+    virtual ~ExpressionChecks() = default;
+
+    virtual bool validateCallLegality(std::u16string_view callText) = 0;
+    virtual bool validateIndexArrayInitialValue(std::u16string_view listText) = 0;
+    virtual bool validateVarNameExist(std::u16string_view name) = 0;
+};

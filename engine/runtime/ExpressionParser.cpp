@@ -1,0 +1,718 @@
+// Reading an expression: tokens, operands and the operator tree.
+
+#include "runtime/CompiledExpression.h"
+#include "runtime/ExpressionDepth.h"
+
+#include <scrivcore/FormatWide.h>
+#include <scrivcore/TString.h>
+#include <scrivcore/TValue.h>
+
+#include "values/ItemSplitter.h"
+#include "values/NumberText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace scriv {
+
+int nodeRank(ExpNodeType type, ExpNodeKind kind)
+{
+    if (kind == ExpNodeKind::Operand)
+        return 0;
+    switch (type) {
+    case ExpNodeType::Negate:
+    case ExpNodeType::BitNot:
+        return 2;
+    case ExpNodeType::Not:
+        return 3;
+    case ExpNodeType::Multiply:
+    case ExpNodeType::Divide:
+    case ExpNodeType::Remainder:
+        return 4;
+    case ExpNodeType::Add:
+    case ExpNodeType::Subtract:
+    case ExpNodeType::Concat:
+        return 5;
+    case ExpNodeType::ShiftLeft:
+    case ExpNodeType::ShiftRight:
+        return 6;
+    case ExpNodeType::Greater:
+    case ExpNodeType::Less:
+    case ExpNodeType::GreaterEqual:
+    case ExpNodeType::LessEqual:
+        return 7;
+    case ExpNodeType::Equal:
+    case ExpNodeType::NotEqual:
+        return 8;
+    case ExpNodeType::BitXor:
+        return 9;
+    case ExpNodeType::BitOr:
+        return 10;
+    case ExpNodeType::And:
+        return 11;
+    case ExpNodeType::Or:
+        return 12;
+    case ExpNodeType::Assign:
+        return 13;
+    case ExpNodeType::Group:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+bool isNameStart(char16_t unit)
+{
+    return TString::isAlpha(unit) || unit == u'_' || TString::isChinese(unit);
+}
+
+bool isNamePart(char16_t unit)
+{
+    return isNameStart(unit) || TString::isDigit(unit);
+}
+
+bool isBlank(char16_t unit)
+{
+    return unit == u' ' || unit == u'\t';
+}
+
+std::u16string_view trimmedView(std::u16string_view text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && TString::isWhitespace(text[first]))
+        ++first;
+    while (last > first && TString::isWhitespace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// One leading "(" and one trailing ")", each dropped on its own.
+std::u16string_view withoutOneParen(std::u16string_view text)
+{
+    if (!text.empty() && text.front() == u'(')
+        text.remove_prefix(1);
+    if (!text.empty() && text.back() == u')')
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+// Stops the reading; the failure is already recorded.
+struct ParseStop {};
+
+class ExpressionParser {
+public:
+    ExpressionParser(CompiledExpression& out, bool withParts) : out_(out), text_(out.text_), withParts_(withParts) {}
+
+    void parse()
+    {
+        try {
+            const int32_t tree = buildGroup();
+            if (depth_ != 0) {
+                out_.failure_ = CompiledExpression::Failure::Unclosed;
+                out_.syntaxError_ = 3;
+                return;
+            }
+            out_.root_ = tree;
+        } catch (const ParseStop&) {
+            out_.root_ = -1;
+        }
+    }
+
+private:
+    enum class TokenKind { Operand, Binary, Prefix, Open, Close, End, Invalid };
+    enum class State { Start, AfterOperand, AfterBinary, AfterPrefix, AfterClose };
+    struct Token {
+        TokenKind kind;
+        ExpNodeType type;
+        std::size_t start; // where the token began, blanks before it included
+        std::size_t after; // just past the token
+    };
+
+    // --- failures -------------------------------------------------------
+
+    [[noreturn]] void syntaxFailure(int code, std::size_t restFrom)
+    {
+        out_.failure_ = CompiledExpression::Failure::Syntax;
+        out_.syntaxError_ = code;
+        const std::u16string_view rest = restFrom < text_.size() ? std::u16string_view(text_).substr(restFrom) : u"";
+        out_.failureMessage_ = formatWideString(u"错误的表达式语句 %s", rest);
+        throw ParseStop{};
+    }
+
+    [[noreturn]] void readingFailure(std::u16string message)
+    {
+        out_.failure_ = CompiledExpression::Failure::Reading;
+        out_.failureMessage_ = std::move(message);
+        throw ParseStop{};
+    }
+
+    // --- the tree ---------------------------------------------------------
+
+    int32_t newNode(ExpNodeType type, ExpNodeKind kind)
+    {
+        ExpNode node;
+        node.type = type;
+        node.kind = kind;
+        out_.nodes_.push_back(node);
+        return static_cast<int32_t>(out_.nodes_.size()) - 1;
+    }
+
+    ExpNode& node(int32_t index) { return out_.nodes_[static_cast<std::size_t>(index)]; }
+
+    // Climbs from the current node while the new node does not bind
+    // tighter, then takes the operand slot of the node where it stopped
+    // as its left operand.
+    void insertClimbing(int32_t fresh, int32_t& current)
+    {
+        const int rank = nodeRank(node(fresh).type, node(fresh).kind);
+        int32_t at = current;
+        while (node(at).parent >= 0 &&
+               (node(at).kind == ExpNodeKind::Operand || rank >= nodeRank(node(at).type, node(at).kind)))
+            at = node(at).parent;
+        const int32_t displaced = node(at).operand;
+        node(fresh).left = displaced;
+        if (displaced >= 0)
+            node(displaced).parent = fresh;
+        node(at).operand = fresh;
+        node(fresh).parent = at;
+        current = fresh;
+    }
+
+    static bool operandAllowed(State state)
+    {
+        return state == State::Start || state == State::AfterPrefix || state == State::AfterBinary;
+    }
+
+    int32_t buildGroup()
+    {
+        const ExpressionDepth::Guard nesting;
+        if (nesting.tooDeep())
+            readingFailure(ExpressionDepth::message());
+
+        const int32_t root = newNode(ExpNodeType::Group, ExpNodeKind::Binary);
+        int32_t current = root;
+        State state = State::Start;
+        for (;;) {
+            const Token token = readToken();
+            switch (token.kind) {
+            case TokenKind::Operand: {
+                if (!operandAllowed(state))
+                    syntaxFailure(2, token.start);
+                const int32_t fresh = newNode(ExpNodeType::Operand, ExpNodeKind::Operand);
+                node(fresh).operandIndex = static_cast<int32_t>(out_.operands_.size()) - 1;
+                insertClimbing(fresh, current);
+                state = State::AfterOperand;
+                break;
+            }
+            case TokenKind::Binary:
+                if (state != State::AfterOperand && state != State::AfterClose)
+                    syntaxFailure(2, token.start);
+                insertClimbing(newNode(token.type, ExpNodeKind::Binary), current);
+                state = State::AfterBinary;
+                break;
+            case TokenKind::Prefix: {
+                if (!operandAllowed(state))
+                    syntaxFailure(1, token.start);
+                const int32_t fresh = newNode(token.type, ExpNodeKind::Prefix);
+                node(current).operand = fresh;
+                node(fresh).parent = current;
+                current = fresh;
+                state = State::AfterPrefix;
+                break;
+            }
+            case TokenKind::Open: {
+                if (!operandAllowed(state))
+                    syntaxFailure(1, token.start);
+                ++depth_;
+                const int32_t nested = buildGroup();
+                node(current).operand = nested;
+                node(nested).parent = current;
+                state = State::AfterOperand;
+                break;
+            }
+            case TokenKind::Close:
+                if (depth_ == 0)
+                    syntaxFailure(3, token.after);
+                if (state != State::AfterOperand && state != State::AfterClose)
+                    syntaxFailure(3, token.start);
+                --depth_;
+                return finishGroup(root, State::AfterClose, token.after);
+            case TokenKind::End:
+                return finishGroup(root, state, token.after);
+            case TokenKind::Invalid:
+                syntaxFailure(6, token.start);
+            }
+        }
+    }
+
+    int32_t finishGroup(int32_t root, State state, std::size_t after)
+    {
+        const int32_t tree = node(root).operand;
+        if (tree < 0)
+            syntaxFailure(4, after);
+        if (state != State::AfterOperand && state != State::AfterClose)
+            syntaxFailure(5, after);
+        node(tree).parent = -1;
+        node(root).operand = -1;
+        return tree;
+    }
+
+    // --- tokens -------------------------------------------------------------
+
+    bool at(std::size_t i, char16_t unit) const { return i < text_.size() && text_[i] == unit; }
+
+    Token readToken()
+    {
+        Token token{TokenKind::End, ExpNodeType::Operand, cursor_, cursor_};
+        while (cursor_ < text_.size() && isBlank(text_[cursor_]))
+            ++cursor_;
+        if (cursor_ >= text_.size()) {
+            token.after = cursor_;
+            return remember(token);
+        }
+        if (at(cursor_, u'/') && at(cursor_ + 1, u'/')) {
+            token.after = cursor_ + 2;
+            return remember(token);
+        }
+        const char16_t unit = text_[cursor_];
+        if (unit == u'#' || TString::isDigit(unit) || unit == u'"' || isNameStart(unit)) {
+            readOperand();
+            token.kind = TokenKind::Operand;
+            token.after = cursor_;
+            return remember(token);
+        }
+        const bool afterOperand = previous_ == TokenKind::Operand || previous_ == TokenKind::Close;
+        const char16_t next = cursor_ + 1 < text_.size() ? text_[cursor_ + 1] : 0;
+        std::size_t length = 1;
+        token.kind = TokenKind::Binary;
+        switch (unit) {
+        case u'!':
+            if (next == u'=') {
+                token.type = ExpNodeType::NotEqual, length = 2;
+            } else {
+                token.kind = TokenKind::Prefix, token.type = ExpNodeType::Not;
+            }
+            break;
+        case u'&':
+            token.type = next == u'&' ? (length = 2, ExpNodeType::And) : ExpNodeType::Concat;
+            break;
+        case u'|':
+            token.type = next == u'|' ? (length = 2, ExpNodeType::Or) : ExpNodeType::BitOr;
+            break;
+        case u'<':
+            token.type = next == u'<'   ? (length = 2, ExpNodeType::ShiftLeft)
+                         : next == u'=' ? (length = 2, ExpNodeType::LessEqual)
+                                        : ExpNodeType::Less;
+            break;
+        case u'>':
+            token.type = next == u'>'   ? (length = 2, ExpNodeType::ShiftRight)
+                         : next == u'=' ? (length = 2, ExpNodeType::GreaterEqual)
+                                        : ExpNodeType::Greater;
+            break;
+        case u'=':
+            token.type = next == u'=' ? (length = 2, ExpNodeType::Equal) : ExpNodeType::Assign;
+            break;
+        case u'%':
+            token.type = ExpNodeType::Remainder;
+            break;
+        case u'*':
+            token.type = ExpNodeType::Multiply;
+            break;
+        case u'/':
+            token.type = ExpNodeType::Divide;
+            break;
+        case u'^':
+            token.type = ExpNodeType::BitXor;
+            break;
+        case u'~':
+            token.kind = TokenKind::Prefix, token.type = ExpNodeType::BitNot;
+            break;
+        case u'+':
+            token.type = ExpNodeType::Add;
+            token.kind = afterOperand ? TokenKind::Binary : TokenKind::Prefix;
+            break;
+        case u'-':
+            token.type = afterOperand ? ExpNodeType::Subtract : ExpNodeType::Negate;
+            token.kind = afterOperand ? TokenKind::Binary : TokenKind::Prefix;
+            break;
+        case u'(':
+            token.kind = TokenKind::Open;
+            break;
+        case u')':
+            token.kind = TokenKind::Close;
+            break;
+        default:
+            token.kind = TokenKind::Invalid;
+            length = 0;
+            break;
+        }
+        cursor_ += length;
+        token.after = cursor_;
+        return remember(token);
+    }
+
+    Token remember(const Token& token)
+    {
+        previous_ = token.kind;
+        return token;
+    }
+
+    // --- operands -------------------------------------------------------------
+
+    void readOperand()
+    {
+        Operand operand;
+        operand.start = cursor_;
+        const char16_t unit = text_[cursor_];
+        if (unit == u'#')
+            readHex(operand);
+        else if (TString::isDigit(unit))
+            readNumber(operand);
+        else if (unit == u'"')
+            readString(operand);
+        else
+            readName(operand);
+        out_.operands_.push_back(std::move(operand));
+    }
+
+    void readHex(Operand& operand)
+    {
+        const std::size_t digits = ++cursor_;
+        while (cursor_ < text_.size() && TString::isHex(text_[cursor_]))
+            ++cursor_;
+        operand.kind = OperandKind::Hex;
+        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        operand.constant = readLongPrefix(text_.substr(digits, cursor_ - digits).c_str(), 16);
+    }
+
+    void readNumber(Operand& operand)
+    {
+        bool point = false;
+        while (cursor_ < text_.size() && (TString::isDigit(text_[cursor_]) || text_[cursor_] == u'.')) {
+            point = point || text_[cursor_] == u'.';
+            ++cursor_;
+        }
+        operand.kind = OperandKind::Number;
+        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        if (point) {
+            operand.constant = readDoublePrefix(operand.text.c_str());
+            return;
+        }
+        int32_t integer = 0;
+        readWholeLong(operand.text.c_str(), 10, integer);
+        if (integer == std::numeric_limits<int32_t>::max()) {
+            double real = 0;
+            readWholeDouble(operand.text.c_str(), real);
+            operand.constant = real; // the largest int and beyond read as doubles
+        } else {
+            operand.constant = integer;
+        }
+    }
+
+    void readString(Operand& operand)
+    {
+        std::u16string decoded;
+        for (++cursor_;; ++cursor_) {
+            if (cursor_ >= text_.size())
+                readingFailure(u"字符串常量中意外遇到结尾符号");
+            const char16_t unit = text_[cursor_];
+            if (unit == u'"')
+                break;
+            if (unit != u'\\') {
+                decoded.push_back(unit);
+                continue;
+            }
+            if (cursor_ + 1 >= text_.size() || !isEscapeLetter(text_[cursor_ + 1]))
+                readingFailure(formatWideString(u"字符串常量中错误的转义字符 %s", std::u16string_view(text_).substr(cursor_)));
+            const char16_t pair[2] = {u'\\', text_[cursor_ + 1]};
+            decoded.push_back(TString::escapeCharacter(pair));
+            ++cursor_;
+        }
+        ++cursor_;
+        operand.kind = OperandKind::String;
+        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        operand.constant.setString(std::move(decoded));
+    }
+
+    void readName(Operand& operand)
+    {
+        while (cursor_ < text_.size() && isNamePart(text_[cursor_]))
+            ++cursor_;
+        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        const std::u16string& name = operand.text;
+        if (name == u"true" || name == u"真") {
+            operand.kind = OperandKind::True;
+            operand.constant = true;
+            return;
+        }
+        if (name == u"false" || name == u"假") {
+            operand.kind = OperandKind::False;
+            operand.constant = false;
+            return;
+        }
+        if (name == u"null" || name == u"空") {
+            operand.kind = OperandKind::Null;
+            return;
+        }
+        if (at(cursor_, u'[')) {
+            if (name == u"array" || name == u"数组")
+                readSequenceArray(operand);
+            else
+                readElementAccess(operand);
+            return;
+        }
+        std::size_t look = cursor_;
+        while (look < text_.size() && isBlank(text_[look]))
+            ++look;
+        if (at(look, u'(')) {
+            cursor_ = look;
+            readCall(operand);
+            return;
+        }
+        cursor_ = look;
+        operand.kind = OperandKind::Variable;
+        operand.postfix = readPostfix();
+    }
+
+    Postfix readPostfix()
+    {
+        if (at(cursor_, u'+') && at(cursor_ + 1, u'+')) {
+            cursor_ += 2;
+            return Postfix::Increment;
+        }
+        if (at(cursor_, u'-') && at(cursor_ + 1, u'-')) {
+            cursor_ += 2;
+            return Postfix::Decrement;
+        }
+        return Postfix::None;
+    }
+
+    // Collects a bracketed or parenthesised text from the opening unit at
+    // the cursor up to its match (both included), copying string literals
+    // whole. Returns false when the text ends before the match.
+    bool collectGroup(Operand& operand, char16_t open, char16_t close, std::u16string& collected)
+    {
+        const std::size_t begin = cursor_;
+        int nesting = 0;
+        while (cursor_ < text_.size()) {
+            const char16_t unit = text_[cursor_];
+            if (unit == u'"') {
+                for (++cursor_; cursor_ < text_.size() && text_[cursor_] != u'"'; ++cursor_) {
+                    if (text_[cursor_] == u'\\')
+                        ++cursor_;
+                }
+                if (cursor_ >= text_.size()) {
+                    const std::size_t end = std::min(cursor_, text_.size());
+                    readingFailure(formatWideString(u"错误的表达式 %s",
+                                                    std::u16string_view(text_).substr(operand.start, end - operand.start)));
+                }
+                ++cursor_;
+                continue;
+            }
+            ++cursor_;
+            if (unit == open) {
+                ++nesting;
+            } else if (unit == close && --nesting == 0) {
+                collected = text_.substr(begin, cursor_ - begin);
+                return true;
+            }
+        }
+        collected = text_.substr(begin);
+        return false;
+    }
+
+    std::u16string bracketInside(const std::u16string& collected, bool closed) const
+    {
+        const std::size_t length = collected.size() - 1 - (closed ? 1 : 0);
+        return collected.substr(1, length);
+    }
+
+    void readElementAccess(Operand& operand)
+    {
+        operand.kind = OperandKind::Element;
+        while (at(cursor_, u'[')) {
+            std::u16string collected;
+            const bool closed = collectGroup(operand, u'[', u']', collected);
+            operand.indexTexts.push_back(bracketInside(collected, closed));
+            if (withParts_)
+                operand.indexes.push_back(CompiledExpression::compile(operand.indexTexts.back()));
+            if (!closed) {
+                operand.unclosedBracket = true;
+                return;
+            }
+        }
+        operand.postfix = readPostfix();
+    }
+
+    void readSequenceArray(Operand& operand)
+    {
+        operand.kind = OperandKind::SequenceArray;
+        std::u16string collected;
+        const bool closed = collectGroup(operand, u'[', u']', collected);
+        operand.sizeText = bracketInside(collected, closed);
+        if (!closed) {
+            operand.unclosedBracket = true;
+            return;
+        }
+        // The value list may stand after blanks, as the compile-time check
+        // reads it.
+        std::size_t look = cursor_;
+        while (look < text_.size() && isBlank(text_[look]))
+            ++look;
+        if (at(look, u'(')) {
+            cursor_ = look;
+            collectGroup(operand, u'(', u')', operand.listText);
+        }
+        if (withParts_) {
+            std::u16string_view size(operand.sizeText);
+            while (!size.empty() && isBlank(size.front()))
+                size.remove_prefix(1);
+            if (!size.empty())
+                operand.size = CompiledExpression::compile(size);
+            operand.elements = readElements(operand.listText);
+        }
+    }
+
+    void readCall(Operand& operand)
+    {
+        operand.kind = OperandKind::Call;
+        collectGroup(operand, u'(', u')', operand.listText);
+        if (!withParts_)
+            return;
+        operand.arguments = readArguments(operand.listText);
+        if (operand.text == u"array" || operand.text == u"数组")
+            operand.literal = readArrayLiteral(operand.listText);
+    }
+
+    // --- lists ----------------------------------------------------------------
+
+    // Splits a list; on a malformed string fills plan.failure with the
+    // message the kind of list raises and returns false.
+    bool splitList(std::u16string_view inside, const std::u16string& written, bool arguments, ListPlan& plan,
+                   std::vector<std::u16string_view>& items)
+    {
+        ItemSplitter splitter(inside);
+        while (!splitter.done()) {
+            std::u16string_view item;
+            std::size_t problemAt = 0;
+            const auto status = splitter.next(item, problemAt);
+            if (status == ItemSplitter::Status::BadEscape) {
+                plan.failure = formatWideString(arguments ? u"%s 错误的函数调用实参列表,不正确的转义字符 %s"
+                                                          : u"%s 错误的全局数组定义,不正确的转义字符 %s",
+                                                written, inside.substr(problemAt));
+                return false;
+            }
+            if (status == ItemSplitter::Status::Unterminated) {
+                plan.failure = formatWideString(arguments ? u"%s 错误的函数调用实参列表,字符串没有正确的结尾 \" 符号"
+                                                          : u"%s 错误的全局数组定义,字符串没有正确的结尾 \" 符号",
+                                                written);
+                return false;
+            }
+            items.push_back(item);
+        }
+        return true;
+    }
+
+    ListPlan readArguments(const std::u16string& written)
+    {
+        ListPlan plan;
+        plan.present = true;
+        const std::u16string_view inside = trimmedView(withoutOneParen(trimmedView(written)));
+        std::vector<std::u16string_view> items;
+        if (inside.empty() || !splitList(inside, written, true, plan, items))
+            return plan;
+        for (std::u16string_view item : items) {
+            ListItem entry;
+            entry.text = trimmedView(item);
+            if (!entry.text.empty())
+                entry.value = CompiledExpression::compile(entry.text);
+            plan.items.push_back(std::move(entry));
+        }
+        return plan;
+    }
+
+    ListPlan readElements(const std::u16string& written)
+    {
+        ListPlan plan;
+        plan.present = !written.empty();
+        const std::u16string_view inside = trimmedView(withoutOneParen(trimmedView(written)));
+        std::vector<std::u16string_view> items;
+        if (inside.empty() || !splitList(inside, written, false, plan, items))
+            return plan;
+        for (std::u16string_view item : items) {
+            ListItem entry;
+            entry.text = item;
+            entry.value = CompiledExpression::compile(entry.text);
+            plan.items.push_back(std::move(entry));
+        }
+        return plan;
+    }
+
+    ListPlan readArrayLiteral(const std::u16string& written)
+    {
+        ListPlan plan;
+        plan.present = true;
+        const std::u16string_view inside = trimmedView(withoutOneParen(written));
+        std::vector<std::u16string_view> items;
+        if (inside.empty() || !splitList(inside, written, false, plan, items))
+            return plan;
+        for (std::u16string_view item : items) {
+            while (!item.empty() && isBlank(item.front()))
+                item.remove_prefix(1);
+            ListItem entry;
+            std::size_t valueStart = 0;
+            if (const auto keyLength = findItemKey(item, valueStart)) {
+                readItemKey(item.substr(0, *keyLength), entry);
+                item = item.substr(valueStart);
+            }
+            entry.text = trimmedView(item);
+            if (entry.key != ListItem::Key::Skip)
+                entry.value = CompiledExpression::compile(entry.text);
+            plan.items.push_back(std::move(entry));
+        }
+        return plan;
+    }
+
+    static void readItemKey(std::u16string_view keyText, ListItem& entry)
+    {
+        TValue key;
+        const std::u16string owned(keyText);
+        entry.key = ListItem::Key::Skip;
+        if (!TValue::ArrayDefsetConstant(&key, owned.c_str()))
+            return;
+        if (key.type() == TVAR_INT) {
+            entry.key = ListItem::Key::Integer;
+            entry.integerKey = key.getInt();
+        } else if (key.type() == TVAR_DOUBLE) {
+            const double whole = std::trunc(key.getDouble());
+            entry.key = ListItem::Key::Integer;
+            entry.integerKey = whole >= -2147483648.0 && whole <= 2147483647.0 ? static_cast<int32_t>(whole)
+                                                                                : std::numeric_limits<int32_t>::min();
+        } else if (key.type() == TVAR_STRING) {
+            entry.key = ListItem::Key::Text;
+            entry.textKey = key.stringStorage();
+        }
+    }
+
+    CompiledExpression& out_;
+    const std::u16string& text_;
+    bool withParts_;
+    std::size_t cursor_ = 0;
+    int depth_ = 0;
+    TokenKind previous_ = TokenKind::Invalid;
+};
+
+CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool withParts)
+{
+    auto compiled = std::make_shared<CompiledExpression>();
+    compiled->text_ = text;
+    ExpressionParser(*compiled, withParts).parse();
+    return compiled;
+}
+
+} // namespace scriv

@@ -1,0 +1,25 @@
+#pragma once
+
+// The expression engine's two entry points: evaluating a text at run time
+// and checking it at compile time.
+
+#include "runtime/CompiledExpression.h"
+#include "runtime/ExpressionContext.h"
+
+#include <string_view>
+
+class TValue;
+
+class MyExpEvaluator {
+public:
+    // The longest expression the compile-time check admits, in code units.
+    static constexpr std::size_t kMaxLength = 1024;
+
+    // Reads and evaluates the text into result. Statements keep their
+    // expressions compiled instead (scriv::CompiledExpression).
+    static void evaluate(ExpressionRuntime& runtime, std::u16string_view text, TValue& result);
+
+    // True when the text is a valid expression where the checks stand;
+    // raises MyException for the faults that have a message of their own.
+    static bool check(ExpressionChecks& checks, std::u16string_view text);
+};

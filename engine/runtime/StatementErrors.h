@@ -1,0 +1,31 @@
+#pragma once
+
+// How a failing statement reports: one message that names the file and
+// line of the innermost statement that failed.
+
+#include <scrivcore/MyException.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace scriv {
+
+// The error to raise for a failure with this message in the statement at
+// file:line. A message that is already placed passes unchanged.
+MyException placedError(const char16_t* message, const char16_t* file, int32_t line);
+
+// Runs the statement's work; whatever fails leaves as a placed error
+// (a failure that is no engine error as "未知异常!").
+template <typename Work>
+void runPlaced(const char16_t* file, int32_t line, Work&& work)
+{
+    try {
+        std::forward<Work>(work)();
+    } catch (const MyException& error) {
+        throw placedError(error.getMessage(), file, line);
+    } catch (...) {
+        throw placedError(u"未知异常!", file, line);
+    }
+}
+
+} // namespace scriv

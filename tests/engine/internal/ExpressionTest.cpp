@@ -1,0 +1,531 @@
+// The expression engine in both modes: evaluation over a small fake scope,
+// and the compile-time check over fake program checks.
+
+#include "runtime/CompiledExpression.h"
+#include "runtime/ExpressionContext.h"
+#include "runtime/MyExpEvaluator.h"
+#include "runtime/StatementErrors.h"
+
+#include <scrivcore/MyDataList.h>
+#include <scrivcore/MyException.h>
+#include <scrivcore/StringHash.h>
+#include <scrivcore/TString.h>
+#include <scrivcore/TValue.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string utf8(std::u16string_view text)
+{
+    return TString::toUtf8(text);
+}
+
+// "int:7", "double:3.500000", "string:x1", "bool:true", "null", "array:...".
+std::string describe(const TValue& raw)
+{
+    const TValue& value = raw.target();
+    switch (value.type()) {
+    case TVAR_NULL:
+        return "null";
+    case TVAR_BOOL:
+        return value.getBool() ? "bool:true" : "bool:false";
+    case TVAR_ARRAY:
+        return "array:" + utf8(value.getArray()->toText());
+    default: {
+        static const char* const names[] = {"string", "bool", "int", "int64", "float", "double"};
+        TValue text(value);
+        text.ChangeType(TVAR_STRING);
+        const int type = value.type();
+        return std::string(type <= 5 ? names[type] : "other") + ":" + utf8(text.stringStorage());
+    }
+    }
+}
+
+// A stand-in for the interpreter: named variables, native names and script
+// functions given as callbacks. It records the calls it sees.
+class FakeRuntime : public ExpressionRuntime {
+public:
+    using Function = std::function<void(MyDataList&, TValue&)>;
+
+    TValue& var(const std::u16string& name) { return variables_[name]; }
+    void addNative(const std::u16string& name) { natives_.insert(name); }
+    void addFunction(const std::u16string& name, Function body) { functions_[name] = std::move(body); }
+
+    TValue* findVariable(std::u16string_view name) override
+    {
+        const auto it = variables_.find(std::u16string(name));
+        return it == variables_.end() ? nullptr : &it->second;
+    }
+    const char16_t* statementFile() const override { return u"/src/main.t"; }
+    int32_t statementLine() const override { return 9; }
+    bool isNativeFunction(std::u16string_view name) override
+    {
+        if (natives_.count(std::u16string(name)))
+            calls.push_back(utf8(name));
+        return natives_.count(std::u16string(name)) != 0;
+    }
+    BaseBlock* findFunction(std::u16string_view name) override
+    {
+        const auto it = functions_.find(std::u16string(name));
+        return it == functions_.end() ? nullptr : reinterpret_cast<BaseBlock*>(&it->second);
+    }
+    void callFunction(BaseBlock* function, MyDataList& arguments, TValue& result) override
+    {
+        for (const auto& [name, body] : functions_) {
+            if (reinterpret_cast<const BaseBlock*>(&body) == function)
+                calls.push_back(utf8(name));
+        }
+        (*reinterpret_cast<Function*>(function))(arguments, result);
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    std::map<std::u16string, TValue> variables_;
+    std::set<std::u16string> natives_;
+    std::map<std::u16string, Function> functions_;
+};
+
+std::string evaluate(FakeRuntime& runtime, std::u16string_view text)
+{
+    TValue result;
+    MyExpEvaluator::evaluate(runtime, text, result);
+    return describe(result);
+}
+
+// The message an evaluation raises, or "no error".
+std::string evaluationError(FakeRuntime& runtime, std::u16string_view text)
+{
+    try {
+        TValue result;
+        MyExpEvaluator::evaluate(runtime, text, result);
+    } catch (const MyException& error) {
+        return utf8(error.getMessage());
+    }
+    return "no error";
+}
+
+std::vector<std::string> argumentValues(MyDataList& arguments)
+{
+    std::vector<std::string> values;
+    for (MyDataNode* node = arguments.getListHead(); node; node = node->getNextNode())
+        values.push_back(describe(*node->getData()));
+    return values;
+}
+
+struct Case {
+    const char16_t* text;
+    const char* expected;
+};
+
+TEST(ExpressionTest, RanksAndAssociativity)
+{
+    FakeRuntime runtime;
+    runtime.var(u"a") = int32_t(1);
+    runtime.var(u"b") = int32_t(5);
+    runtime.var(u"c") = int32_t(0);
+    const Case cases[] = {
+        {u"1 + 2 * 3", "int:7"},
+        {u"(1 + 2) * 3", "int:9"},
+        {u"8 - 3 - 2", "int:3"},
+        {u"2 * -3 + 1", "int:-5"},
+        {u"a < b < c", "bool:false"}, // (1 < 5) < 0: true < 0
+        {u"!!b", "bool:true"},
+        {u"!!c", "bool:false"},
+        {u"- -b", "int:5"},
+        {u"-(1 + 2) * 2", "int:-6"},
+        {u"1 + 2 == 3 && 2 > 1", "bool:true"},
+        {u"\"a\" & 1 & 2.5", "string:a12.500000"},
+        {u"7 / 2 + 7 % 2", "int:4"},
+        {u"1 | 2", "null"},
+        {u"1 << 2", "null"},
+        {u"~1", "null"},
+        {u"1 ^ 2", "null"},
+        {u"  3 // a comment", "int:3"},
+        {u"(((7)))", "int:7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evaluate(runtime, c.text), c.expected) << utf8(c.text);
+}
+
+TEST(ExpressionTest, LiteralsAsTheReaderTakesThem)
+{
+    FakeRuntime runtime;
+    runtime.var(u"trueValue") = int32_t(42);
+    const Case cases[] = {
+        {u"2147483646", "int:2147483646"},
+        {u"2147483647", "double:2147483647.000000"},
+        {u"2147483648", "double:2147483648.000000"},
+        {u"#FF", "int:255"},
+        {u"#FFFFFFFF", "int:2147483647"},
+        {u"#", "int:0"},
+        {u"1.5", "double:1.500000"},
+        {u"1.2.3", "double:1.200000"},
+        {u"10", "int:10"},
+        {u"007", "int:7"},
+        {u"true", "bool:true"},
+        {u"假", "bool:false"},
+        {u"空", "null"},
+        {u"trueValue", "int:42"},
+        {u"\"a\\tb\\\"\"", "string:a\tb\""},
+        {u"\"中文\"", "string:中文"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evaluate(runtime, c.text), c.expected) << utf8(c.text);
+}
+
+TEST(ExpressionTest, OperandsRunInTextOrderBeforeAnyOperator)
+{
+    FakeRuntime runtime;
+    runtime.var(u"a") = int32_t(1);
+    EXPECT_EQ(evaluate(runtime, u"a++ + a"), "int:4");
+    EXPECT_EQ(describe(runtime.var(u"a")), "int:2");
+    EXPECT_EQ(evaluate(runtime, u"a-- * 10 + a"), "int:11");
+    EXPECT_EQ(evaluate(runtime, u"a ++"), "int:2"); // the blank may stand before ++
+
+    runtime.addFunction(u"f", [](MyDataList&, TValue& result) { result = int32_t(0); });
+    runtime.addFunction(u"g", [](MyDataList&, TValue& result) { result = int32_t(1); });
+    EXPECT_EQ(evaluate(runtime, u"f() && g()"), "bool:false");
+    EXPECT_EQ(evaluate(runtime, u"g() || f()"), "bool:true");
+    EXPECT_EQ(runtime.calls, (std::vector<std::string>{"f", "g", "g", "f"}));
+
+    // The operands before a syntax error have already run.
+    runtime.calls.clear();
+    EXPECT_EQ(evaluationError(runtime, u"f() g()"), "错误的表达式语句  g()");
+    EXPECT_EQ(runtime.calls, (std::vector<std::string>{"f", "g"}));
+    runtime.calls.clear();
+    EXPECT_EQ(evaluationError(runtime, u"f() + )"), "错误的表达式语句 "); // a ) at depth 0: the rest after it
+    EXPECT_EQ(runtime.calls, (std::vector<std::string>{"f"}));
+}
+
+TEST(ExpressionTest, AssignmentAndLogicalConversions)
+{
+    FakeRuntime runtime;
+    runtime.var(u"x") = int32_t(3);
+    runtime.var(u"b") = u"1";
+    EXPECT_EQ(evaluate(runtime, u"x = 1 | 2"), "null");
+    EXPECT_EQ(describe(runtime.var(u"x")), "null");
+    EXPECT_EQ(evaluate(runtime, u"x = array(1, 2)"), "array:array(\"0\"=1,\"1\"=2)");
+    EXPECT_EQ(describe(runtime.var(u"x")), "array:array(\"0\"=1,\"1\"=2)");
+    // && reads a text variable's truth and turns it into an int in place.
+    EXPECT_EQ(evaluate(runtime, u"b && 1"), "bool:true");
+    EXPECT_EQ(describe(runtime.var(u"b")), "int:1");
+}
+
+TEST(ExpressionTest, SyntaxErrorsAtRunTime)
+{
+    FakeRuntime runtime;
+    runtime.var(u"a") = int32_t(1);
+    runtime.var(u"b") = int32_t(2);
+    runtime.var(u"s") = u"x";
+    const Case cases[] = {
+        {u"a, b", "错误的表达式语句 , b"},
+        {u"a b", "错误的表达式语句 b"}, // reading a name passes the blanks after it
+        {u"a +", "错误的表达式语句 "},
+        {u"", "错误的表达式语句 "},
+        {u"()", "错误的表达式语句 )"},
+        {u"a )", "错误的表达式语句 "},
+        {u"a [1]", "错误的表达式语句 [1]"},
+        {u"a (", "函数调用不存在:a"},
+        {u"\"a\\qb\"", "字符串常量中错误的转义字符 \\qb\""},
+        {u"\"open", "字符串常量中意外遇到结尾符号"},
+        {u"zz + 1", "没有定义的变量名 zz"},
+        {u"s & 1 + 2", "不能将字符串 x1 转换为小数型"}, // & and + share a rank: (s & 1) + 2
+        {u"nofun(1)", "函数调用不存在:nofun"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evaluationError(runtime, c.text), c.expected) << utf8(c.text);
+
+    // An unclosed parenthesis gives no value and no error.
+    TValue result;
+    result = int32_t(77);
+    MyExpEvaluator::evaluate(runtime, u"(a + b", result);
+    EXPECT_EQ(describe(result), "int:77");
+}
+
+TEST(ExpressionTest, PlacedErrorsCarryTheStatement)
+{
+    FakeRuntime runtime;
+    runtime.var(u"n") = int32_t(5);
+    try {
+        TValue result;
+        MyExpEvaluator::evaluate(runtime, u"n[1]", result);
+        FAIL() << "no error";
+    } catch (const MyException& error) {
+        EXPECT_EQ(utf8(error.getMessage()), "变量n不是数组类型的变量");
+        ASSERT_NE(error.getFile(), nullptr);
+        EXPECT_EQ(utf8(error.getFile()), "/src/main.t");
+        EXPECT_EQ(error.getLine(), 9);
+    }
+}
+
+TEST(ExpressionTest, ElementAccess)
+{
+    FakeRuntime runtime;
+    runtime.var(u"b") = u"";
+    EXPECT_EQ(evaluate(runtime, u"b = array(\"x\" = 1)"), "array:array(\"x\"=1)");
+    // Reading a missing key adds it; an integer key moves the auto index.
+    EXPECT_EQ(evaluate(runtime, u"b[\"k\"]"), "null");
+    EXPECT_EQ(evaluate(runtime, u"b[5]"), "null");
+    EXPECT_EQ(evaluate(runtime, u"b[null] = 1"), "int:1"); // null: the empty key
+    EXPECT_EQ(describe(runtime.var(u"b")), "array:array(\"x\"=1,\"k\"=null,\"5\"=null,\"\"=1)");
+    EXPECT_EQ(evaluationError(runtime, u"b[]"), "错误的表达式语句 ");
+    EXPECT_EQ(runtime.var(u"b").getArray()->nextAutoIndex(), 6);
+    EXPECT_EQ(evaluate(runtime, u"b[2.9] = 7"), "int:7"); // truncated toward zero
+    EXPECT_EQ(evaluate(runtime, u"b[\"X\"]"), "int:1");   // keys ignore ASCII case
+    EXPECT_EQ(evaluate(runtime, u"b[true] = 3"), "int:3");
+    EXPECT_EQ(evaluate(runtime, u"b[\"1\"]"), "int:3");
+    EXPECT_EQ(evaluate(runtime, u"b[\"x\"]++ + 0"), "int:2");
+
+    runtime.var(u"m") = u"";
+    EXPECT_EQ(evaluate(runtime, u"m = array(\"in\" = array(1, 2))"), "array:array(\"in\"=array(\"0\"=1,\"1\"=2))");
+    EXPECT_EQ(evaluate(runtime, u"m[\"in\"][1] * 10"), "int:20");
+    EXPECT_EQ(evaluate(runtime, u"m[\"in\"][1] = 5"), "int:5");
+    EXPECT_EQ(describe(runtime.var(u"m")), "array:array(\"in\"=array(\"0\"=1,\"1\"=5))");
+    EXPECT_EQ(evaluationError(runtime, u"m[\"in\"][0][2]"), "m[0] 不是数组变量");
+
+    runtime.var(u"x") = u"";
+    EXPECT_EQ(evaluate(runtime, u"x = array[3]"), "array:array[3](null,null,null)");
+    const Case outOfRange[] = {
+        {u"x[3]", "无效的数组访问,可能是进行了越界访问 3"},
+        {u"x[-1]", "无效的数组访问,可能是进行了越界访问 -1"},
+        {u"x[\"a\"]", "无效的数组访问,越界访问或则是错误的数组访问下标 a"},
+        {u"x[\"7\"]", "无效的数组访问,越界访问或则是错误的数组访问下标 7"},
+    };
+    for (const auto& c : outOfRange)
+        EXPECT_EQ(evaluationError(runtime, c.text), c.expected) << utf8(c.text);
+    EXPECT_EQ(evaluate(runtime, u"x[\"1.5\"] = 4"), "int:4"); // a text index rounds
+    EXPECT_EQ(describe(runtime.var(u"x")), "array:array[3](null,null,4)");
+}
+
+TEST(ExpressionTest, ArrayLiterals)
+{
+    FakeRuntime runtime;
+    runtime.var(u"v") = int32_t(9);
+    const Case cases[] = {
+        {u"array(\"a\" = 1, 2, #10=3, 5=4, 6)", "array:array(\"a\"=1,\"0\"=2,\"16\"=3,\"5\"=4,\"17\"=6)"},
+        {u"数组()", "array:array()"},
+        {u"array(1.9=v, v + 1)", "array:array(\"1\"=9,\"2\"=10)"},
+        {u"array(1.2.3=5, 7)", "array:array(\"0\"=7)"},
+        {u"array(\"k\"=array[2](v))", "array:array(\"k\"=array[2](9,null))"},
+        {u"array[3](1, 2, 3, 4)", "array:array[3](1,2,3)"},
+        {u"array[3](1)", "array:array[3](1,null,null)"},
+        {u"array[](1, 2)", "array:array[2](1,2)"},
+        {u"array[0]()", "array:array[0]()"},
+        {u"array[]", "array:array[0]()"},
+        {u"array[1 + 1](v, v)", "array:array[2](9,9)"},
+        {u"array[3] (1, 2)", "array:array[3](1,2,null)"}, // blank before the list
+        {u"数组[2](\"a,b\", \"(\")", "array:array[2](\"a,b\",\"(\")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evaluate(runtime, c.text), c.expected) << utf8(c.text);
+
+    const Case errors[] = {
+        {u"array[\"x\"]", "错误的序列数组定义,不正确的格式 \"x\""},
+        {u"array(\"a\\q\")", "(\"a\\q\") 错误的全局数组定义,不正确的转义字符 \\q\""},
+        {u"array[2](\"a\\q\")", "(\"a\\q\") 错误的全局数组定义,不正确的转义字符 \\q\""},
+        {u"array(1, \"a)", "错误的表达式 array(1, \"a)"},
+    };
+    for (const auto& c : errors)
+        EXPECT_EQ(evaluationError(runtime, c.text), c.expected) << utf8(c.text);
+}
+
+TEST(ExpressionTest, CallsAndTheirArguments)
+{
+    FakeRuntime runtime;
+    runtime.var(u"a") = int32_t(1);
+    std::vector<std::string> seen;
+    runtime.addFunction(u"f", [&seen](MyDataList& arguments, TValue& result) {
+        seen = argumentValues(arguments);
+        result = int32_t(static_cast<int32_t>(seen.size()));
+    });
+    // Blanks inside arguments keep their meaning: a - -a is a minus -a.
+    EXPECT_EQ(evaluate(runtime, u"f (a, \"x,y\", a - -a, (1 + 2) * 2)"), "int:4");
+    EXPECT_EQ(seen, (std::vector<std::string>{"int:1", "string:x,y", "int:2", "int:6"}));
+    EXPECT_EQ(evaluate(runtime, u"f()"), "int:0");
+    EXPECT_EQ(evaluate(runtime, u"f(1,)"), "int:2");
+    EXPECT_EQ(seen, (std::vector<std::string>{"int:1", "null"}));
+
+    // Variables and elements arrive as references to the caller's storage.
+    runtime.addFunction(u"setFirst", [](MyDataList& arguments, TValue& result) {
+        TValue* first = arguments.getListHead()->getData();
+        ASSERT_EQ(first->type(), TVAR_REFERENCE);
+        *first->getReference() = int32_t(50);
+        result.Clear();
+    });
+    EXPECT_EQ(evaluate(runtime, u"setFirst(a)"), "null");
+    EXPECT_EQ(describe(runtime.var(u"a")), "int:50");
+
+    // A native function runs its arguments for their effects and gives null.
+    runtime.addNative(u"print");
+    runtime.calls.clear();
+    EXPECT_EQ(evaluate(runtime, u"print(a++, f(1))"), "null");
+    EXPECT_EQ(describe(runtime.var(u"a")), "int:51");
+    EXPECT_EQ(runtime.calls, (std::vector<std::string>{"print", "f"}));
+
+    const Case errors[] = {
+        {u"f(\"a\\q\")", "(\"a\\q\") 错误的函数调用实参列表,不正确的转义字符 \\q\""},
+        {u"f(1, zz)", "没有定义的变量名 zz"},
+        {u"g(1)", "函数调用不存在:g"},
+    };
+    for (const auto& c : errors)
+        EXPECT_EQ(evaluationError(runtime, c.text), c.expected) << utf8(c.text);
+}
+
+TEST(ExpressionTest, DeepNestingEndsWithTheEngineError)
+{
+    FakeRuntime runtime;
+    std::u16string deep(300, u'(');
+    deep += u"1";
+    deep.append(300, u')');
+    EXPECT_EQ(evaluationError(runtime, deep), "表达式嵌套层次过深");
+
+    runtime.var(u"a") = u"";
+    evaluate(runtime, u"a = array(1)");
+    std::u16string indexes = u"a";
+    for (int i = 0; i < 300; ++i)
+        indexes = u"a[" + indexes.substr(0) + u"]";
+    EXPECT_EQ(evaluationError(runtime, indexes), "表达式嵌套层次过深");
+
+    std::u16string fine(150, u'(');
+    fine += u"2";
+    fine.append(150, u')');
+    EXPECT_EQ(evaluate(runtime, fine), "int:2");
+}
+
+TEST(ExpressionTest, StatementErrorsArePlacedOnce)
+{
+    const auto messageOf = [](auto&& work) {
+        try {
+            scriv::runPlaced(u"/p/a.t", 4, work);
+        } catch (const MyException& error) {
+            return utf8(error.getMessage());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(messageOf([] { throw MyException(u"坏了"); }), "错误文件:/p/a.t,错误行号:4行,错误信息:坏了");
+    EXPECT_EQ(messageOf([] { throw MyException(u"错误文件:/p/b.t,错误行号:2行,错误信息:x"); }),
+              "错误文件:/p/b.t,错误行号:2行,错误信息:x");
+    EXPECT_EQ(messageOf([] { throw std::runtime_error("boom"); }), "错误文件:/p/a.t,错误行号:4行,错误信息:未知异常!");
+    EXPECT_EQ(messageOf([] {}), "no error");
+}
+
+// --- compile-time check --------------------------------------------------------
+
+class FakeChecks : public ExpressionChecks {
+public:
+    std::set<std::u16string> variables{u"a", u"b", u"c", u"s", u"arr"};
+    std::set<std::u16string> functions{u"f", u"g"};
+
+    bool validateCallLegality(std::u16string_view callText) override
+    {
+        const std::u16string text(callText);
+        const std::size_t open = text.find(u'(');
+        if (open == std::u16string::npos || text.back() != u')')
+            return false;
+        const std::u16string name = text.substr(0, open);
+        return name == u"array" || name == u"数组" || functions.count(name) != 0;
+    }
+    bool validateIndexArrayInitialValue(std::u16string_view listText) override
+    {
+        return listText.find(u"bad") == std::u16string_view::npos;
+    }
+    bool validateVarNameExist(std::u16string_view name) override
+    {
+        return variables.count(std::u16string(name)) != 0;
+    }
+};
+
+// "pass", "fail" or the message the check raises.
+std::string checkOf(std::u16string_view text)
+{
+    FakeChecks checks;
+    try {
+        return MyExpEvaluator::check(checks, text) ? "pass" : "fail";
+    } catch (const MyException& error) {
+        return utf8(error.getMessage());
+    }
+}
+
+TEST(ExpressionCheckTest, AcceptsAndRejects)
+{
+    const Case cases[] = {
+        {u"a = b + 1", "pass"},
+        {u"a = f(1, 2) & \"x\"", "pass"},
+        {u"f (1)", "pass"},
+        {u"arr[a + 1][\"k\"]++", "pass"},
+        {u"a = array[3] (1, 2)", "pass"},
+        {u"a = array[](1)", "pass"},
+        {u"a = 数组(1, \"k\" = 2)", "pass"},
+        {u"!a && -b || ~c", "pass"},
+        {u"a = #1F + 1.5", "pass"},
+        {u"a = 1e5", "没有定义的变量名 e5"}, // 1 and then the name e5
+        {u"+5", "fail"},
+        {u"a * +b", "fail"},
+        {u"a +", "fail"},
+        {u"()", "fail"},
+        {u"(a + b", "fail"},
+        {u"a, b", "fail"},
+        {u"", "fail"},
+        {u"a [1]", "fail"},
+        {u"a = b = c", "赋值语句中 =号左边必须是变量"},
+        {u"1 = a", "赋值语句中 =号左边必须是变量"},
+        {u"f() = 1", "赋值语句中 =号左边必须是变量"},
+        {u"a = 1.2.3", "错误的数字常量表达式 1.2.3"},
+        {u"a = #", "错误的16进制整形常量表达式 #"},
+        {u"q + 1", "没有定义的变量名 q"},
+        {u"arr[q]", "没有定义的变量名 q"},
+        {u"arr[1 +]", "数组错误的下标值1 +"},
+        {u"arr[1", "错误的表达式 arr[1"},
+        {u"nofun(1)", "错误的函数调用 nofun(1)"},
+        {u"f(1", "错误的函数调用 f(1"},
+        {u"array[1 +]", "序列数组定义错误的长度值:1 +"},
+        {u"array[2](bad)", "错误的序列数组初始化定义 (bad)"},
+        {u"\"a\\qb\"", "字符串常量中错误的转义字符 \\qb\""},
+        {u"arr[\"open]", "错误的表达式 arr[\"open]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkOf(c.text), c.expected) << utf8(c.text);
+}
+
+TEST(ExpressionCheckTest, LengthLimit)
+{
+    std::u16string longest = u"a = 1";
+    while (longest.size() < 1024)
+        longest += u"+1";
+    longest.resize(1024);
+    if (longest.back() == u'+')
+        longest.back() = u'1';
+    EXPECT_EQ(checkOf(longest), "pass");
+    EXPECT_EQ(checkOf(longest + u"1"), "表达式的长度超过 1025 ");
+}
+
+TEST(ExpressionCheckTest, WhatTheCheckAdmitsTheRunEvaluates)
+{
+    // Each text passes the check, and evaluates without a syntax error.
+    const char16_t* const texts[] = {
+        u"a = array[3] (1, 2)", u"a = f (b - -c, (1))", u"a = arr[b] - -c", u"a = array(\"k\" = 1, 2)",
+    };
+    for (const char16_t* text : texts) {
+        EXPECT_EQ(checkOf(text), "pass") << utf8(text);
+        FakeRuntime runtime;
+        runtime.var(u"a") = int32_t(0);
+        runtime.var(u"b") = int32_t(1);
+        runtime.var(u"c") = int32_t(2);
+        runtime.var(u"arr") = int32_t(0);
+        evaluate(runtime, u"arr = array(5, 6)");
+        runtime.addFunction(u"f", [](MyDataList& arguments, TValue& result) {
+            result = static_cast<int32_t>(argumentValues(arguments).size());
+        });
+        EXPECT_EQ(evaluationError(runtime, text), "no error") << utf8(text);
+    }
+}
+
+} // namespace
