@@ -11,6 +11,7 @@ packages=(
   git
   libgtest-dev
   libgmock-dev
+  libpugixml-dev
 )
 
 missing=()

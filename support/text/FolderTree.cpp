@@ -1,0 +1,222 @@
+#include "support/text/FolderTree.h"
+
+#include "support/text/AppGlobals.h"
+#include "support/text/PathHelpers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// True when child lies inside parent (or is parent, with allowEqual), both
+// canonical, compared component by component: /a/b2 is not inside /a/b.
+bool isWithin(const fs::path& child, const fs::path& parent, bool allowEqual)
+{
+    auto childPart = child.begin();
+    for (auto parentPart = parent.begin(); parentPart != parent.end(); ++parentPart, ++childPart) {
+        if (parentPart->empty())
+            continue; // a trailing separator
+        if (childPart == child.end() || *childPart != *parentPart)
+            return false;
+    }
+    while (childPart != child.end() && childPart->empty())
+        ++childPart;
+    return allowEqual || childPart != child.end();
+}
+
+// Names in the folder, sorted, "." and ".." left out; false when it cannot
+// be listed.
+bool listFolder(const fs::path& folder, std::vector<fs::path>& names)
+{
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error)
+        return false;
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (error)
+            return false;
+        names.push_back(entries->path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+bool copyLink(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    const fs::file_status existing = fs::symlink_status(to, error);
+    if (fs::exists(existing)) {
+        if (fs::is_directory(existing))
+            return false;
+        if (!fs::remove(to, error))
+            return false;
+    }
+    fs::copy_symlink(from, to, error);
+    return !error;
+}
+
+bool copyTree(const fs::path& source, const fs::path& destination)
+{
+    std::vector<fs::path> names;
+    if (!listFolder(source, names))
+        return false;
+    for (const fs::path& name : names) {
+        const fs::path from = source / name;
+        const fs::path to = destination / name;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(from, error);
+        if (error)
+            return false;
+        if (fs::is_symlink(status)) {
+            if (!copyLink(from, to))
+                return false;
+        } else if (fs::is_directory(status)) {
+            fs::create_directory(to, error);
+            if (error || !copyTree(from, to))
+                return false;
+        } else {
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+            if (error)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Owns one file descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool listDescriptor(int folderFd, std::vector<std::string>& names)
+{
+    const int listingFd = dup(folderFd);
+    if (listingFd < 0)
+        return false;
+    DIR* listing = fdopendir(listingFd);
+    if (!listing) {
+        close(listingFd);
+        return false;
+    }
+    rewinddir(listing);
+    errno = 0;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    const bool complete = errno == 0;
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return complete;
+}
+
+// Deletes everything inside the open folder, working relative to its
+// descriptor so that no link is ever followed.
+bool emptyFolder(int folderFd)
+{
+    std::vector<std::string> names;
+    if (!listDescriptor(folderFd, names))
+        return false;
+    for (const std::string& name : names) {
+        struct stat status {};
+        if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return false; // vanished during the walk
+        if (S_ISDIR(status.st_mode)) {
+            const Descriptor child(openat(folderFd, name.c_str(), kOpenFolderFlags));
+            if (!child.valid() || !emptyFolder(child.get()))
+                return false;
+            if (unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
+                return false;
+        } else if (unlinkat(folderFd, name.c_str(), 0) != 0 && errno == ENOENT) {
+            return false;
+        }
+        // Any other failed deletion shows when the folder itself cannot be
+        // removed.
+    }
+    return true;
+}
+
+bool canonicalPath(const fs::path& path, fs::path& canonical)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    canonical = resolved;
+    free(resolved);
+    return true;
+}
+
+} // namespace
+
+bool CopyFolder(std::u16string_view source, std::u16string_view destination)
+{
+    const fs::path sourcePath = ToFileSystemPath(source);
+    const fs::path destinationPath = ToFileSystemPath(destination);
+    std::error_code error;
+    const fs::path sourceCanonical = fs::weakly_canonical(sourcePath, error);
+    if (error)
+        return false;
+    const fs::path destinationCanonical = fs::weakly_canonical(destinationPath, error);
+    if (error || isWithin(destinationCanonical, sourceCanonical, true))
+        return false;
+    return copyTree(sourcePath, destinationPath);
+}
+
+bool DeleteFolder(std::u16string_view folder)
+{
+    if (g_strAppDir.empty())
+        return false;
+    // A trailing separator would make the system resolve a final link.
+    while (folder.size() > 1 && folder.back() == kPathSeparator)
+        folder.remove_suffix(1);
+    const fs::path folderPath = ToFileSystemPath(folder);
+    struct stat before {};
+    if (lstat(folderPath.c_str(), &before) != 0 || !S_ISDIR(before.st_mode))
+        return false;
+
+    fs::path folderCanonical;
+    fs::path appCanonical;
+    if (!canonicalPath(folderPath, folderCanonical) || !canonicalPath(ToFileSystemPath(g_strAppDir), appCanonical))
+        return false;
+    if (!isWithin(folderCanonical, appCanonical, false))
+        return false;
+
+    const Descriptor folderFd(open(folderPath.c_str(), kOpenFolderFlags));
+    if (!folderFd.valid())
+        return false;
+    struct stat opened {};
+    // The folder must still be the one that passed the check.
+    if (fstat(folderFd.get(), &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino)
+        return false;
+    if (!emptyFolder(folderFd.get()))
+        return false;
+    return rmdir(folderPath.c_str()) == 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Copying and deleting whole folder trees (backups and their restore).
+// Neither follows symbolic links: a link is copied as a link and deleted as
+// a link, never walked into.
+
+#include <string_view>
+
+// Copies the files and sub-folders of source into destination, which must
+// exist; existing files are overwritten and existing sub-folders reused.
+// Stops and returns false at the first entry that cannot be copied, when a
+// folder cannot be listed or a sub-folder cannot be created; what was copied
+// before stays. Refuses (false, nothing copied) a destination that is the
+// source itself or lies inside it.
+bool CopyFolder(std::u16string_view source, std::u16string_view destination);
+
+// Deletes the folder with everything in it. Only folders that lie strictly
+// inside the program folder (g_strAppDir) are touched, compared on their
+// canonical paths component by component; while the program folder is
+// unset nothing is. True when the folder itself was removed; false when it
+// is missing, is a link, lies outside, or could not be emptied and removed
+// (what was deleted before stays deleted).
+bool DeleteFolder(std::u16string_view folder);

@@ -1,0 +1,367 @@
+#include "support/xml/XmlTextFile.h"
+
+#include "support/text/PathHelpers.h"
+#include "support/text/Utf8Codec.h"
+#include "support/xml/TextConverter.h"
+#include "support/xml/XmlDocument.h"
+#include "support/xml/XmlEncoding.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    int flag;
+    std::u16string_view encoding;
+    int32_t unitSize;
+};
+
+// Tried in this order, on reading and on writing.
+constexpr std::array kByteOrderMarks{
+    ByteOrderMark{"\xEF\xBB\xBF", CXmlDocument::kFlagUtf8, u"UTF-8", 1},
+    ByteOrderMark{"\xFF\xFE", CXmlDocument::kFlagUtf16LE, u"UTF-16LE", 2},
+    ByteOrderMark{"\xFE\xFF", CXmlDocument::kFlagUtf16BE, u"UTF-16BE", 2},
+};
+
+constexpr std::size_t kHeadSize = 1024;
+constexpr std::size_t kMessageLimit = 100;
+constexpr int kStreamFlags = CXmlDocument::kFlagRead | CXmlDocument::kFlagWrite | CXmlDocument::kFlagAppend;
+// Texts are indexed with 32-bit offsets.
+constexpr int64_t kLargestFile = INT32_MAX / 2;
+
+std::u16string systemMessage(int error)
+{
+    std::u16string message = support::FromUtf8(std::error_code(error, std::generic_category()).message());
+    const std::size_t lineEnd = message.find_first_of(u"\r\n");
+    if (lineEnd != std::u16string::npos)
+        message.resize(lineEnd);
+    if (message.size() > kMessageLimit)
+        message.resize(kMessageLimit);
+    return message;
+}
+
+std::atomic<unsigned> g_temporaryCounter{0};
+
+} // namespace
+
+XmlTextFile::~XmlTextFile()
+{
+    if (m_file >= 0)
+        close(m_file);
+    discardTemporary();
+}
+
+int XmlTextFile::Flags() const
+{
+    return m_flags & ~kStreamFlags;
+}
+
+void XmlTextFile::fileError(int error)
+{
+    CXmlDocument::AddNote(m_notes, u"file_error", systemMessage(error),
+                          CXmlDocument::kNoteMessage | CXmlDocument::kNoteNumber, error);
+}
+
+// Note and refusal for an encoding this file layer cannot carry.
+bool XmlTextFile::refuseEncoding()
+{
+    CXmlDocument::AddNote(m_notes, u"unsupported_encoding", m_encoding, CXmlDocument::kNoteEncoding);
+    return false;
+}
+
+bool XmlTextFile::detectEncoding(const std::string& head)
+{
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (head.size() >= mark.bytes.size() && std::string_view(head).substr(0, mark.bytes.size()) == mark.bytes) {
+            m_flags |= mark.flag;
+            m_encoding = mark.encoding;
+            m_unitSize = mark.unitSize;
+            m_position = static_cast<int32_t>(mark.bytes.size());
+            CXmlDocument::AddNote(m_notes, u"bom", std::nullopt, 0);
+            return true;
+        }
+    }
+    m_encoding = GetDeclaredEncoding(support::FromUtf8(head));
+    if (m_encoding.empty() && !head.empty() && head.front() == '<')
+        m_encoding = u"UTF-8";
+    if (m_encoding.empty())
+        return true;
+    // Without a mark the bytes are read as 8-bit text, which UTF-16 and
+    // UTF-32 are not.
+    const TextConverter converter(m_encoding);
+    return !converter.IsWideEncoding() && converter.IsAvailable();
+}
+
+bool XmlTextFile::readAll(std::string& bytes)
+{
+    // One byte more than the size, so that the read that meets the end of
+    // the file needs no larger buffer.
+    bytes.resize(static_cast<std::size_t>(std::max<int64_t>(m_fileSize, 0)) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + 4096);
+        const ssize_t got = read(m_file, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fileError(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+        if (static_cast<int64_t>(filled) > kLargestFile) {
+            fileError(EFBIG);
+            return false;
+        }
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+bool XmlTextFile::Read(std::u16string_view path, std::u16string& text, int startFlags)
+{
+    text.clear();
+    m_notes.clear();
+    m_flags = (startFlags & ~(kStreamFlags | CXmlDocument::kByteOrderMarkFlags)) | CXmlDocument::kFlagRead;
+
+    m_file = open(ToFileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_file < 0) {
+        fileError(errno);
+        return false;
+    }
+    struct stat status {};
+    if (fstat(m_file, &status) != 0) {
+        fileError(errno);
+        return false;
+    }
+    m_fileSize = status.st_size;
+    if (m_fileSize > kLargestFile) {
+        fileError(EFBIG);
+        return false;
+    }
+
+    std::string bytes;
+    if (!readAll(bytes))
+        return false;
+    if (close(m_file) != 0)
+        fileError(errno);
+    m_file = -1;
+
+    if (!bytes.empty() && !detectEncoding(bytes.substr(0, std::min(bytes.size(), kHeadSize))))
+        return refuseEncoding();
+    bytes.erase(0, static_cast<std::size_t>(m_position));
+    m_count = static_cast<int64_t>(bytes.size());
+    return decode(bytes, text);
+}
+
+bool XmlTextFile::decode(std::string& bytes, std::u16string& text)
+{
+    constexpr int kReadNote = CXmlDocument::kNoteEncoding | CXmlDocument::kNoteLength;
+    if (bytes.empty()) {
+        CXmlDocument::AddNote(m_notes, u"read", m_encoding, kReadNote, 0);
+        return true;
+    }
+
+    if (m_flags & (CXmlDocument::kFlagUtf16LE | CXmlDocument::kFlagUtf16BE)) {
+        const bool bigEndian = (m_flags & CXmlDocument::kFlagUtf16BE) != 0;
+        m_unitCount = static_cast<int64_t>(bytes.size() / 2); // an odd last byte is dropped
+        CXmlDocument::AddNote(m_notes, u"read", m_encoding, kReadNote, static_cast<int>(m_unitCount));
+        text.reserve(static_cast<std::size_t>(m_unitCount));
+        std::size_t zeros = 0;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const auto first = static_cast<unsigned char>(bytes[i]);
+            const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            const auto unit = static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+            if (unit == 0)
+                ++zeros;
+            else
+                text.push_back(unit);
+        }
+        if (zeros > 0)
+            CXmlDocument::AddNote(m_notes, u"nulls_removed", std::nullopt, CXmlDocument::kNoteCount,
+                                  static_cast<int>(zeros));
+        if (bigEndian)
+            CXmlDocument::AddNote(m_notes, u"endian_swap", std::nullopt, 0);
+        return true;
+    }
+
+    m_unitCount = static_cast<int64_t>(bytes.size());
+    CXmlDocument::AddNote(m_notes, u"read", m_encoding, kReadNote, static_cast<int>(m_unitCount));
+    const std::size_t zeros = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+    if (zeros > 0) {
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+        CXmlDocument::AddNote(m_notes, u"nulls_removed", std::nullopt, CXmlDocument::kNoteCount,
+                              static_cast<int>(zeros));
+    }
+    if (m_encoding.empty()) {
+        if (IsUtf8Text(bytes)) {
+            m_encoding = u"UTF-8";
+            CXmlDocument::AddNote(m_notes, u"read", m_encoding, CXmlDocument::kNoteUpdate | CXmlDocument::kNoteEncoding);
+        }
+        CXmlDocument::AddNote(m_notes, u"utf8_detection", std::nullopt, 0);
+    }
+    TextConverter converter(m_encoding);
+    if (!converter.IsAvailable())
+        return refuseEncoding();
+    const std::size_t units = converter.ToUtf16(bytes, &text);
+    CXmlDocument::AddNote(m_notes, u"converted_to", u"UTF-16", CXmlDocument::kNoteEncoding | CXmlDocument::kNoteLength,
+                          static_cast<int>(units));
+    return true;
+}
+
+bool XmlTextFile::openTemporary(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = folder + "." + name + ".tmp" + std::to_string(getpid()) + "-" +
+                                      std::to_string(g_temporaryCounter.fetch_add(1));
+        // 0666 lets the umask decide, as for any new file.
+        m_file = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_file >= 0) {
+            m_temporaryPath = candidate;
+            struct stat existing {};
+            if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+                fchmod(m_file, existing.st_mode & 07777);
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    fileError(errno);
+    return false;
+}
+
+bool XmlTextFile::writeBytes(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(m_file, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fileError(errno);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool XmlTextFile::finishWrite(const std::string& target)
+{
+    const bool synced = fsync(m_file) == 0;
+    const int syncError = errno;
+    const bool closed = close(m_file) == 0;
+    const int closeError = errno;
+    m_file = -1;
+    if (!synced || !closed) {
+        fileError(!synced ? syncError : closeError);
+        return false;
+    }
+    if (rename(m_temporaryPath.c_str(), target.c_str()) != 0) {
+        fileError(errno);
+        return false;
+    }
+    m_temporaryPath.clear();
+    return true;
+}
+
+void XmlTextFile::discardTemporary()
+{
+    if (!m_temporaryPath.empty()) {
+        unlink(m_temporaryPath.c_str());
+        m_temporaryPath.clear();
+    }
+}
+
+bool XmlTextFile::Write(std::u16string_view path, std::u16string_view text, int flags)
+{
+    m_notes.clear();
+    m_flags = (flags & ~(kStreamFlags | CXmlDocument::kByteOrderMarkFlags)) | CXmlDocument::kFlagWrite;
+    const ByteOrderMark* mark = nullptr;
+    for (const ByteOrderMark& candidate : kByteOrderMarks) {
+        if (flags & candidate.flag) {
+            mark = &candidate;
+            break;
+        }
+    }
+
+    m_encoding.clear();
+    if (mark) {
+        m_flags |= mark->flag;
+        m_encoding = mark->encoding;
+        m_unitSize = mark->unitSize;
+    } else if (!text.empty()) {
+        m_encoding = GetDeclaredEncoding(text);
+        if (m_encoding.empty())
+            m_encoding = u"UTF-8";
+        const TextConverter converter(m_encoding);
+        if (converter.IsWideEncoding() || !converter.IsAvailable())
+            return refuseEncoding();
+    }
+
+    // A link is written through, so that it stays a link.
+    std::string target = ToFileSystemPath(path).native();
+    struct stat linkStatus {};
+    if (lstat(target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+        if (char* resolved = realpath(target.c_str(), nullptr)) {
+            target = resolved;
+            free(resolved);
+        }
+    }
+    if (!openTemporary(target))
+        return false;
+
+    if (mark) {
+        if (!writeBytes(mark->bytes))
+            return false;
+        m_position = static_cast<int32_t>(mark->bytes.size());
+        CXmlDocument::AddNote(m_notes, u"bom", std::nullopt, 0);
+    }
+
+    constexpr int kWriteNote = CXmlDocument::kNoteEncoding | CXmlDocument::kNoteLength;
+    if (text.empty()) {
+        CXmlDocument::AddNote(m_notes, u"write", m_encoding, kWriteNote, 0);
+        return finishWrite(target);
+    }
+
+    std::string bytes;
+    if (m_flags & (CXmlDocument::kFlagUtf16LE | CXmlDocument::kFlagUtf16BE)) {
+        const bool bigEndian = (m_flags & CXmlDocument::kFlagUtf16BE) != 0;
+        bytes.reserve(text.size() * 2);
+        for (const char16_t unit : text) {
+            const auto low = static_cast<char>(unit & 0xFF);
+            const auto high = static_cast<char>(unit >> 8);
+            bytes.push_back(bigEndian ? high : low);
+            bytes.push_back(bigEndian ? low : high);
+        }
+        if (bigEndian)
+            CXmlDocument::AddNote(m_notes, u"endian_swap", std::nullopt, 0);
+        m_unitCount = static_cast<int64_t>(text.size());
+    } else {
+        TextConverter converter(m_encoding);
+        converter.FromUtf16(text, &bytes);
+        CXmlDocument::AddNote(m_notes, u"converted_from", u"UTF-16", kWriteNote, static_cast<int>(text.size()));
+        if (converter.HadLoss())
+            CXmlDocument::AddNote(m_notes, u"conversion_loss", std::nullopt, 0);
+        m_unitCount = static_cast<int64_t>(bytes.size());
+    }
+    m_count = static_cast<int64_t>(bytes.size());
+    if (!writeBytes(bytes))
+        return false;
+    CXmlDocument::AddNote(m_notes, u"write", m_encoding, kWriteNote, static_cast<int>(m_unitCount));
+    return finishWrite(target);
+}

@@ -1,0 +1,187 @@
+#include "support/text/AppGlobals.h"
+#include "support/text/FolderTree.h"
+
+#include "SupportTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using supporttest::ReadBytes;
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::WriteBytes;
+
+class CopyFolderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(source() / "sub" / "deeper");
+        fs::create_directory(destination());
+        WriteBytes(source() / "a.t", "alpha");
+        WriteBytes(source() / "sub" / "b.t", "beta");
+        WriteBytes(source() / "sub" / "deeper" / "c.t", "gamma");
+    }
+    fs::path source() const { return m_root / "src"; }
+    fs::path destination() const { return m_root / "dst"; }
+
+    TemporaryFolder m_root;
+};
+
+TEST_F(CopyFolderTest, CopiesTheWholeTreeIntoAnExistingFolder)
+{
+    ASSERT_TRUE(CopyFolder(U16(source()), U16(destination())));
+    EXPECT_EQ(ReadBytes(destination() / "a.t"), "alpha");
+    EXPECT_EQ(ReadBytes(destination() / "sub" / "b.t"), "beta");
+    EXPECT_EQ(ReadBytes(destination() / "sub" / "deeper" / "c.t"), "gamma");
+}
+
+TEST_F(CopyFolderTest, OverwritesFilesAndReusesFolders)
+{
+    fs::create_directory(destination() / "sub");
+    WriteBytes(destination() / "a.t", "old and longer");
+    WriteBytes(destination() / "sub" / "keep.t", "kept");
+    ASSERT_TRUE(CopyFolder(U16(source()) + u"/", U16(destination()) + u"/"));
+    EXPECT_EQ(ReadBytes(destination() / "a.t"), "alpha");
+    EXPECT_EQ(ReadBytes(destination() / "sub" / "keep.t"), "kept");
+}
+
+TEST_F(CopyFolderTest, EmptySourceCopiesNothing)
+{
+    fs::create_directory(m_root / "empty");
+    EXPECT_TRUE(CopyFolder(U16(m_root / "empty"), U16(destination())));
+    EXPECT_TRUE(fs::is_empty(destination()));
+}
+
+TEST_F(CopyFolderTest, MissingSourceIsAFailure)
+{
+    EXPECT_FALSE(CopyFolder(U16(m_root / "missing"), U16(destination())));
+}
+
+TEST_F(CopyFolderTest, MissingDestinationFailsAtTheFirstEntry)
+{
+    EXPECT_FALSE(CopyFolder(U16(source()), U16(m_root / "missing")));
+    EXPECT_FALSE(fs::exists(m_root / "missing"));
+}
+
+TEST_F(CopyFolderTest, SubFolderThatCannotBeCreatedStopsTheCopy)
+{
+    WriteBytes(destination() / "sub", "a file in the way");
+    EXPECT_FALSE(CopyFolder(U16(source()), U16(destination())));
+    EXPECT_EQ(ReadBytes(destination() / "sub"), "a file in the way");
+}
+
+TEST_F(CopyFolderTest, RefusesADestinationInsideTheSource)
+{
+    EXPECT_FALSE(CopyFolder(U16(source()), U16(source() / "sub")));
+    EXPECT_FALSE(CopyFolder(U16(source()), U16(source())));
+    EXPECT_FALSE(CopyFolder(U16(source()), U16(source() / "sub" / ".." / "new")));
+    EXPECT_FALSE(fs::exists(source() / "sub" / "a.t"));
+    EXPECT_FALSE(fs::exists(source() / "new"));
+    // A sibling whose name starts with the source's name is not inside it.
+    fs::create_directory(m_root / "src2");
+    EXPECT_TRUE(CopyFolder(U16(source()), U16(m_root / "src2")));
+}
+
+TEST_F(CopyFolderTest, StopsAtAnEntryThatCannotBeCopied)
+{
+    ASSERT_EQ(mkfifo((source() / "sub" / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(CopyFolder(U16(source()), U16(destination())));
+    // Entries are taken in name order: a.t came before sub/.
+    EXPECT_EQ(ReadBytes(destination() / "a.t"), "alpha");
+}
+
+TEST_F(CopyFolderTest, CopiesLinksAsLinksWithoutWalkingThem)
+{
+    fs::create_directory_symlink("..", source() / "sub" / "up"); // a loop if followed
+    fs::create_symlink("../a.t", source() / "sub" / "alias");
+    ASSERT_TRUE(CopyFolder(U16(source()), U16(destination())));
+    EXPECT_TRUE(fs::is_symlink(destination() / "sub" / "up"));
+    EXPECT_EQ(fs::read_symlink(destination() / "sub" / "alias"), "../a.t");
+    EXPECT_EQ(ReadBytes(destination() / "sub" / "alias"), "alpha");
+}
+
+class DeleteFolderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedAppDir = g_strAppDir;
+        fs::create_directories(appDir() / "bak" / "proj_bak_1" / "sub");
+        WriteBytes(appDir() / "bak" / "proj_bak_1" / "main.t", "x");
+        WriteBytes(appDir() / "bak" / "proj_bak_1" / "sub" / "b.t", "y");
+        SetAppDir(U16(appDir()));
+    }
+    void TearDown() override { g_strAppDir = m_savedAppDir; }
+    fs::path appDir() const { return m_root / "Ide"; }
+
+    TemporaryFolder m_root;
+    std::u16string m_savedAppDir;
+};
+
+TEST_F(DeleteFolderTest, DeletesATreeInsideTheProgramFolder)
+{
+    EXPECT_TRUE(DeleteFolder(U16(appDir() / "bak" / "proj_bak_1")));
+    EXPECT_FALSE(fs::exists(appDir() / "bak" / "proj_bak_1"));
+    EXPECT_TRUE(fs::exists(appDir() / "bak"));
+}
+
+TEST_F(DeleteFolderTest, DeletesAnEmptyFolderAndAcceptsATrailingSeparator)
+{
+    fs::create_directory(appDir() / "empty");
+    EXPECT_TRUE(DeleteFolder(U16(appDir() / "empty") + u"/"));
+    EXPECT_FALSE(fs::exists(appDir() / "empty"));
+}
+
+TEST_F(DeleteFolderTest, MissingFolderIsAFailure)
+{
+    EXPECT_FALSE(DeleteFolder(U16(appDir() / "missing")));
+}
+
+TEST_F(DeleteFolderTest, RefusesEverythingOutsideTheProgramFolder)
+{
+    fs::create_directories(m_root / "Ide2" / "x");
+    WriteBytes(m_root / "Ide2" / "x" / "f", "keep");
+    fs::create_directories(m_root / "other");
+    WriteBytes(m_root / "other" / "f", "keep");
+
+    EXPECT_FALSE(DeleteFolder(U16(m_root / "Ide2" / "x")));       // sibling whose name starts alike
+    EXPECT_FALSE(DeleteFolder(U16(m_root / "other")));
+    EXPECT_FALSE(DeleteFolder(U16(appDir() / ".." / "other"))); // ".." climbs out
+    EXPECT_FALSE(DeleteFolder(U16(appDir())));                     // the program folder itself
+    EXPECT_EQ(ReadBytes(m_root / "Ide2" / "x" / "f"), "keep");
+    EXPECT_EQ(ReadBytes(m_root / "other" / "f"), "keep");
+    EXPECT_TRUE(fs::exists(appDir() / "bak" / "proj_bak_1" / "main.t"));
+}
+
+TEST_F(DeleteFolderTest, RefusesEverythingWhileTheProgramFolderIsUnset)
+{
+    g_strAppDir.clear();
+    EXPECT_FALSE(DeleteFolder(U16(appDir() / "bak" / "proj_bak_1")));
+    EXPECT_TRUE(fs::exists(appDir() / "bak" / "proj_bak_1" / "main.t"));
+}
+
+TEST_F(DeleteFolderTest, RemovesLinksWithoutFollowingThem)
+{
+    fs::create_directories(m_root / "outside");
+    WriteBytes(m_root / "outside" / "precious", "keep");
+    fs::create_directory_symlink(m_root / "outside", appDir() / "bak" / "proj_bak_1" / "sub" / "link");
+
+    EXPECT_TRUE(DeleteFolder(U16(appDir() / "bak" / "proj_bak_1")));
+    EXPECT_FALSE(fs::exists(appDir() / "bak" / "proj_bak_1"));
+    EXPECT_EQ(ReadBytes(m_root / "outside" / "precious"), "keep");
+}
+
+TEST_F(DeleteFolderTest, RefusesAFolderThatIsItselfALink)
+{
+    fs::create_directory_symlink(appDir() / "bak" / "proj_bak_1", appDir() / "bak" / "alias");
+    EXPECT_FALSE(DeleteFolder(U16(appDir() / "bak" / "alias")));
+    EXPECT_FALSE(DeleteFolder(U16(appDir() / "bak" / "alias") + u"/"));
+    EXPECT_TRUE(fs::exists(appDir() / "bak" / "proj_bak_1" / "main.t"));
+}
+
+} // namespace
