@@ -15,6 +15,7 @@
 #include <scrivcore/TValue.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ namespace scriv {
 
 class CompiledExpression;
 using CompiledExpressionPtr = std::shared_ptr<const CompiledExpression>;
+
+// Tells, while an expression is read, which local variable slot of the
+// running function a name stands for (-1: not a local of the function).
+using NameResolver = std::function<int32_t(std::u16string_view name)>;
 
 // Node types with the operator codes of the language.
 enum class ExpNodeType : uint8_t {
@@ -97,6 +102,12 @@ struct Operand {
     Postfix postfix = Postfix::None;
     bool unclosedBracket = false;
 
+    // Variables and element accesses: the local slot the name was resolved
+    // to when the expression was read (-1 when none), and the global slot
+    // found on first use (-1 until then; set by the interpreter).
+    int32_t localSlot = -1;
+    mutable int32_t globalSlot = -1;
+
     // Element access: the text inside each bracket pair.
     std::vector<std::u16string> indexTexts;
     std::vector<CompiledExpressionPtr> indexes;
@@ -129,7 +140,10 @@ public:
     // it. withParts also reads the nested texts (indexes, arguments,
     // elements) that evaluation needs; the compile-time check reads them
     // on its own.
-    static CompiledExpressionPtr compile(std::u16string_view text, bool withParts = true);
+    // With a resolver, variable names are bound to local slots as they are
+    // read, nested texts included.
+    static CompiledExpressionPtr compile(std::u16string_view text, bool withParts = true,
+                                         const NameResolver* resolver = nullptr);
 
     // Evaluates into result (cleared first). When the reading yields no
     // tree, result is left as it was.

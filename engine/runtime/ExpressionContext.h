@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include <cstddef>
+
 class BaseBlock;
-class MyDataList;
 class TValue;
+
+namespace scriv {
+struct Operand;
+}
 
 // Run time: the statement being evaluated and the variables it can see.
 class ExpressionRuntime {
@@ -19,6 +24,9 @@ public:
     // The visible variable of that name (the first from the outermost
     // scope), or null.
     virtual TValue* findVariable(std::u16string_view name) = 0;
+    // The storage of a variable operand. The interpreter uses the slot the
+    // operand was bound to; the default looks the name up.
+    virtual TValue* variable(const scriv::Operand& operand);
     // File and line of the statement, for the messages that place an error.
     virtual const char16_t* statementFile() const = 0;
     virtual int32_t statementLine() const = 0;
@@ -29,7 +37,9 @@ public:
     // A function of the program, or one exported by a loaded module; null
     // when there is none of that name.
     virtual BaseBlock* findFunction(std::u16string_view name) = 0;
-    virtual void callFunction(BaseBlock* function, MyDataList& arguments, TValue& result) = 0;
+    // Runs it with the evaluated arguments (variables and elements arrive
+    // as references to their storage).
+    virtual void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) = 0;
 };
 
 // Compile time: the checks that depend on the program being compiled.

@@ -106,7 +106,10 @@ struct ParseStop {};
 
 class ExpressionParser {
 public:
-    ExpressionParser(CompiledExpression& out, bool withParts) : out_(out), text_(out.text_), withParts_(withParts) {}
+    ExpressionParser(CompiledExpression& out, bool withParts, const NameResolver* resolver)
+        : out_(out), text_(out.text_), withParts_(withParts), resolver_(resolver)
+    {
+    }
 
     void parse()
     {
@@ -477,6 +480,7 @@ private:
         cursor_ = look;
         operand.kind = OperandKind::Variable;
         operand.postfix = readPostfix();
+        bindName(operand);
     }
 
     Postfix readPostfix()
@@ -535,12 +539,13 @@ private:
     void readElementAccess(Operand& operand)
     {
         operand.kind = OperandKind::Element;
+        bindName(operand);
         while (at(cursor_, u'[')) {
             std::u16string collected;
             const bool closed = collectGroup(operand, u'[', u']', collected);
             operand.indexTexts.push_back(bracketInside(collected, closed));
             if (withParts_)
-                operand.indexes.push_back(CompiledExpression::compile(operand.indexTexts.back()));
+                operand.indexes.push_back(compilePart(operand.indexTexts.back()));
             if (!closed) {
                 operand.unclosedBracket = true;
                 return;
@@ -573,7 +578,7 @@ private:
             while (!size.empty() && isBlank(size.front()))
                 size.remove_prefix(1);
             if (!size.empty())
-                operand.size = CompiledExpression::compile(size);
+                operand.size = compilePart(size);
             operand.elements = readElements(operand.listText);
         }
     }
@@ -630,7 +635,7 @@ private:
             ListItem entry;
             entry.text = trimmedView(item);
             if (!entry.text.empty())
-                entry.value = CompiledExpression::compile(entry.text);
+                entry.value = compilePart(entry.text);
             plan.items.push_back(std::move(entry));
         }
         return plan;
@@ -647,7 +652,7 @@ private:
         for (std::u16string_view item : items) {
             ListItem entry;
             entry.text = item;
-            entry.value = CompiledExpression::compile(entry.text);
+            entry.value = compilePart(entry.text);
             plan.items.push_back(std::move(entry));
         }
         return plan;
@@ -672,7 +677,7 @@ private:
             }
             entry.text = trimmedView(item);
             if (entry.key != ListItem::Key::Skip)
-                entry.value = CompiledExpression::compile(entry.text);
+                entry.value = compilePart(entry.text);
             plan.items.push_back(std::move(entry));
         }
         return plan;
@@ -699,19 +704,32 @@ private:
         }
     }
 
+    CompiledExpressionPtr compilePart(std::u16string_view text) const
+    {
+        return CompiledExpression::compile(text, true, resolver_);
+    }
+
+    void bindName(Operand& operand) const
+    {
+        if (resolver_)
+            operand.localSlot = (*resolver_)(operand.text);
+    }
+
     CompiledExpression& out_;
     const std::u16string& text_;
     bool withParts_;
+    const NameResolver* resolver_;
     std::size_t cursor_ = 0;
     int depth_ = 0;
     TokenKind previous_ = TokenKind::Invalid;
 };
 
-CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool withParts)
+CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool withParts,
+                                                  const NameResolver* resolver)
 {
     auto compiled = std::make_shared<CompiledExpression>();
     compiled->text_ = text;
-    ExpressionParser(*compiled, withParts).parse();
+    ExpressionParser(*compiled, withParts, resolver).parse();
     return compiled;
 }
 

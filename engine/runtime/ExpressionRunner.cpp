@@ -6,7 +6,6 @@
 #include "runtime/Operators.h"
 
 #include <scrivcore/FormatWide.h>
-#include <scrivcore/MyDataList.h>
 #include <scrivcore/MyException.h>
 #include <scrivcore/StringHash.h>
 
@@ -55,6 +54,31 @@ void evaluateItem(const ListItem& item, ExpressionRuntime& runtime, TValue& targ
         target = std::move(value);
 }
 
+// Argument values of one call; most calls have few arguments, which then
+// live on the stack.
+class ArgumentValues {
+public:
+    static constexpr std::size_t kInline = 6;
+
+    void resize(std::size_t count)
+    {
+        count_ = count;
+        if (count > kInline) {
+            spilled_ = std::make_unique<TValue[]>(count);
+            values_ = spilled_.get();
+        }
+    }
+    TValue& operator[](std::size_t i) { return values_[i]; }
+    TValue* data() { return values_; }
+    std::size_t size() const { return count_; }
+
+private:
+    TValue inline_[kInline];
+    std::unique_ptr<TValue[]> spilled_;
+    TValue* values_ = inline_;
+    std::size_t count_ = 0;
+};
+
 class OperandEvaluator {
 public:
     explicit OperandEvaluator(ExpressionRuntime& runtime) : runtime_(runtime) {}
@@ -73,7 +97,7 @@ public:
             out.Clear();
             break;
         case OperandKind::Variable: {
-            TValue& storage = variable(operand.text);
+            TValue& storage = variable(operand);
             referTo(out, storage);
             applyPostfix(operand.postfix, storage);
             break;
@@ -91,17 +115,17 @@ public:
     }
 
 private:
-    TValue& variable(const std::u16string& name)
+    TValue& variable(const Operand& operand)
     {
-        TValue* storage = runtime_.findVariable(name);
+        TValue* storage = runtime_.variable(operand);
         if (!storage)
-            throw MyException(formatWideString(u"没有定义的变量名 %s", name).c_str());
+            throw MyException(formatWideString(u"没有定义的变量名 %s", operand.text).c_str());
         return *storage;
     }
 
     void evaluateElement(const Operand& operand, TValue& out)
     {
-        TValue* current = &variable(operand.text).target();
+        TValue* current = &variable(operand).target();
         if (current->type() != TVAR_ARRAY)
             raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
         for (std::size_t k = 0; k < operand.indexes.size(); ++k) {
@@ -146,25 +170,25 @@ private:
                                                isText ? key.getString() : u""));
     }
 
-    void evaluateArguments(const ListPlan& plan, MyDataList& arguments)
+    // Evaluates a call's arguments in order into values.
+    void evaluateArguments(const ListPlan& plan, ArgumentValues& arguments)
     {
         if (!plan.failure.empty())
             throw MyException(plan.failure.c_str());
-        for (const ListItem& item : plan.items) {
-            auto node = std::make_unique<MyDataNode>();
-            if (item.value) // an empty argument (a trailing comma) is null
-                item.value->evaluate(runtime_, *node->getData());
-            arguments.appendNode(node.release());
+        arguments.resize(plan.items.size());
+        for (std::size_t i = 0; i < plan.items.size(); ++i) {
+            if (plan.items[i].value) // an empty argument (a trailing comma) is null
+                plan.items[i].value->evaluate(runtime_, arguments[i]);
         }
     }
 
     void evaluateCall(const Operand& operand, TValue& out)
     {
         const std::u16string& name = operand.text;
+        ArgumentValues arguments;
         if (runtime_.isNativeFunction(name)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
-            MyDataList arguments(true);
             evaluateArguments(operand.arguments, arguments);
             out.Clear();
             return;
@@ -176,10 +200,9 @@ private:
         BaseBlock* function = runtime_.findFunction(name);
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
-        MyDataList arguments(true);
         evaluateArguments(operand.arguments, arguments);
         TValue result;
-        runtime_.callFunction(function, arguments, result);
+        runtime_.callFunction(function, arguments.data(), arguments.size(), result);
         out = std::move(result);
     }
 
@@ -377,3 +400,8 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result) co
 }
 
 } // namespace scriv
+
+TValue* ExpressionRuntime::variable(const scriv::Operand& operand)
+{
+    return findVariable(operand.text);
+}

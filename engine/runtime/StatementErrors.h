@@ -13,6 +13,8 @@ namespace scriv {
 // The error to raise for a failure with this message in the statement at
 // file:line. A message that is already placed passes unchanged.
 MyException placedError(const char16_t* message, const char16_t* file, int32_t line);
+// The same, placing also a message that is placed already.
+MyException placedErrorAlways(const char16_t* message, const char16_t* file, int32_t line);
 
 // Runs the statement's work; whatever fails leaves as a placed error
 // (a failure that is no engine error as "未知异常!").

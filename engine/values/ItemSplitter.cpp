@@ -56,15 +56,7 @@ std::optional<std::size_t> findItemKey(std::u16string_view item, std::size_t& va
     if (item[0] == u'"') {
         if (!readQuoted(item, end))
             return std::nullopt;
-        std::size_t at = end;
-        while (at < item.size() && (item[at] == u' ' || item[at] == u'\t'))
-            ++at;
-        if (at >= item.size() || item[at] != u'=')
-            return std::nullopt;
-        valueStart = at + 1;
-        return end;
-    }
-    if (item[0] == u'#') {
+    } else if (item[0] == u'#') {
         end = 1;
         while (end < item.size() && TString::isHex(item[end]))
             ++end;
@@ -76,9 +68,14 @@ std::optional<std::size_t> findItemKey(std::u16string_view item, std::size_t& va
         if (end == 0)
             return std::nullopt;
     }
-    if (end >= item.size() || item[end] != u'=')
+    // Blanks may stand between any key and its "=": array(5 = 4) binds 5
+    // in the literal reader, the builder and the checks alike.
+    std::size_t at = end;
+    while (at < item.size() && (item[at] == u' ' || item[at] == u'\t'))
+        ++at;
+    if (at >= item.size() || item[at] != u'=' || (at + 1 < item.size() && item[at + 1] == u'='))
         return std::nullopt;
-    valueStart = end + 1;
+    valueStart = at + 1;
     return end;
 }
 

@@ -22,8 +22,8 @@ std::optional<std::u16string> readQuoted(std::u16string_view text, std::size_t& 
 std::optional<std::u16string> readQuoted(std::u16string_view text, std::size_t& end);
 
 // The key at the start of a list item ("k" = v, #1F=v, 12=v, 1.5=v): its
-// length, with valueStart set just past the '='. Blanks may stand before
-// the '=' only after a quoted key. Nothing when the item has no key.
+// length, with valueStart set just past the '='. Blanks and TABs may stand
+// before the '='; "==" is no key. Nothing when the item has no key.
 std::optional<std::size_t> findItemKey(std::u16string_view item, std::size_t& valueStart);
 
 // Hands out the items one at a time, so that a reader may stop before

@@ -134,7 +134,8 @@ const LiteralCase kLiterals[] = {
     {u"array(\"k\"=array(1,2),\"j\"=array[1](null))",
      "a:array(\"k\"=array(\"0\"=1,\"1\"=2),\"j\"=array[1](null))"},
     {u"array(k=1)", kFails},
-    {u"array(1 =2)", kFails},
+    {u"array(1 =2)", "a:array(\"1\"=2)"}, // blanks may stand before any key's "="
+    {u"array(5 = 4, #1F\t= 1)", "a:array(\"5\"=4,\"31\"=1)"},
     {u"array(-1=5)", kFails},
     {u"array(\"a\\qb\"=1)", kFails},
     {u"array(\"abc=1)", kFails},

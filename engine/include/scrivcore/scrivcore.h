@@ -3,6 +3,7 @@
 // Everything scrivcore offers its hosts.
 
 #include <scrivcore/ByteBuffer.h>
+#include <scrivcore/CMyJsonParse.h>
 #include <scrivcore/Export.h>
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/GlobalRunTime.h>
@@ -10,6 +11,8 @@
 #include <scrivcore/MyException.h>
 #include <scrivcore/MyValidator.h>
 #include <scrivcore/StringHash.h>
+#include <scrivcore/TGetFunAndGlobalvarInfo.h>
+#include <scrivcore/TRunManager.h>
 #include <scrivcore/TString.h>
 #include <scrivcore/TValue.h>
 #include <scrivcore/TValueList.h>

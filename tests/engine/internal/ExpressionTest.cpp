@@ -6,7 +6,6 @@
 #include "runtime/MyExpEvaluator.h"
 #include "runtime/StatementErrors.h"
 
-#include <scrivcore/MyDataList.h>
 #include <scrivcore/MyException.h>
 #include <scrivcore/StringHash.h>
 #include <scrivcore/TString.h>
@@ -17,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,7 @@ std::string describe(const TValue& raw)
 // functions given as callbacks. It records the calls it sees.
 class FakeRuntime : public ExpressionRuntime {
 public:
-    using Function = std::function<void(MyDataList&, TValue&)>;
+    using Function = std::function<void(std::span<TValue>, TValue&)>;
 
     TValue& var(const std::u16string& name) { return variables_[name]; }
     void addNative(const std::u16string& name) { natives_.insert(name); }
@@ -76,13 +76,13 @@ public:
         const auto it = functions_.find(std::u16string(name));
         return it == functions_.end() ? nullptr : reinterpret_cast<BaseBlock*>(&it->second);
     }
-    void callFunction(BaseBlock* function, MyDataList& arguments, TValue& result) override
+    void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) override
     {
         for (const auto& [name, body] : functions_) {
             if (reinterpret_cast<const BaseBlock*>(&body) == function)
                 calls.push_back(utf8(name));
         }
-        (*reinterpret_cast<Function*>(function))(arguments, result);
+        (*reinterpret_cast<Function*>(function))(std::span<TValue>(arguments, count), result);
     }
 
     std::vector<std::string> calls;
@@ -112,11 +112,11 @@ std::string evaluationError(FakeRuntime& runtime, std::u16string_view text)
     return "no error";
 }
 
-std::vector<std::string> argumentValues(MyDataList& arguments)
+std::vector<std::string> argumentValues(std::span<TValue> arguments)
 {
     std::vector<std::string> values;
-    for (MyDataNode* node = arguments.getListHead(); node; node = node->getNextNode())
-        values.push_back(describe(*node->getData()));
+    for (const TValue& argument : arguments)
+        values.push_back(describe(argument));
     return values;
 }
 
@@ -190,8 +190,8 @@ TEST(ExpressionTest, OperandsRunInTextOrderBeforeAnyOperator)
     EXPECT_EQ(evaluate(runtime, u"a-- * 10 + a"), "int:11");
     EXPECT_EQ(evaluate(runtime, u"a ++"), "int:2"); // the blank may stand before ++
 
-    runtime.addFunction(u"f", [](MyDataList&, TValue& result) { result = int32_t(0); });
-    runtime.addFunction(u"g", [](MyDataList&, TValue& result) { result = int32_t(1); });
+    runtime.addFunction(u"f", [](std::span<TValue>, TValue& result) { result = int32_t(0); });
+    runtime.addFunction(u"g", [](std::span<TValue>, TValue& result) { result = int32_t(1); });
     EXPECT_EQ(evaluate(runtime, u"f() && g()"), "bool:false");
     EXPECT_EQ(evaluate(runtime, u"g() || f()"), "bool:true");
     EXPECT_EQ(runtime.calls, (std::vector<std::string>{"f", "g", "g", "f"}));
@@ -342,7 +342,7 @@ TEST(ExpressionTest, CallsAndTheirArguments)
     FakeRuntime runtime;
     runtime.var(u"a") = int32_t(1);
     std::vector<std::string> seen;
-    runtime.addFunction(u"f", [&seen](MyDataList& arguments, TValue& result) {
+    runtime.addFunction(u"f", [&seen](std::span<TValue> arguments, TValue& result) {
         seen = argumentValues(arguments);
         result = int32_t(static_cast<int32_t>(seen.size()));
     });
@@ -354,8 +354,8 @@ TEST(ExpressionTest, CallsAndTheirArguments)
     EXPECT_EQ(seen, (std::vector<std::string>{"int:1", "null"}));
 
     // Variables and elements arrive as references to the caller's storage.
-    runtime.addFunction(u"setFirst", [](MyDataList& arguments, TValue& result) {
-        TValue* first = arguments.getListHead()->getData();
+    runtime.addFunction(u"setFirst", [](std::span<TValue> arguments, TValue& result) {
+        TValue* first = &arguments[0];
         ASSERT_EQ(first->type(), TVAR_REFERENCE);
         *first->getReference() = int32_t(50);
         result.Clear();
@@ -521,7 +521,7 @@ TEST(ExpressionCheckTest, WhatTheCheckAdmitsTheRunEvaluates)
         runtime.var(u"c") = int32_t(2);
         runtime.var(u"arr") = int32_t(0);
         evaluate(runtime, u"arr = array(5, 6)");
-        runtime.addFunction(u"f", [](MyDataList& arguments, TValue& result) {
+        runtime.addFunction(u"f", [](std::span<TValue> arguments, TValue& result) {
             result = static_cast<int32_t>(argumentValues(arguments).size());
         });
         EXPECT_EQ(evaluationError(runtime, text), "no error") << utf8(text);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <scrivcore/Export.h>
+
+#include <cstdint>
+#include <string>
+
+// The IDE's query for the outline of one source file: which global
+// variables and functions it defines, and on which lines.
+//
+// The outline text is "|", one "name:line|" per global variable, "####",
+// "|", then one "name(parameters):line|" per function, an exported module
+// function with a leading "#": for example
+// "|count:1|name:2|####|main():4|#add(a,b):9|". Reading stops quietly at
+// what is not a global definition; a missing file gives "|####|".
+class SCRIVCORE_API TGetFunAndGlobalvarInfo {
+public:
+    // The outline text of the source file at path (UTF-8).
+    explicit TGetFunAndGlobalvarInfo(const char16_t* path);
+    // With mode 1 the quoted list form, each entry naming entryPath:
+    // "'name':[line,'path']" for a global variable and
+    // "'name':[line,'path','(parameters)']" for a function, separated by
+    // ",". Any other mode gives the empty text.
+    TGetFunAndGlobalvarInfo(const char16_t* path, const char16_t* entryPath, int32_t mode);
+    TGetFunAndGlobalvarInfo(const TGetFunAndGlobalvarInfo& other) = default;
+    TGetFunAndGlobalvarInfo& operator=(const TGetFunAndGlobalvarInfo& other) = default;
+    ~TGetFunAndGlobalvarInfo() = default;
+
+    // The text; it belongs to the object and is valid until the object is
+    // destroyed or assigned.
+    const char16_t* getBuff() const { return text_.c_str(); }
+
+private:
+    std::u16string text_;
+};

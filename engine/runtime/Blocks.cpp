@@ -1,0 +1,279 @@
+#include "runtime/Blocks.h"
+
+#include <scrivcore/FormatWide.h>
+#include <scrivcore/MyException.h>
+
+namespace {
+
+const std::u16string kNoFile;
+
+[[noreturn]] void raise(const std::u16string& message)
+{
+    throw MyException(message.c_str());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// BlockList
+
+BlockList::~BlockList()
+{
+    clear();
+}
+
+void BlockList::append(std::unique_ptr<BaseBlock> block)
+{
+    if (!block)
+        return;
+    if ((head_ == nullptr) != (tail_ == nullptr))
+        raise(u"把执行块添加到链表中时出凑");
+    BaseBlock* added = block.release();
+    added->next_ = nullptr;
+    added->previous_ = tail_;
+    if (tail_)
+        tail_->next_ = added;
+    else
+        head_ = added;
+    tail_ = added;
+    ++count_;
+}
+
+void BlockList::clear()
+{
+    // Iterative, so that a long chain cannot exhaust the stack.
+    while (head_) {
+        BaseBlock* taken = head_;
+        head_ = taken->next_;
+        if (head_)
+            head_->previous_ = nullptr;
+        delete taken;
+    }
+    tail_ = nullptr;
+    count_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+BaseBlock::BaseBlock(StatementKind kind, int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing)
+    : kind_(kind), line_(line), file_(std::move(file)), runManager_(runManager), enclosing_(enclosing)
+{
+}
+
+const std::u16string& BaseBlock::fileName() const
+{
+    return file_ ? *file_ : kNoFile;
+}
+
+MyVarBlock::MyVarBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
+                       std::u16string_view name, std::u16string_view initialValue, int32_t initialKind)
+    : BaseBlock(StatementKind::VariableDefinition, line, runManager, std::move(file), enclosing), name_(name),
+      initialValue_(initialValue), initialKind_(initialKind)
+{
+}
+
+MyExpBlock::MyExpBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing)
+    : ExpressionTextBlock(StatementKind::Expression, line, runManager, std::move(file), enclosing)
+{
+}
+
+MyReturnBlock::MyReturnBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing)
+    : ExpressionTextBlock(StatementKind::Return, line, runManager, std::move(file), enclosing)
+{
+}
+
+CallableBlock::CallableBlock(StatementKind kind, int32_t line, TRunManager* runManager, BlockFile file,
+                             const char16_t* name, std::u16string_view parameters)
+    : BodyBlock(kind, line, runManager, std::move(file), nullptr), parameters_(parameters)
+{
+    if (!name)
+        raise(u"不能设置函数名为空");
+    name_ = name;
+}
+
+MyFunctionBlock::MyFunctionBlock(int32_t line, TRunManager* runManager, BlockFile file, const char16_t* name,
+                                 std::u16string_view parameters)
+    : CallableBlock(StatementKind::Function, line, runManager, std::move(file), name, parameters)
+{
+}
+
+MyTllExportBlock::MyTllExportBlock(int32_t line, TRunManager* runManager, BlockFile file, const char16_t* name,
+                                   std::u16string_view parameters)
+    : CallableBlock(StatementKind::TllExport, line, runManager, std::move(file), name, parameters)
+{
+}
+
+ConditionBlock::ConditionBlock(StatementKind kind, int32_t line, TRunManager* runManager, BlockFile file,
+                               BaseBlock* enclosing, std::u16string_view condition)
+    : BodyBlock(kind, line, runManager, std::move(file), enclosing), condition_(condition)
+{
+}
+
+MyIfBlock::MyIfBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
+                     std::u16string_view condition)
+    : ConditionBlock(StatementKind::If, line, runManager, std::move(file), enclosing, condition)
+{
+}
+
+BlockList& MyIfBlock::makeBranches()
+{
+    if (!branches_)
+        branches_ = std::make_unique<BlockList>();
+    return *branches_;
+}
+
+MyElseifBlock::MyElseifBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* ifBlock,
+                             std::u16string_view condition)
+    : ConditionBlock(StatementKind::ElseIf, line, runManager, std::move(file), ifBlock, condition)
+{
+}
+
+MyElseBlock::MyElseBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* ifBlock)
+    : BodyBlock(StatementKind::Else, line, runManager, std::move(file), ifBlock)
+{
+}
+
+MySelectBlock::MySelectBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
+                             std::u16string_view expression)
+    : BaseBlock(StatementKind::Select, line, runManager, std::move(file), enclosing), expression_(expression)
+{
+}
+
+MyCaseBlock::MyCaseBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* selectBlock,
+                         std::u16string_view constant)
+    : ConditionBlock(StatementKind::Case, line, runManager, std::move(file), selectBlock, constant)
+{
+}
+
+MyDefaultBlock::MyDefaultBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* selectBlock)
+    : BodyBlock(StatementKind::Default, line, runManager, std::move(file), selectBlock)
+{
+}
+
+MyWhileBlock::MyWhileBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
+                           std::u16string_view condition)
+    : ConditionBlock(StatementKind::While, line, runManager, std::move(file), enclosing, condition)
+{
+}
+
+MyBreakBlock::MyBreakBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing)
+    : BaseBlock(StatementKind::Break, line, runManager, std::move(file), enclosing)
+{
+}
+
+MyContinueBlock::MyContinueBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing)
+    : BaseBlock(StatementKind::Continue, line, runManager, std::move(file), enclosing)
+{
+}
+
+MyForBlock::MyForBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing)
+    : BodyBlock(StatementKind::For, line, runManager, std::move(file), enclosing)
+{
+}
+
+MyForeachBlock::MyForeachBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing)
+    : BodyBlock(StatementKind::Foreach, line, runManager, std::move(file), enclosing)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Appending and closing
+
+namespace {
+
+const char16_t* closedMessage(StatementKind kind)
+{
+    switch (kind) {
+    case StatementKind::If:
+    case StatementKind::Case:
+    case StatementKind::Select:
+    case StatementKind::Default:
+        return u"if语句已经遇到结尾语句";
+    case StatementKind::Else:
+    case StatementKind::ElseIf:
+        return u"else语句已经遇到结尾语句";
+    case StatementKind::While:
+        return u"while语句已经遇到结尾语句";
+    case StatementKind::For:
+    case StatementKind::Foreach:
+        return u"for语句已经遇到结尾语句";
+    default:
+        return u"";
+    }
+}
+
+// The chain a parent of this kind keeps its children in; null for kinds
+// without a body.
+BlockList* childChain(BaseBlock& parent)
+{
+    switch (parent.kind()) {
+    case StatementKind::Function:
+    case StatementKind::TllExport:
+    case StatementKind::If:
+    case StatementKind::Case:
+    case StatementKind::Default:
+    case StatementKind::Else:
+    case StatementKind::ElseIf:
+    case StatementKind::While:
+    case StatementKind::For:
+    case StatementKind::Foreach:
+        return &static_cast<BodyBlock&>(parent).body();
+    case StatementKind::Select:
+        return &static_cast<MySelectBlock&>(parent).cases();
+    default:
+        return nullptr;
+    }
+}
+
+[[noreturn]] void raiseClosed(const BaseBlock& parent)
+{
+    if (parent.kind() == StatementKind::Function || parent.kind() == StatementKind::TllExport)
+        raise(formatWideString(u"%s 函数定义已经结束,不能再添加执行块", static_cast<const CallableBlock&>(parent).name()));
+    raise(closedMessage(parent.kind()));
+}
+
+} // namespace
+
+void appendToBody(std::unique_ptr<BaseBlock> block, BaseBlock& parent)
+{
+    BlockList* chain = childChain(parent);
+    if (!chain)
+        return; // blocks without a body take no children
+    if (parent.closed())
+        raiseClosed(parent);
+    chain->append(std::move(block));
+}
+
+void appendBranch(std::unique_ptr<BaseBlock> branch, MyIfBlock& ifBlock)
+{
+    if (ifBlock.closed())
+        raise(u"if语句已经遇到结尾语句");
+    ifBlock.makeBranches().append(std::move(branch));
+}
+
+void closeBlock(BaseBlock& block)
+{
+    if (!block.closed_) {
+        block.closed_ = true;
+        return;
+    }
+    switch (block.kind()) {
+    case StatementKind::Function:
+    case StatementKind::TllExport:
+        raise(formatWideString(u"%s 函数定义,遇见过多的函数结束语句", static_cast<const CallableBlock&>(block).name()));
+    case StatementKind::If:
+    case StatementKind::Select:
+    case StatementKind::Case:
+    case StatementKind::Default:
+        raise(u"遇见过多的if结束语句");
+    case StatementKind::Else:
+    case StatementKind::ElseIf:
+        raise(u"遇见过多的else结束语句");
+    case StatementKind::For:
+    case StatementKind::Foreach:
+        raise(u"遇见过多的for结束语句");
+    default:
+        raise(u""); // a while closed twice says nothing more
+    }
+}

@@ -1,0 +1,363 @@
+#pragma once
+
+// The block model: a compiled program is a tree of statement blocks, one
+// block per statement, each hung into the body of the block that encloses
+// it. A block's kind is the kind of its statement; its behaviour is chosen
+// by that kind. Blocks keep the text of their expressions and conditions.
+
+#include "compiler/MySourceScanner.h"
+#include "runtime/CompiledExpression.h"
+
+#include <scrivcore/TValue.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TRunManager;
+class BaseBlock;
+
+// The path of a block's source file, shared by all blocks of one file.
+using BlockFile = std::shared_ptr<const std::u16string>;
+
+// A chain of blocks that owns them, linked both ways through the blocks.
+class BlockList {
+public:
+    BlockList() = default;
+    BlockList(const BlockList&) = delete;
+    BlockList& operator=(const BlockList&) = delete;
+    ~BlockList();
+
+    BaseBlock* head() const { return head_; }
+    BaseBlock* tail() const { return tail_; }
+    int32_t count() const { return count_; }
+
+    // Appends at the tail; a null block appends nothing. Raises
+    // "把执行块添加到链表中时出凑" when the chain is broken.
+    void append(std::unique_ptr<BaseBlock> block);
+    // Deletes every block of the chain, head first.
+    void clear();
+
+private:
+    BaseBlock* head_ = nullptr;
+    BaseBlock* tail_ = nullptr;
+    int32_t count_ = 0;
+};
+
+class BaseBlock {
+public:
+    BaseBlock(const BaseBlock&) = delete;
+    BaseBlock& operator=(const BaseBlock&) = delete;
+    virtual ~BaseBlock() = default;
+
+    StatementKind kind() const { return kind_; }
+    BaseBlock* next() const { return next_; }
+    BaseBlock* previous() const { return previous_; }
+    // Line of the statement as the scanner counted it after reading it.
+    int32_t line() const { return line_; }
+    const std::u16string& fileName() const;
+    TRunManager* runManager() const { return runManager_; }
+    // The block whose body holds this one (the if of an else, the select
+    // of a case); null for functions and global definitions.
+    BaseBlock* enclosing() const { return enclosing_; }
+    // Set when the parser reaches the end of the block's body.
+    bool closed() const { return closed_; }
+
+protected:
+    BaseBlock(StatementKind kind, int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing);
+
+private:
+    friend class BlockList;
+    friend void closeBlock(BaseBlock& block);
+
+    StatementKind kind_;
+    BaseBlock* next_ = nullptr;
+    BaseBlock* previous_ = nullptr;
+    int32_t line_;
+    BlockFile file_;
+    TRunManager* runManager_;
+    BaseBlock* enclosing_;
+    bool closed_ = false;
+};
+
+// A block with a body of statements.
+class BodyBlock : public BaseBlock {
+public:
+    BlockList& body() { return body_; }
+    const BlockList& body() const { return body_; }
+
+    // The variable slots that var statements directly in this body define;
+    // they are freed when the body's scope ends.
+    const std::vector<int32_t>& declaredSlots() const { return declaredSlots_; }
+    void setDeclaredSlots(std::vector<int32_t> slots) { declaredSlots_ = std::move(slots); }
+
+protected:
+    using BaseBlock::BaseBlock;
+
+private:
+    BlockList body_;
+    std::vector<int32_t> declaredSlots_;
+};
+
+class MyVarBlock : public BaseBlock {
+public:
+    // The kinds of initial value, as type codes.
+    static constexpr int32_t kNoInitialValue = 6;
+    static constexpr int32_t kExpression = 7;
+    static constexpr int32_t kConstantArray = 10;
+
+    MyVarBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing, std::u16string_view name,
+               std::u16string_view initialValue, int32_t initialKind);
+
+    const std::u16string& name() const { return name_; }
+    const std::u16string& initialValue() const { return initialValue_; }
+    int32_t initialKind() const { return initialKind_; }
+
+    // Where the variable lives: a slot of the running function, or -1 for
+    // a global definition.
+    int32_t slot() const { return slot_; }
+    void setSlot(int32_t slot) { slot_ = slot; }
+    // The initial value read once: an expression (kinds 7 and 10) or a
+    // constant (kinds 0, 1, 2 and 5).
+    const scriv::CompiledExpressionPtr& compiled() const { return compiled_; }
+    void setCompiled(scriv::CompiledExpressionPtr compiled) { compiled_ = std::move(compiled); }
+    const TValue& constant() const { return constant_; }
+    void setConstant(const TValue& constant) { constant_ = constant; }
+
+private:
+    std::u16string name_;
+    std::u16string initialValue_;
+    int32_t initialKind_;
+    int32_t slot_ = -1;
+    scriv::CompiledExpressionPtr compiled_;
+    TValue constant_;
+};
+
+// Expression statements and return statements: one expression text.
+class ExpressionTextBlock : public BaseBlock {
+public:
+    const std::u16string& text() const { return text_; }
+    void setText(std::u16string_view text) { text_ = text; }
+    const scriv::CompiledExpressionPtr& compiled() const { return compiled_; }
+    void setCompiled(scriv::CompiledExpressionPtr compiled) { compiled_ = std::move(compiled); }
+
+protected:
+    using BaseBlock::BaseBlock;
+
+private:
+    std::u16string text_;
+    scriv::CompiledExpressionPtr compiled_;
+};
+
+class MyExpBlock : public ExpressionTextBlock {
+public:
+    MyExpBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing);
+};
+
+class MyReturnBlock : public ExpressionTextBlock {
+public:
+    MyReturnBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing);
+};
+
+// Functions and exported module functions: a name, the parameter-list
+// text of the header (with its parentheses) and a body.
+// One parameter of a function, read once from its parameter-list text.
+struct ParameterSpec {
+    std::u16string name;
+    bool byReference = false;
+    bool hasDefault = false;
+    TValue defaultValue;
+};
+
+class CallableBlock : public BodyBlock {
+public:
+    const std::u16string& name() const { return name_; }
+    const std::u16string& parameters() const { return parameters_; }
+
+    // The parameters take the first slots, in order; the function's var
+    // statements and loop variables take the slots after them.
+    const std::vector<ParameterSpec>& parameterSpecs() const { return parameterSpecs_; }
+    void setParameterSpecs(std::vector<ParameterSpec> specs) { parameterSpecs_ = std::move(specs); }
+    int32_t slotCount() const { return static_cast<int32_t>(slotNames_.size()); }
+    // The name of each slot, for the debugger and for name lookups.
+    const std::vector<std::u16string>& slotNames() const { return slotNames_; }
+    void setSlotNames(std::vector<std::u16string> names) { slotNames_ = std::move(names); }
+
+protected:
+    // A null name is refused: "不能设置函数名为空".
+    CallableBlock(StatementKind kind, int32_t line, TRunManager* runManager, BlockFile file, const char16_t* name,
+                  std::u16string_view parameters);
+
+private:
+    std::u16string name_;
+    std::u16string parameters_;
+    std::vector<ParameterSpec> parameterSpecs_;
+    std::vector<std::u16string> slotNames_;
+};
+
+class MyFunctionBlock : public CallableBlock {
+public:
+    MyFunctionBlock(int32_t line, TRunManager* runManager, BlockFile file, const char16_t* name,
+                    std::u16string_view parameters);
+};
+
+class MyTllExportBlock : public CallableBlock {
+public:
+    MyTllExportBlock(int32_t line, TRunManager* runManager, BlockFile file, const char16_t* name,
+                     std::u16string_view parameters);
+};
+
+// A body block with one condition or constant text: if, elseif, case, while.
+class ConditionBlock : public BodyBlock {
+public:
+    const std::u16string& condition() const { return condition_; }
+    void setCondition(std::u16string_view text) { condition_ = text; }
+    // The condition read once (if, elseif, while), or the constant of a case.
+    const scriv::CompiledExpressionPtr& compiled() const { return compiled_; }
+    void setCompiled(scriv::CompiledExpressionPtr compiled) { compiled_ = std::move(compiled); }
+    const TValue& constant() const { return constant_; }
+    void setConstant(const TValue& constant) { constant_ = constant; }
+
+protected:
+    ConditionBlock(StatementKind kind, int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
+                   std::u16string_view condition);
+
+private:
+    std::u16string condition_;
+    scriv::CompiledExpressionPtr compiled_;
+    TValue constant_;
+};
+
+class MyIfBlock : public ConditionBlock {
+public:
+    MyIfBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
+              std::u16string_view condition);
+
+    // The elseif and else blocks in source order; null until the first.
+    BlockList* branches() const { return branches_.get(); }
+    BlockList& makeBranches();
+
+private:
+    std::unique_ptr<BlockList> branches_;
+};
+
+class MyElseifBlock : public ConditionBlock {
+public:
+    MyElseifBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* ifBlock,
+                  std::u16string_view condition);
+};
+
+class MyElseBlock : public BodyBlock {
+public:
+    MyElseBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* ifBlock);
+};
+
+class MySelectBlock : public BaseBlock {
+public:
+    MySelectBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
+                  std::u16string_view expression);
+
+    const std::u16string& expression() const { return expression_; }
+    const scriv::CompiledExpressionPtr& compiled() const { return compiled_; }
+    void setCompiled(scriv::CompiledExpressionPtr compiled) { compiled_ = std::move(compiled); }
+    // The case and default blocks in source order.
+    BlockList& cases() { return cases_; }
+    const BlockList& cases() const { return cases_; }
+
+private:
+    std::u16string expression_;
+    scriv::CompiledExpressionPtr compiled_;
+    BlockList cases_;
+};
+
+class MyCaseBlock : public ConditionBlock {
+public:
+    MyCaseBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* selectBlock,
+                std::u16string_view constant);
+};
+
+class MyDefaultBlock : public BodyBlock {
+public:
+    MyDefaultBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* selectBlock);
+};
+
+class MyWhileBlock : public ConditionBlock {
+public:
+    MyWhileBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
+                 std::u16string_view condition);
+};
+
+class MyBreakBlock : public BaseBlock {
+public:
+    MyBreakBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing);
+};
+
+class MyContinueBlock : public BaseBlock {
+public:
+    MyContinueBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing);
+};
+
+class MyForBlock : public BodyBlock {
+public:
+    MyForBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing);
+
+    // Empty when the initialisation is an expression, not a definition.
+    const std::u16string& loopVariable() const { return loopVariable_; }
+    // The loop variable's initial value, or the whole initialisation.
+    const std::u16string& initialisation() const { return initialisation_; }
+    const std::u16string& condition() const { return condition_; }
+    const std::u16string& step() const { return step_; }
+    void setLoopVariable(std::u16string_view name) { loopVariable_ = name; }
+    void setInitialisation(std::u16string_view text) { initialisation_ = text; }
+    void setCondition(std::u16string_view text) { condition_ = text; }
+    void setStep(std::u16string_view text) { step_ = text; }
+
+    // The loop variable's slot (-1 without one) and the three parts read once.
+    int32_t loopSlot() const { return loopSlot_; }
+    void setLoopSlot(int32_t slot) { loopSlot_ = slot; }
+    scriv::CompiledExpressionPtr compiledInitialisation, compiledCondition, compiledStep;
+
+private:
+    std::u16string loopVariable_;
+    std::u16string initialisation_;
+    std::u16string condition_;
+    std::u16string step_;
+    int32_t loopSlot_ = -1;
+};
+
+class MyForeachBlock : public BodyBlock {
+public:
+    MyForeachBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing);
+
+    const std::u16string& valueVariable() const { return valueVariable_; }
+    // Empty when the loop has no key variable.
+    const std::u16string& keyVariable() const { return keyVariable_; }
+    bool hasKey() const { return hasKey_; }
+    const std::u16string& arrayExpression() const { return arrayExpression_; }
+    void setValueVariable(std::u16string_view name) { valueVariable_ = name; }
+    void setKeyVariable(std::u16string_view name) { keyVariable_ = name; }
+    void setHasKey(bool hasKey) { hasKey_ = hasKey; }
+    void setArrayExpression(std::u16string_view text) { arrayExpression_ = text; }
+
+    // Slots of the value and key variables (-1 without a key), and the
+    // array expression read once.
+    int32_t valueSlot = -1;
+    int32_t keySlot = -1;
+    scriv::CompiledExpressionPtr compiledArray;
+
+private:
+    std::u16string valueVariable_;
+    std::u16string keyVariable_;
+    bool hasKey_ = false;
+    std::u16string arrayExpression_;
+};
+
+// Hangs a block into the chain its parent's kind selects (a body, or the
+// case chain of a select). A closed parent refuses with its kind's message.
+void appendToBody(std::unique_ptr<BaseBlock> block, BaseBlock& parent);
+// Hangs an elseif or else into its if's branch chain.
+void appendBranch(std::unique_ptr<BaseBlock> branch, MyIfBlock& ifBlock);
+// Marks the block closed; a block closed twice raises its kind's message.
+void closeBlock(BaseBlock& block);

@@ -1,0 +1,603 @@
+#include "runtime/Interpreter.h"
+
+#include "compiler/TRunManagerList.h"
+#include "runtime/Blocks.h"
+#include "runtime/DebugHook.h"
+#include "runtime/ExpressionContext.h"
+#include "runtime/StatementErrors.h"
+#include "runtime/Variables.h"
+
+#include <scrivcore/CMyJsonParse.h>
+#include <scrivcore/GlobalRunTime.h>
+#include <scrivcore/MyException.h>
+#include <scrivcore/StringHash.h>
+#include <scrivcore/TRunManager.h>
+#include <scrivcore/ValueEquality.h>
+
+#include <atomic>
+#include <memory>
+
+namespace scriv {
+namespace {
+
+bool stopRequested()
+{
+    return GlobalRunTime::isStop();
+}
+
+// The truth of a condition: its value converted to bool. A value that
+// does not convert (a text that is no number) counts as false.
+bool truthOf(TValue& value)
+{
+    TValue truth(value.target());
+    return truth.ChangeType(TVAR_BOOL) && truth.getBool();
+}
+
+// A copy of a value with a reference replaced by what it refers to.
+void storeDereferenced(TValue& target, TValue&& value)
+{
+    if (value.type() == TVAR_REFERENCE)
+        target = value.target();
+    else
+        target = std::move(value);
+}
+
+// --- the variables of one call ------------------------------------------------
+
+class CallFrame {
+public:
+    CallFrame(const CallableBlock* function, TRunManager* program)
+        : function_(function), program_(program),
+          slots_(function && function->slotCount() > 0 ? std::make_unique<Slot[]>(function->slotCount()) : nullptr)
+    {
+    }
+
+    TRunManager* program() const { return program_; }
+    const CallableBlock* function() const { return function_; }
+
+    TValue* live(int32_t slot)
+    {
+        Slot& entry = slots_[slot];
+        return entry.defined ? &entry.value : nullptr;
+    }
+    // Makes the variable exist, null unless it did already.
+    TValue& define(int32_t slot)
+    {
+        Slot& entry = slots_[slot];
+        entry.defined = true;
+        return entry.value;
+    }
+    void release(int32_t slot)
+    {
+        if (slot < 0)
+            return;
+        Slot& entry = slots_[slot];
+        entry.value.Clear();
+        entry.defined = false;
+    }
+    void releaseDeclared(const BodyBlock& body)
+    {
+        for (int32_t slot : body.declaredSlots())
+            release(slot);
+    }
+
+private:
+    struct Slot {
+        TValue value;
+        bool defined = false;
+    };
+
+    const CallableBlock* function_;
+    TRunManager* program_;
+    std::unique_ptr<Slot[]> slots_;
+};
+
+// --- expressions see the frame through this ------------------------------------
+
+class FrameRuntime : public ExpressionRuntime {
+public:
+    FrameRuntime(CallFrame& frame, const BaseBlock& statement) : frame_(frame), statement_(statement) {}
+
+    TValue* findVariable(std::u16string_view name) override
+    {
+        if (const CallableBlock* function = frame_.function()) {
+            const auto& names = function->slotNames();
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == name) {
+                    if (TValue* value = frame_.live(static_cast<int32_t>(i)))
+                        return value;
+                }
+            }
+        }
+        return global(name);
+    }
+
+    TValue* variable(const Operand& operand) override
+    {
+        if (operand.localSlot >= 0)
+            return frame_.live(operand.localSlot);
+        MyVarList* globals = frame_.program() ? frame_.program()->getGlobalVarList() : nullptr;
+        if (!globals)
+            return nullptr;
+        // The global's position is found once and kept with the operand.
+        std::atomic_ref<int32_t> cached(operand.globalSlot);
+        int32_t index = cached.load(std::memory_order_relaxed);
+        if (index < 0 || static_cast<std::size_t>(index) >= globals->size() || globals->at(index).name != operand.text) {
+            index = globals->indexOf(operand.text);
+            if (index < 0)
+                return nullptr;
+            cached.store(index, std::memory_order_relaxed);
+        }
+        return &globals->at(index).value;
+    }
+
+    const char16_t* statementFile() const override { return statement_.fileName().c_str(); }
+    int32_t statementLine() const override { return statement_.line(); }
+    bool isNativeFunction(std::u16string_view name) override { return CMyJsonParse::validateFuncName(name); }
+
+    BaseBlock* findFunction(std::u16string_view name) override
+    {
+        if (TRunManager* program = frame_.program()) {
+            if (BaseBlock* function = program->findFuncBlockByName(name))
+                return function;
+        }
+        return tllList().findTllExportBlock(name);
+    }
+
+    void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) override
+    {
+        Interpreter::call(*static_cast<CallableBlock*>(function), arguments, count, result);
+    }
+
+private:
+    TValue* global(std::u16string_view name)
+    {
+        MyVarList* globals = frame_.program() ? frame_.program()->getGlobalVarList() : nullptr;
+        MyVariable* variable = globals ? globals->find(name) : nullptr;
+        return variable ? &variable->value : nullptr;
+    }
+
+    CallFrame& frame_;
+    const BaseBlock& statement_;
+};
+
+void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const BaseBlock& statement, TValue& result)
+{
+    FrameRuntime runtime(frame, statement);
+    expression->evaluate(runtime, result);
+}
+
+bool conditionHolds(const CompiledExpressionPtr& expression, CallFrame& frame, const BaseBlock& statement)
+{
+    TValue value;
+    evaluate(expression, frame, statement, value);
+    return truthOf(value);
+}
+
+// --- statements -----------------------------------------------------------------
+
+// How a body is run: what break, continue and return do there.
+enum class BodyMode { Function, Branch, BranchInLoop, LoopBody };
+
+// The state a call passes down into every statement it runs.
+struct Flow {
+    bool returned = false;
+    TValue& result;
+};
+
+class StatementRunner {
+public:
+    StatementRunner(CallFrame& frame, Flow& flow) : frame_(frame), flow_(flow) {}
+
+    // Runs a body's statements until it ends. loopControl belongs to the
+    // innermost loop: 2 normal, 0 break, 1 continue.
+    void runBody(const BlockList& body, BodyMode mode, int* loopControl)
+    {
+        const bool inLoop = mode == BodyMode::BranchInLoop || mode == BodyMode::LoopBody;
+        for (const BaseBlock* block = body.head(); block; block = block->next()) {
+            if (stopRequested()) {
+                flow_.returned = true;
+                return;
+            }
+            switch (block->kind()) {
+            case StatementKind::VariableDefinition:
+                runVar(static_cast<const MyVarBlock&>(*block));
+                break;
+            case StatementKind::Expression:
+                runExpression(static_cast<const MyExpBlock&>(*block));
+                break;
+            case StatementKind::If:
+                runIf(static_cast<const MyIfBlock&>(*block), inLoop ? BodyMode::BranchInLoop : BodyMode::Branch,
+                      loopControl);
+                break;
+            case StatementKind::Select:
+                if (inLoop)
+                    runSelectInLoop(static_cast<const MySelectBlock&>(*block), loopControl);
+                else
+                    runSelect(static_cast<const MySelectBlock&>(*block));
+                break;
+            case StatementKind::While:
+                runWhile(static_cast<const MyWhileBlock&>(*block));
+                break;
+            case StatementKind::For:
+                runFor(static_cast<const MyForBlock&>(*block));
+                break;
+            case StatementKind::Foreach:
+                runForeach(static_cast<const MyForeachBlock&>(*block));
+                break;
+            case StatementKind::Return:
+                runReturn(static_cast<const MyReturnBlock&>(*block));
+                flow_.returned = true;
+                return;
+            case StatementKind::Break:
+            case StatementKind::Continue:
+                if (!inLoop)
+                    break; // passed over outside loops
+                *loopControl = block->kind() == StatementKind::Break ? 0 : 1;
+                return;
+            default:
+                break;
+            }
+            if (flow_.returned)
+                return;
+            if (inLoop && *loopControl != 2)
+                return;
+        }
+    }
+
+private:
+    const char16_t* fileOf(const BaseBlock& block) const { return block.fileName().c_str(); }
+
+    void runVar(const MyVarBlock& block)
+    {
+        runPlaced(fileOf(block), block.line(), [&] {
+            debugStatementHook(block);
+            if (stopRequested())
+                return;
+            TValue& variable = frame_.define(block.slot());
+            initialise(variable, block);
+        });
+    }
+
+    void initialise(TValue& variable, const MyVarBlock& block)
+    {
+        switch (block.initialKind()) {
+        case MyVarBlock::kNoInitialValue:
+            return;
+        case MyVarBlock::kExpression:
+        case MyVarBlock::kConstantArray: {
+            TValue value;
+            evaluate(block.compiled(), frame_, block, value);
+            if (value.type() == TVAR_PLUGIN && value.flag() == 0)
+                value.setFlag(1);
+            storeDereferenced(variable, std::move(value));
+            return;
+        }
+        default:
+            variable = block.constant();
+            return;
+        }
+    }
+
+    void runExpression(const MyExpBlock& block)
+    {
+        runPlaced(fileOf(block), block.line(), [&] {
+            debugStatementHook(block);
+            if (stopRequested())
+                return;
+            TValue discarded;
+            evaluate(block.compiled(), frame_, block, discarded);
+        });
+    }
+
+    void runReturn(const MyReturnBlock& block)
+    {
+        runPlaced(fileOf(block), block.line(), [&] {
+            debugStatementHook(block);
+            if (stopRequested())
+                return;
+            if (!block.compiled()) {
+                flow_.result.Clear();
+                return;
+            }
+            TValue value;
+            evaluate(block.compiled(), frame_, block, value);
+            storeDereferenced(flow_.result, std::move(value));
+        });
+    }
+
+    // The body of the branch an if takes, or null.
+    const BodyBlock* chosenBranch(const MyIfBlock& block)
+    {
+        if (conditionHolds(block.compiled(), frame_, block))
+            return &block;
+        const BlockList* branches = block.branches();
+        for (const BaseBlock* branch = branches ? branches->head() : nullptr; branch; branch = branch->next()) {
+            if (branch->kind() == StatementKind::Else)
+                return static_cast<const BodyBlock*>(branch);
+            if (branch->kind() == StatementKind::ElseIf) {
+                const auto& elseif = static_cast<const MyElseifBlock&>(*branch);
+                if (conditionHolds(elseif.compiled(), frame_, block)) // errors name the if
+                    return &elseif;
+            }
+        }
+        return nullptr;
+    }
+
+    void runIf(const MyIfBlock& block, BodyMode mode, int* loopControl)
+    {
+        runPlaced(fileOf(block), block.line(), [&] {
+            debugStatementHook(block);
+            if (stopRequested())
+                return;
+            const BodyBlock* branch = chosenBranch(block);
+            if (!branch)
+                return;
+            ScopeRelease scope(frame_, *branch);
+            runBody(branch->body(), mode, loopControl);
+        });
+    }
+
+    // The body a select runs, or null.
+    const BodyBlock* chosenCase(const MySelectBlock& block)
+    {
+        TValue value;
+        evaluate(block.compiled(), frame_, block, value);
+        for (const BaseBlock* branch = block.cases().head(); branch && !stopRequested(); branch = branch->next()) {
+            if (branch->kind() == StatementKind::Default)
+                return static_cast<const BodyBlock*>(branch);
+            if (branch->kind() == StatementKind::Case) {
+                const auto& caseBlock = static_cast<const MyCaseBlock&>(*branch);
+                if (valueEquals(value, caseBlock.constant()))
+                    return &caseBlock;
+            }
+        }
+        return nullptr;
+    }
+
+    void runSelect(const MySelectBlock& block)
+    {
+        runPlaced(fileOf(block), block.line(), [&] {
+            debugStatementHook(block);
+            if (stopRequested())
+                return;
+            if (const BodyBlock* branch = chosenCase(block)) {
+                ScopeRelease scope(frame_, *branch);
+                runBody(branch->body(), BodyMode::Branch, nullptr);
+            }
+        });
+    }
+
+    // Inside a loop a select has no debugger stop, and its errors always
+    // carry its own place in front of the inner statement's.
+    void runSelectInLoop(const MySelectBlock& block, int* loopControl)
+    {
+        try {
+            if (stopRequested())
+                return;
+            if (const BodyBlock* branch = chosenCase(block)) {
+                ScopeRelease scope(frame_, *branch);
+                runBody(branch->body(), BodyMode::BranchInLoop, loopControl);
+            }
+        } catch (const MyException& error) {
+            throw placedErrorAlways(error.getMessage(), fileOf(block), block.line());
+        } catch (...) {
+            throw placedErrorAlways(u"未知异常!", fileOf(block), block.line());
+        }
+    }
+
+    // Runs one iteration's body; false when the loop must end (a return or
+    // a break). The body's variables end with the iteration.
+    bool runIteration(const BodyBlock& loop)
+    {
+        int loopControl = 2;
+        ScopeRelease scope(frame_, loop);
+        runBody(loop.body(), BodyMode::LoopBody, &loopControl);
+        return !flow_.returned && loopControl != 0;
+    }
+
+    void runWhile(const MyWhileBlock& block)
+    {
+        runPlaced(fileOf(block), block.line(), [&] {
+            debugStatementHook(block);
+            if (stopRequested())
+                return;
+            while (conditionHolds(block.compiled(), frame_, block)) {
+                if (!runIteration(block))
+                    return;
+                if (stopRequested()) {
+                    flow_.returned = true;
+                    return;
+                }
+                debugStatementHook(block);
+            }
+        });
+    }
+
+    void runFor(const MyForBlock& block)
+    {
+        runPlaced(fileOf(block), block.line(), [&] {
+            if (stopRequested())
+                return;
+            debugStatementHook(block);
+            SlotRelease loopVariable(frame_, block.loopSlot());
+            if (block.loopSlot() >= 0) {
+                TValue& variable = frame_.define(block.loopSlot());
+                if (block.compiledInitialisation) {
+                    TValue value;
+                    evaluate(block.compiledInitialisation, frame_, block, value);
+                    storeDereferenced(variable, std::move(value));
+                }
+            } else if (block.compiledInitialisation) {
+                TValue discarded;
+                evaluate(block.compiledInitialisation, frame_, block, discarded);
+            }
+            while (conditionHolds(block.compiledCondition, frame_, block)) {
+                if (!runIteration(block))
+                    return;
+                debugStatementHook(block);
+                TValue discarded;
+                evaluate(block.compiledStep, frame_, block, discarded);
+            }
+        });
+    }
+
+    void runForeach(const MyForeachBlock& block)
+    {
+        runPlaced(fileOf(block), block.line(), [&] {
+            if (stopRequested())
+                return;
+            debugStatementHook(block);
+            TValue source;
+            evaluate(block.compiledArray, frame_, block, source);
+            if (!arrayOf(source) || arrayOf(source)->GetCurrentLength() == 0)
+                return;
+            SlotRelease valueVariable(frame_, block.valueSlot);
+            SlotRelease keyVariable(frame_, block.keySlot);
+            TValue& value = frame_.define(block.valueSlot);
+            TValue* key = block.keySlot >= 0 ? &frame_.define(block.keySlot) : nullptr;
+            for (int32_t i = 0;; ++i) {
+                // The array is read again every time: the body may add to it,
+                // shorten it or replace it.
+                StringHash* array = arrayOf(source);
+                if (!array || i >= array->GetCurrentLength())
+                    return;
+                if (array->mode() == T_ARRAY_HASH) {
+                    array->Getat(i, &value, key);
+                } else {
+                    if (key)
+                        key->Clear();
+                    value = *array->IndexArrayGetAt(static_cast<uint32_t>(i));
+                }
+                if (!runIteration(block))
+                    return;
+                debugStatementHook(block);
+            }
+        });
+    }
+
+    // The array a foreach walks: its expression's array value, or the
+    // array its reference leads to now.
+    static StringHash* arrayOf(TValue& source)
+    {
+        TValue& value = source.target();
+        return value.type() == TVAR_ARRAY ? value.getArray() : nullptr;
+    }
+
+    void debugStatementHook(const BaseBlock& block) { scriv::debugStatementHook(block); }
+
+    // Ends the variables a body defined when the statement is done with it.
+    class ScopeRelease {
+    public:
+        ScopeRelease(CallFrame& frame, const BodyBlock& body) : frame_(frame), body_(body) {}
+        ~ScopeRelease() { frame_.releaseDeclared(body_); }
+        ScopeRelease(const ScopeRelease&) = delete;
+        ScopeRelease& operator=(const ScopeRelease&) = delete;
+
+    private:
+        CallFrame& frame_;
+        const BodyBlock& body_;
+    };
+
+    // Ends a loop variable on every way out of its loop.
+    class SlotRelease {
+    public:
+        SlotRelease(CallFrame& frame, int32_t slot) : frame_(frame), slot_(slot) {}
+        ~SlotRelease() { frame_.release(slot_); }
+        SlotRelease(const SlotRelease&) = delete;
+        SlotRelease& operator=(const SlotRelease&) = delete;
+
+    private:
+        CallFrame& frame_;
+        int32_t slot_;
+    };
+
+    CallFrame& frame_;
+    Flow& flow_;
+};
+
+// Counts the nested calls of this thread.
+class CallDepth {
+public:
+    CallDepth()
+    {
+        if (++depth() > Interpreter::kMaxCallDepth) {
+            --depth();
+            throw MyException(u"函数调用层次过深");
+        }
+    }
+    ~CallDepth() { --depth(); }
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+
+private:
+    static int& depth()
+    {
+        thread_local int calls = 0;
+        return calls;
+    }
+};
+
+void bindArguments(const CallableBlock& function, CallFrame& frame, TValue* arguments, std::size_t count)
+{
+    const auto& parameters = function.parameterSpecs();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const ParameterSpec& parameter = parameters[i];
+        TValue& slot = frame.define(static_cast<int32_t>(i));
+        if (i < count) {
+            // By reference the argument stays as it came (a reference to the
+            // caller's storage); by value the parameter gets its own copy.
+            if (parameter.byReference)
+                slot = arguments[i];
+            else
+                slot = arguments[i].target();
+        } else if (parameter.hasDefault) {
+            slot = parameter.defaultValue;
+        }
+    }
+}
+
+} // namespace
+
+void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result)
+{
+    const CallDepth depth;
+    result.Clear();
+    CallFrame frame(&function, function.runManager());
+    bindArguments(function, frame, arguments, count);
+    Flow flow{false, result};
+    StatementRunner(frame, flow).runBody(function.body(), BodyMode::Function, nullptr);
+}
+
+void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definition)
+{
+    CallFrame frame(nullptr, &program);
+    runPlaced(definition.fileName().c_str(), definition.line(), [&] {
+        debugStatementHook(definition);
+        if (stopRequested())
+            return;
+        MyVarList& globals = *program.getGlobalVarList();
+        MyVariable* variable = globals.find(definition.name());
+        if (!variable)
+            variable = &globals.add(definition.name());
+        switch (definition.initialKind()) {
+        case MyVarBlock::kNoInitialValue:
+            return;
+        case MyVarBlock::kExpression:
+        case MyVarBlock::kConstantArray: {
+            TValue value;
+            FrameRuntime runtime(frame, definition);
+            definition.compiled()->evaluate(runtime, value);
+            if (value.type() == TVAR_PLUGIN && value.flag() == 0)
+                value.setFlag(1);
+            storeDereferenced(variable->value, std::move(value));
+            return;
+        }
+        default:
+            variable->value = definition.constant();
+            return;
+        }
+    });
+}
+
+} // namespace scriv

@@ -1,0 +1,3 @@
+#include <scrivcore/GlobalRunTime.h>
+
+std::atomic<bool> GlobalRunTime::fStop{false};

@@ -1,0 +1,136 @@
+#include <scrivcore/CMyJsonParse.h>
+#include <scrivcore/MyDataList.h>
+#include <scrivcore/TRunManager.h>
+
+#include "compiler/MyInforScanner.h"
+#include "compiler/TRunManagerList.h"
+#include "runtime/Blocks.h"
+#include "runtime/Interpreter.h"
+#include "runtime/Variables.h"
+
+TRunManager::TRunManager()
+    : tllExports_(std::make_unique<BlockList>()), globals_(std::make_unique<BlockList>()),
+      globalVariables_(std::make_unique<MyVarList>())
+{
+}
+
+TRunManager::~TRunManager()
+{
+    // The variables go first, then the blocks they were made from.
+    globalVariables_.reset();
+    globals_.reset();
+    tllExports_.reset();
+}
+
+void TRunManager::ScannerInfor(const char16_t* text)
+{
+    if (!infoScanner_ || !text)
+        return;
+    try {
+        infoScanner_->scan(text);
+    } catch (...) {
+        // The compile of the same text reports the error with its line.
+    }
+}
+
+bool TRunManager::findGlobalVarByScanner(const char16_t* name) const
+{
+    return infoScanner_ && name && infoScanner_->findGlobal(name);
+}
+
+bool TRunManager::findFunInforByScanner(const char16_t* name, std::u16string* parameters) const
+{
+    return infoScanner_ && name && infoScanner_->findFunction(name, parameters);
+}
+
+void TRunManager::AddBlockToList(std::unique_ptr<BaseBlock> block)
+{
+    if (!block)
+        return;
+    BaseBlock* added = block.get();
+    globals_->append(std::move(block));
+    if (added->kind() == StatementKind::Function)
+        functions_.emplace(static_cast<CallableBlock*>(added)->name(), added);
+    else if (added->kind() == StatementKind::VariableDefinition)
+        globalVariableNames_.insert(static_cast<MyVarBlock*>(added)->name());
+}
+
+void TRunManager::AddTllExportBlockToList(std::unique_ptr<BaseBlock> block)
+{
+    if (!block)
+        return;
+    BaseBlock* added = block.get();
+    tllExports_->append(std::move(block));
+    if (added->kind() == StatementKind::TllExport)
+        tllExportsByName_.emplace(static_cast<CallableBlock*>(added)->name(), added);
+}
+
+bool TRunManager::findVarInforByName(std::u16string_view name) const
+{
+    return globalVariableNames_.count(std::u16string(name)) != 0;
+}
+
+BaseBlock* TRunManager::findFuncBlockByName(std::u16string_view name) const
+{
+    const auto it = functions_.find(std::u16string(name));
+    return it == functions_.end() ? nullptr : it->second;
+}
+
+BaseBlock* TRunManager::findTllExportByName(std::u16string_view name) const
+{
+    const auto it = tllExportsByName_.find(std::u16string(name));
+    return it == tllExportsByName_.end() ? nullptr : it->second;
+}
+
+bool TRunManager::isFuncNameExist(std::u16string_view name) const
+{
+    return CMyJsonParse::validateFuncName(name) || tllList().findTllExportBlock(name) ||
+           findTllExportByName(name) || findFuncBlockByName(name);
+}
+
+void TRunManager::initialGlobalVar()
+{
+    const std::lock_guard<std::recursive_mutex> guard(runLock_);
+    for (const BaseBlock* block = globals_->head(); block; block = block->next()) {
+        if (block->kind() == StatementKind::VariableDefinition)
+            scriv::Interpreter::defineGlobal(*this, *static_cast<const MyVarBlock*>(block));
+    }
+}
+
+bool TRunManager::execute(const char16_t* name)
+{
+    return execute(name, nullptr, nullptr, false);
+}
+
+bool TRunManager::execute(const char16_t* name, TValue* result)
+{
+    return result && execute(name, nullptr, result, true);
+}
+
+bool TRunManager::execute(const char16_t* name, MyDataList* arguments)
+{
+    return execute(name, arguments, nullptr, false);
+}
+
+bool TRunManager::execute(const char16_t* name, MyDataList* arguments, TValue* result)
+{
+    return execute(name, arguments, result, true);
+}
+
+bool TRunManager::execute(const char16_t* name, MyDataList* arguments, TValue* result, bool wantsResult)
+{
+    if (!name || (wantsResult && !result))
+        return false;
+    const std::lock_guard<std::recursive_mutex> guard(runLock_);
+    const BaseBlock* function = findFuncBlockByName(name);
+    if (!function)
+        return false;
+    std::vector<TValue> values;
+    for (MyDataNode* node = arguments ? arguments->getListHead() : nullptr; node; node = node->getNextNode())
+        values.push_back(*node->getData());
+    TValue returned;
+    scriv::Interpreter::call(*static_cast<const CallableBlock*>(function), values.data(), values.size(), returned);
+    if (result)
+        *result = std::move(returned);
+    return true;
+}
