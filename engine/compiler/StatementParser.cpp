@@ -253,9 +253,15 @@ private:
         const NestingGuard nesting(nesting_);
         const bool nestedInLoop = isLoop(kind) || (kind != BodyKind::Function && kind != BodyKind::TllExport && inLoop);
         for (;;) {
-            if (isBranch(kind) && endsBranch(kind, cursor_.nextBlockStatement())) {
-                finishBody(block);
-                return;
+            if (isBranch(kind)) {
+                const StatementKind ahead = cursor_.nextBlockStatement();
+                if (endsBranch(kind, ahead)) {
+                    finishBody(block);
+                    return;
+                }
+                // Looking ahead at the end of the text counted it already.
+                if (ahead == StatementKind::TextEnd)
+                    raise(unendedMessage(kind, block));
             }
             const StatementKind statement = cursor_.nextStatement();
             switch (statement) {

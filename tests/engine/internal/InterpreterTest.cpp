@@ -1,0 +1,219 @@
+// Running compiled programs: calls, statements, scopes, errors.
+
+#include "ProgramFixture.h"
+
+#include <scrivcore/GlobalRunTime.h>
+#include <scrivcore/MyDataList.h>
+#include <scrivcore/StringHash.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testprogram::compile;
+
+std::string describe(const TValue& raw)
+{
+    const TValue& value = raw.target();
+    switch (value.type()) {
+    case TVAR_NULL:
+        return "null";
+    case TVAR_BOOL:
+        return value.getBool() ? "true" : "false";
+    case TVAR_STRING:
+        return "\"" + TString::toUtf8(value.stringStorage()) + "\"";
+    case TVAR_ARRAY:
+        return TString::toUtf8(value.getArray()->toText());
+    default: {
+        TValue text(value);
+        text.ChangeType(TVAR_STRING);
+        return TString::toUtf8(text.stringStorage());
+    }
+    }
+}
+
+// Compiles the source, defines its globals and calls the function with
+// integer arguments; the result's text, or the error's message.
+std::string run(const std::string& source, const std::string& function, const std::vector<int32_t>& arguments = {})
+{
+    const auto compiled = compile(source);
+    if (!compiled->error.empty())
+        return "compile: " + compiled->error;
+    try {
+        compiled->program->initialGlobalVar();
+        MyDataList list(true);
+        for (int32_t argument : arguments) {
+            auto* node = new MyDataNode;
+            *node->getData() = argument;
+            list.appendNode(node);
+        }
+        TValue result;
+        if (!compiled->program->execute(TString::fromUtf8(function).c_str(), &list, &result))
+            return "no function";
+        return describe(result);
+    } catch (const MyException& error) {
+        return "error: " + TString::toUtf8(error.getMessage());
+    }
+}
+
+TEST(InterpreterTest, ArithmeticRecursionAndLoops)
+{
+    EXPECT_EQ(run("function fib(n)\n  if (n < 2)\n    return n\n  end\n  return fib(n - 1) + fib(n - 2)\nend\n", "fib",
+                  {20}),
+              "6765");
+    EXPECT_EQ(run("function sum(n)\n  var s = 0\n  for (var i = 1; i <= n; i++)\n    s = s + i\n  end\n  return s\nend\n",
+                  "sum", {100}),
+              "5050");
+    EXPECT_EQ(run("function count(n)\n  var c = 0\n  while (n > 0)\n    n--\n    if (n % 2 == 0)\n      continue\n    end\n"
+                  "    c++\n  end\n  return c\nend\n",
+                  "count", {10}),
+              "5");
+    EXPECT_EQ(run("function text()\n  var s = \"\"\n  for (var i = 0; i < 3; i++)\n    s = s & i & \",\"\n  end\n"
+                  "  return s\nend\n",
+                  "text"),
+              "\"0,1,2,\"");
+}
+
+TEST(InterpreterTest, SelectRunsOneBodyWithoutFallThrough)
+{
+    const std::string source = "function pick(v)\n  var r = \"none\"\n  select (v)\n  case 1\n    r = \"one\"\n"
+                               "  case \"2\"\n    r = \"two\"\n  case 2\n    r = \"again\"\n  default\n    r = \"other\"\n"
+                               "  end\n  return r\nend\n";
+    EXPECT_EQ(run(source, "pick", {1}), "\"one\"");
+    EXPECT_EQ(run(source, "pick", {2}), "\"two\""); // "2" equals 2
+    EXPECT_EQ(run(source, "pick", {3}), "\"other\"");
+    EXPECT_EQ(run("function f(v)\n  var r = 0\n  select (v)\n  case 5\n    r = 1\n  end\n  return r\nend\n", "f", {4}),
+              "0");
+}
+
+TEST(InterpreterTest, BreakAndContinueInsideSelectAct_on_theLoop)
+{
+    const std::string source = "function f(n)\n  var seen = \"\"\n  var i = 0\n  while (i < n)\n    i++\n"
+                               "    select (i)\n    case 2\n      continue\n    case 4\n      break\n    end\n"
+                               "    seen = seen & i\n  end\n  return seen\nend\n";
+    EXPECT_EQ(run(source, "f", {10}), "\"13\"");
+}
+
+TEST(InterpreterTest, ParametersDefaultsAndReferences)
+{
+    const std::string source =
+        "function f(a, b = 7, c = \"z\")\n  return a & \"/\" & b & \"/\" & c\nend\n"
+        "function g(a, b)\n  return b == null\nend\n"
+        "function setRef(&x, y)\n  x = 10\n  y = 20\nend\n"
+        "function caller()\n  var p = 1, q = 2\n  setRef(p, q)\n  setRef(5, q)\n  return p * 100 + q\nend\n"
+        "function grow(arr)\n  arr[\"new\"] = 1\n  return arr\nend\n"
+        "function keepsCopy()\n  var a = array(1)\n  grow(a)\n  return a\nend\n"
+        "function short()\n  return f(1)\nend\n";
+    EXPECT_EQ(run(source, "caller"), "1002");
+    EXPECT_EQ(run(source, "keepsCopy"), "array(\"0\"=1)");
+    EXPECT_EQ(run(source, "f", {1, 2, 3, 4}), "\"1/2/3\""); // a host may pass more; they are ignored
+    EXPECT_EQ(run(source, "short"), "\"1/7/z\"");
+    EXPECT_EQ(run(source, "g", {1}), "true"); // from a host: a missing argument without default is null
+}
+
+TEST(InterpreterTest, ElementReferencesSurviveGrowth)
+{
+    // The callee adds many entries to the array whose element it holds by
+    // reference; the reference stays valid while the table grows.
+    const std::string source = "var a = array(\"k\" = 1)\n"
+                               "function fill(&slot)\n  for (var i = 0; i < 500; i++)\n    a[i] = i\n  end\n"
+                               "  slot = 99\nend\n"
+                               "function main()\n  fill(a[\"k\"])\n  return a[\"k\"] + a[499]\nend\n";
+    EXPECT_EQ(run(source, "main"), "598");
+}
+
+TEST(InterpreterTest, ForeachWalksInsertionOrder)
+{
+    const std::string source =
+        "function keys()\n  var s = \"\"\n  var a = array(\"x\" = 1, \"y\" = 2)\n  a[\"z\"] = 3\n"
+        "  foreach (k = v : a)\n    s = s & k & v\n  end\n  return s\nend\n"
+        "function grows()\n  var a = array(1, 2)\n  var n = 0\n  foreach (v : a)\n    n++\n    if (n < 4)\n"
+        "      a[n + 10] = n\n    end\n  end\n  return n\nend\n"
+        "function indexKeys()\n  var r = \"\"\n  foreach (k = v : array[2](5, 6))\n    r = r & v & (k == null)\n  end\n"
+        "  return r\nend\n"
+        "function notArray()\n  var n = 0\n  foreach (v : 5)\n    n++\n  end\n  return n\nend\n";
+    EXPECT_EQ(run(source, "keys"), "\"x1y2z3\"");
+    EXPECT_EQ(run(source, "grows"), "5");
+    EXPECT_EQ(run(source, "indexKeys"), "\"5161\"");
+    EXPECT_EQ(run(source, "notArray"), "0");
+}
+
+TEST(InterpreterTest, ReturnLeavesNestedLoops)
+{
+    const std::string source = "function find(target)\n  for (var i = 0; i < 10; i++)\n    var j = 0\n"
+                               "    while (j < 10)\n      if (i * 10 + j == target)\n        return i & \":\" & j\n"
+                               "      end\n      j++\n    end\n  end\n  return\nend\n";
+    EXPECT_EQ(run(source, "find", {37}), "\"3:7\"");
+    EXPECT_EQ(run(source, "find", {500}), "null");
+}
+
+TEST(InterpreterTest, LoopBodyVariablesStartAfreshEachIteration)
+{
+    const std::string source = "function f()\n  var out = \"\"\n  for (var i = 0; i < 3; i++)\n    var x\n"
+                               "    out = out & (x == null)\n    x = i\n  end\n  return out\nend\n";
+    EXPECT_EQ(run(source, "f"), "\"111\"");
+}
+
+TEST(InterpreterTest, GlobalsAndTheirInitialValues)
+{
+    const std::string source = "var count = 2, name = \"n\", list = array(1, \"k\" = 2), nothing\n"
+                               "function main()\n  count = count + 1\n  return name & count & list[\"k\"] & (nothing == null)\nend\n";
+    EXPECT_EQ(run(source, "main"), "\"n321\"");
+}
+
+TEST(InterpreterTest, ErrorsNameTheInnermostStatement)
+{
+    const std::string source = "function inner(a)\n  var x = 1\n  return a[1]\nend\n"
+                               "function outer()\n  var y = 0\n  y = inner(5)\nend\n"
+                               "function loop()\n  var i = 0\n  while (i < 1)\n    i++\n    select (i)\n    case 1\n"
+                               "      i = 1 / 0\n    end\n  end\nend\n";
+    EXPECT_EQ(run(source, "outer"), "error: 错误文件:/p/main.t,错误行号:3行,错误信息:变量a不是数组类型的变量");
+    // A select inside a loop puts its own place in front of the inner one.
+    EXPECT_EQ(run(source, "loop"),
+              "error: 错误文件:/p/main.t,错误行号:13行,错误信息:错误文件:/p/main.t,错误行号:15行,错误信息:除法运算中,除数不能为0");
+}
+
+TEST(InterpreterTest, RunawayRecursionEndsWithTheEngineError)
+{
+    const std::string source = "function down(n)\n  return down(n + 1)\nend\n";
+    const std::string result = run(source, "down", {0});
+    EXPECT_NE(result.find("函数调用层次过深"), std::string::npos) << result;
+}
+
+TEST(InterpreterTest, ExecuteByNameOnly)
+{
+    const auto compiled = compile("function f()\n  return 1\nend\ntllexport g()\n  return 2\nend\n");
+    ASSERT_EQ(compiled->error, "");
+    TValue result;
+    EXPECT_TRUE(compiled->program->execute(u"f", &result));
+    EXPECT_EQ(result.getInt(), 1);
+    EXPECT_FALSE(compiled->program->execute(u"g", &result)); // exported functions are not callable this way
+    EXPECT_FALSE(compiled->program->execute(u"f", static_cast<TValue*>(nullptr)));
+    EXPECT_FALSE(compiled->program->execute(u"nope"));
+    EXPECT_TRUE(compiled->program->execute(u"f"));
+}
+
+TEST(InterpreterTest, StopRequestEndsRunningScripts)
+{
+    const auto compiled = compile("var n = 0\nfunction spin()\n  while (true)\n    n++\n  end\nend\n");
+    ASSERT_EQ(compiled->error, "");
+    compiled->program->initialGlobalVar();
+    std::atomic<bool> finished{false};
+    std::thread runner([&] {
+        compiled->program->execute(u"spin");
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(finished.load());
+    GlobalRunTime::setStop(true);
+    runner.join();
+    GlobalRunTime::setStop(false);
+    EXPECT_TRUE(finished.load());
+}
+
+} // namespace
