@@ -12,6 +12,7 @@ packages=(
   libgtest-dev
   libgmock-dev
   libpugixml-dev
+  openssl
 )
 
 missing=()

@@ -108,7 +108,6 @@ constexpr uint64_t permute(const PermutationLookup<InputBytes>& lookup, uint64_t
 
 constexpr auto kInitialLookup = makePermutationLookup<8>(kInitialPermutation);
 constexpr auto kFinalLookup = makePermutationLookup<8>(kFinalPermutation);
-constexpr auto kExpansionLookup = makePermutationLookup<4>(kExpansion);
 constexpr auto kKeyChoice1Lookup = makePermutationLookup<8>(kKeyChoice1);
 constexpr auto kKeyChoice2Lookup = makePermutationLookup<7>(kKeyChoice2);
 
@@ -143,12 +142,33 @@ constexpr uint32_t rotateKeyHalf(uint32_t half, unsigned shift)
     return ((half >> shift) | (half << (28 - shift))) & kLow28Bits;
 }
 
+// E gives S-box g the six bits 4g - 1 to 4g + 4 (mod 32) of its input, in
+// order, so each group is a window of the rotated half and the expansion
+// needs no table of its own.
+constexpr bool expansionIsSlidingWindows()
+{
+    for (unsigned outputBit = 0; outputBit < kExpansion.size(); ++outputBit) {
+        const unsigned box = outputBit / 6, k = outputBit % 6;
+        if (kExpansion[outputBit] - 1u != (4 * box + 31 + k) % 32)
+            return false;
+    }
+    return true;
+}
+static_assert(expansionIsSlidingWindows());
+
+constexpr uint32_t rotateRight(uint32_t value, unsigned shift)
+{
+    return shift == 0 ? value : (value >> shift) | (value << (32 - shift));
+}
+
 uint32_t roundFunction(uint32_t half, uint64_t roundKey)
 {
-    const uint64_t mixed = permute(kExpansionLookup, half) ^ roundKey;
     uint32_t output = 0;
-    for (unsigned box = 0; box < 8; ++box)
-        output |= kSubstitutionLookup[box][(mixed >> (6 * box)) & 0x3F];
+    for (unsigned box = 0; box < 8; ++box) {
+        const uint32_t window = rotateRight(half, (4 * box + 31) % 32);
+        const uint32_t keyBits = static_cast<uint32_t>(roundKey >> (6 * box));
+        output |= kSubstitutionLookup[box][(window ^ keyBits) & 0x3F];
+    }
     return output;
 }
 
