@@ -44,7 +44,7 @@ void storeDereferenced(TValue& target, TValue&& value)
 
 // --- the variables of one call ------------------------------------------------
 
-class CallFrame {
+class CallFrame : public VisibleVariables {
 public:
     CallFrame(const CallableBlock* function, TRunManager* program)
         : function_(function), program_(program),
@@ -79,6 +79,24 @@ public:
     {
         for (int32_t slot : body.declaredSlots())
             release(slot);
+    }
+
+    // Globals, then the defined slots: slots are numbered in the order the
+    // function's variables are written, so defined ones are in the order
+    // they came to be.
+    void forEach(const Visitor& visit) const override
+    {
+        if (MyVarList* globals = program_ ? program_->getGlobalVarList() : nullptr) {
+            for (std::size_t i = 0; i < globals->size(); ++i)
+                visit(globals->at(i).name, globals->at(i).value);
+        }
+        if (!function_)
+            return;
+        const auto& names = function_->slotNames();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (slots_[i].defined)
+                visit(names[i], slots_[i].value);
+        }
     }
 
 private:
@@ -484,7 +502,7 @@ private:
         return value.type() == TVAR_ARRAY ? value.getArray() : nullptr;
     }
 
-    void debugStatementHook(const BaseBlock& block) { scriv::debugStatementHook(block); }
+    void debugStatementHook(const BaseBlock& block) { scriv::debugStatementHook(block, frame_); }
 
     // Ends the variables a body defined when the statement is done with it.
     class ScopeRelease {
@@ -573,7 +591,7 @@ void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definitio
 {
     CallFrame frame(nullptr, &program);
     runPlaced(definition.fileName().c_str(), definition.line(), [&] {
-        debugStatementHook(definition);
+        debugStatementHook(definition, frame);
         if (stopRequested())
             return;
         MyVarList& globals = *program.getGlobalVarList();
