@@ -42,12 +42,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "not a constant: %s\n", argv[1]);
         return 1;
     }
-    // Put the value in a one-element array: its text form shows strings
-    // quoted and arrays in full.
-    StringHash holder(T_ARRAY_INDEX, 1);
-    *holder.IndexArrayGetAt(0) = value;
-    std::u16string shown = holder.toText();
-    shown = shown.substr(9, shown.size() - 10); // drop "array[1](" and ")"
+    const std::u16string shown = StringHash::elementText(value);
     std::printf("%s: %s\n", typeName(value.type()), TString::toUtf8(shown).c_str());
     return 0;
 }

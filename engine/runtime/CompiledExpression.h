@@ -126,6 +126,17 @@ struct Operand {
     std::u16string callText() const { return text + listText; }
 };
 
+// What evaluation needs of an operand, kept small and together so that
+// evaluating touches little memory: a literal's value inline, a variable's
+// slot, and the full operand for everything else.
+struct OperandStep {
+    TValue constant;
+    const Operand* operand = nullptr;
+    int32_t localSlot = -1;
+    OperandKind kind = OperandKind::Null;
+    Postfix postfix = Postfix::None;
+};
+
 class CompiledExpression {
 public:
     enum class Failure : uint8_t {
@@ -134,6 +145,11 @@ public:
         Unclosed, // an unclosed parenthesis: no value and no error at run time
         Reading   // raised in both modes
     };
+
+    CompiledExpression() = default;
+    // Steps point into the operand list: an expression stays where it was made.
+    CompiledExpression(const CompiledExpression&) = delete;
+    CompiledExpression& operator=(const CompiledExpression&) = delete;
 
     // Reads the text. Reading never throws: what goes wrong is kept and
     // raised when the expression is evaluated, after the operands before
@@ -148,9 +164,13 @@ public:
     // Evaluates into result (cleared first). When the reading yields no
     // tree, result is left as it was.
     void evaluate(ExpressionRuntime& runtime, TValue& result) const;
+    // The same for a statement that discards the value: an assignment then
+    // leaves result null instead of holding a copy of what it assigned.
+    void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded) const;
 
     const std::u16string& text() const { return text_; }
     const std::vector<Operand>& operands() const { return operands_; }
+    const std::vector<OperandStep>& steps() const { return steps_; }
     const std::vector<ExpNode>& nodes() const { return nodes_; }
     int32_t root() const { return root_; }
     Failure failure() const { return failure_; }
@@ -162,6 +182,7 @@ private:
 
     std::u16string text_;
     std::vector<Operand> operands_;
+    std::vector<OperandStep> steps_;
     std::vector<ExpNode> nodes_;
     int32_t root_ = -1;
     Failure failure_ = Failure::None;

@@ -730,6 +730,16 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
     auto compiled = std::make_shared<CompiledExpression>();
     compiled->text_ = text;
     ExpressionParser(*compiled, withParts, resolver).parse();
+    compiled->steps_.reserve(compiled->operands_.size());
+    for (const Operand& operand : compiled->operands_) {
+        OperandStep step;
+        step.constant = operand.constant;
+        step.operand = &operand;
+        step.localSlot = operand.localSlot;
+        step.kind = operand.kind;
+        step.postfix = operand.postfix;
+        compiled->steps_.push_back(std::move(step));
+    }
     return compiled;
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace scriv {
@@ -79,37 +80,74 @@ private:
     std::size_t count_ = 0;
 };
 
+// The values of one evaluation's operands: on the stack for the usual
+// few, on the heap for long expressions.
+class OperandValues {
+public:
+    static constexpr std::size_t kInline = 8;
+
+    explicit OperandValues(std::size_t count) : count_(count)
+    {
+        if (count > kInline) {
+            spilled_ = std::make_unique<TValue[]>(count);
+            values_ = spilled_.get();
+            return;
+        }
+        values_ = reinterpret_cast<TValue*>(inline_);
+        for (std::size_t i = 0; i < count; ++i)
+            new (&values_[i]) TValue();
+    }
+    ~OperandValues()
+    {
+        if (!spilled_) {
+            for (std::size_t i = 0; i < count_; ++i)
+                values_[i].~TValue();
+        }
+    }
+    OperandValues(const OperandValues&) = delete;
+    OperandValues& operator=(const OperandValues&) = delete;
+
+    TValue& operator[](std::size_t i) { return values_[i]; }
+    TValue* data() { return values_; }
+
+private:
+    alignas(TValue) unsigned char inline_[kInline * sizeof(TValue)];
+    std::unique_ptr<TValue[]> spilled_;
+    TValue* values_ = nullptr;
+    std::size_t count_;
+};
+
 class OperandEvaluator {
 public:
     explicit OperandEvaluator(ExpressionRuntime& runtime) : runtime_(runtime) {}
 
-    void evaluate(const Operand& operand, TValue& out)
+    void evaluate(const OperandStep& step, TValue& out)
     {
-        switch (operand.kind) {
+        switch (step.kind) {
         case OperandKind::Hex:
         case OperandKind::Number:
         case OperandKind::String:
         case OperandKind::True:
         case OperandKind::False:
-            out = operand.constant;
+            out = step.constant;
             break;
         case OperandKind::Null:
             out.Clear();
             break;
         case OperandKind::Variable: {
-            TValue& storage = variable(operand);
+            TValue& storage = variable(*step.operand);
             referTo(out, storage);
-            applyPostfix(operand.postfix, storage);
+            applyPostfix(step.postfix, storage);
             break;
         }
         case OperandKind::Element:
-            evaluateElement(operand, out);
+            evaluateElement(*step.operand, out);
             break;
         case OperandKind::Call:
-            evaluateCall(operand, out);
+            evaluateCall(*step.operand, out);
             break;
         case OperandKind::SequenceArray:
-            buildSequenceArray(operand, out);
+            buildSequenceArray(*step.operand, out);
             break;
         }
     }
@@ -267,10 +305,28 @@ private:
     ExpressionRuntime& runtime_;
 };
 
-// Applies the operator tree to the operand values.
+// Applies the operator tree to the operand values. Operators read operand
+// values where they lie: each operand is used by one operator only, and
+// nothing reads it afterwards.
 class TreeEvaluator {
 public:
     TreeEvaluator(const std::vector<ExpNode>& nodes, TValue* values) : nodes_(nodes), values_(values) {}
+
+    // The root of an expression whose value nobody reads.
+    void applyDiscarding(int32_t index, TValue& out)
+    {
+        const ExpNode& node = nodes_[static_cast<std::size_t>(index)];
+        if (node.type != ExpNodeType::Assign) {
+            apply(index, out);
+            return;
+        }
+        TValue leftScratch;
+        TValue rightScratch;
+        TValue& left = operandOf(node.left, leftScratch);
+        if (appendInPlace(node, left, nullptr))
+            return;
+        assignValueDiscardingResult(left, operandOf(node.operand, rightScratch));
+    }
 
     void apply(int32_t index, TValue& out)
     {
@@ -309,6 +365,15 @@ public:
             apply(node.operand, right);
             return;
         }
+        case ExpNodeType::Assign: {
+            TValue leftScratch;
+            TValue& left = operandOf(node.left, leftScratch);
+            if (appendInPlace(node, left, &out))
+                return;
+            TValue rightScratch;
+            assignValue(left, operandOf(node.operand, rightScratch), out);
+            return;
+        }
         default:
             applyBinary(node, out);
             return;
@@ -319,19 +384,65 @@ private:
     using Unary = void (*)(TValue&, TValue&);
     using Binary = void (*)(TValue&, TValue&, TValue&);
 
+    // The value of a subtree: an operand's own value, or the subtree
+    // applied into scratch.
+    TValue& operandOf(int32_t index, TValue& scratch)
+    {
+        if (index >= 0) {
+            const ExpNode& node = nodes_[static_cast<std::size_t>(index)];
+            if (node.type == ExpNodeType::Operand)
+                return values_[node.operandIndex];
+        }
+        apply(index, scratch);
+        return scratch;
+    }
+
+    // "x = x & y" on a variable that holds a text appends to it instead of
+    // copying the text twice. The operands were all read already, so the
+    // outcome is the same as joining and assigning.
+    bool appendInPlace(const ExpNode& assign, TValue& left, TValue* out)
+    {
+        if (assign.operand < 0 || left.type() != TVAR_REFERENCE)
+            return false;
+        const ExpNode& concat = nodes_[static_cast<std::size_t>(assign.operand)];
+        if (concat.type != ExpNodeType::Concat || concat.left < 0)
+            return false;
+        const ExpNode& joined = nodes_[static_cast<std::size_t>(concat.left)];
+        if (joined.type != ExpNodeType::Operand)
+            return false;
+        TValue& joinedValue = values_[joined.operandIndex];
+        if (joinedValue.type() != TVAR_REFERENCE || joinedValue.getReference() != left.getReference())
+            return false;
+        TValue rightScratch;
+        TValue& right = operandOf(concat.operand, rightScratch);
+        TValue& variable = *left.getReference();
+        if (!appendToText(variable, right)) {
+            // Not a text after all: join and assign as usual.
+            TValue text;
+            concatValues(joinedValue, right, text);
+            if (out)
+                assignValue(left, text, *out);
+            else
+                assignValueDiscardingResult(left, text);
+            return true;
+        }
+        if (out)
+            *out = variable;
+        return true;
+    }
+
     void applyUnary(const ExpNode& node, TValue& out, Unary operation)
     {
-        TValue operand;
-        apply(node.operand, operand);
-        operation(operand, out);
+        TValue scratch;
+        operation(operandOf(node.operand, scratch), out);
     }
 
     void applyLogical(const ExpNode& node, TValue& out)
     {
-        TValue left;
-        TValue right;
-        apply(node.left, left);
-        apply(node.operand, right);
+        TValue leftScratch;
+        TValue rightScratch;
+        TValue& left = operandOf(node.left, leftScratch);
+        TValue& right = operandOf(node.operand, rightScratch);
         const bool isAnd = node.type == ExpNodeType::And;
         bool truth = left.target().getBoolValue();
         if (truth == isAnd)
@@ -349,7 +460,6 @@ private:
         case ExpNodeType::Subtract: return subtractValues;
         case ExpNodeType::Greater: return compareGreater;
         case ExpNodeType::Less: return compareLess;
-        case ExpNodeType::Assign: return assignValue;
         case ExpNodeType::Equal: return compareEqual;
         case ExpNodeType::NotEqual: return compareNotEqual;
         case ExpNodeType::GreaterEqual: return compareGreaterEqual;
@@ -361,10 +471,10 @@ private:
 
     void applyBinary(const ExpNode& node, TValue& out)
     {
-        TValue left;
-        TValue right;
-        apply(node.left, left); // a prefix + has no left operand: null
-        apply(node.operand, right);
+        TValue leftScratch;
+        TValue rightScratch;
+        TValue& left = operandOf(node.left, leftScratch); // a prefix + has no left operand: null
+        TValue& right = operandOf(node.operand, rightScratch);
         if (const Binary operation = binaryOperation(node.type))
             operation(left, right, out);
     }
@@ -377,25 +487,26 @@ private:
 
 void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result) const
 {
-    constexpr std::size_t kInline = 8;
-    TValue inlineValues[kInline];
-    std::unique_ptr<TValue[]> spilled;
-    TValue* values = inlineValues;
-    if (operands_.size() > kInline) {
-        spilled = std::make_unique<TValue[]>(operands_.size());
-        values = spilled.get();
-    }
+    evaluate(runtime, result, true);
+}
 
+void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded) const
+{
+    OperandValues values(steps_.size());
     OperandEvaluator operands(runtime);
-    for (std::size_t i = 0; i < operands_.size(); ++i)
-        operands.evaluate(operands_[i], values[i]);
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+        operands.evaluate(steps_[i], values[i]);
     if (failure_ == Failure::Syntax || failure_ == Failure::Reading)
         throw MyException(failureMessage_.c_str());
     if (root_ < 0)
         return; // an unclosed parenthesis: no value, no error
 
     TValue value;
-    TreeEvaluator(nodes_, values).apply(root_, value);
+    TreeEvaluator tree(nodes_, values.data());
+    if (resultNeeded)
+        tree.apply(root_, value);
+    else
+        tree.applyDiscarding(root_, value);
     result = std::move(value);
 }
 

@@ -29,7 +29,12 @@ bool stopRequested()
 // does not convert (a text that is no number) counts as false.
 bool truthOf(TValue& value)
 {
-    TValue truth(value.target());
+    const TValue& target = value.target();
+    if (target.type() == TVAR_BOOL)
+        return target.getBool();
+    if (target.type() == TVAR_INT)
+        return target.getInt() != 0;
+    TValue truth(target);
     return truth.ChangeType(TVAR_BOOL) && truth.getBool();
 }
 
@@ -304,7 +309,8 @@ private:
             if (stopRequested())
                 return;
             TValue discarded;
-            evaluate(block.compiled(), frame_, block, discarded);
+            FrameRuntime runtime(frame_, block);
+            block.compiled()->evaluate(runtime, discarded, false);
         });
     }
 
@@ -455,7 +461,8 @@ private:
                     return;
                 debugStatementHook(block);
                 TValue discarded;
-                evaluate(block.compiledStep, frame_, block, discarded);
+                FrameRuntime runtime(frame_, block);
+                block.compiledStep->evaluate(runtime, discarded, false);
             }
         });
     }

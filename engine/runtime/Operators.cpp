@@ -241,6 +241,23 @@ void applyArithmetic(Arithmetic operation, TValue& leftOperand, TValue& rightOpe
     TValue& left = leftOperand.target();
     TValue& right = rightOperand.target();
 
+    // The common pairs first: two ints, or ints and doubles.
+    if (left.type() == TVAR_INT && right.type() == TVAR_INT) {
+        if (operation == Arithmetic::Divide && right.getInt() == 0)
+            raise(kZeroDivisor);
+        result = integerResult(operation, left.getInt(), right.getInt());
+        return;
+    }
+    if ((left.type() == TVAR_DOUBLE || left.type() == TVAR_INT) &&
+        (right.type() == TVAR_DOUBLE || right.type() == TVAR_INT)) {
+        const double a = left.type() == TVAR_INT ? left.getInt() : left.getDouble();
+        const double b = right.type() == TVAR_INT ? right.getInt() : right.getDouble();
+        if (operation == Arithmetic::Divide && b == 0.0)
+            raise(kZeroDivisor);
+        result = doubleResult(operation, a, b);
+        return;
+    }
+
     if (operation == Arithmetic::Multiply && (left.isNull() || right.isNull())) {
         result = int32_t{0};
         return;
@@ -308,6 +325,10 @@ void applyOrdering(Ordering ordering, TValue& leftOperand, TValue& rightOperand,
     const TValue& left = leftOperand.target();
     const TValue& right = rightOperand.target();
 
+    if (left.type() == TVAR_INT && right.type() == TVAR_INT) {
+        result = isOrdered(ordering, left.getInt(), right.getInt());
+        return;
+    }
     if (isIntLike(left) && isIntLike(right)) {
         result = isOrdered(ordering, intLikeValue(left), intLikeValue(right));
         return;
@@ -509,6 +530,12 @@ void remainderValues(TValue& leftOperand, TValue& rightOperand, TValue& result)
     result.Clear();
     const TValue& left = leftOperand.target();
     const TValue& right = rightOperand.target();
+    if (left.type() == TVAR_INT && right.type() == TVAR_INT) {
+        if (right.getInt() == 0)
+            raise(kZeroDivisor);
+        result = safeRemainder(left.getInt(), right.getInt());
+        return;
+    }
     rejectNeverNumbers(left, right);
     TValue a;
     TValue b;
@@ -561,27 +588,75 @@ void compareNotEqual(TValue& leftOperand, TValue& rightOperand, TValue& result)
     result = !valuesEqual(left, right);
 }
 
+namespace {
+
+TValue* assignInto(TValue& left, TValue& rightOperand)
+{
+    if (left.type() != TVAR_REFERENCE || !left.getReference())
+        return nullptr; // only a variable can be assigned to
+    TValue& variable = *left.getReference();
+    if (rightOperand.type() != TVAR_REFERENCE) {
+        // A value of the expression's own: it may move in, as nothing else
+        // reads it afterwards.
+        variable = std::move(rightOperand);
+    } else {
+        const TValue& right = rightOperand.target();
+        if (&right == &variable)
+            return &variable;
+        variable = right; // deep copy; safe when right lives inside variable
+    }
+    if (variable.type() == TVAR_PLUGIN)
+        variable.setCreateCom();
+    return &variable;
+}
+
+} // namespace
+
 void assignValue(TValue& left, TValue& rightOperand, TValue& result)
 {
     result.Clear();
-    if (left.type() != TVAR_REFERENCE || !left.getReference())
-        return; // only a variable can be assigned to
-    TValue& variable = *left.getReference();
-    const TValue& right = rightOperand.target();
-    if (&right != &variable) {
-        variable = right; // deep copy; safe when right lives inside variable
-        if (variable.type() == TVAR_PLUGIN)
-            variable.setCreateCom();
-    }
-    result = variable;
+    if (TValue* variable = assignInto(left, rightOperand))
+        result = *variable;
 }
+
+void assignValueDiscardingResult(TValue& left, TValue& right)
+{
+    assignInto(left, right);
+}
+
+namespace {
+
+void appendTextForm(std::u16string& out, const TValue& value)
+{
+    if (value.type() == TVAR_STRING)
+        out += value.stringStorage();
+    else
+        out += textForm(value);
+}
+
+} // namespace
 
 void concatValues(TValue& left, TValue& right, TValue& result)
 {
     result.Clear();
-    std::u16string joined = textForm(left.target());
-    joined += textForm(right.target());
+    std::u16string joined;
+    appendTextForm(joined, left.target());
+    appendTextForm(joined, right.target());
     result.setString(std::move(joined));
+}
+
+bool appendToText(TValue& text, TValue& right)
+{
+    if (text.type() != TVAR_STRING)
+        return false;
+    const TValue& appended = right.target();
+    if (&appended == &text) {
+        std::u16string twice = text.stringStorage();
+        text.stringStorage() += twice;
+    } else {
+        appendTextForm(text.stringStorage(), appended);
+    }
+    return true;
 }
 
 void logicalNot(TValue& operand, TValue& result)

@@ -46,9 +46,14 @@ void compareNotEqual(TValue& left, TValue& right, TValue& result);
 // copy of the right value, and result a further copy. Anything else on the
 // left assigns nothing and leaves result null.
 void assignValue(TValue& left, TValue& right, TValue& result);
+// The same where nobody reads the result (an assignment statement).
+void assignValueDiscardingResult(TValue& left, TValue& right);
 
 // &: the text forms of both sides, joined.
 void concatValues(TValue& left, TValue& right, TValue& result);
+// text = text & right, in place: what "s = s & x" does when s holds a
+// text. False, changing nothing, when text holds no text.
+bool appendToText(TValue& text, TValue& right);
 
 // !: the negated truth of the operand (a text is true when the number at
 // its start is not 0).

@@ -26,7 +26,7 @@ public:
         const auto it = pairs_.find(pairKey(hashA, hashB));
         return it == pairs_.end() ? nullptr : it->second;
     }
-    void add(uint32_t hashA, uint32_t hashB, Entry* entry) { pairs_.emplace(pairKey(hashA, hashB), entry); }
+    void add(uint32_t hashA, uint32_t hashB, Entry* entry) { pairs_.try_emplace(pairKey(hashA, hashB), entry); }
     void remove(uint32_t hashA, uint32_t hashB, const Entry* entry)
     {
         const auto it = pairs_.find(pairKey(hashA, hashB));

@@ -277,8 +277,13 @@ void StringHash::rebuild(int32_t newCapacity)
     capacity_ = newCapacity;
     count_ = 0;
     hasBareSlots_ = false;
-    if (capacity_ >= kIndexThreshold && !probeIndex_)
+    // The pairs of an existing index stay valid: entries keep their
+    // addresses. Only a new index needs them added.
+    const bool freshIndex = capacity_ >= kIndexThreshold && !probeIndex_;
+    if (freshIndex) {
         probeIndex_ = std::make_unique<ProbeIndex>(capacity_);
+        probeIndex_->reservePairs(oldOrder.size());
+    }
     if (probeIndex_)
         probeIndex_->resetSlots(capacity_);
 
@@ -294,7 +299,8 @@ void StringHash::rebuild(int32_t newCapacity)
         entry->slot = slot;
         if (probeIndex_) {
             probeIndex_->markUsed(slot);
-            probeIndex_->add(entry->hashA, entry->hashB, entry); // a no-op when it is there already
+            if (freshIndex)
+                probeIndex_->add(entry->hashA, entry->hashB, entry);
         }
         order_.push_back(entry);
         ++count_;
@@ -570,32 +576,44 @@ void appendQuoted(std::u16string& out, const char16_t* text)
 
 } // namespace
 
+namespace {
+
+void appendElement(std::u16string& out, const TValue& value)
+{
+    switch (value.type()) {
+    case TVAR_STRING:
+        appendQuoted(out, value.getString());
+        break;
+    case TVAR_NULL:
+        out.append(u"null");
+        break;
+    case TVAR_BOOL:
+        out.append(value.getBool() ? u"true" : u"false");
+        break;
+    case TVAR_ARRAY:
+        out.append(value.getArray()->toText());
+        break;
+    default: {
+        // Numbers by their text form; a reference by its target's text.
+        TValue copy(value);
+        if (copy.ChangeType(TVAR_STRING))
+            out.append(copy.stringStorage());
+        break;
+    }
+    }
+}
+
+} // namespace
+
+std::u16string StringHash::elementText(const TValue& value)
+{
+    std::u16string text;
+    appendElement(text, value);
+    return text;
+}
+
 void StringHash::appendText(std::u16string& out) const
 {
-    auto appendValue = [&out](const TValue& value) {
-        switch (value.type()) {
-        case TVAR_STRING:
-            appendQuoted(out, value.getString());
-            break;
-        case TVAR_NULL:
-            out.append(u"null");
-            break;
-        case TVAR_BOOL:
-            out.append(value.getBool() ? u"true" : u"false");
-            break;
-        case TVAR_ARRAY:
-            value.getArray()->appendText(out);
-            break;
-        default: {
-            // Numbers by their text form; a reference by its target's text.
-            TValue copy(value);
-            if (copy.ChangeType(TVAR_STRING))
-                out.append(copy.stringStorage());
-            break;
-        }
-        }
-    };
-
     if (!isHash()) {
         out.append(u"array[");
         scriv::appendDecimal(out, count_);
@@ -603,7 +621,7 @@ void StringHash::appendText(std::u16string& out) const
         for (uint32_t i = 0; i < count_; ++i) {
             if (i)
                 out.push_back(u',');
-            appendValue(elements_[i]);
+            appendElement(out, elements_[i]);
         }
         out.push_back(u')');
         return;
@@ -614,7 +632,7 @@ void StringHash::appendText(std::u16string& out) const
             out.push_back(u',');
         appendQuoted(out, order_[i]->key.c_str());
         out.push_back(u'=');
-        appendValue(order_[i]->value);
+        appendElement(out, order_[i]->value);
     }
     out.push_back(u')');
 }

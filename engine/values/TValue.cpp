@@ -3,37 +3,12 @@
 
 #include <utility>
 
-TValue::TValue(const TValue& other)
-{
-    copyFrom(other);
-}
-
-TValue::TValue(TValue&& other) noexcept
-{
-    takeFrom(other);
-}
-
-TValue::~TValue()
-{
-    Clear();
-}
-
-TValue& TValue::operator=(const TValue& other)
+TValue& TValue::assignOwned(const TValue& other)
 {
     // Copy first: the source may be this value or live inside its array.
     TValue copy(other);
     Clear();
     takeFrom(copy);
-    return *this;
-}
-
-TValue& TValue::operator=(TValue&& other) noexcept
-{
-    if (this != &other) {
-        TValue moved(std::move(other));
-        Clear();
-        takeFrom(moved);
-    }
     return *this;
 }
 
@@ -141,27 +116,13 @@ void TValue::setReserved9() noexcept
     type_ = TVAR_RESERVED9;
 }
 
-void TValue::Clear() noexcept
+void TValue::releaseStorage() noexcept
 {
-    switch (type_) {
-    case TVAR_STRING:
+    if (type_ == TVAR_STRING)
         delete payload_.text;
-        payload_.int64 = 0;
-        break;
-    case TVAR_ARRAY:
+    else
         delete payload_.array;
-        payload_.int64 = 0;
-        break;
-    case TVAR_BOOL:
-    case TVAR_INT:
-    case TVAR_INT64:
-    case TVAR_FLOAT:
-    case TVAR_DOUBLE:
-        payload_.int64 = 0;
-        break;
-    default:
-        break; // references, handles and reserved words keep their bytes
-    }
+    payload_.int64 = 0;
     type_ = TVAR_NULL;
     flag_ = 0;
 }
@@ -206,39 +167,12 @@ bool TValue::getBoolValue()
     }
 }
 
-// Deep copy into a value that is null. The flag stays 0 except for plug-in
-// objects, whose host-set flag 2 survives copying.
+// Deep copy of a text or an array into a value that is null.
 void TValue::copyFrom(const TValue& source)
 {
-    switch (source.type_) {
-    case TVAR_STRING:
+    if (source.type_ == TVAR_STRING)
         payload_.text = new std::u16string(*source.payload_.text);
-        break;
-    case TVAR_ARRAY:
+    else
         payload_.array = new StringHash(*source.payload_.array);
-        break;
-    case TVAR_NULL:
-    case TVAR_RESERVED9:
-        return;
-    case TVAR_PLUGIN:
-        payload_ = source.payload_;
-        flag_ = source.flag_ == 2 ? 2 : 0;
-        break;
-    default:
-        payload_ = source.payload_;
-        break;
-    }
     type_ = source.type_;
-}
-
-// Moves the source's payload into this value, which is null; the source
-// is left null.
-void TValue::takeFrom(TValue& source) noexcept
-{
-    flag_ = source.flag_;
-    type_ = source.type_;
-    payload_ = source.payload_;
-    source.type_ = TVAR_NULL;
-    source.flag_ = 0;
-    source.payload_.int64 = 0;
 }

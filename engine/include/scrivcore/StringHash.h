@@ -69,6 +69,10 @@ public:
     // Writes the array's source-like text, array(...) or array[n](...).
     bool ToString(TValue* out) const;
     std::u16string toText() const;
+    // How a value is written inside an array's text: a string quoted in
+    // source form, null, true/false, an array as its own text, anything
+    // else by its text form.
+    static std::u16string elementText(const TValue& value);
 
     // --- direct access for the interpreter and hosts ---
     T_ARRAY_TYPE mode() const { return mode_; }

@@ -34,21 +34,52 @@ enum TVARTYPE : int32_t {
 class SCRIVCORE_API TValue {
 public:
     TValue() noexcept = default;
-    TValue(const TValue& other);
-    TValue(TValue&& other) noexcept;
-    ~TValue();
+    TValue(const TValue& other)
+    {
+        if (other.ownsStorage())
+            copyFrom(other);
+        else
+            copyScalar(other);
+    }
+    TValue(TValue&& other) noexcept { takeFrom(other); }
+    ~TValue()
+    {
+        if (ownsStorage())
+            releaseStorage();
+    }
 
     // Deep copy. The source is copied before this value is cleared, so
     // assigning a value to itself, or from inside its own array, is safe.
-    TValue& operator=(const TValue& other);
-    TValue& operator=(TValue&& other) noexcept;
+    TValue& operator=(const TValue& other)
+    {
+        if (!ownsStorage() && !other.ownsStorage()) {
+            copyScalar(other);
+            return *this;
+        }
+        return assignOwned(other);
+    }
+    TValue& operator=(TValue&& other) noexcept
+    {
+        if (this != &other) {
+            TValue moved(std::move(other));
+            Clear();
+            takeFrom(moved);
+        }
+        return *this;
+    }
     TValue& operator=(const char16_t* text); // null text gives null
     TValue& operator=(int32_t number);
     TValue& operator=(int64_t number);
     TValue& operator=(bool flag);
     TValue& operator=(double number);
 
-    void Clear() noexcept;
+    void Clear() noexcept
+    {
+        if (ownsStorage())
+            releaseStorage();
+        type_ = TVAR_NULL;
+        flag_ = 0;
+    }
 
     // Conversions between types: in place, or into out leaving this value
     // as it is. Both return false and change nothing when a conversion is
@@ -118,8 +149,28 @@ private:
         uint32_t handle;
     };
 
+    bool ownsStorage() const noexcept { return type_ == TVAR_STRING || type_ == TVAR_ARRAY; }
+    void releaseStorage() noexcept;
+    TValue& assignOwned(const TValue& other);
     void copyFrom(const TValue& source);
-    void takeFrom(TValue& source) noexcept;
+    // A value without owned storage: the payload is copied as it is. Null
+    // and the reserved type 9 copy as null; only a plug-in keeps flag 2.
+    void copyScalar(const TValue& source) noexcept
+    {
+        type_ = source.type_ == TVAR_RESERVED9 ? TVAR_NULL : source.type_;
+        payload_ = source.payload_;
+        flag_ = source.type_ == TVAR_PLUGIN && source.flag_ == 2 ? 2 : 0;
+    }
+    // Moves the source's payload into this value, which is empty; the
+    // source is left null.
+    void takeFrom(TValue& source) noexcept
+    {
+        flag_ = source.flag_;
+        type_ = source.type_;
+        payload_ = source.payload_;
+        source.type_ = TVAR_NULL;
+        source.flag_ = 0;
+    }
     bool convertToString(TValue& out) const;
     bool convertToBool(TValue& out) const;
     bool convertToInt(TValue& out) const;

@@ -219,6 +219,29 @@ TEST(ExpressionTest, AssignmentAndLogicalConversions)
     EXPECT_EQ(describe(runtime.var(u"b")), "int:1");
 }
 
+TEST(ExpressionTest, AppendingToAVariableMatchesJoiningAndAssigning)
+{
+    FakeRuntime runtime;
+    runtime.var(u"s") = u"ab";
+    runtime.var(u"n") = int32_t(5);
+    runtime.var(u"a") = u"";
+    EXPECT_EQ(evaluate(runtime, u"s = s & \"c\""), "string:abc");
+    EXPECT_EQ(evaluate(runtime, u"s = s & s"), "string:abcabc");
+    EXPECT_EQ(evaluate(runtime, u"s = s & (s = \"x\")"), "string:xx"); // the join reads s after the inner assignment
+    EXPECT_EQ(evaluate(runtime, u"n = n & 1"), "string:51");           // not a text: joined as usual
+    EXPECT_EQ(evaluate(runtime, u"a = array(\"k\" = \"v\")"), "array:array(\"k\"=\"v\")");
+    EXPECT_EQ(evaluate(runtime, u"a[\"k\"] = a[\"k\"] & 2.5"), "string:v2.500000");
+    EXPECT_EQ(describe(runtime.var(u"a")), "array:array(\"k\"=\"v2.500000\")");
+
+    // As a statement the value is not needed; the variable changes alike.
+    runtime.var(u"t") = u"1";
+    TValue ignored;
+    scriv::CompiledExpression::compile(u"t = t & 2")->evaluate(runtime, ignored, false);
+    EXPECT_EQ(describe(runtime.var(u"t")), "string:12");
+    scriv::CompiledExpression::compile(u"t = array(1)")->evaluate(runtime, ignored, false);
+    EXPECT_EQ(describe(runtime.var(u"t")), "array:array(\"0\"=1)");
+}
+
 TEST(ExpressionTest, SyntaxErrorsAtRunTime)
 {
     FakeRuntime runtime;
