@@ -2,6 +2,7 @@
 #include <scrivcore/TString.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -14,6 +15,7 @@ using Table = std::map<std::u16string, std::u16string, std::less<>>;
 struct NativeTable {
     std::shared_mutex lock;
     Table functions;
+    std::atomic<uint64_t> generation{1};
 };
 
 NativeTable& nativeTable()
@@ -31,6 +33,7 @@ void CMyJsonParse::AddDataToMap(const char16_t* name, const char16_t* params)
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.emplace(name, params ? params : u"");
+    table.generation.fetch_add(1);
 }
 
 void CMyJsonParse::clear()
@@ -38,6 +41,7 @@ void CMyJsonParse::clear()
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.clear();
+    table.generation.fetch_add(1);
 }
 
 void CMyJsonParse::replaceAll(std::map<std::u16string, std::u16string> functions)
@@ -46,6 +50,12 @@ void CMyJsonParse::replaceAll(std::map<std::u16string, std::u16string> functions
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.swap(incoming);
+    table.generation.fetch_add(1);
+}
+
+uint64_t CMyJsonParse::generation()
+{
+    return nativeTable().generation.load();
 }
 
 bool CMyJsonParse::validateFuncName(std::u16string_view name, std::u16string* prototype)

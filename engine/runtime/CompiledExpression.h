@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+class BaseBlock;
 class ExpressionRuntime;
 
 namespace scriv {
@@ -107,6 +108,12 @@ struct Operand {
     // found on first use (-1 until then; set by the interpreter).
     int32_t localSlot = -1;
     mutable int32_t globalSlot = -1;
+
+    // Calls: what the name was found to be, kept while it stays true -- the
+    // native table's generation and whether the name was native, and the
+    // program's function the name stands for.
+    mutable uint64_t nativeAnswer = 0;
+    mutable BaseBlock* function = nullptr;
 
     // Element access: the text inside each bracket pair.
     std::vector<std::u16string> indexTexts;

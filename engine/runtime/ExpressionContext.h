@@ -34,9 +34,14 @@ public:
     // A function of the platform's catalogue: its arguments are evaluated
     // for their effects and the call yields null.
     virtual bool isNativeFunction(std::u16string_view name) = 0;
+    // The native table's generation while answers about it may be kept,
+    // or 0 to ask every time.
+    virtual uint64_t nativeTableGeneration() { return 0; }
     // A function of the program, or one exported by a loaded module; null
     // when there is none of that name.
     virtual BaseBlock* findFunction(std::u16string_view name) = 0;
+    // True when a function found for a name stays the one for that name.
+    virtual bool functionsAreFixed() const { return false; }
     // Runs it with the evaluated arguments (variables and elements arrive
     // as references to their storage).
     virtual void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) = 0;

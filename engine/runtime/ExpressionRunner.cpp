@@ -9,6 +9,7 @@
 #include <scrivcore/MyException.h>
 #include <scrivcore/StringHash.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -54,31 +55,6 @@ void evaluateItem(const ListItem& item, ExpressionRuntime& runtime, TValue& targ
     else
         target = std::move(value);
 }
-
-// Argument values of one call; most calls have few arguments, which then
-// live on the stack.
-class ArgumentValues {
-public:
-    static constexpr std::size_t kInline = 6;
-
-    void resize(std::size_t count)
-    {
-        count_ = count;
-        if (count > kInline) {
-            spilled_ = std::make_unique<TValue[]>(count);
-            values_ = spilled_.get();
-        }
-    }
-    TValue& operator[](std::size_t i) { return values_[i]; }
-    TValue* data() { return values_; }
-    std::size_t size() const { return count_; }
-
-private:
-    TValue inline_[kInline];
-    std::unique_ptr<TValue[]> spilled_;
-    TValue* values_ = inline_;
-    std::size_t count_ = 0;
-};
 
 // The values of one evaluation's operands: on the stack for the usual
 // few, on the heap for long expressions.
@@ -209,22 +185,48 @@ private:
     }
 
     // Evaluates a call's arguments in order into values.
-    void evaluateArguments(const ListPlan& plan, ArgumentValues& arguments)
+    void evaluateArguments(const ListPlan& plan, OperandValues& arguments)
     {
         if (!plan.failure.empty())
             throw MyException(plan.failure.c_str());
-        arguments.resize(plan.items.size());
         for (std::size_t i = 0; i < plan.items.size(); ++i) {
             if (plan.items[i].value) // an empty argument (a trailing comma) is null
                 plan.items[i].value->evaluate(runtime_, arguments[i]);
         }
     }
 
+    bool isNative(const Operand& operand)
+    {
+        const uint64_t generation = runtime_.nativeTableGeneration();
+        if (generation == 0)
+            return runtime_.isNativeFunction(operand.text);
+        std::atomic_ref<uint64_t> kept(operand.nativeAnswer);
+        const uint64_t answer = kept.load(std::memory_order_relaxed);
+        if ((answer >> 1) == generation)
+            return (answer & 1) != 0;
+        const bool native = runtime_.isNativeFunction(operand.text);
+        kept.store((generation << 1) | (native ? 1 : 0), std::memory_order_relaxed);
+        return native;
+    }
+
+    BaseBlock* functionOf(const Operand& operand)
+    {
+        if (!runtime_.functionsAreFixed())
+            return runtime_.findFunction(operand.text);
+        std::atomic_ref<BaseBlock*> kept(operand.function);
+        BaseBlock* function = kept.load(std::memory_order_relaxed);
+        if (!function) {
+            function = runtime_.findFunction(operand.text);
+            kept.store(function, std::memory_order_relaxed);
+        }
+        return function;
+    }
+
     void evaluateCall(const Operand& operand, TValue& out)
     {
         const std::u16string& name = operand.text;
-        ArgumentValues arguments;
-        if (runtime_.isNativeFunction(name)) {
+        OperandValues arguments(operand.arguments.items.size());
+        if (isNative(operand)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
             evaluateArguments(operand.arguments, arguments);
@@ -235,12 +237,12 @@ private:
             buildArrayLiteral(operand.literal, out);
             return;
         }
-        BaseBlock* function = runtime_.findFunction(name);
+        BaseBlock* function = functionOf(operand);
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
         evaluateArguments(operand.arguments, arguments);
         TValue result;
-        runtime_.callFunction(function, arguments.data(), arguments.size(), result);
+        runtime_.callFunction(function, arguments.data(), operand.arguments.items.size(), result);
         out = std::move(result);
     }
 

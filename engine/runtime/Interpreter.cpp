@@ -51,14 +51,16 @@ void storeDereferenced(TValue& target, TValue&& value)
 
 class CallFrame : public VisibleVariables {
 public:
-    CallFrame(const CallableBlock* function, TRunManager* program)
-        : function_(function), program_(program),
+    CallFrame(const CallableBlock* function, TRunManager* program, int depth)
+        : function_(function), program_(program), depth_(depth),
           slots_(function && function->slotCount() > 0 ? std::make_unique<Slot[]>(function->slotCount()) : nullptr)
     {
     }
 
     TRunManager* program() const { return program_; }
     const CallableBlock* function() const { return function_; }
+    // How many calls are running below this one on the thread.
+    int depth() const { return depth_; }
 
     TValue* live(int32_t slot)
     {
@@ -112,8 +114,11 @@ private:
 
     const CallableBlock* function_;
     TRunManager* program_;
+    int depth_;
     std::unique_ptr<Slot[]> slots_;
 };
+
+void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth);
 
 // --- expressions see the frame through this ------------------------------------
 
@@ -157,6 +162,9 @@ public:
     const char16_t* statementFile() const override { return statement_.fileName().c_str(); }
     int32_t statementLine() const override { return statement_.line(); }
     bool isNativeFunction(std::u16string_view name) override { return CMyJsonParse::validateFuncName(name); }
+    uint64_t nativeTableGeneration() override { return CMyJsonParse::generation(); }
+    // A compiled program's functions, and the modules loaded with it, stay.
+    bool functionsAreFixed() const override { return true; }
 
     BaseBlock* findFunction(std::u16string_view name) override
     {
@@ -169,7 +177,7 @@ public:
 
     void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) override
     {
-        Interpreter::call(*static_cast<CallableBlock*>(function), arguments, count, result);
+        callAt(*static_cast<CallableBlock*>(function), arguments, count, result, frame_.depth() + 1);
     }
 
 private:
@@ -541,28 +549,6 @@ private:
     Flow& flow_;
 };
 
-// Counts the nested calls of this thread.
-class CallDepth {
-public:
-    CallDepth()
-    {
-        if (++depth() > Interpreter::kMaxCallDepth) {
-            --depth();
-            throw MyException(u"函数调用层次过深");
-        }
-    }
-    ~CallDepth() { --depth(); }
-    CallDepth(const CallDepth&) = delete;
-    CallDepth& operator=(const CallDepth&) = delete;
-
-private:
-    static int& depth()
-    {
-        thread_local int calls = 0;
-        return calls;
-    }
-};
-
 void bindArguments(const CallableBlock& function, CallFrame& frame, TValue* arguments, std::size_t count)
 {
     const auto& parameters = function.parameterSpecs();
@@ -582,21 +568,27 @@ void bindArguments(const CallableBlock& function, CallFrame& frame, TValue* argu
     }
 }
 
-} // namespace
-
-void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result)
+void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth)
 {
-    const CallDepth depth;
+    if (depth >= Interpreter::kMaxCallDepth)
+        throw MyException(u"函数调用层次过深");
     result.Clear();
-    CallFrame frame(&function, function.runManager());
+    CallFrame frame(&function, function.runManager(), depth);
     bindArguments(function, frame, arguments, count);
     Flow flow{false, result};
     StatementRunner(frame, flow).runBody(function.body(), BodyMode::Function, nullptr);
 }
 
+} // namespace
+
+void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result)
+{
+    callAt(function, arguments, count, result, 0);
+}
+
 void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definition)
 {
-    CallFrame frame(nullptr, &program);
+    CallFrame frame(nullptr, &program, 0);
     runPlaced(definition.fileName().c_str(), definition.line(), [&] {
         debugStatementHook(definition, frame);
         if (stopRequested())

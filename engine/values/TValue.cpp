@@ -79,13 +79,6 @@ void TValue::setFloat(float number)
     payload_.float32 = number;
 }
 
-void TValue::setReference(TValue* target) noexcept
-{
-    Clear();
-    type_ = TVAR_REFERENCE;
-    payload_.reference = target;
-}
-
 void TValue::setArray(std::unique_ptr<StringHash> array) noexcept
 {
     StringHash* incoming = array.release();
@@ -132,16 +125,6 @@ bool TValue::setCreateCom()
     if (flag_ == 0)
         flag_ = 1;
     return true;
-}
-
-TValue& TValue::target() noexcept
-{
-    return type_ == TVAR_REFERENCE && payload_.reference ? *payload_.reference : *this;
-}
-
-const TValue& TValue::target() const noexcept
-{
-    return type_ == TVAR_REFERENCE && payload_.reference ? *payload_.reference : *this;
 }
 
 bool TValue::getBoolValue()

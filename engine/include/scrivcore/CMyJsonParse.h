@@ -3,6 +3,7 @@
 #include <scrivcore/Export.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ public:
     // The same with a caller's buffer of `size` units: the parameter list
     // is cut to fit and always terminated.
     static bool validateFuncName(const char16_t* name, char16_t* prototype, std::size_t size);
+
+    // Counts the changes of the table (starting at 1), so that a caller may
+    // keep an answer for as long as the table stays as it was.
+    static uint64_t generation();
 
 private:
     CMyJsonParse() = default;

@@ -126,15 +126,26 @@ public:
     void setDouble(double number) { *this = number; }
     void setFloat(float number);
     void setNull() noexcept { Clear(); }
-    void setReference(TValue* target) noexcept;
+    void setReference(TValue* target) noexcept
+    {
+        Clear();
+        type_ = TVAR_REFERENCE;
+        payload_.reference = target;
+    }
     void setArray(std::unique_ptr<StringHash> array) noexcept;
     void setPlugin(uint32_t handle) noexcept;
     void setReserved7(uint32_t word) noexcept;
     void setReserved9() noexcept;
 
     // The value this reference refers to (one step), or this value.
-    TValue& target() noexcept;
-    const TValue& target() const noexcept;
+    TValue& target() noexcept
+    {
+        return type_ == TVAR_REFERENCE && payload_.reference ? *payload_.reference : *this;
+    }
+    const TValue& target() const noexcept
+    {
+        return type_ == TVAR_REFERENCE && payload_.reference ? *payload_.reference : *this;
+    }
 
 private:
     union Payload {
