@@ -12,6 +12,7 @@
 #include <scrivcore/MyValidator.h>
 #include <scrivcore/StringHash.h>
 #include <scrivcore/TGetFunAndGlobalvarInfo.h>
+#include <scrivcore/TGetTllInfo.h>
 #include <scrivcore/TRunManager.h>
 #include <scrivcore/TString.h>
 #include <scrivcore/TValue.h>
