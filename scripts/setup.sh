@@ -13,6 +13,8 @@ packages=(
   libgmock-dev
   libpugixml-dev
   openssl
+  python3
+  lua5.4
 )
 
 missing=()

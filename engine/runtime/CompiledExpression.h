@@ -142,6 +142,7 @@ struct OperandStep {
     int32_t localSlot = -1;
     OperandKind kind = OperandKind::Null;
     Postfix postfix = Postfix::None;
+    bool assignTarget = false; // the left side of an assignment
 };
 
 class CompiledExpression {
@@ -192,6 +193,7 @@ private:
     std::vector<OperandStep> steps_;
     std::vector<ExpNode> nodes_;
     int32_t root_ = -1;
+    bool numeric_ = false;
     Failure failure_ = Failure::None;
     int syntaxError_ = 0;
     std::u16string failureMessage_;

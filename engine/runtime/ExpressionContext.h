@@ -27,6 +27,9 @@ public:
     // The storage of a variable operand. The interpreter uses the slot the
     // operand was bound to; the default looks the name up.
     virtual TValue* variable(const scriv::Operand& operand);
+    // The storage of a local variable slot of the running function while
+    // the variable exists; null when there is none (or no slots at all).
+    virtual TValue* localVariable(int32_t) { return nullptr; }
     // File and line of the statement, for the messages that place an error.
     virtual const char16_t* statementFile() const = 0;
     virtual int32_t statementLine() const = 0;

@@ -2,6 +2,7 @@
 
 #include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionDepth.h"
+#include "runtime/NumericPath.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/TString.h>
@@ -740,6 +741,13 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
         step.postfix = operand.postfix;
         compiled->steps_.push_back(std::move(step));
     }
+    for (const ExpNode& node : compiled->nodes_) {
+        if (node.type == ExpNodeType::Assign && node.left >= 0 &&
+            compiled->nodes_[static_cast<std::size_t>(node.left)].type == ExpNodeType::Operand)
+            compiled->steps_[static_cast<std::size_t>(compiled->nodes_[static_cast<std::size_t>(node.left)].operandIndex)]
+                .assignTarget = true;
+    }
+    compiled->numeric_ = qualifiesForNumericPath(*compiled);
     return compiled;
 }
 

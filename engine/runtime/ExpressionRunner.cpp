@@ -3,6 +3,7 @@
 
 #include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionContext.h"
+#include "runtime/NumericPath.h"
 #include "runtime/Operators.h"
 
 #include <scrivcore/FormatWide.h>
@@ -494,6 +495,8 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result) co
 
 void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded) const
 {
+    if (numeric_ && evaluateNumeric(*this, runtime, result, resultNeeded))
+        return;
     OperandValues values(steps_.size());
     OperandEvaluator operands(runtime);
     for (std::size_t i = 0; i < steps_.size(); ++i)

@@ -140,6 +140,8 @@ public:
         return global(name);
     }
 
+    TValue* localVariable(int32_t slot) override { return frame_.live(slot); }
+
     TValue* variable(const Operand& operand) override
     {
         if (operand.localSlot >= 0)

@@ -1,4 +1,5 @@
 #include "runtime/Operators.h"
+#include "runtime/IntegerMath.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyException.h>
@@ -10,6 +11,13 @@
 #include <string>
 
 namespace {
+
+using scriv::safeRemainder;
+using scriv::wrappingAdd;
+using scriv::wrappingDivide;
+using scriv::wrappingMultiply;
+using scriv::wrappingNegate;
+using scriv::wrappingSubtract;
 
 using scriv::hasPoint;
 using scriv::intLikeValue;
@@ -37,45 +45,6 @@ constexpr char16_t kNotArithmetic[] = u"数组或插件对象不能参与算术�
     if (value.type() == TVAR_STRING)
         raiseText(textFormat, value);
     raise(kNotArithmetic);
-}
-
-// --- 32-bit integer arithmetic that wraps instead of overflowing ---
-
-int32_t wrapped(uint32_t bits)
-{
-    return static_cast<int32_t>(bits);
-}
-
-int32_t wrappingAdd(int32_t a, int32_t b)
-{
-    return wrapped(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t wrappingSubtract(int32_t a, int32_t b)
-{
-    return wrapped(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-int32_t wrappingMultiply(int32_t a, int32_t b)
-{
-    return wrapped(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-int32_t wrappingNegate(int32_t a)
-{
-    return wrapped(0u - static_cast<uint32_t>(a));
-}
-
-// Truncates toward zero; -2147483648 / -1 wraps to -2147483648.
-int32_t wrappingDivide(int32_t a, int32_t b)
-{
-    return b == -1 ? wrappingNegate(a) : a / b;
-}
-
-// The sign follows the left; anything % -1 is 0 (also -2147483648).
-int32_t safeRemainder(int32_t a, int32_t b)
-{
-    return b == -1 ? 0 : a % b;
 }
 
 // --- reading operands as numbers ---

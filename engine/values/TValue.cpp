@@ -22,38 +22,6 @@ TValue& TValue::operator=(const char16_t* text)
     return *this;
 }
 
-TValue& TValue::operator=(int32_t number)
-{
-    Clear();
-    type_ = TVAR_INT;
-    payload_.int32 = number;
-    return *this;
-}
-
-TValue& TValue::operator=(int64_t number)
-{
-    Clear();
-    type_ = TVAR_INT64;
-    payload_.int64 = number;
-    return *this;
-}
-
-TValue& TValue::operator=(bool flag)
-{
-    Clear();
-    type_ = TVAR_BOOL;
-    payload_.boolean = flag ? 1 : 0;
-    return *this;
-}
-
-TValue& TValue::operator=(double number)
-{
-    Clear();
-    type_ = TVAR_DOUBLE;
-    payload_.float64 = number;
-    return *this;
-}
-
 void TValue::setString(std::u16string_view text)
 {
     // The text may point into this value's own string: copy it first.

@@ -68,10 +68,35 @@ public:
         return *this;
     }
     TValue& operator=(const char16_t* text); // null text gives null
-    TValue& operator=(int32_t number);
-    TValue& operator=(int64_t number);
-    TValue& operator=(bool flag);
-    TValue& operator=(double number);
+    TValue& operator=(int32_t number) noexcept
+    {
+        Clear();
+        type_ = TVAR_INT;
+        payload_.int32 = number;
+        return *this;
+    }
+    TValue& operator=(int64_t number) noexcept
+    {
+        Clear();
+        type_ = TVAR_INT64;
+        payload_.int64 = number;
+        return *this;
+    }
+    TValue& operator=(bool flag) noexcept
+    {
+        Clear();
+        type_ = TVAR_BOOL;
+        payload_.int64 = 0;
+        payload_.boolean = flag ? 1 : 0;
+        return *this;
+    }
+    TValue& operator=(double number) noexcept
+    {
+        Clear();
+        type_ = TVAR_DOUBLE;
+        payload_.float64 = number;
+        return *this;
+    }
 
     void Clear() noexcept
     {

@@ -552,3 +552,108 @@ TEST(ExpressionCheckTest, WhatTheCheckAdmitsTheRunEvaluates)
 }
 
 } // namespace
+
+namespace {
+
+// Local variables in slots, as the interpreter keeps them; the numeric
+// path reads them directly. `general` turns that path off, so that the
+// same expression can be run both ways.
+class SlotRuntime : public ExpressionRuntime {
+public:
+    explicit SlotRuntime(bool general) : general_(general) {}
+
+    TValue slots[3];
+
+    TValue* findVariable(std::u16string_view name) override
+    {
+        const int32_t slot = slotOf(name);
+        return slot < 0 ? nullptr : &slots[slot];
+    }
+    TValue* variable(const scriv::Operand& operand) override
+    {
+        return operand.localSlot >= 0 ? &slots[operand.localSlot] : nullptr;
+    }
+    TValue* localVariable(int32_t slot) override { return general_ ? nullptr : &slots[slot]; }
+    const char16_t* statementFile() const override { return u"/f.t"; }
+    int32_t statementLine() const override { return 1; }
+    bool isNativeFunction(std::u16string_view) override { return false; }
+    BaseBlock* findFunction(std::u16string_view) override { return nullptr; }
+    void callFunction(BaseBlock*, TValue*, std::size_t, TValue&) override {}
+
+    static int32_t slotOf(std::u16string_view name)
+    {
+        return name == u"a" ? 0 : name == u"b" ? 1 : name == u"c" ? 2 : -1;
+    }
+
+private:
+    bool general_;
+};
+
+// Result, error and variables after one evaluation.
+std::string outcome(SlotRuntime& runtime, const scriv::CompiledExpressionPtr& expression, bool resultNeeded)
+{
+    std::string text;
+    try {
+        TValue result;
+        expression->evaluate(runtime, result, resultNeeded);
+        text = describe(result);
+    } catch (const MyException& error) {
+        text = "error " + TString::toUtf8(error.getMessage());
+    }
+    for (const TValue& slot : runtime.slots)
+        text += " | " + describe(slot);
+    return text;
+}
+
+TEST(NumericPathTest, AgreesWithTheGeneralWay)
+{
+    const char16_t* const expressions[] = {
+        u"a + b * c",      u"a - b / c",      u"a % b",          u"b % c",         u"a / b",
+        u"c = a + b",      u"a = b = c",      u"a++ + a",        u"b-- - b",       u"-a * -b",
+        u"!a || b && c",   u"a < b == b > c", u"a >= b != c <= a", u"c = a % 0",   u"c = b / 0",
+        u"a = a * 2147483647", u"-(a < b)",   u"a = 7 / 2 + 7.0 / 2", u"(a + 1.5) % 2", u"!c",
+        u"a = b % -1",     u"a = 2147483647 + b", u"b = #7FFFFFFF * 2", u"a",      u"a++",
+    };
+    const std::vector<std::vector<double>> numbers = {{3, 4, 5}, {-7, 2, 0}, {2.5, -0.5, 3}, {0, 0, 1}, {-2147483648.0, -1, 2}};
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    for (const char16_t* text : expressions) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        for (const auto& values : numbers) {
+            for (bool resultNeeded : {true, false}) {
+                SlotRuntime fast(false);
+                SlotRuntime general(true);
+                for (int i = 0; i < 3; ++i) {
+                    const double v = values[i];
+                    const bool whole = v == static_cast<int32_t>(v);
+                    if (whole) {
+                        fast.slots[i] = static_cast<int32_t>(v);
+                        general.slots[i] = static_cast<int32_t>(v);
+                    } else {
+                        fast.slots[i] = v;
+                        general.slots[i] = v;
+                    }
+                }
+                EXPECT_EQ(outcome(fast, expression, resultNeeded), outcome(general, expression, resultNeeded))
+                    << utf8(text) << " with " << values[0] << ", " << values[1] << ", " << values[2];
+            }
+        }
+    }
+}
+
+TEST(NumericPathTest, OtherValuesTakeTheGeneralWay)
+{
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    SlotRuntime runtime(false);
+    runtime.slots[0] = u"12";
+    runtime.slots[1] = int32_t(3);
+    runtime.slots[2] = u"text";
+    EXPECT_EQ(outcome(runtime, scriv::CompiledExpression::compile(u"a + b", true, &resolver), true),
+              "int:15 | string:12 | int:3 | string:text");
+    // A text being assigned to is no obstacle; one being read is.
+    EXPECT_EQ(outcome(runtime, scriv::CompiledExpression::compile(u"c = b * 2", true, &resolver), true),
+              "int:6 | string:12 | int:3 | int:6");
+    EXPECT_EQ(outcome(runtime, scriv::CompiledExpression::compile(u"a++", true, &resolver), false),
+              "int:13 | int:13 | int:3 | int:6");
+}
+
+} // namespace
