@@ -283,11 +283,22 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
         else
             variable = variable.getDouble() + step;
     }
-    if (root.type == ExpNodeType::Operand)
-        return true; // "x++" as a statement: nothing else to do
+    if (root.type == ExpNodeType::Operand) {
+        // "x++" as a statement: the value is the variable itself, as on the
+        // general way (a literal alone never comes here unnoticed: it is
+        // its own value).
+        const std::size_t operand = static_cast<std::size_t>(root.operandIndex);
+        if (variables[operand])
+            result.setReference(variables[operand]);
+        else
+            result = steps[operand].constant;
+        return true;
+    }
 
     const Number value = NumericEvaluator(expression, variables).compute(expression.root());
-    if (resultNeeded)
+    // An assignment whose value nobody reads leaves no copy behind, as on
+    // the general way.
+    if (resultNeeded || root.type != ExpNodeType::Assign)
         store(value, result);
     else
         result.Clear();
