@@ -80,7 +80,7 @@ StringHash::StringHash(T_ARRAY_TYPE mode, int32_t size) : StringHash(mode == T_A
 
 StringHash::StringHash(const StringHash& other)
     : count_(other.count_), nextAutoIndex_(other.nextAutoIndex_), capacity_(other.capacity_), mode_(other.mode_),
-      hasBareSlots_(other.hasBareSlots_)
+      layoutStale_(other.layoutStale_)
 {
     if (mode_ == T_ARRAY_INDEX) {
         elements_ = std::make_unique<TValue[]>(count_);
@@ -88,20 +88,24 @@ StringHash::StringHash(const StringHash& other)
             elements_[i] = other.elements_[i];
         return;
     }
-    // Slot by slot, so that the copy probes exactly like the original.
-    slots_.resize(other.slots_.size());
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const Slot& from = other.slots_[i];
-        Slot& to = slots_[i];
-        to.hashA = from.hashA;
-        to.hashB = from.hashB;
-        to.used = from.used;
-        if (from.entry)
-            to.entry = std::make_unique<Entry>(*from.entry);
+    // Entry by entry and slot by slot, so that the copy probes exactly like
+    // the original.
+    std::vector<std::pair<const Entry*, Entry*>> copied;
+    copied.reserve(other.order_.size() + other.bareEntries_.size());
+    for (const auto& entry : other.order_) {
+        order_.push_back(std::make_unique<Entry>(*entry));
+        copied.emplace_back(entry.get(), order_.back().get());
     }
-    order_.reserve(other.order_.size());
-    for (const Entry* entry : other.order_)
-        order_.push_back(slots_[static_cast<std::size_t>(entry->slot)].entry.get());
+    for (const auto& entry : other.bareEntries_) {
+        bareEntries_.push_back(std::make_unique<Entry>(*entry));
+        copied.emplace_back(entry.get(), bareEntries_.back().get());
+    }
+    slots_ = other.slots_;
+    for (const auto& [from, to] : copied) {
+        if (to->slot >= 0 && !layoutStale_)
+            slots_[static_cast<std::size_t>(to->slot)].entry = to;
+        (void)from;
+    }
     resetIndex();
 }
 
@@ -113,10 +117,11 @@ StringHash& StringHash::operator=(const StringHash& other)
         std::swap(nextAutoIndex_, copy.nextAutoIndex_);
         std::swap(capacity_, copy.capacity_);
         std::swap(mode_, copy.mode_);
-        std::swap(slots_, copy.slots_);
         std::swap(order_, copy.order_);
+        std::swap(bareEntries_, copy.bareEntries_);
+        std::swap(slots_, copy.slots_);
+        std::swap(layoutStale_, copy.layoutStale_);
         std::swap(probeIndex_, copy.probeIndex_);
-        std::swap(hasBareSlots_, copy.hasBareSlots_);
         std::swap(elements_, copy.elements_);
     }
     return *this;
@@ -143,8 +148,26 @@ StringHash::KeyHashes StringHash::hashKey(const char16_t* key)
     return {b[0], b[1], b[2]};
 }
 
-// Walks from the key's start slot. With stopAtMatch the walk also ends at
-// the slot that carries the key's check hashes.
+// Doubling up to 1024 slots, then growing by the remainder modulo 1025; a
+// capacity that is a multiple of 1025 would not grow at all and takes 32.
+int32_t StringHash::growthStep(int32_t capacity)
+{
+    const int32_t step = capacity % 1025;
+    return step == 0 ? 32 : step;
+}
+
+// Whether the lookup aid answers for this key instead of a walk: keys are
+// found through it in large tables, unless keyless slots from Hash() could
+// shadow a key, or the key's check hashes are those that deleted slots
+// carry (0xFFFFFFFF twice), which a walk must see.
+bool StringHash::indexAnswers(const KeyHashes& hashes) const
+{
+    return probeIndex_ && bareEntries_.empty() && !(hashes.hashA == kNotFound && hashes.hashB == kNotFound);
+}
+
+// Walks from the key's start slot over the laid-out slots. With
+// stopAtMatch the walk also ends at the live slot that carries the key's
+// check hashes.
 StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMatch) const
 {
     const uint32_t start = hashes.hash0 % static_cast<uint32_t>(capacity_);
@@ -160,59 +183,93 @@ StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMat
     return {-1, false};
 }
 
-StringHash::ProbeResult StringHash::probe(const KeyHashes& hashes) const
+StringHash::Entry* StringHash::lookup(const KeyHashes& hashes) const
 {
-    // Deleted slots carry the check hashes 0xFFFFFFFF; a key with exactly
-    // those hashes walks, so that it passes them as the walk does.
-    const bool indexUsable = probeIndex_ && !hasBareSlots_ && !(hashes.hashA == kNotFound && hashes.hashB == kNotFound);
-    if (!indexUsable)
-        return walk(hashes, true);
-    if (const Entry* entry = probeIndex_->find(hashes.hashA, hashes.hashB))
-        return {entry->slot, true};
-    return {probeIndex_->firstFree(static_cast<int32_t>(hashes.hash0 % static_cast<uint32_t>(capacity_))), false};
+    if (indexAnswers(hashes))
+        return probeIndex_->find(hashes.hashA, hashes.hashB);
+    ensureLayout();
+    const ProbeResult result = walk(hashes, true);
+    return result.found ? slots_[static_cast<std::size_t>(result.slot)].entry : nullptr;
 }
 
-int32_t StringHash::freeSlotFor(const KeyHashes& hashes)
+int32_t StringHash::freeSlotFor(const KeyHashes& hashes) const
 {
     if (probeIndex_)
         return probeIndex_->firstFree(static_cast<int32_t>(hashes.hash0 % static_cast<uint32_t>(capacity_)));
     return walk(hashes, false).slot;
 }
 
-StringHash::Entry* StringHash::findEntry(const char16_t* key) const
+void StringHash::placeInSlot(Entry& entry, int32_t slot) const
 {
-    const ProbeResult result = probe(hashKey(key));
-    return result.found ? slots_[static_cast<std::size_t>(result.slot)].entry.get() : nullptr;
+    Slot& target = slots_[static_cast<std::size_t>(slot)];
+    target.entry = &entry;
+    target.hashA = entry.hashA;
+    target.hashB = entry.hashB;
+    target.used = 1;
+    entry.slot = slot;
+    if (probeIndex_)
+        probeIndex_->markUsed(slot);
 }
 
-// Places a new live entry in the first free slot of its probe path (growing
-// the table when it is full) and links it at the given position of the
-// insertion order.
-StringHash::Entry* StringHash::insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position)
+StringHash::Entry* StringHash::findEntry(const char16_t* key) const
 {
-    int32_t slot = freeSlotFor(hashes);
-    while (slot < 0) {
-        growWhenFull();
-        slot = freeSlotFor(hashes);
-    }
+    return lookup(hashKey(key));
+}
+
+std::unique_ptr<StringHash::Entry> StringHash::makeEntry(std::u16string key, const KeyHashes& hashes)
+{
     auto entry = std::make_unique<Entry>();
     entry->key = std::move(key);
     entry->hash0 = hashes.hash0;
     entry->hashA = hashes.hashA;
     entry->hashB = hashes.hashB;
-    entry->slot = slot;
-    Entry* placed = entry.get();
+    return entry;
+}
 
-    Slot& target = slots_[static_cast<std::size_t>(slot)];
-    target.entry = std::move(entry);
-    target.hashA = hashes.hashA;
-    target.hashB = hashes.hashB;
-    target.used = 1;
-    if (probeIndex_) {
-        probeIndex_->markUsed(slot);
-        probeIndex_->add(hashes.hashA, hashes.hashB, placed);
+// Appends a new live entry at the end of the insertion order. A large
+// table that is full grows without laying its entries out again; the
+// layout is made when something needs it.
+StringHash::Entry* StringHash::appendEntry(std::u16string key, const KeyHashes& hashes)
+{
+    if (!indexAnswers(hashes))
+        return insertEntry(std::move(key), hashes, static_cast<int32_t>(order_.size()));
+    int32_t slot = -1;
+    if (!layoutStale_) {
+        slot = freeSlotFor(hashes);
+        if (slot < 0) {
+            capacity_ += growthStep(capacity_);
+            layoutStale_ = true;
+        }
+    } else if (count_ >= static_cast<uint32_t>(capacity_)) {
+        // While the layout waits, every slot in use holds a live entry.
+        capacity_ += growthStep(capacity_);
     }
-    order_.insert(order_.begin() + position, placed);
+    order_.push_back(makeEntry(std::move(key), hashes));
+    Entry* added = order_.back().get();
+    if (!layoutStale_)
+        placeInSlot(*added, slot);
+    probeIndex_->add(hashes.hashA, hashes.hashB, added);
+    ++count_;
+    return added;
+}
+
+// Places a new live entry in the first free slot of its probe path
+// (growing the table when it is full) and links it at the given position
+// of the insertion order.
+StringHash::Entry* StringHash::insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position)
+{
+    ensureLayout();
+    int32_t slot = freeSlotFor(hashes);
+    while (slot < 0) {
+        rebuild(capacity_ + growthStep(capacity_));
+        slot = freeSlotFor(hashes);
+    }
+    auto owned = makeEntry(std::move(key), hashes);
+    Entry* placed = owned.get();
+    placeInSlot(*placed, slot);
+    if (probeIndex_)
+        probeIndex_->add(hashes.hashA, hashes.hashB, placed);
+    order_.insert(order_.begin() + position, std::move(owned));
     ++count_;
     return placed;
 }
@@ -220,94 +277,78 @@ StringHash::Entry* StringHash::insertEntry(std::u16string key, const KeyHashes& 
 TValue* StringHash::findOrAppend(const char16_t* key, bool* appended)
 {
     const KeyHashes hashes = hashKey(key);
-    ProbeResult result = probe(hashes);
-    if (result.found) {
+    if (Entry* found = lookup(hashes)) {
         if (appended)
             *appended = false;
-        return &slots_[static_cast<std::size_t>(result.slot)].entry->value;
+        return &found->value;
     }
     if (appended)
         *appended = true;
-    return &insertEntry(key ? key : u"", hashes, static_cast<int32_t>(order_.size()))->value;
+    return &appendEntry(key ? key : u"", hashes)->value;
 }
 
 void StringHash::deleteAtPosition(int32_t position)
 {
-    Entry* entry = order_[static_cast<std::size_t>(position)];
+    ensureLayout();
+    Entry* entry = order_[static_cast<std::size_t>(position)].get();
     if (probeIndex_)
         probeIndex_->remove(entry->hashA, entry->hashB, entry);
     Slot& slot = slots_[static_cast<std::size_t>(entry->slot)];
-    order_.erase(order_.begin() + position);
-    --count_;
-    slot.entry.reset();
+    slot.entry = nullptr;
     slot.hashA = kNotFound;
     slot.hashB = kNotFound;
     slot.used = 2;
+    order_.erase(order_.begin() + position);
+    --count_;
 }
 
 int32_t StringHash::positionOf(const Entry* entry) const
 {
     for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (order_[i] == entry)
+        if (order_[i].get() == entry)
             return static_cast<int32_t>(i);
     }
     return -1;
 }
 
-void StringHash::growWhenFull()
+void StringHash::ensureLayout() const
 {
-    // Doubling up to 1024 slots, then growing by the remainder modulo 1025;
-    // a capacity that is a multiple of 1025 would not grow at all.
-    int32_t step = capacity_ % 1025;
-    if (step == 0)
-        step = 32;
-    rebuild(capacity_ + step);
+    if (layoutStale_)
+        rebuild(capacity_);
 }
 
 // Places the live entries, in insertion order, into a fresh table of the
-// new capacity. Entries move whole, so their values keep their addresses;
-// deleted slots and keyless slots from Hash() are left behind.
-void StringHash::rebuild(int32_t newCapacity)
+// new capacity. Entries stay where they are in memory, so their values
+// keep their addresses; deleted slots and keyless slots from Hash() are
+// left behind.
+void StringHash::rebuild(int32_t newCapacity) const
 {
-    std::vector<Slot> old = std::move(slots_);
-    std::vector<Entry*> oldOrder = std::move(order_);
-    slots_ = std::vector<Slot>(static_cast<std::size_t>(newCapacity));
-    order_.clear();
-    order_.reserve(oldOrder.size());
+    slots_.assign(static_cast<std::size_t>(newCapacity), Slot());
     capacity_ = newCapacity;
-    count_ = 0;
-    hasBareSlots_ = false;
+    layoutStale_ = false;
+    bareEntries_.clear();
     // The pairs of an existing index stay valid: entries keep their
     // addresses. Only a new index needs them added.
     const bool freshIndex = capacity_ >= kIndexThreshold && !probeIndex_;
     if (freshIndex) {
         probeIndex_ = std::make_unique<ProbeIndex>(capacity_);
-        probeIndex_->reservePairs(oldOrder.size());
+        probeIndex_->reservePairs(order_.size());
     }
     if (probeIndex_)
         probeIndex_->resetSlots(capacity_);
 
-    for (Entry* entry : oldOrder) {
+    for (const auto& entry : order_) {
         const int32_t slot = freeSlotFor({entry->hash0, entry->hashA, entry->hashB});
         if (slot < 0)
             throw MyException(u"数组rehash异常");
-        Slot& target = slots_[static_cast<std::size_t>(slot)];
-        target.entry = std::move(old[static_cast<std::size_t>(entry->slot)].entry);
-        target.hashA = entry->hashA;
-        target.hashB = entry->hashB;
-        target.used = 1;
-        entry->slot = slot;
-        if (probeIndex_) {
-            probeIndex_->markUsed(slot);
-            if (freshIndex)
-                probeIndex_->add(entry->hashA, entry->hashB, entry);
-        }
-        order_.push_back(entry);
-        ++count_;
+        placeInSlot(*entry, slot);
+        if (freshIndex)
+            probeIndex_->add(entry->hashA, entry->hashB, entry.get());
     }
 }
 
-// Builds the lookup aid from the current slots, or drops it for small tables.
+// Builds the lookup aid from the current entries, or drops it for small
+// tables.
 void StringHash::resetIndex()
 {
     if (mode_ != T_ARRAY_HASH || capacity_ < kIndexThreshold) {
@@ -316,12 +357,14 @@ void StringHash::resetIndex()
     }
     probeIndex_ = std::make_unique<ProbeIndex>(capacity_);
     probeIndex_->reservePairs(order_.size());
-    for (int32_t i = 0; i < capacity_; ++i) {
-        if (slots_[static_cast<std::size_t>(i)].used != 0)
-            probeIndex_->markUsed(i);
+    if (!layoutStale_) {
+        for (int32_t i = 0; i < capacity_; ++i) {
+            if (slots_[static_cast<std::size_t>(i)].used != 0)
+                probeIndex_->markUsed(i);
+        }
     }
-    for (Entry* entry : order_)
-        probeIndex_->add(entry->hashA, entry->hashB, entry);
+    for (const auto& entry : order_)
+        probeIndex_->add(entry->hashA, entry->hashB, entry.get());
 }
 
 // ---------------------------------------------------------------------------
@@ -334,8 +377,7 @@ TValue* StringHash::getHashedValue(const char16_t* key)
     double number = 0;
     if (!scriv::readWholeDouble(key, number))
         return nullptr;
-    // Rounded in floating point: a huge or infinite number must not go
-    // through an integer conversion, which it would overflow.
+    // Halves round away from zero; huge or infinite numbers are out of range.
     const double position = number > 0 ? std::trunc(number + 0.5) : 0.0;
     if (!(position < static_cast<double>(count_)))
         return nullptr;
@@ -376,32 +418,25 @@ uint32_t StringHash::Hashed(const char16_t* key) const
 {
     if (!isHash())
         return kNotFound;
-    const ProbeResult result = probe(hashKey(key));
-    return result.found ? static_cast<uint32_t>(result.slot) : kNotFound;
+    const Entry* entry = lookup(hashKey(key));
+    if (!entry)
+        return kNotFound;
+    ensureLayout();
+    return static_cast<uint32_t>(entry->slot);
 }
 
 bool StringHash::Hash(const char16_t* key)
 {
     if (!isHash())
         return false;
+    ensureLayout();
     const KeyHashes hashes = hashKey(key);
     const int32_t slot = walk(hashes, false).slot;
     if (slot < 0)
         return false;
     // A live slot with check hashes but no key and no place in the order.
-    auto bare = std::make_unique<Entry>();
-    bare->hash0 = hashes.hash0;
-    bare->hashA = hashes.hashA;
-    bare->hashB = hashes.hashB;
-    bare->slot = slot;
-    Slot& target = slots_[static_cast<std::size_t>(slot)];
-    target.entry = std::move(bare);
-    target.hashA = hashes.hashA;
-    target.hashB = hashes.hashB;
-    target.used = 1;
-    if (probeIndex_)
-        probeIndex_->markUsed(slot);
-    hasBareSlots_ = true;
+    bareEntries_.push_back(makeEntry(std::u16string(), hashes));
+    placeInSlot(*bareEntries_.back(), slot);
     return true;
 }
 
@@ -409,7 +444,7 @@ bool StringHash::Getat(int32_t i, TValue* value, TValue* key) const
 {
     if (!isHash() || static_cast<uint32_t>(i) >= count_)
         return false;
-    const Entry* entry = order_[static_cast<std::size_t>(i)];
+    const Entry* entry = order_[static_cast<std::size_t>(i)].get();
     if (value)
         *value = entry->value;
     if (key)
@@ -430,10 +465,11 @@ bool StringHash::AddByIndex(int32_t pos, TValue* value, TValue* key)
         text = keyText(nextAutoIndex_);
     }
     const KeyHashes hashes = hashKey(text.c_str());
-    if (probe(hashes).found)
+    if (lookup(hashes))
         return false;
     TValue copy(value->target()); // copied before the table can change
-    Entry* entry = insertEntry(std::move(text), hashes, pos);
+    Entry* entry = static_cast<uint32_t>(pos) == count_ ? appendEntry(std::move(text), hashes)
+                                                        : insertEntry(std::move(text), hashes, pos);
     entry->value = std::move(copy);
     if (!key)
         nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
@@ -444,12 +480,12 @@ bool StringHash::Push(const TValue* value, const char16_t* key)
 {
     if (!isHash())
         return false;
-    const std::u16string text = key ? std::u16string(key) : keyText(nextAutoIndex_);
+    std::u16string text = key ? std::u16string(key) : keyText(nextAutoIndex_);
     const KeyHashes hashes = hashKey(text.c_str());
-    if (probe(hashes).found)
+    if (lookup(hashes))
         return false;
     TValue copy = value ? *value : TValue();
-    Entry* entry = insertEntry(text, hashes, static_cast<int32_t>(order_.size()));
+    Entry* entry = appendEntry(std::move(text), hashes);
     entry->value = std::move(copy);
     if (!key)
         nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
@@ -464,7 +500,7 @@ bool StringHash::Pop(TValue* value, TValue* key)
         key->Clear();
     if (!isHash() || count_ == 0)
         return false;
-    Entry* last = order_.back();
+    Entry* last = order_.back().get();
     if (value)
         *value = std::move(last->value);
     if (key)
@@ -537,11 +573,11 @@ bool StringHash::ClearArray()
     if (!isHash())
         return false;
     order_.clear();
-    for (Slot& slot : slots_)
-        slot = Slot();
+    bareEntries_.clear();
+    slots_.assign(static_cast<std::size_t>(capacity_), Slot());
+    layoutStale_ = false;
     count_ = 0;
     nextAutoIndex_ = 0;
-    hasBareSlots_ = false;
     resetIndex();
     return true;
 }
@@ -554,7 +590,7 @@ TValue* StringHash::valueAt(int32_t i, const std::u16string** keyOut)
         return nullptr;
     if (!isHash())
         return &elements_[static_cast<std::size_t>(i)];
-    Entry* entry = order_[static_cast<std::size_t>(i)];
+    Entry* entry = order_[static_cast<std::size_t>(i)].get();
     if (keyOut)
         *keyOut = &entry->key;
     return &entry->value;

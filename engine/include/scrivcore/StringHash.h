@@ -86,8 +86,10 @@ public:
 private:
     class ProbeIndex;
     struct Entry; // key text, value and hashes; defined with the class body
+    // One slot of the table's layout. The entries themselves live in the
+    // insertion order (and, for keyless slots, beside it).
     struct Slot {
-        std::unique_ptr<Entry> entry;
+        Entry* entry = nullptr;
         uint32_t hashA = kNotFound;
         uint32_t hashB = kNotFound;
         uint32_t used = 0; // 0 never used, 1 live, 2 deleted
@@ -103,31 +105,41 @@ private:
     };
 
     static KeyHashes hashKey(const char16_t* key);
-    ProbeResult probe(const KeyHashes& hashes) const;
+    static int32_t growthStep(int32_t capacity);
+    bool indexAnswers(const KeyHashes& hashes) const;
+    Entry* lookup(const KeyHashes& hashes) const;
     ProbeResult walk(const KeyHashes& hashes, bool stopAtMatch) const;
-    int32_t freeSlotFor(const KeyHashes& hashes);
+    int32_t freeSlotFor(const KeyHashes& hashes) const;
+    void placeInSlot(Entry& entry, int32_t slot) const;
     Entry* findEntry(const char16_t* key) const;
     TValue* findOrAppend(const char16_t* key, bool* appended = nullptr);
+    Entry* appendEntry(std::u16string key, const KeyHashes& hashes);
     Entry* insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position);
+    static std::unique_ptr<Entry> makeEntry(std::u16string key, const KeyHashes& hashes);
     void deleteAtPosition(int32_t position);
     int32_t positionOf(const Entry* entry) const;
-    void rebuild(int32_t newCapacity);
-    void growWhenFull();
+    void ensureLayout() const;
+    void rebuild(int32_t newCapacity) const;
     void resetIndex();
     void appendText(std::u16string& out) const;
     bool isHash() const { return mode_ == T_ARRAY_HASH; }
 
     uint32_t count_ = 0;
     int32_t nextAutoIndex_ = 0;
-    int32_t capacity_ = 0;
+    mutable int32_t capacity_ = 0;
     T_ARRAY_TYPE mode_ = T_ARRAY_HASH;
-    std::vector<Slot> slots_;
-    // The live entries in insertion order.
-    std::vector<Entry*> order_;
+    // The live entries in insertion order; they own the entries, so an
+    // entry's value keeps its address while the layout changes.
+    std::vector<std::unique_ptr<Entry>> order_;
+    // Slots that Hash() marked live without a key.
+    mutable std::vector<std::unique_ptr<Entry>> bareEntries_;
+    // The layout of the entries in the table's slots. A large table that
+    // grows while appending lays its entries out again only when a slot
+    // number is asked for, or an operation needs the slots: placing the
+    // entries in order then gives the very slots the eager way would have.
+    mutable std::vector<Slot> slots_;
+    mutable bool layoutStale_ = false;
     // Speeds lookups up in large tables; the probe walk stays the rule.
-    std::unique_ptr<ProbeIndex> probeIndex_;
-    // Set once Hash() has marked a slot live without a key: such slots can
-    // shadow keys, so lookups then walk the table until it is rebuilt.
-    bool hasBareSlots_ = false;
+    mutable std::unique_ptr<ProbeIndex> probeIndex_;
     std::unique_ptr<TValue[]> elements_;
 };
