@@ -1,24 +1,18 @@
 #include "compiler/FunctionHeader.h"
 
 #include "runtime/HeaderCursor.h"
+#include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/TString.h>
 
 namespace {
 
+using scriv::isNamePart;
+using scriv::isNameStart;
+
 // A name of this many units is too long.
 constexpr int kNameLimit = 64;
-
-bool isNameStart(char16_t unit)
-{
-    return TString::isAlpha(unit) || unit == u'_' || TString::isChinese(unit);
-}
-
-bool isNameUnit(char16_t unit)
-{
-    return isNameStart(unit) || TString::isDigit(unit);
-}
 
 // The name characters at the start of the text (after blanks), as far as a
 // name reader gets before it gives up: none when the first one cannot
@@ -29,7 +23,7 @@ std::u16string nameCharactersRead(std::u16string_view line)
     if (start == std::u16string_view::npos || !isNameStart(line[start]))
         return {};
     std::size_t end = start;
-    while (end < line.size() && end - start < static_cast<std::size_t>(kNameLimit) && isNameUnit(line[end]))
+    while (end < line.size() && end - start < static_cast<std::size_t>(kNameLimit) && isNamePart(line[end]))
         ++end;
     return std::u16string(line.substr(start, end - start));
 }

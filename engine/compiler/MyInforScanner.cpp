@@ -2,6 +2,7 @@
 
 #include "compiler/FunctionHeader.h"
 #include "compiler/VariableItems.h"
+#include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyValidator.h>
@@ -10,14 +11,7 @@
 
 namespace {
 
-std::u16string_view trimmed(std::u16string_view text)
-{
-    constexpr std::u16string_view kWhitespace = u" \t\r\n";
-    const std::size_t start = text.find_first_not_of(kWhitespace);
-    if (start == std::u16string_view::npos)
-        return {};
-    return text.substr(start, text.find_last_not_of(kWhitespace) - start + 1);
-}
+using scriv::trimmedView;
 
 bool opensBody(StatementKind kind)
 {
@@ -83,10 +77,10 @@ bool MyInforScanner::addFunctionEntry(bool exported)
     const FunctionHeader header = readFunctionHeader(line);
     if (!header.ok())
         return false;
-    const std::u16string name(trimmed(header.name));
+    const std::u16string name(trimmedView(header.name));
     if (!MyValidator::validateNameNoException(name.c_str()))
         return false;
-    appendFunction(name, std::u16string(trimmed(header.parameters)), exported);
+    appendFunction(name, std::u16string(trimmedView(header.parameters)), exported);
     return skipFunctionBody();
 }
 
@@ -160,12 +154,12 @@ void MyInforScanner::appendEntry(std::u16string& text, const std::u16string& ent
 
 bool MyInforScanner::findGlobal(std::u16string_view name) const
 {
-    return std::ranges::find(globalNames_, trimmed(name)) != globalNames_.end();
+    return std::ranges::find(globalNames_, trimmedView(name)) != globalNames_.end();
 }
 
 bool MyInforScanner::findFunction(std::u16string_view name, std::u16string* parameters) const
 {
-    const std::u16string_view wanted = trimmed(name);
+    const std::u16string_view wanted = trimmedView(name);
     const auto named = [wanted](bool exported) {
         return [wanted, exported](const FunctionEntry& entry) {
             return entry.exported == exported && entry.name == wanted;

@@ -1,19 +1,11 @@
 #include "compiler/ParameterSpecs.h"
+#include "values/TextViews.h"
 
 #include <scrivcore/TString.h>
 
 namespace {
 
-std::u16string_view trimmedView(std::u16string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && TString::isWhitespace(text[first]))
-        ++first;
-    while (last > first && TString::isWhitespace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
+using scriv::trimmedView;
 
 ParameterSpec readParameter(std::u16string_view part)
 {

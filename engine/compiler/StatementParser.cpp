@@ -7,6 +7,7 @@
 #include "compiler/VariableItems.h"
 #include "compiler/VisibleNames.h"
 #include "runtime/Blocks.h"
+#include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyException.h>
@@ -20,6 +21,10 @@
 
 namespace {
 
+using scriv::isNamePart;
+using scriv::isNameStart;
+using scriv::trimmedCopy;
+
 // Compound statements may nest this deep; deeper source is refused with an
 // ordinary compile error instead of exhausting the build thread's stack.
 constexpr int kMaxNesting = 256;
@@ -27,17 +32,6 @@ constexpr int kMaxNesting = 256;
 [[noreturn]] void raise(const std::u16string& message)
 {
     throw MyException(message.c_str());
-}
-
-std::u16string trimmed(std::u16string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && TString::isWhitespace(text[first]))
-        ++first;
-    while (last > first && TString::isWhitespace(text[last - 1]))
-        --last;
-    return std::u16string(text.substr(first, last - first));
 }
 
 bool isParenthesised(const std::u16string& text)
@@ -48,16 +42,6 @@ bool isParenthesised(const std::u16string& text)
 std::u16string withoutOuterPair(const std::u16string& text)
 {
     return text.substr(1, text.size() - 2);
-}
-
-bool isNameStart(char16_t unit)
-{
-    return TString::isAlpha(unit) || unit == u'_' || TString::isChinese(unit);
-}
-
-bool isNamePart(char16_t unit)
-{
-    return isNameStart(unit) || TString::isDigit(unit);
 }
 
 // How each kind of body ends and what it refuses.
@@ -340,7 +324,7 @@ private:
             readRest();
             raise(isBreak ? u"break语句外层一定嵌套在循环语句中" : u"continue语句外层一定嵌套在循环语句中");
         }
-        const std::u16string rest = trimmed(readRest());
+        const std::u16string rest = trimmedCopy(readRest());
         if (!rest.empty())
             raise(formatWideString(isBreak ? u"break语句后面出现了多余的字符 %s" : u"continue语句后面出现了多余的字符 %s", rest));
         if (isBreak)
@@ -353,7 +337,7 @@ private:
 
     void parseExpStatement(BodyBlock& enclosing)
     {
-        const std::u16string text = trimmed(readRest());
+        const std::u16string text = trimmedCopy(readRest());
         checkExpression(enclosing, text, u"错误的表达式语句");
         auto block = std::make_unique<MyExpBlock>(line(), &program_, file_, &enclosing);
         block->setText(text);
@@ -363,7 +347,7 @@ private:
 
     void parseReturn(BodyBlock& enclosing)
     {
-        const std::u16string text = trimmed(readRest());
+        const std::u16string text = trimmedCopy(readRest());
         if (!text.empty())
             checkExpression(enclosing, text, formatWideString(u"%s 错误的返回语句表达式", text));
         auto block = std::make_unique<MyReturnBlock>(line(), &program_, file_, &enclosing);
@@ -377,7 +361,7 @@ private:
 
     void parseIf(BodyBlock& enclosing, bool inLoop)
     {
-        const std::u16string text = trimmed(readRest());
+        const std::u16string text = trimmedCopy(readRest());
         if (!isParenthesised(text))
             raise(u"if 语句的条件表达式要用()括起来");
         const std::u16string condition = withoutOuterPair(text);
@@ -391,7 +375,7 @@ private:
 
     void parseElseif(MyIfBlock& ifBlock, bool inLoop)
     {
-        const std::u16string condition = trimmed(readRest());
+        const std::u16string condition = trimmedCopy(readRest());
         checkExpression(ifBlock, condition, u"错误的elseif语句的条件表达式");
         auto block = std::make_unique<MyElseifBlock>(line(), &program_, file_, &ifBlock, condition);
         block->setCompiled(compileIn(&ifBlock, condition));
@@ -402,7 +386,7 @@ private:
 
     void parseElse(MyIfBlock& ifBlock, bool inLoop)
     {
-        const std::u16string rest = trimmed(readRest());
+        const std::u16string rest = trimmedCopy(readRest());
         if (!rest.empty())
             raise(formatWideString(u"else语句后面出现了多余的字符 %s", rest));
         auto block = std::make_unique<MyElseBlock>(line(), &program_, file_, &ifBlock);
@@ -414,7 +398,7 @@ private:
     void parseSelect(BodyBlock& enclosing, bool inLoop)
     {
         const NestingGuard nesting(nesting_);
-        const std::u16string text = trimmed(readRest());
+        const std::u16string text = trimmedCopy(readRest());
         if (!isParenthesised(text))
             raise(u"select 语句的条件表达式要用()括起来");
         const std::u16string expression = withoutOuterPair(text);
@@ -445,7 +429,7 @@ private:
 
     void parseCase(MySelectBlock& select, bool inLoop)
     {
-        const std::u16string constant = trimmed(readRest());
+        const std::u16string constant = trimmedCopy(readRest());
         if (MyValidator::validateConstant(constant.c_str()) == TVAR_NOT_CONSTANT)
             raise(u"case语句后面要跟常量表达式");
         auto block = std::make_unique<MyCaseBlock>(line(), &program_, file_, &select, constant);
@@ -457,7 +441,7 @@ private:
 
     void parseDefault(MySelectBlock& select, bool inLoop)
     {
-        if (!trimmed(readRest()).empty())
+        if (!trimmedCopy(readRest()).empty())
             raise(u"default语句后面有多余的字符");
         auto block = std::make_unique<MyDefaultBlock>(line(), &program_, file_, &select);
         MyDefaultBlock& branch = *block;
@@ -469,10 +453,10 @@ private:
 
     void parseWhile(BodyBlock& enclosing)
     {
-        const std::u16string text = trimmed(readRest());
+        const std::u16string text = trimmedCopy(readRest());
         if (!TString::isOneParen(text.c_str()))
             raise(u"while语句的表达式要用()括起来");
-        const std::u16string condition = trimmed(withoutOuterPair(text));
+        const std::u16string condition = trimmedCopy(withoutOuterPair(text));
         checkExpression(enclosing, condition, formatWideString(u"while语句的条件表达式错误 %s", condition));
         auto block = std::make_unique<MyWhileBlock>(line(), &program_, file_, &enclosing, condition);
         block->setCompiled(compileIn(&enclosing, condition));
@@ -502,9 +486,9 @@ private:
         LoopVariable variable{text.substr(0, end), {}};
         if (MyValidator::validateVarNameExist(&enclosing, variable.name))
             raise(formatWideString(u"%s 变量名定义已经存在", variable.name));
-        const std::u16string rest = trimmed(text.substr(end));
+        const std::u16string rest = trimmedCopy(text.substr(end));
         if (!rest.empty() && rest[0] == u'=') {
-            variable.initialValue = trimmed(rest.substr(1));
+            variable.initialValue = trimmedCopy(rest.substr(1));
             checkExpression(enclosing, variable.initialValue,
                             formatWideString(u"for语句的初始化条件中,变量的初始值错误 %s", variable.initialValue));
         }
@@ -513,14 +497,14 @@ private:
 
     void parseFor(BodyBlock& enclosing)
     {
-        const std::u16string text = trimmed(readRest());
+        const std::u16string text = trimmedCopy(readRest());
         if (!TString::isOneParen(text.c_str()))
             raise(u"for语句的表达式要用()括起来");
         const std::u16string inside = withoutOuterPair(text);
         const int firstSemicolon = TString::paramIndexOf(inside.c_str(), u';');
         if (firstSemicolon < 0)
             raise(u"没有找到for语句的初始化表达式");
-        const std::u16string init = trimmed(std::u16string_view(inside).substr(0, static_cast<std::size_t>(firstSemicolon)));
+        const std::u16string init = trimmedCopy(std::u16string_view(inside).substr(0, static_cast<std::size_t>(firstSemicolon)));
 
         LoopVariable variable;
         const bool definesVariable = init.starts_with(u"var ") || init.starts_with(u"变量 ");
@@ -545,7 +529,7 @@ private:
         const int secondSemicolon = TString::paramIndexOf(rest.c_str(), u';');
         if (secondSemicolon < 0)
             raise(u"没有找到for语句的判断表达式");
-        const std::u16string condition = trimmed(std::u16string_view(rest).substr(0, static_cast<std::size_t>(secondSemicolon)));
+        const std::u16string condition = trimmedCopy(std::u16string_view(rest).substr(0, static_cast<std::size_t>(secondSemicolon)));
         checkExpression(loop, condition, formatWideString(u"for语句的判断表达式错误 %s", condition));
         const std::u16string step = rest.substr(static_cast<std::size_t>(secondSemicolon) + 1);
         checkExpression(loop, step, formatWideString(u"for语句的步进表达式错误 %s", step));
@@ -558,20 +542,20 @@ private:
 
     void parseForeach(BodyBlock& enclosing)
     {
-        const std::u16string text = trimmed(readRest());
+        const std::u16string text = trimmedCopy(readRest());
         if (!TString::isOneParen(text.c_str()))
             raise(u"foreach语句的表达式要用()括起来");
         const std::u16string inside = withoutOuterPair(text);
         const int colon = TString::paramIndexOf(inside.c_str(), u':');
         if (colon < 0)
             raise(u"没有找到foreach变量表达式的");
-        const std::u16string variables = trimmed(std::u16string_view(inside).substr(0, static_cast<std::size_t>(colon)));
+        const std::u16string variables = trimmedCopy(std::u16string_view(inside).substr(0, static_cast<std::size_t>(colon)));
         const int equals = TString::paramIndexOf(variables.c_str(), u'=');
         std::u16string key;
         std::u16string value = variables;
         if (equals >= 0) {
-            key = trimmed(std::u16string_view(variables).substr(0, static_cast<std::size_t>(equals)));
-            value = trimmed(std::u16string_view(variables).substr(static_cast<std::size_t>(equals) + 1));
+            key = trimmedCopy(std::u16string_view(variables).substr(0, static_cast<std::size_t>(equals)));
+            value = trimmedCopy(std::u16string_view(variables).substr(static_cast<std::size_t>(equals) + 1));
             if (MyValidator::validateVarNameExist(&enclosing, key))
                 raise(formatWideString(u"foreach表达式的key变量 %s 已经定义", key));
             if (value == key)
@@ -600,7 +584,7 @@ private:
 
     void parseGlobalVar()
     {
-        const VariableItems items = readVariableItems(trimmed(readRest()), VariableScope::Global);
+        const VariableItems items = readVariableItems(trimmedCopy(readRest()), VariableScope::Global);
         for (const VariableItem& item : items.items)
             addGlobal(item);
         if (!items.ok())
@@ -630,7 +614,7 @@ private:
 
     void parseLocalVar(BodyBlock& enclosing)
     {
-        const VariableItems items = readVariableItems(trimmed(readRest()), VariableScope::Local);
+        const VariableItems items = readVariableItems(trimmedCopy(readRest()), VariableScope::Local);
         for (const VariableItem& item : items.items)
             addLocal(enclosing, item, !item.followedByComma);
         if (!items.ok())

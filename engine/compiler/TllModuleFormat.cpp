@@ -2,6 +2,7 @@
 
 #include "compiler/Base64.h"
 #include "runtime/Blocks.h"
+#include "values/TextViews.h"
 
 #include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TRunManager.h>
@@ -12,18 +13,11 @@
 namespace tllmodule {
 namespace {
 
+using scriv::isNamePart;
+using scriv::isNameStart;
+
 // Heads are enciphered in whole 8-byte blocks.
 constexpr std::size_t kHeadBlockBytes = 8;
-
-bool isNameStart(char16_t unit)
-{
-    return TString::isAlpha(unit) || unit == u'_' || TString::isChinese(unit);
-}
-
-bool isNamePart(char16_t unit)
-{
-    return isNameStart(unit) || TString::isDigit(unit);
-}
 
 // The Base64 alphabet and its padding are ASCII; any other unit makes the
 // part unreadable.

@@ -8,6 +8,8 @@
 #include <scrivcore/MyException.h>
 #include <scrivcore/TString.h>
 
+#include "values/TextViews.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,29 +18,17 @@
 
 namespace scriv::validator {
 
-inline bool isBlankOrTab(char16_t unit)
-{
-    return unit == u' ' || unit == u'\t';
-}
+using scriv::isBlankOrTab;
 
 // Trimmed at both ends of blanks, TABs, CRs and LFs, as TString::trim does.
 inline std::u16string_view trimmed(std::u16string_view text)
 {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && TString::isWhitespace(text[first]))
-        ++first;
-    while (last > first && TString::isWhitespace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
+    return trimmedView(text);
 }
 
 inline std::u16string_view skipBlanksAndTabs(std::u16string_view text)
 {
-    std::size_t first = 0;
-    while (first < text.size() && isBlankOrTab(text[first]))
-        ++first;
-    return text.substr(first);
+    return skipBlanks(text);
 }
 
 inline bool isEnclosedInParens(std::u16string_view text)

@@ -1,40 +1,22 @@
 #include "compiler/VariableItems.h"
 
 #include "values/ItemSplitter.h"
+#include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/TString.h>
 
 namespace {
 
-bool isNameStart(char16_t unit)
-{
-    return TString::isAlpha(unit) || unit == u'_' || TString::isChinese(unit);
-}
-
-bool isNameUnit(char16_t unit)
-{
-    return isNameStart(unit) || TString::isDigit(unit);
-}
-
-bool isBlank(char16_t unit)
-{
-    return unit == u' ' || unit == u'\t';
-}
-
-std::u16string_view trimmed(std::u16string_view text)
-{
-    constexpr std::u16string_view kWhitespace = u" \t\r\n";
-    const std::size_t start = text.find_first_not_of(kWhitespace);
-    if (start == std::u16string_view::npos)
-        return {};
-    return text.substr(start, text.find_last_not_of(kWhitespace) - start + 1);
-}
+using scriv::isBlankOrTab;
+using scriv::isNamePart;
+using scriv::isNameStart;
+using scriv::trimmedView;
 
 // Walks one var line item by item, finishing items into the result.
 class VariableLineReader {
 public:
-    VariableLineReader(std::u16string_view line, VariableScope scope) : line_(trimmed(line)), scope_(scope) {}
+    VariableLineReader(std::u16string_view line, VariableScope scope) : line_(trimmedView(line)), scope_(scope) {}
 
     VariableItems read()
     {
@@ -57,7 +39,7 @@ private:
             return fault(VariableItemFault::BadName,
                          global() ? u"%s 全局变量定义,不正确的变量名" : u"%s 变量定义,不正确的变量名", rest());
         const std::size_t nameStart = at_;
-        while (!atEnd() && isNameUnit(line_[at_]))
+        while (!atEnd() && isNamePart(line_[at_]))
             ++at_;
         current_ = VariableItem{std::u16string(line_.substr(nameStart, at_ - nameStart)), false, {}, false};
         skipBlanks();
@@ -102,7 +84,7 @@ private:
             ++at_;
         }
         current_.hasInitialValue = true;
-        current_.initialValue.assign(trimmed(line_.substr(start, at_ - start)));
+        current_.initialValue.assign(trimmedView(line_.substr(start, at_ - start)));
         return true;
     }
 
@@ -136,7 +118,7 @@ private:
     {
         result_.fault = VariableItemFault::OpenInParens;
         result_.message = formatWideString(u"变量%s 赋初值时遇到了意外的源文件结尾 %s", current_.name,
-                                           trimmed(line_.substr(valueStart)));
+                                           trimmedView(line_.substr(valueStart)));
         return false;
     }
 
@@ -157,7 +139,7 @@ private:
     std::u16string_view rest() const { return line_.substr(at_); }
     void skipBlanks()
     {
-        while (!atEnd() && isBlank(line_[at_]))
+        while (!atEnd() && isBlankOrTab(line_[at_]))
             ++at_;
     }
 

@@ -4,6 +4,7 @@
 
 #include "runtime/ExpressionDepth.h"
 #include "runtime/MyExpEvaluator.h"
+#include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyException.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using scriv::trimmedCopy;
 
 using scriv::CompiledExpression;
 using scriv::ExpNode;
@@ -30,17 +33,6 @@ constexpr int kInvalid = 12;
 [[noreturn]] void raise(std::u16string message)
 {
     throw MyException(message.c_str());
-}
-
-std::u16string trimmed(std::u16string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && TString::isWhitespace(text[first]))
-        ++first;
-    while (last > first && TString::isWhitespace(text[last - 1]))
-        --last;
-    return std::u16string(text.substr(first, last - first));
 }
 
 class ExpressionTypeChecker {
@@ -126,7 +118,7 @@ private:
     {
         if (operand.unclosedBracket)
             raise(formatWideString(u"错误的表达式 %s", textFrom(operand)));
-        const std::u16string size = trimmed(operand.sizeText);
+        const std::u16string size = trimmedCopy(operand.sizeText);
         if (!size.empty() && !MyExpEvaluator::check(checks_, size))
             raise(formatWideString(u"序列数组定义错误的长度值:%s", operand.sizeText));
         if (!operand.listText.empty() && !checks_.validateIndexArrayInitialValue(operand.listText))

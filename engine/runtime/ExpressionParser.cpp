@@ -10,6 +10,7 @@
 
 #include "values/ItemSplitter.h"
 #include "values/NumberText.h"
+#include "values/TextViews.h"
 
 #include <cmath>
 #include <limits>
@@ -64,31 +65,6 @@ int nodeRank(ExpNodeType type, ExpNodeKind kind)
 
 namespace {
 
-bool isNameStart(char16_t unit)
-{
-    return TString::isAlpha(unit) || unit == u'_' || TString::isChinese(unit);
-}
-
-bool isNamePart(char16_t unit)
-{
-    return isNameStart(unit) || TString::isDigit(unit);
-}
-
-bool isBlank(char16_t unit)
-{
-    return unit == u' ' || unit == u'\t';
-}
-
-std::u16string_view trimmedView(std::u16string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && TString::isWhitespace(text[first]))
-        ++first;
-    while (last > first && TString::isWhitespace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
 
 // One leading "(" and one trailing ")", each dropped on its own.
 std::u16string_view withoutOneParen(std::u16string_view text)
@@ -273,7 +249,7 @@ private:
     Token readToken()
     {
         Token token{TokenKind::End, ExpNodeType::Operand, cursor_, cursor_};
-        while (cursor_ < text_.size() && isBlank(text_[cursor_]))
+        while (cursor_ < text_.size() && isBlankOrTab(text_[cursor_]))
             ++cursor_;
         if (cursor_ >= text_.size()) {
             token.after = cursor_;
@@ -471,7 +447,7 @@ private:
             return;
         }
         std::size_t look = cursor_;
-        while (look < text_.size() && isBlank(text_[look]))
+        while (look < text_.size() && isBlankOrTab(text_[look]))
             ++look;
         if (at(look, u'(')) {
             cursor_ = look;
@@ -568,7 +544,7 @@ private:
         // The value list may stand after blanks, as the compile-time check
         // reads it.
         std::size_t look = cursor_;
-        while (look < text_.size() && isBlank(text_[look]))
+        while (look < text_.size() && isBlankOrTab(text_[look]))
             ++look;
         if (at(look, u'(')) {
             cursor_ = look;
@@ -576,7 +552,7 @@ private:
         }
         if (withParts_) {
             std::u16string_view size(operand.sizeText);
-            while (!size.empty() && isBlank(size.front()))
+            while (!size.empty() && isBlankOrTab(size.front()))
                 size.remove_prefix(1);
             if (!size.empty())
                 operand.size = compilePart(size);
@@ -668,7 +644,7 @@ private:
         if (inside.empty() || !splitList(inside, written, false, plan, items))
             return plan;
         for (std::u16string_view item : items) {
-            while (!item.empty() && isBlank(item.front()))
+            while (!item.empty() && isBlankOrTab(item.front()))
                 item.remove_prefix(1);
             ListItem entry;
             std::size_t valueStart = 0;

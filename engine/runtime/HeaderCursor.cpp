@@ -1,4 +1,5 @@
 #include "runtime/HeaderCursor.h"
+#include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyException.h>
@@ -7,26 +8,15 @@
 
 namespace {
 
-bool isNameStart(char16_t unit)
-{
-    return TString::isAlpha(unit) || unit == u'_' || TString::isChinese(unit);
-}
-
-bool isNamePart(char16_t unit)
-{
-    return isNameStart(unit) || TString::isDigit(unit);
-}
-
-bool isBlank(char16_t unit)
-{
-    return unit == u' ' || unit == u'\t';
-}
+using scriv::isBlankOrTab;
+using scriv::isNamePart;
+using scriv::isNameStart;
 
 } // namespace
 
 std::size_t HeaderCursor::blanksFrom(std::size_t at) const
 {
-    while (at < line_.size() && isBlank(line_[at]))
+    while (at < line_.size() && isBlankOrTab(line_[at]))
         ++at;
     return at;
 }

@@ -8,6 +8,7 @@
 
 #include "values/ItemSplitter.h"
 #include "values/NumberText.h"
+#include "values/TextViews.h"
 
 #include <cmath>
 #include <optional>
@@ -16,33 +17,13 @@
 
 namespace {
 
+using scriv::isBlankOrTab;
+using scriv::skipBlanks;
+using scriv::trimmedView;
+
 using std::u16string_view;
 using scriv::ItemSplitter;
 using scriv::readQuoted;
-
-bool isBlank(char16_t unit)
-{
-    return unit == u' ' || unit == u'\t';
-}
-
-u16string_view skipBlanks(u16string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    return text.substr(i);
-}
-
-u16string_view trimmed(u16string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && TString::isWhitespace(text[first]))
-        ++first;
-    while (last > first && TString::isWhitespace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
 
 bool startsWithArrayWord(u16string_view text)
 {
@@ -89,7 +70,7 @@ TValue* entryForKey(StringHash& array, u16string_view keyText)
 
 bool parseIndexForm(u16string_view rest, TValue* value)
 {
-    rest = trimmed(rest.substr(1)); // past '['
+    rest = trimmedView(rest.substr(1)); // past '['
     std::size_t digits = 0;
     while (digits < rest.size() && TString::isDigit(rest[digits]))
         ++digits;
@@ -98,16 +79,16 @@ bool parseIndexForm(u16string_view rest, TValue* value)
     int32_t size = 0;
     for (std::size_t i = 0; i < digits; ++i)
         size = size * 10 + (rest[i] - u'0');
-    rest = trimmed(rest.substr(digits));
+    rest = trimmedView(rest.substr(digits));
     if (rest.empty() || rest[0] != u']')
         return false;
     value->setArray(std::make_unique<StringHash>(T_ARRAY_INDEX, size));
-    rest = trimmed(rest.substr(1));
+    rest = trimmedView(rest.substr(1));
     if (rest.empty())
         return true;
     if (rest.size() < 2 || rest.front() != u'(' || rest.back() != u')')
         return false;
-    const u16string_view inside = trimmed(rest.substr(1, rest.size() - 2));
+    const u16string_view inside = trimmedView(rest.substr(1, rest.size() - 2));
     if (inside.empty() || size == 0)
         return true;
 
@@ -127,7 +108,7 @@ bool parseKeyedForm(u16string_view rest, TValue* value)
         rest.remove_prefix(1);
     if (!rest.empty() && rest.back() == u')')
         rest.remove_suffix(1);
-    rest = trimmed(rest);
+    rest = trimmedView(rest);
     value->setArray(std::make_unique<StringHash>(StringHash::kDefaultCapacity));
     if (rest.empty())
         return true;
@@ -217,7 +198,7 @@ bool TValue::constArrayDef(const char16_t* text, TValue* value)
         literal.remove_prefix(2);
     else
         return false;
-    const u16string_view rest = trimmed(literal);
+    const u16string_view rest = trimmedView(literal);
     if (!rest.empty() && rest[0] == u'[')
         return parseIndexForm(rest, value);
     return parseKeyedForm(rest, value);
