@@ -27,6 +27,7 @@ class ExpressionRuntime;
 namespace scriv {
 
 class CompiledExpression;
+struct NumericProgram;
 using CompiledExpressionPtr = std::shared_ptr<const CompiledExpression>;
 
 // Tells, while an expression is read, which local variable slot of the
@@ -154,7 +155,8 @@ public:
         Reading   // raised in both modes
     };
 
-    CompiledExpression() = default;
+    CompiledExpression();
+    ~CompiledExpression();
     // Steps point into the operand list: an expression stays where it was made.
     CompiledExpression(const CompiledExpression&) = delete;
     CompiledExpression& operator=(const CompiledExpression&) = delete;
@@ -184,6 +186,8 @@ public:
     Failure failure() const { return failure_; }
     int syntaxError() const { return syntaxError_; }
     const std::u16string& failureMessage() const { return failureMessage_; }
+    // The short way through an expression that only computes with numbers.
+    const NumericProgram* numericProgram() const { return numeric_.get(); }
 
 private:
     friend class ExpressionParser;
@@ -193,7 +197,7 @@ private:
     std::vector<OperandStep> steps_;
     std::vector<ExpNode> nodes_;
     int32_t root_ = -1;
-    bool numeric_ = false;
+    std::unique_ptr<NumericProgram> numeric_;
     Failure failure_ = Failure::None;
     int syntaxError_ = 0;
     std::u16string failureMessage_;

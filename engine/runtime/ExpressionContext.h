@@ -17,6 +17,13 @@ struct Operand;
 }
 
 // Run time: the statement being evaluated and the variables it can see.
+// The local variable slots of a running function: each slot's value, and
+// whether its variable exists now.
+struct LocalSlots {
+    TValue* values = nullptr;
+    const bool* defined = nullptr;
+};
+
 class ExpressionRuntime {
 public:
     virtual ~ExpressionRuntime() = default;
@@ -30,6 +37,9 @@ public:
     // The storage of a local variable slot of the running function while
     // the variable exists; null when there is none (or no slots at all).
     virtual TValue* localVariable(int32_t) { return nullptr; }
+    // All the slots at once, for code that reads many of them; empty when
+    // there are none.
+    virtual LocalSlots localSlots() { return {}; }
     // File and line of the statement, for the messages that place an error.
     virtual const char16_t* statementFile() const = 0;
     virtual int32_t statementLine() const = 0;

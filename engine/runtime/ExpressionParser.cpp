@@ -701,6 +701,9 @@ private:
     TokenKind previous_ = TokenKind::Invalid;
 };
 
+CompiledExpression::CompiledExpression() = default;
+CompiledExpression::~CompiledExpression() = default;
+
 CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool withParts,
                                                   const NameResolver* resolver)
 {
@@ -723,7 +726,7 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
             compiled->steps_[static_cast<std::size_t>(compiled->nodes_[static_cast<std::size_t>(node.left)].operandIndex)]
                 .assignTarget = true;
     }
-    compiled->numeric_ = qualifiesForNumericPath(*compiled);
+    compiled->numeric_ = buildNumericProgram(*compiled);
     return compiled;
 }
 

@@ -52,8 +52,9 @@ void storeDereferenced(TValue& target, TValue&& value)
 class CallFrame : public VisibleVariables {
 public:
     CallFrame(const CallableBlock* function, TRunManager* program, int depth)
-        : function_(function), program_(program), depth_(depth),
-          slots_(function && function->slotCount() > 0 ? std::make_unique<Slot[]>(function->slotCount()) : nullptr)
+        : function_(function), program_(program), depth_(depth), slotCount_(function ? function->slotCount() : 0),
+          values_(slotCount_ > 0 ? std::make_unique<TValue[]>(slotCount_) : nullptr),
+          defined_(slotCount_ > 0 ? std::make_unique<bool[]>(slotCount_) : nullptr)
     {
     }
 
@@ -61,26 +62,21 @@ public:
     const CallableBlock* function() const { return function_; }
     // How many calls are running below this one on the thread.
     int depth() const { return depth_; }
+    LocalSlots slots() const { return {values_.get(), defined_.get()}; }
 
-    TValue* live(int32_t slot)
-    {
-        Slot& entry = slots_[slot];
-        return entry.defined ? &entry.value : nullptr;
-    }
+    TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
     // Makes the variable exist, null unless it did already.
     TValue& define(int32_t slot)
     {
-        Slot& entry = slots_[slot];
-        entry.defined = true;
-        return entry.value;
+        defined_[slot] = true;
+        return values_[slot];
     }
     void release(int32_t slot)
     {
         if (slot < 0)
             return;
-        Slot& entry = slots_[slot];
-        entry.value.Clear();
-        entry.defined = false;
+        values_[slot].Clear();
+        defined_[slot] = false;
     }
     void releaseDeclared(const BodyBlock& body)
     {
@@ -101,21 +97,18 @@ public:
             return;
         const auto& names = function_->slotNames();
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (slots_[i].defined)
-                visit(names[i], slots_[i].value);
+            if (defined_[i])
+                visit(names[i], values_[i]);
         }
     }
 
 private:
-    struct Slot {
-        TValue value;
-        bool defined = false;
-    };
-
     const CallableBlock* function_;
     TRunManager* program_;
     int depth_;
-    std::unique_ptr<Slot[]> slots_;
+    int32_t slotCount_;
+    std::unique_ptr<TValue[]> values_;
+    std::unique_ptr<bool[]> defined_; // zeroed: no variable exists yet
 };
 
 void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth);
@@ -141,6 +134,7 @@ public:
     }
 
     TValue* localVariable(int32_t slot) override { return frame_.live(slot); }
+    LocalSlots localSlots() override { return frame_.slots(); }
 
     TValue* variable(const Operand& operand) override
     {

@@ -25,11 +25,12 @@ namespace {
 
 constexpr const char16_t* kZeroDivisor = u"除法运算中,除数不能为0";
 
+// Plain data, so that a stack of them costs nothing to set up.
 struct Number {
     enum class Kind : uint8_t { Int, Double, Bool };
-    Kind kind = Kind::Int;
-    int32_t whole = 0;
-    double real = 0.0;
+    Kind kind;
+    int32_t whole;
+    double real;
 
     static Number ofInt(int32_t value) { return {Kind::Int, value, 0.0}; }
     static Number ofDouble(double value) { return {Kind::Double, 0, value}; }
@@ -69,111 +70,105 @@ bool isNumberValue(const TValue& value)
     return value.type() == TVAR_INT || value.type() == TVAR_DOUBLE;
 }
 
-class NumericEvaluator {
-public:
-    NumericEvaluator(const CompiledExpression& expression, TValue** variables)
-        : nodes_(expression.nodes()), steps_(expression.steps()), variables_(variables)
-    {
-    }
-
-    Number compute(int32_t index)
-    {
-        const ExpNode& node = nodes_[static_cast<std::size_t>(index)];
-        switch (node.type) {
-        case ExpNodeType::Operand: {
-            const std::size_t operand = static_cast<std::size_t>(node.operandIndex);
-            if (TValue* variable = variables_[operand])
-                return readNumber(*variable);
-            return readNumber(steps_[operand].constant);
+// Applies an arithmetic operation to two numbers as the operator tables do
+// for ints, doubles and bools.
+Number arithmetic(NumericCode code, const Number& left, const Number& right)
+{
+    if (code == NumericCode::Divide && right.isZero())
+        throw MyException(kZeroDivisor);
+    if (!left.isDouble() && !right.isDouble()) {
+        switch (code) {
+        case NumericCode::Add: return Number::ofInt(wrappingAdd(left.whole, right.whole));
+        case NumericCode::Subtract: return Number::ofInt(wrappingSubtract(left.whole, right.whole));
+        case NumericCode::Multiply: return Number::ofInt(wrappingMultiply(left.whole, right.whole));
+        default: return Number::ofInt(wrappingDivide(left.whole, right.whole));
         }
-        case ExpNodeType::Add:
-        case ExpNodeType::Subtract:
-        case ExpNodeType::Multiply:
-        case ExpNodeType::Divide:
-            return arithmetic(node);
-        case ExpNodeType::Remainder: {
-            const Number left = compute(node.left);
-            const Number right = compute(node.operand);
-            const int32_t divisor = right.asRoundedInt();
+    }
+    const double a = left.asDouble();
+    const double b = right.asDouble();
+    switch (code) {
+    case NumericCode::Add: return Number::ofDouble(a + b);
+    case NumericCode::Subtract: return Number::ofDouble(a - b);
+    case NumericCode::Multiply: return Number::ofDouble(a * b);
+    default: return Number::ofDouble(a / b);
+    }
+}
+
+Number comparison(NumericCode code, const Number& left, const Number& right)
+{
+    const double a = left.asDouble();
+    const double b = right.asDouble();
+    switch (code) {
+    case NumericCode::Greater: return Number::ofBool(a > b);
+    case NumericCode::Less: return Number::ofBool(a < b);
+    case NumericCode::GreaterEqual: return Number::ofBool(a >= b);
+    case NumericCode::LessEqual: return Number::ofBool(a <= b);
+    case NumericCode::Equal: return Number::ofBool(a == b);
+    default: return Number::ofBool(a != b);
+    }
+}
+
+// Runs the expression's operations in post-order over a small stack.
+Number run(const NumericProgram& program, const std::vector<OperandStep>& steps, TValue** variables)
+{
+    Number stack[NumericProgram::kMaxDepth];
+    int top = 0;
+    for (const NumericOp& op : program.ops) {
+        switch (op.code) {
+        case NumericCode::PushVariable:
+            stack[top++] = readNumber(*variables[op.operand]);
+            break;
+        case NumericCode::PushConstant:
+            stack[top++] = readNumber(steps[static_cast<std::size_t>(op.operand)].constant);
+            break;
+        case NumericCode::Add:
+        case NumericCode::Subtract:
+        case NumericCode::Multiply:
+        case NumericCode::Divide:
+            --top;
+            stack[top - 1] = arithmetic(op.code, stack[top - 1], stack[top]);
+            break;
+        case NumericCode::Remainder: {
+            --top;
+            const int32_t divisor = stack[top].asRoundedInt();
             if (divisor == 0)
                 throw MyException(kZeroDivisor);
-            return Number::ofInt(safeRemainder(left.asRoundedInt(), divisor));
+            stack[top - 1] = Number::ofInt(safeRemainder(stack[top - 1].asRoundedInt(), divisor));
+            break;
         }
-        case ExpNodeType::Greater:
-        case ExpNodeType::Less:
-        case ExpNodeType::GreaterEqual:
-        case ExpNodeType::LessEqual:
-        case ExpNodeType::Equal:
-        case ExpNodeType::NotEqual:
-            return comparison(node);
-        case ExpNodeType::Not:
-            return Number::ofBool(!compute(node.operand).truth());
-        case ExpNodeType::Negate: {
-            const Number operand = compute(node.operand);
-            return operand.isDouble() ? Number::ofDouble(-operand.real) : Number::ofInt(wrappingNegate(operand.whole));
+        case NumericCode::Greater:
+        case NumericCode::Less:
+        case NumericCode::GreaterEqual:
+        case NumericCode::LessEqual:
+        case NumericCode::Equal:
+        case NumericCode::NotEqual:
+            --top;
+            stack[top - 1] = comparison(op.code, stack[top - 1], stack[top]);
+            break;
+        case NumericCode::Not:
+            stack[top - 1] = Number::ofBool(!stack[top - 1].truth());
+            break;
+        case NumericCode::Negate: {
+            const Number operand = stack[top - 1];
+            stack[top - 1] =
+                operand.isDouble() ? Number::ofDouble(-operand.real) : Number::ofInt(wrappingNegate(operand.whole));
+            break;
         }
-        case ExpNodeType::And:
-        case ExpNodeType::Or: {
-            const bool left = compute(node.left).truth();
-            const bool right = compute(node.operand).truth();
-            return Number::ofBool(node.type == ExpNodeType::And ? left && right : left || right);
+        case NumericCode::And:
+        case NumericCode::Or: {
+            --top;
+            const bool left = stack[top - 1].truth();
+            const bool right = stack[top].truth();
+            stack[top - 1] = Number::ofBool(op.code == NumericCode::And ? left && right : left || right);
+            break;
         }
-        case ExpNodeType::Assign: {
-            TValue& target = *variables_[static_cast<std::size_t>(nodes_[node.left].operandIndex)];
-            const Number value = compute(node.operand);
-            store(value, target);
-            return value;
-        }
-        default:
-            return Number{}; // never reached: other nodes keep an expression off this path
-        }
-    }
-
-private:
-    Number arithmetic(const ExpNode& node)
-    {
-        const Number left = compute(node.left);
-        const Number right = compute(node.operand);
-        if (node.type == ExpNodeType::Divide && right.isZero())
-            throw MyException(kZeroDivisor);
-        if (!left.isDouble() && !right.isDouble()) {
-            switch (node.type) {
-            case ExpNodeType::Add: return Number::ofInt(wrappingAdd(left.whole, right.whole));
-            case ExpNodeType::Subtract: return Number::ofInt(wrappingSubtract(left.whole, right.whole));
-            case ExpNodeType::Multiply: return Number::ofInt(wrappingMultiply(left.whole, right.whole));
-            default: return Number::ofInt(wrappingDivide(left.whole, right.whole));
-            }
-        }
-        const double a = left.asDouble();
-        const double b = right.asDouble();
-        switch (node.type) {
-        case ExpNodeType::Add: return Number::ofDouble(a + b);
-        case ExpNodeType::Subtract: return Number::ofDouble(a - b);
-        case ExpNodeType::Multiply: return Number::ofDouble(a * b);
-        default: return Number::ofDouble(a / b);
+        case NumericCode::Assign:
+            store(stack[top - 1], *variables[op.operand]);
+            break;
         }
     }
-
-    Number comparison(const ExpNode& node)
-    {
-        const Number left = compute(node.left);
-        const Number right = compute(node.operand);
-        const double a = left.asDouble();
-        const double b = right.asDouble();
-        switch (node.type) {
-        case ExpNodeType::Greater: return Number::ofBool(a > b);
-        case ExpNodeType::Less: return Number::ofBool(a < b);
-        case ExpNodeType::GreaterEqual: return Number::ofBool(a >= b);
-        case ExpNodeType::LessEqual: return Number::ofBool(a <= b);
-        case ExpNodeType::Equal: return Number::ofBool(a == b);
-        default: return Number::ofBool(a != b);
-        }
-    }
-
-    const std::vector<ExpNode>& nodes_;
-    const std::vector<OperandStep>& steps_;
-    TValue** variables_;
-};
+    return stack[0];
+}
 
 bool isNumericNode(ExpNodeType type)
 {
@@ -203,38 +198,85 @@ bool isNumericNode(ExpNodeType type)
 
 } // namespace
 
-bool qualifiesForNumericPath(const CompiledExpression& expression)
+namespace {
+
+NumericCode codeOf(ExpNodeType type)
+{
+    switch (type) {
+    case ExpNodeType::Add: return NumericCode::Add;
+    case ExpNodeType::Subtract: return NumericCode::Subtract;
+    case ExpNodeType::Multiply: return NumericCode::Multiply;
+    case ExpNodeType::Divide: return NumericCode::Divide;
+    case ExpNodeType::Remainder: return NumericCode::Remainder;
+    case ExpNodeType::Greater: return NumericCode::Greater;
+    case ExpNodeType::Less: return NumericCode::Less;
+    case ExpNodeType::GreaterEqual: return NumericCode::GreaterEqual;
+    case ExpNodeType::LessEqual: return NumericCode::LessEqual;
+    case ExpNodeType::Equal: return NumericCode::Equal;
+    case ExpNodeType::NotEqual: return NumericCode::NotEqual;
+    case ExpNodeType::Not: return NumericCode::Not;
+    case ExpNodeType::Negate: return NumericCode::Negate;
+    case ExpNodeType::And: return NumericCode::And;
+    case ExpNodeType::Or: return NumericCode::Or;
+    default: return NumericCode::Assign;
+    }
+}
+
+// Appends the operations of a subtree in post-order; false when the
+// subtree has anything the numeric way does not do. depth counts the
+// values on the stack.
+bool emit(const CompiledExpression& expression, int32_t index, NumericProgram& program, int depth)
+{
+    if (index < 0 || depth >= NumericProgram::kMaxDepth)
+        return false;
+    const ExpNode& node = expression.nodes()[static_cast<std::size_t>(index)];
+    const auto& steps = expression.steps();
+    if (node.type == ExpNodeType::Operand) {
+        const OperandStep& step = steps[static_cast<std::size_t>(node.operandIndex)];
+        const bool variable = step.kind == OperandKind::Variable;
+        program.ops.push_back({variable ? NumericCode::PushVariable : NumericCode::PushConstant, node.operandIndex});
+        return true;
+    }
+    if (!isNumericNode(node.type) || (node.kind == ExpNodeKind::Prefix && node.type == ExpNodeType::Add))
+        return false; // a prefix + is never valid; the general way says so
+    if (node.type == ExpNodeType::Assign) {
+        // Only a variable may be assigned to; its value is the right side's.
+        if (node.left < 0 || expression.nodes()[static_cast<std::size_t>(node.left)].type != ExpNodeType::Operand)
+            return false;
+        const int32_t target = expression.nodes()[static_cast<std::size_t>(node.left)].operandIndex;
+        if (steps[static_cast<std::size_t>(target)].kind != OperandKind::Variable)
+            return false;
+        if (!emit(expression, node.operand, program, depth))
+            return false;
+        program.ops.push_back({NumericCode::Assign, target});
+        return true;
+    }
+    if (node.kind == ExpNodeKind::Prefix)
+        return emit(expression, node.operand, program, depth) && (program.ops.push_back({codeOf(node.type), 0}), true);
+    if (!emit(expression, node.left, program, depth) || !emit(expression, node.operand, program, depth + 1))
+        return false;
+    program.ops.push_back({codeOf(node.type), 0});
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& expression)
 {
     if (expression.failure() != CompiledExpression::Failure::None || expression.root() < 0)
-        return false;
+        return nullptr;
     for (const OperandStep& step : expression.steps()) {
         const bool number = step.kind == OperandKind::Number || step.kind == OperandKind::Hex;
         const bool localVariable = step.kind == OperandKind::Variable && step.localSlot >= 0;
         if (!number && !localVariable)
-            return false;
+            return nullptr;
         if (number && !isNumberValue(step.constant))
-            return false;
+            return nullptr;
     }
-    const auto& nodes = expression.nodes();
-    for (const ExpNode& node : nodes) {
-        if (node.type == ExpNodeType::Group)
-            continue; // the roots of groups are gone from the tree once read
-        if (!isNumericNode(node.type))
-            return false;
-        if (node.kind == ExpNodeKind::Prefix && node.type == ExpNodeType::Add)
-            return false; // a prefix + is never valid; let the general way say so
-        if (node.type == ExpNodeType::Assign) {
-            // Only a variable may be assigned to.
-            if (node.left < 0 || nodes[node.left].type != ExpNodeType::Operand ||
-                expression.steps()[nodes[node.left].operandIndex].kind != OperandKind::Variable)
-                return false;
-        }
-        if ((node.kind == ExpNodeKind::Binary || node.type == ExpNodeType::Assign) && node.left < 0)
-            return false;
-        if (node.kind != ExpNodeKind::Operand && node.operand < 0)
-            return false;
-    }
-    return true;
+    auto program = std::make_unique<NumericProgram>();
+    if (!emit(expression, expression.root(), *program, 0))
+        return nullptr;
+    return program;
 }
 
 bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
@@ -246,8 +288,14 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
     // general way gives.
     if (root.type == ExpNodeType::Operand && resultNeeded)
         return false;
-
+    const LocalSlots slots = runtime.localSlots();
     const auto& steps = expression.steps();
+    bool hasVariables = false;
+    for (const OperandStep& step : steps)
+        hasVariables = hasVariables || step.kind == OperandKind::Variable;
+    if (hasVariables && !slots.values)
+        return false;
+
     constexpr std::size_t kInline = 16;
     TValue* inlineVariables[kInline];
     std::unique_ptr<TValue*[]> spilled;
@@ -261,13 +309,13 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
     // variable that is assigned to (and not stepped) may hold anything.
     for (std::size_t i = 0; i < steps.size(); ++i) {
         variables[i] = nullptr;
-        if (steps[i].kind != OperandKind::Variable)
+        const OperandStep& step = steps[i];
+        if (step.kind != OperandKind::Variable)
             continue;
-        TValue* storage = runtime.localVariable(steps[i].localSlot);
-        if (!storage)
+        if (!slots.defined[step.localSlot])
             return false;
-        variables[i] = &storage->target();
-        const bool onlyAssigned = steps[i].assignTarget && steps[i].postfix == Postfix::None;
+        variables[i] = &slots.values[step.localSlot].target();
+        const bool onlyAssigned = step.assignTarget && step.postfix == Postfix::None;
         if (!onlyAssigned && !isNumberValue(*variables[i]))
             return false;
     }
@@ -285,8 +333,7 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
     }
     if (root.type == ExpNodeType::Operand) {
         // "x++" as a statement: the value is the variable itself, as on the
-        // general way (a literal alone never comes here unnoticed: it is
-        // its own value).
+        // general way (a literal alone is its own value).
         const std::size_t operand = static_cast<std::size_t>(root.operandIndex);
         if (variables[operand])
             result.setReference(variables[operand]);
@@ -295,7 +342,7 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
         return true;
     }
 
-    const Number value = NumericEvaluator(expression, variables).compute(expression.root());
+    const Number value = run(*expression.numericProgram(), steps, variables);
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.
     if (resultNeeded || root.type != ExpNodeType::Assign)

@@ -6,14 +6,34 @@
 class ExpressionRuntime;
 class TValue;
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 namespace scriv {
 
 class CompiledExpression;
 
-// Whether the expression is made only of number literals, local
+enum class NumericCode : uint8_t {
+    PushVariable, PushConstant, Add, Subtract, Multiply, Divide, Remainder, Greater, Less, GreaterEqual, LessEqual,
+    Equal, NotEqual, Not, Negate, And, Or, Assign
+};
+
+struct NumericOp {
+    NumericCode code;
+    int32_t operand; // the operand a push or an assignment names
+};
+
+// The operations of an expression in post-order.
+struct NumericProgram {
+    static constexpr int kMaxDepth = 32;
+    std::vector<NumericOp> ops;
+};
+
+// The program of an expression made only of number literals, local
 // variables and the arithmetic, comparison, logic and assignment
-// operators.
-bool qualifiesForNumericPath(const CompiledExpression& expression);
+// operators; null for any other expression.
+std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& expression);
 
 // Evaluates such an expression when its variables hold numbers; false,
 // having changed nothing, when the general way must do it.
