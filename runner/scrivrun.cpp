@@ -1,19 +1,35 @@
 // scrivrun SOURCE_FOLDER FUNCTION [ARG...]
+// scrivrun --debug ID SOURCE_FOLDER FUNCTION [ARG...]
 //
 // Compiles the ".t" sources of a folder, defines their globals and calls
 // FUNCTION with the arguments, each read as a constant of the script
 // language (12, 1.5, #FF, "text", true, null, array(...)). Prints the
 // result as a value is written inside an array's text.
 //
+// With --debug the run is debugged by the IDE over the debugger link named
+// after ID, which the IDE gives as debuger<its process id>: the runner
+// creates the shared record "/FMap<ID>" (or takes the one the IDE made
+// ready, keeping its breakpoints), runs in breakpoint mode, and removes the
+// record again at the end when it made it. The IDE's semaphores "/LibE<ID>"
+// and "/WinE<ID>" must exist for the run to pause.
+//
 // Exit status: 0 done; 1 a run-time error (its message on stderr); 2 a
 // compile error (the error line on stderr); 3 an unknown function or bad
-// arguments.
+// arguments (an ID that cannot name the link among them).
 
 #include <scrivcore/scrivcore.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,14 +55,95 @@ bool readArgument(const std::u16string& text, TValue& value)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: scrivrun SOURCE_FOLDER FUNCTION [ARG...]\n");
+    std::fprintf(stderr, "usage: scrivrun [--debug ID] SOURCE_FOLDER FUNCTION [ARG...]\n");
     return kUsageError;
 }
+
+// The IDE's process id in an id of the form debuger<digits>, or 0.
+int32_t peerProcessOf(std::string_view id)
+{
+    constexpr std::string_view prefix = "debuger";
+    if (!id.starts_with(prefix) || id.size() == prefix.size() || id.size() > prefix.size() + 9)
+        return 0;
+    int32_t pid = 0;
+    for (char digit : id.substr(prefix.size())) {
+        if (digit < '0' || digit > '9')
+            return 0;
+        pid = pid * 10 + (digit - '0');
+    }
+    return pid;
+}
+
+// The runner's part of the debugger link: the shared record, made before
+// the engine opens the link and removed after it closes, and the link
+// itself for as long as the run lasts.
+class DebugSession {
+public:
+    // False when the id cannot name the link.
+    bool open(const char* id)
+    {
+        if (!CMyDebugManager::setDebugId(TString::fromUtf8(id).c_str()))
+            return false;
+        const std::string linkId = TString::toUtf8(CMyDebugManager::getDebugId());
+        recordName_ = "/FMap" + linkId;
+        prepareRecord(peerProcessOf(linkId));
+        CMyDebugManager::setDebugStyle(MatchDebugBreakPoint);
+        CMyDebugManager::initialize(); // reports itself when the link cannot open
+        opened_ = true;
+        return true;
+    }
+    ~DebugSession()
+    {
+        if (opened_)
+            CMyDebugManager::cleanUp();
+        if (createdRecord_)
+            ::shm_unlink(recordName_.c_str());
+    }
+
+private:
+    // Makes the record, zero-filled, or takes the one the IDE made ready;
+    // the IDE's process id lets a pause notice an IDE that went away.
+    void prepareRecord(int32_t peer)
+    {
+        int fd = ::shm_open(recordName_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        createdRecord_ = fd >= 0;
+        if (fd < 0)
+            fd = ::shm_open(recordName_.c_str(), O_RDWR, 0);
+        if (fd < 0)
+            return;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && status.st_size < static_cast<off_t>(sizeof(CMyDebugInfor)) &&
+            ::ftruncate(fd, sizeof(CMyDebugInfor)) != 0) {
+            ::close(fd);
+            return;
+        }
+        void* view = ::mmap(nullptr, sizeof(CMyDebugInfor), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (view == MAP_FAILED)
+            return;
+        auto* record = static_cast<CMyDebugInfor*>(view);
+        if (record->peerProcessId == 0)
+            record->peerProcessId = peer;
+        ::munmap(view, sizeof(CMyDebugInfor));
+    }
+
+    std::string recordName_;
+    bool opened_ = false;
+    bool createdRecord_ = false;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const char* debugId = nullptr;
+    if (argc > 1 && std::strcmp(argv[1], "--debug") == 0) {
+        if (argc < 5)
+            return usage();
+        debugId = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 3)
         return usage();
     GlobalRunTime::initialize();
@@ -68,6 +165,11 @@ int main(int argc, char** argv)
     if (!GlobalRunTime::compileProgram(folder.c_str(), program, error.data())) {
         printLine(stderr, error.data());
         return kCompileError;
+    }
+    DebugSession debugSession;
+    if (debugId && !debugSession.open(debugId)) {
+        std::fprintf(stderr, "scrivrun: the debugger id cannot name the link: %s\n", debugId);
+        return kUsageError;
     }
     try {
         program.initialGlobalVar();

@@ -3,11 +3,13 @@
 // Everything scrivcore offers its hosts.
 
 #include <scrivcore/ByteBuffer.h>
+#include <scrivcore/CMyDebugManager.h>
 #include <scrivcore/CMyJsonParse.h>
 #include <scrivcore/Export.h>
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/MyDataList.h>
+#include <scrivcore/MyBreakPointInfo.h>
 #include <scrivcore/MyException.h>
 #include <scrivcore/MyValidator.h>
 #include <scrivcore/StringHash.h>
