@@ -14,8 +14,10 @@
 #include <scrivcore/TRunManager.h>
 #include <scrivcore/ValueEquality.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 
 namespace scriv {
 namespace {
@@ -52,17 +54,37 @@ void storeDereferenced(TValue& target, TValue&& value)
 class CallFrame : public VisibleVariables {
 public:
     CallFrame(const CallableBlock* function, TRunManager* program, int depth)
-        : function_(function), program_(program), depth_(depth), slotCount_(function ? function->slotCount() : 0),
-          values_(slotCount_ > 0 ? std::make_unique<TValue[]>(slotCount_) : nullptr),
-          defined_(slotCount_ > 0 ? std::make_unique<bool[]>(slotCount_) : nullptr)
+        : function_(function), program_(program), depth_(depth), slotCount_(function ? function->slotCount() : 0)
     {
+        // Most functions have few variables: their slots live in the frame.
+        if (slotCount_ <= kInlineSlots) {
+            values_ = reinterpret_cast<TValue*>(inlineValues_);
+            for (int32_t i = 0; i < slotCount_; ++i)
+                new (&values_[i]) TValue();
+            defined_ = inlineDefined_;
+        } else {
+            heapValues_ = std::make_unique<TValue[]>(static_cast<std::size_t>(slotCount_));
+            heapDefined_ = std::make_unique<bool[]>(static_cast<std::size_t>(slotCount_));
+            values_ = heapValues_.get();
+            defined_ = heapDefined_.get();
+        }
+        std::fill(defined_, defined_ + slotCount_, false);
     }
+    ~CallFrame() override
+    {
+        if (!heapValues_) {
+            for (int32_t i = 0; i < slotCount_; ++i)
+                values_[i].~TValue();
+        }
+    }
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
 
     TRunManager* program() const { return program_; }
     const CallableBlock* function() const { return function_; }
     // How many calls are running below this one on the thread.
     int depth() const { return depth_; }
-    LocalSlots slots() const { return {values_.get(), defined_.get()}; }
+    LocalSlots slots() const { return {values_, defined_}; }
 
     TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
     // Makes the variable exist, null unless it did already.
@@ -103,12 +125,18 @@ public:
     }
 
 private:
+    static constexpr int32_t kInlineSlots = 8;
+
     const CallableBlock* function_;
     TRunManager* program_;
     int depth_;
     int32_t slotCount_;
-    std::unique_ptr<TValue[]> values_;
-    std::unique_ptr<bool[]> defined_; // zeroed: no variable exists yet
+    alignas(TValue) unsigned char inlineValues_[kInlineSlots * sizeof(TValue)];
+    bool inlineDefined_[kInlineSlots];
+    std::unique_ptr<TValue[]> heapValues_;
+    std::unique_ptr<bool[]> heapDefined_;
+    TValue* values_ = nullptr;
+    bool* defined_ = nullptr;
 };
 
 void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth);
