@@ -15,6 +15,13 @@ packages=(
   openssl
   python3
   lua5.4
+  libwxgtk3.2-dev
+  libjsoncpp-dev
+  libsecret-1-dev
+  xvfb
+  xauth
+  fonts-wqy-microhei
+  imagemagick
 )
 
 missing=()

@@ -1,0 +1,39 @@
+#pragma once
+
+// The program's per-user store for what Windows keeps in the registry under
+// "Software\LmvDeveloper\Lumivaret": one UTF-8 profile file,
+// "<config folder>/LmvDeveloper/Lumivaret.ini", in which each registry key
+// below the program's key is a section ("Settings", "Recent File List",
+// "Workspace") and each registry value a key of it. The config folder is
+// $XDG_CONFIG_HOME, else ~/.config.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ConfigStore {
+public:
+    // The file in use.
+    static std::filesystem::path FilePath();
+    // Points the store at another config folder (tests); an empty path goes
+    // back to the XDG folder.
+    static void SetConfigFolder(const std::filesystem::path& folder);
+
+    static bool KeyExists(std::u16string_view key);
+    // Creates the key (and the folders and file) when missing.
+    static bool CreateKey(std::u16string_view key);
+
+    static std::optional<std::u16string> ReadValue(std::u16string_view key, std::u16string_view name);
+    static bool WriteValue(std::u16string_view key, std::u16string_view name, std::u16string_view value);
+    static bool DeleteValue(std::u16string_view key, std::u16string_view name);
+    static std::vector<std::u16string> ValueNames(std::u16string_view key);
+
+    static std::optional<int32_t> ReadInt(std::u16string_view key, std::u16string_view name);
+    static bool WriteInt(std::u16string_view key, std::u16string_view name, int32_t value);
+};
+
+} // namespace platform

@@ -1,0 +1,153 @@
+#include "platform/profile/ProfileStore.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::mutex& profileMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The file's document; nullopt when it does not exist, is no regular file
+// or cannot be read.
+std::optional<ProfileDocument> loadDocument(const std::filesystem::path& file)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::string bytes;
+    bool readWhole = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    char buffer[16384];
+    while (readWhole) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            readWhole = false;
+        else
+            bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    if (!readWhole)
+        return std::nullopt;
+    return ProfileDocument::FromBytes(bytes);
+}
+
+bool writeAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+template <typename Edit>
+bool editDocument(const std::filesystem::path& file, ProfileEncoding newFileEncoding, Edit edit)
+{
+    const std::lock_guard lock(profileMutex());
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error);
+    std::optional<ProfileDocument> document = exists ? loadDocument(file) : ProfileDocument(newFileEncoding);
+    if (!document)
+        return false; // present but unreadable: never overwrite what we could not read
+    bool changed = false;
+    if (!edit(*document, changed))
+        return false;
+    return !changed || ProfileStore::ReplaceFileAtomically(file, document->ToBytes());
+}
+
+} // namespace
+
+std::optional<std::u16string> ProfileStore::Read(const std::filesystem::path& file, std::u16string_view section,
+                                                 std::u16string_view key)
+{
+    const std::lock_guard lock(profileMutex());
+    const auto document = loadDocument(file);
+    return document ? document->Read(section, key) : std::nullopt;
+}
+
+bool ProfileStore::HasSection(const std::filesystem::path& file, std::u16string_view section)
+{
+    const std::lock_guard lock(profileMutex());
+    const auto document = loadDocument(file);
+    return document && document->HasSection(section);
+}
+
+std::vector<std::u16string> ProfileStore::Keys(const std::filesystem::path& file, std::u16string_view section)
+{
+    const std::lock_guard lock(profileMutex());
+    const auto document = loadDocument(file);
+    return document ? document->Keys(section) : std::vector<std::u16string>{};
+}
+
+bool ProfileStore::Write(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key,
+                         std::u16string_view value, ProfileEncoding newFileEncoding)
+{
+    return editDocument(file, newFileEncoding, [&](ProfileDocument& document, bool& changed) {
+        changed = document.Write(section, key, value);
+        return changed;
+    });
+}
+
+bool ProfileStore::RemoveKey(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key)
+{
+    const std::lock_guard lock(profileMutex());
+    auto document = loadDocument(file);
+    if (!document)
+        return true;
+    if (!document->RemoveKey(section, key))
+        return true;
+    return ReplaceFileAtomically(file, document->ToBytes());
+}
+
+bool ProfileStore::EnsureSection(const std::filesystem::path& file, std::u16string_view section,
+                                 ProfileEncoding newFileEncoding)
+{
+    return editDocument(file, newFileEncoding, [&](ProfileDocument& document, bool& changed) {
+        if (document.HasSection(section))
+            return true;
+        changed = document.EnsureSection(section);
+        return changed;
+    });
+}
+
+bool ProfileStore::ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0)
+        return false;
+    // A rewritten file keeps the permissions it had.
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) == 0)
+        ::fchmod(descriptor, existing.st_mode & 07777);
+    else
+        ::fchmod(descriptor, 0644);
+    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed || ::rename(pattern.c_str(), file.c_str()) != 0) {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,122 @@
+#include "shell/core/BackgroundThreads.h"
+
+#include "shell/core/MainSettings.h"
+
+std::atomic<bool> g_bStopThreads{false};
+
+namespace {
+
+std::atomic<std::size_t> g_liveThreads{0};
+
+// Counts a thread procedure while it runs.
+template <typename Procedure>
+auto counted(Procedure procedure)
+{
+    return [procedure](StopSignal& stop, const BackgroundTasks& tasks, BackgroundSchedule schedule) {
+        ++g_liveThreads;
+        procedure(stop, tasks, schedule);
+        --g_liveThreads;
+    };
+}
+
+} // namespace
+
+std::size_t BackgroundThreads::LiveThreadCount()
+{
+    return g_liveThreads.load();
+}
+
+bool StopSignal::WaitFor(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, duration, [this] { return m_stopped; });
+}
+
+void StopSignal::RequestStop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_changed.notify_all();
+}
+
+bool StopSignal::StopRequested() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stopped;
+}
+
+void StopSignal::Reset()
+{
+    const std::lock_guard lock(m_mutex);
+    m_stopped = false;
+}
+
+BackgroundThreads::~BackgroundThreads()
+{
+    StopAndJoin();
+}
+
+void BackgroundThreads::Start(BackgroundTasks tasks, BackgroundSchedule schedule)
+{
+    if (!m_threads.empty())
+        return;
+    g_bStopThreads = false;
+    m_stop.Reset();
+    m_tasks = std::move(tasks);
+    m_threads.emplace_back(counted(AutoBackupThreadProc), std::ref(m_stop), std::cref(m_tasks), schedule);
+    m_threads.emplace_back(counted(VersionNewsThreadProc), std::ref(m_stop), std::cref(m_tasks), schedule);
+    m_threads.emplace_back(counted(CatalogUpdateThreadProc), std::ref(m_stop), std::cref(m_tasks), schedule);
+}
+
+void BackgroundThreads::StopAndJoin()
+{
+    g_bStopThreads = true;
+    m_stop.RequestStop();
+    for (std::thread& thread : m_threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+    m_threads.clear();
+}
+
+void BackgroundThreads::AutoBackupThreadProc(StopSignal& stop, const BackgroundTasks& tasks,
+                                             BackgroundSchedule schedule)
+{
+    // The switch and the interval are read on every poll, so a change in
+    // the backup manager takes effect without a restart.
+    std::chrono::milliseconds sinceLastBackup{0};
+    while (!stop.WaitFor(schedule.pollInterval)) {
+        sinceLastBackup += schedule.pollInterval;
+        if (!g_bAutoBakRun.load())
+            continue;
+        if (sinceLastBackup < schedule.minute * g_nAutoBakMinutes.load())
+            continue;
+        sinceLastBackup = std::chrono::milliseconds{0};
+        if (tasks.autoBackup)
+            tasks.autoBackup();
+    }
+}
+
+void BackgroundThreads::VersionNewsThreadProc(StopSignal& stop, const BackgroundTasks& tasks,
+                                              BackgroundSchedule schedule)
+{
+    if (stop.WaitFor(schedule.versionCheckDelay))
+        return;
+    if (tasks.versionCheck)
+        tasks.versionCheck();
+    while (!stop.WaitFor(schedule.newsInterval)) {
+        if (tasks.newsPoll)
+            tasks.newsPoll();
+    }
+}
+
+void BackgroundThreads::CatalogUpdateThreadProc(StopSignal& stop, const BackgroundTasks& tasks,
+                                                BackgroundSchedule schedule)
+{
+    do {
+        if (tasks.catalogUpdate)
+            tasks.catalogUpdate();
+    } while (!stop.WaitFor(schedule.catalogInterval));
+}

@@ -1,0 +1,15 @@
+#include "shell/core/FrameTitle.h"
+
+#include "shell/core/AppDefaults.h"
+
+std::u16string FormatFrameTitle(std::u16string_view projectName)
+{
+    std::u16string title;
+    if (!projectName.empty()) {
+        title.assign(projectName);
+        title += u'-';
+    }
+    title += kProductName;
+    title += g_strIdeVersion;
+    return title;
+}

@@ -1,0 +1,3 @@
+#include "shell/core/ShellHooks.h"
+
+ShellHooks g_ShellHooks;

@@ -1,0 +1,154 @@
+#include "shell/ui/Documents.h"
+
+#include "shell/core/AppDefaults.h"
+#include "shell/core/DocumentKinds.h"
+#include "shell/ui/ChildFrame.h"
+#include "shell/ui/WxText.h"
+
+#include <wx/app.h>
+#include <wx/aui/aui.h>
+#include <wx/ffile.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretPhpDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretCSSDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretJSDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretPhpView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretCSSView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretJSView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CStartDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CVipCenterDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CStartView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CVipCenterView, wxView);
+
+namespace {
+
+wxAuiMDIParentFrame* mainFrame()
+{
+    return wxDynamicCast(wxTheApp->GetTopWindow(), wxAuiMDIParentFrame);
+}
+
+} // namespace
+
+bool CTextFileDoc::OnOpenDocument(const wxString& path)
+{
+    wxFFile file(path, "rb");
+    wxString bytes;
+    if (!file.IsOpened() || !file.ReadAll(&bytes, wxConvUTF8))
+        return false;
+    m_text = bytes;
+    SetFilename(path, true);
+    Modify(false);
+    UpdateAllViews();
+    return true;
+}
+
+bool CTextFileDoc::OnNewDocument()
+{
+    m_text.clear();
+    return wxDocument::OnNewDocument();
+}
+
+bool CTextFileView::OnCreate(wxDocument* document, long)
+{
+    wxAuiMDIParentFrame* parent = mainFrame();
+    if (!parent)
+        return false;
+    auto* frame = new CChildFrame(document, this, parent, document->GetUserReadableName());
+    m_text = new wxTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_text, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    SetFrame(frame);
+    frame->Show();
+    return true;
+}
+
+void CTextFileView::OnUpdate(wxView*, wxObject*)
+{
+    if (auto* document = dynamic_cast<CTextFileDoc*>(GetDocument()); document && m_text)
+        m_text->ChangeValue(document->Text());
+    if (GetFrame())
+        GetFrame()->SetLabel(GetDocument()->GetUserReadableName());
+}
+
+bool CTextFileView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    if (deleteWindow && GetFrame()) {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
+    return true;
+}
+
+bool CPageDoc::OnOpenDocument(const wxString&)
+{
+    SetTitle(PageTitle());
+    return true;
+}
+
+bool CPageDoc::OnNewDocument()
+{
+    SetTitle(PageTitle());
+    return true;
+}
+
+wxString CStartDoc::PageTitle() const
+{
+    return ToWx(kStartPageTitle);
+}
+
+wxString CVipCenterDoc::PageTitle() const
+{
+    return ToWx(kVipCentreTitle);
+}
+
+bool CPageView::OnCreate(wxDocument* document, long)
+{
+    wxAuiMDIParentFrame* parent = mainFrame();
+    if (!parent)
+        return false;
+    auto* pageDocument = static_cast<CPageDoc*>(document);
+    pageDocument->SetTitle(pageDocument->PageTitle());
+    auto* frame = new CChildFrame(document, this, parent, pageDocument->PageTitle());
+    auto* page = new wxPanel(frame);
+    page->SetBackgroundColour(*wxWHITE);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    FillPage(page);
+    SetFrame(frame);
+    frame->Show();
+    return true;
+}
+
+bool CPageView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    if (deleteWindow && GetFrame()) {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
+    return true;
+}
+
+void CStartView::FillPage(wxWindow* page)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* heading = new wxStaticText(page, wxID_ANY, ToWx(kProductName) + ToWx(g_strIdeVersion));
+    heading->SetFont(heading->GetFont().Scaled(2.0f).Bold());
+    sizer->Add(heading, 0, wxALL, 24);
+    sizer->Add(new wxStaticText(page, wxID_ANY, ToWx(kStartPageTitle)), 0, wxLEFT | wxRIGHT, 24);
+    page->SetSizer(sizer);
+}

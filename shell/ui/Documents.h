@@ -1,0 +1,109 @@
+#pragma once
+
+// The documents and views of the six templates. The start page and the
+// VIP centre read no file. The script and web documents read their file;
+// until the code editors replace their views, the views show the file's
+// text read-only.
+
+#include <wx/docview.h>
+
+#include <string>
+
+class wxTextCtrl;
+
+// A document whose text is its file's bytes as UTF-8.
+class CTextFileDoc : public wxDocument {
+public:
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnNewDocument() override;
+    const wxString& Text() const { return m_text; }
+
+protected:
+    wxString m_text;
+};
+
+class CLumivaretDoc : public CTextFileDoc {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretDoc);
+};
+class CLumivaretPhpDoc : public CTextFileDoc {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretPhpDoc);
+};
+class CLumivaretCSSDoc : public CTextFileDoc {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretCSSDoc);
+};
+class CLumivaretJSDoc : public CTextFileDoc {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretJSDoc);
+};
+
+// Shows a CTextFileDoc read-only in its own child frame.
+class CTextFileView : public wxView {
+public:
+    bool OnCreate(wxDocument* document, long flags) override;
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    bool OnClose(bool deleteWindow) override;
+
+private:
+    wxTextCtrl* m_text = nullptr;
+};
+
+class CLumivaretView : public CTextFileView {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretView);
+};
+class CLumivaretPhpView : public CTextFileView {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretPhpView);
+};
+class CLumivaretCSSView : public CTextFileView {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretCSSView);
+};
+class CLumivaretJSView : public CTextFileView {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretJSView);
+};
+
+// A page without a file: the start page and the VIP centre.
+class CPageDoc : public wxDocument {
+public:
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnNewDocument() override;
+    bool IsModified() const override { return false; }
+    virtual wxString PageTitle() const = 0;
+};
+
+class CStartDoc : public CPageDoc {
+    wxDECLARE_DYNAMIC_CLASS(CStartDoc);
+
+public:
+    wxString PageTitle() const override;
+};
+
+class CVipCenterDoc : public CPageDoc {
+    wxDECLARE_DYNAMIC_CLASS(CVipCenterDoc);
+
+public:
+    wxString PageTitle() const override;
+};
+
+class CPageView : public wxView {
+public:
+    bool OnCreate(wxDocument* document, long flags) override;
+    void OnDraw(wxDC*) override {}
+    bool OnClose(bool deleteWindow) override;
+
+protected:
+    // Fills the page's window (the start page's content comes later).
+    virtual void FillPage(wxWindow* page) = 0;
+};
+
+class CStartView : public CPageView {
+    wxDECLARE_DYNAMIC_CLASS(CStartView);
+
+protected:
+    void FillPage(wxWindow* page) override;
+};
+
+class CVipCenterView : public CPageView {
+    wxDECLARE_DYNAMIC_CLASS(CVipCenterView);
+
+protected:
+    void FillPage(wxWindow*) override {}
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+// The application object: brings the IDE up in a fixed order (environment,
+// document templates, main frame, file types, command line, start page),
+// owns the document templates and the recent-project list, and shuts the
+// background work down at exit.
+
+#include "shell/core/DocumentKinds.h"
+#include "shell/core/RecentProjects.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/font.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CMainFrame;
+
+class CLumivaretApp : public wxApp {
+public:
+    CLumivaretApp();
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    CMainFrame* MainFrame() const { return m_mainFrame; }
+    wxDocManager* DocManager() const { return m_docManager.get(); }
+    wxDocTemplate* Template(DocumentKind kind) const;
+
+    // Opens a document of the template: a new one for an empty path, else
+    // the file. The document is shown; nullptr when it cannot be opened.
+    wxDocument* OpenDocumentFile(DocumentKind kind, std::u16string_view path);
+    // Activates the start page, or opens it when there is none.
+    void OpenStartPage();
+
+    // Loads a project into the main frame; false when it cannot (also while
+    // projects cannot be opened at all).
+    bool OpenProjectByPath(std::u16string_view path);
+    // "<project>-Lumivaret1.12", or "Lumivaret1.12" without a project. The
+    // argument is not used.
+    void SetFrameTitle(std::u16string_view unused = {});
+
+    // The File menu's recent list: only project files enter it.
+    void AddToRecentFileList(std::u16string_view path);
+    void RemoveRecentFile(std::u16string_view path);
+    std::u16string GetRecentFileAt(std::size_t index) const;
+    void GetRecentFiles(std::vector<std::u16string>& files) const;
+    // Commands 57616-57620; false (not handled) while a build runs.
+    bool OnOpenRecentFile(int id);
+
+    // Stands in for the executable's arguments (tests).
+    void SetCommandLineText(std::u16string text) { m_commandLineOverride = std::move(text); m_hasOverride = true; }
+
+private:
+    bool CreateDocumentTemplates();
+    // SIGTERM and SIGINT close the main window as the user would, so the
+    // threads are joined and the debugger events removed.
+    static void OnTerminateSignal(int signal);
+    void ProcessCommandLine();
+
+    std::unique_ptr<wxDocManager> m_docManager;
+    std::array<wxDocTemplate*, 6> m_templates{};
+    CMainFrame* m_mainFrame = nullptr;
+    RecentFileList m_recentFiles;
+    std::u16string m_commandLineOverride;
+    bool m_hasOverride = false;
+};
+
+wxDECLARE_APP(CLumivaretApp);
+
+// The IDE's general interface font.
+extern wxFont g_fontGui;

@@ -1,0 +1,51 @@
+#include "platform/config/ConfigStore.h"
+
+#include "support/SupportTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using platform::ConfigStore;
+using supporttest::ReadBytes;
+using supporttest::TemporaryFolder;
+using supporttest::Utf8;
+
+class ConfigStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ConfigStore::SetConfigFolder(m_folder.path()); }
+    void TearDown() override { ConfigStore::SetConfigFolder({}); }
+    TemporaryFolder m_folder;
+};
+
+TEST_F(ConfigStoreTest, KeysAreSectionsOfAUtf8FileInTheConfigFolder)
+{
+    EXPECT_EQ(ConfigStore::FilePath(), m_folder / "LmvDeveloper" / "Lumivaret.ini");
+    EXPECT_FALSE(ConfigStore::KeyExists(u"Settings"));
+    ASSERT_TRUE(ConfigStore::CreateKey(u"Settings"));
+    EXPECT_TRUE(ConfigStore::KeyExists(u"settings"));
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Recent File List", u"File1", u"/home/用户/a.lmvproj"));
+    ASSERT_TRUE(ConfigStore::WriteInt(u"Workspace", u"ApplicationLook", 216));
+    EXPECT_EQ(Utf8(ConfigStore::ReadValue(u"Recent File List", u"File1").value_or(u"-")), "/home/用户/a.lmvproj");
+    EXPECT_EQ(ConfigStore::ReadInt(u"Workspace", u"ApplicationLook"), 216);
+    EXPECT_EQ(ReadBytes(ConfigStore::FilePath()),
+              "\xEF\xBB\xBF[Settings]\r\n[Recent File List]\r\nFile1=/home/用户/a.lmvproj\r\n"
+              "[Workspace]\r\nApplicationLook=216\r\n");
+}
+
+TEST_F(ConfigStoreTest, IntegersThatDoNotReadWholeAreMissing)
+{
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Workspace", u"A", u"21x"));
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Workspace", u"B", u"-5"));
+    EXPECT_FALSE(ConfigStore::ReadInt(u"Workspace", u"A").has_value());
+    EXPECT_EQ(ConfigStore::ReadInt(u"Workspace", u"B"), -5);
+    EXPECT_FALSE(ConfigStore::ReadInt(u"Workspace", u"C").has_value());
+}
+
+TEST_F(ConfigStoreTest, DeletesValuesAndListsTheRest)
+{
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Recent File List", u"File1", u"/a"));
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Recent File List", u"File2", u"/b"));
+    ASSERT_TRUE(ConfigStore::DeleteValue(u"Recent File List", u"File1"));
+    const auto names = ConfigStore::ValueNames(u"Recent File List");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(Utf8(names[0]), "File2");
+}

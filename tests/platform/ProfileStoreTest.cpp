@@ -1,0 +1,87 @@
+#include "platform/profile/ProfileStore.h"
+
+#include "support/SupportTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using platform::ProfileEncoding;
+using platform::ProfileStore;
+using supporttest::ReadBytes;
+using supporttest::TemporaryFolder;
+using supporttest::Utf8;
+using supporttest::WriteBytes;
+
+namespace {
+
+std::u16string ascii(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+} // namespace
+
+TEST(ProfileStoreTest, CreatesAMissingFileInTheAskedEncodingAndKeepsAnExistingOnesEncoding)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(ProfileStore::Write(folder / "new.ini", u"A", u"k", u"v", ProfileEncoding::Utf8));
+    EXPECT_EQ(ReadBytes(folder / "new.ini"), "\xEF\xBB\xBF[A]\r\nk=v\r\n");
+
+    WriteBytes(folder / "ansi.ini", "[A]\r\nk=old\r\n");
+    ASSERT_TRUE(ProfileStore::Write(folder / "ansi.ini", u"A", u"k", u"新", ProfileEncoding::Utf16LE));
+    EXPECT_EQ(ReadBytes(folder / "ansi.ini"), "[A]\r\nk=\xD0\xC2\r\n");
+}
+
+TEST(ProfileStoreTest, MissingFileSectionOrKeyReadsAsNothing)
+{
+    TemporaryFolder folder;
+    EXPECT_FALSE(ProfileStore::Read(folder / "none.ini", u"A", u"k").has_value());
+    WriteBytes(folder / "s.ini", "\xFF\xFE");
+    EXPECT_FALSE(ProfileStore::Read(folder / "s.ini", u"A", u"k").has_value());
+    EXPECT_FALSE(ProfileStore::HasSection(folder / "s.ini", u"A"));
+}
+
+TEST(ProfileStoreTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "s.ini";
+    WriteBytes(file, "\xFF\xFE[\0A\0]\0"s);
+    EXPECT_FALSE(ProfileStore::Write(file, u"A", u"k", u"two\nlines"));
+    // A folder in the file's place cannot be read, so it is never replaced.
+    std::filesystem::create_directory(folder / "dir.ini");
+    EXPECT_FALSE(ProfileStore::Write(folder / "dir.ini", u"A", u"k", u"v"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "dir.ini"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST(ProfileStoreTest, TwoThreadsWritingAtOnceLoseNoKey)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "MainSettings.ini";
+    WriteBytes(file, "\xFF\xFE");
+    constexpr int kWrites = 60;
+    auto writer = [&](const std::string& section) {
+        for (int i = 0; i < kWrites; ++i)
+            ASSERT_TRUE(ProfileStore::Write(file, ascii(section), ascii("Key" + std::to_string(i)),
+                                            ascii(std::to_string(i))));
+    };
+    std::thread first(writer, "First");
+    std::thread second(writer, "Second");
+    first.join();
+    second.join();
+    for (const char* section : {"First", "Second"}) {
+        ASSERT_EQ(ProfileStore::Keys(file, ascii(section)).size(), static_cast<std::size_t>(kWrites)) << section;
+        for (int i = 0; i < kWrites; ++i)
+            EXPECT_EQ(Utf8(ProfileStore::Read(file, ascii(section), ascii("key" + std::to_string(i))).value_or(u"-")),
+                      std::to_string(i));
+    }
+    EXPECT_TRUE(ReadBytes(file).starts_with("\xFF\xFE[\0"s));
+}

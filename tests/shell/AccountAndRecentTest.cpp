@@ -1,0 +1,113 @@
+#include "ShellTestUtil.h"
+
+#include "shell/core/AppDefaults.h"
+#include "shell/core/RecentProjects.h"
+#include "shell/core/SavedAccount.h"
+
+using platform::ConfigStore;
+using shelltest::ShellFixture;
+using supporttest::ReadBytes;
+using supporttest::Utf8;
+
+namespace {
+
+class SavedAccountTest : public ShellFixture {
+protected:
+    void TearDown() override
+    {
+        platform::SecretStore::Remove(u"zhang");
+        ShellFixture::TearDown();
+    }
+};
+
+class RecentProjectsTest : public ShellFixture {
+protected:
+    static std::string stored(const char16_t* name)
+    {
+        return Utf8(ConfigStore::ReadValue(u"Recent File List", name).value_or(u"<none>"));
+    }
+};
+
+} // namespace
+
+TEST_F(SavedAccountTest, ThePasswordNeverReachesTheConfigFile)
+{
+    ASSERT_TRUE(SavedAccount::SaveLogin(u"zhang", u"s3cret-密码"));
+    const std::string file = ReadBytes(ConfigStore::FilePath());
+    EXPECT_NE(file.find("lmvName=zhang"), std::string::npos);
+    EXPECT_EQ(file.find("s3cret"), std::string::npos);
+    EXPECT_EQ(file.find("lmvPwd"), std::string::npos);
+
+    g_strAccountName = u"stale";
+    SavedAccount::LoadLogin();
+    EXPECT_EQ(Utf8(g_strAccountName), "zhang");
+    EXPECT_EQ(Utf8(g_strAccountPassword), "s3cret-密码");
+}
+
+TEST_F(SavedAccountTest, APasswordLeftInClearIsDeletedOnTheNextSave)
+{
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Settings", u"lmvPwd", u"old-clear-text"));
+    ASSERT_TRUE(SavedAccount::SaveLogin(u"zhang", u"new"));
+    EXPECT_EQ(ReadBytes(ConfigStore::FilePath()).find("old-clear-text"), std::string::npos);
+}
+
+TEST_F(SavedAccountTest, WithoutAStoredNameTheAccountStaysEmpty)
+{
+    g_strAccountName = u"x";
+    g_strAccountPassword = u"y";
+    SavedAccount::LoadLogin();
+    EXPECT_TRUE(g_strAccountName.empty());
+    EXPECT_TRUE(g_strAccountPassword.empty());
+    ASSERT_TRUE(ConfigStore::CreateKey(u"Settings"));
+    SavedAccount::LoadLogin();
+    EXPECT_TRUE(g_strAccountName.empty());
+}
+
+TEST_F(RecentProjectsTest, TheListKeepsFourProjectsNewestFirstAndSavesOverTheKey)
+{
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Recent File List", u"File7", u"/left/over"));
+    RecentFileList list;
+    for (const char16_t* path : {u"/a.lmvproj", u"/b.lmvproj", u"/c.lmvproj", u"/d.lmvproj", u"/e.lmvproj"})
+        list.Add(path);
+    list.Add(u"/c.lmvproj");
+    list.Remove(u"/B.lmvproj"); // letter case counts: nothing removed
+    ASSERT_EQ(list.Entries().size(), 4u);
+    EXPECT_EQ(Utf8(list.At(0)), "/c.lmvproj");
+    EXPECT_EQ(Utf8(list.At(3)), "/b.lmvproj");
+    EXPECT_EQ(list.At(4), u"");
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(stored(u"File1"), "/c.lmvproj");
+    EXPECT_EQ(stored(u"File7"), "<none>");
+
+    RecentFileList loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.Entries(), list.Entries());
+}
+
+TEST_F(RecentProjectsTest, OnlyProjectFilesEnterTheList)
+{
+    EXPECT_TRUE(IsRecentListPath(u"/p/a.lmvproj"));
+    EXPECT_FALSE(IsRecentListPath(u"/p/a.LMVPROJ"));
+    EXPECT_FALSE(IsRecentListPath(u"/p/main.t"));
+}
+
+TEST_F(RecentProjectsTest, AddRecentProjectReordersOnlyAListThatHasEntries)
+{
+    AddRecentProject(u"/new.lmvproj"); // no key: nothing is created
+    EXPECT_FALSE(ConfigStore::KeyExists(u"Recent File List"));
+    ASSERT_TRUE(ConfigStore::CreateKey(u"Recent File List"));
+    AddRecentProject(u"/new.lmvproj"); // empty list: nothing is added
+    EXPECT_EQ(stored(u"File1"), "<none>");
+
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Recent File List", u"File1", u"/a.lmvproj"));
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Recent File List", u"File2", u"/b.lmvproj"));
+    ASSERT_TRUE(ConfigStore::WriteValue(u"Recent File List", u"File3", u"/c.lmvproj"));
+    AddRecentProject(u"/b.lmvproj");
+    EXPECT_EQ(stored(u"File1"), "/b.lmvproj");
+    EXPECT_EQ(stored(u"File2"), "/a.lmvproj");
+    EXPECT_EQ(stored(u"File3"), "/c.lmvproj");
+    AddRecentProject(u"/d.lmvproj");
+    AddRecentProject(u"/e.lmvproj");
+    EXPECT_EQ(stored(u"File1"), "/e.lmvproj");
+    EXPECT_EQ(stored(u"File4"), "/a.lmvproj");
+}

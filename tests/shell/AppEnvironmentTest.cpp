@@ -1,0 +1,104 @@
+#include "ShellTestUtil.h"
+
+#include "shell/core/AppDefaults.h"
+#include "shell/core/AppEnvironment.h"
+#include "shell/core/SavedAccount.h"
+
+#include "editors/catalog/ApiCatalog.h"
+
+#include <iostream>
+
+using shelltest::ShellFixture;
+using supporttest::ReadBytes;
+using supporttest::Utf8;
+using supporttest::WriteBytes;
+
+namespace {
+
+constexpr const char* kSmallCatalogue
+    = R"json({"version": "1", "api": [{"a_name": "c", "data": [{"a_namespace": "g",
+       "data": [{"a_funName": "打印", "b_pram": "(x)"}]}]}]})json";
+
+class AppEnvironmentTest : public ShellFixture {
+protected:
+    EnvironmentOutcome run()
+    {
+        EnvironmentHooks hooks;
+        hooks.showMessage = [this](std::u16string_view text) { m_messages.push_back(Utf8(text)); };
+        hooks.clearSymbolTables = [this] { ++m_symbolClears; };
+        return InitAppEnvironment(hooks);
+    }
+    std::vector<std::string> m_messages;
+    int m_symbolClears = 0;
+};
+
+// What the program runs: messages go to standard error here.
+void runOrExit()
+{
+    EnvironmentHooks hooks;
+    hooks.showMessage = [](std::u16string_view text) { std::cerr << Utf8(text) << std::endl; };
+    InitAppEnvironmentOrExit(hooks);
+}
+
+} // namespace
+
+TEST_F(AppEnvironmentTest, AMissingCatalogueEndsTheProcessWithItsMessageAndANonZeroStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runOrExit(), ::testing::ExitedWithCode(kExitCatalogMissing),
+                "无法定位api.json文件,可能文件被破坏,请重新安装,或者联系官方");
+    EXPECT_FALSE(std::filesystem::exists(m_programFolder / "bak"));
+}
+
+TEST_F(AppEnvironmentTest, AnUnreadableCatalogueEndsTheProcessWithItsMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* content : {"", "not json", R"({"api": 5})"}) {
+        WriteBytes(m_programFolder / "api.json", content);
+        EXPECT_EXIT(runOrExit(), ::testing::ExitedWithCode(kExitCatalogUnreadable), "初始化API管理对象失败!")
+            << content;
+    }
+}
+
+TEST_F(AppEnvironmentTest, AFirstStartMakesTheFoldersAndAnEmptySettingsFile)
+{
+    WriteBytes(m_programFolder / "api.json", kSmallCatalogue);
+    ASSERT_EQ(run(), EnvironmentOutcome::Ready);
+    EXPECT_TRUE(m_messages.empty());
+    for (const char* folder : {"bak", "bak/Lumivaret", "autobak", "autobak/Lumivaret"})
+        EXPECT_TRUE(std::filesystem::is_directory(m_programFolder / folder)) << folder;
+    EXPECT_EQ(ReadBytes(m_programFolder / "MainSettings.ini"), "\xFF\xFE");
+    EXPECT_EQ(Utf8(AutoBackupRoot), (m_programFolder / "autobak" / "Lumivaret").string());
+    EXPECT_EQ(Utf8(ManualBackupRoot), (m_programFolder / "bak" / "Lumivaret").string());
+    EXPECT_EQ(Utf8(g_strSettingsFile), (m_programFolder / "MainSettings.ini").string());
+    EXPECT_EQ(m_symbolClears, 1);
+    EXPECT_EQ(g_Settings.colours[kColourKeywords], 0xFF0000u); // settings were loaded
+    EXPECT_EQ(Utf8(g_ApiCatalog.GetFunctionNames()), "打印 ");
+}
+
+TEST_F(AppEnvironmentTest, AnExistingSettingsFileIsReadAndNeverRewritten)
+{
+    WriteBytes(m_programFolder / "api.json", kSmallCatalogue);
+    const std::string settings = shelltest::Utf16LeFile(u"[StartPage]\r\nShow=False\r\n[BakManager]\r\nTime=5\r\n");
+    WriteBytes(m_programFolder / "MainSettings.ini", settings);
+    ASSERT_TRUE(platform::ConfigStore::WriteValue(u"Settings", u"lmvName", u"li"));
+    ASSERT_EQ(run(), EnvironmentOutcome::Ready);
+    EXPECT_EQ(ReadBytes(m_programFolder / "MainSettings.ini"), settings);
+    EXPECT_FALSE(g_Settings.startPageShow);
+    EXPECT_EQ(g_nAutoBakMinutes, 5);
+    EXPECT_EQ(Utf8(g_strAccountName), "li");
+}
+
+TEST_F(AppEnvironmentTest, ABackupFolderThatCannotBeMadeSkipsTheSettings)
+{
+    WriteBytes(m_programFolder / "api.json", kSmallCatalogue);
+    WriteBytes(m_programFolder / "bak", "a file where the folder belongs");
+    WriteBytes(m_programFolder / "MainSettings.ini", shelltest::Utf16LeFile(u"[StartPage]\r\nShow=False\r\n"));
+    ASSERT_EQ(run(), EnvironmentOutcome::BackupFolderFailed);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "创建Lumivaret备份文件夹失败");
+    EXPECT_FALSE(std::filesystem::exists(m_programFolder / "autobak"));
+    EXPECT_TRUE(g_strSettingsFile.empty());
+    EXPECT_TRUE(g_Settings.startPageShow); // defaults stay
+    EXPECT_EQ(m_symbolClears, 0);
+}

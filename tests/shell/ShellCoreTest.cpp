@@ -1,0 +1,150 @@
+#include "ShellTestUtil.h"
+
+#include "shell/core/BackgroundThreads.h"
+#include "shell/core/CommandLine.h"
+#include "shell/core/DocumentKinds.h"
+#include "shell/core/FrameTitle.h"
+#include "shell/core/WindowMessages.h"
+
+#include <atomic>
+
+using namespace std::chrono_literals;
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::Utf8;
+using supporttest::WriteBytes;
+
+TEST(CommandLineTest, TheWholeTextIsOnePath)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "demo.lmvproj", "<Project/>");
+    WriteBytes(folder / "main.t", "");
+    WriteBytes(folder / "MAIN.LMVPROJ", "");
+    WriteBytes(folder / "with blank.t", "");
+    WriteBytes(folder / "notes.txt", "");
+    const std::string base = folder.path().string();
+    const struct {
+        std::string text;
+        StartupAction action;
+        bool keepsPath;
+    } cases[] = {
+        {"", StartupAction::NewStartPage, false},
+        {base + "/demo.lmvproj", StartupAction::OpenProject, true},
+        {base + "/main.t", StartupAction::OpenScriptFile, true},
+        {base + "/with blank.t", StartupAction::OpenScriptFile, true},
+        {base + "/MAIN.LMVPROJ", StartupAction::NewStartPage, true}, // letter case counts
+        {"\"" + base + "/main.t\"", StartupAction::NewStartPage, false}, // quotes stay, so no such file
+        {base + "/missing.t", StartupAction::NewStartPage, false},
+        {base + "/notes.txt", StartupAction::NewStartPage, true},
+    };
+    for (const auto& c : cases) {
+        const StartupRequest request = InterpretCommandLine(support::FromUtf8(c.text));
+        EXPECT_EQ(request.action, c.action) << c.text;
+        EXPECT_EQ(Utf8(request.path), c.keepsPath ? c.text : "") << c.text;
+    }
+    const char* argv[] = {"lumivaret", base.c_str(), "with", "blank.t"};
+    EXPECT_EQ(Utf8(JoinCommandLine(4, argv)), base + " with blank.t");
+}
+
+TEST(DocumentKindsTest, WebFilesChooseTheirEditorByExtension)
+{
+    const struct {
+        std::u16string_view path;
+        std::optional<DocumentKind> kind;
+    } cases[] = {
+        {u"/w/index.php", DocumentKind::Php},   {u"/w/a.HTML", DocumentKind::Php},
+        {u"/w/a.htm", DocumentKind::Php},       {u"/w/site.Css", DocumentKind::Css},
+        {u"/w/app.JS", DocumentKind::JavaScript}, {u"/w/app.javascript", DocumentKind::JavaScript},
+        {u"/w/main.t", std::nullopt},           {u"/w/readme", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebDocumentKindFor(c.path), c.kind) << Utf8(c.path);
+    EXPECT_TRUE(IsScriptFilePath(u"/p/main.t"));
+    EXPECT_FALSE(IsScriptFilePath(u"/p/main.T"));
+    EXPECT_EQ(kDocumentTemplates[1].resourceId, 492);
+}
+
+TEST(WindowMessagesTest, TheStatusProtocol)
+{
+    EXPECT_EQ(static_cast<int>(FrameMessage::WM_SET_STATUS), 0x465);
+    EXPECT_EQ(static_cast<int>(FrameMessage::WM_DEBUG_OUTPUT), 0x468);
+    const struct {
+        StatusRequest request;
+        StatusAction action;
+        int32_t position;
+    } cases[] = {
+        {StatusRequest::Text(u"编译中"), StatusAction::ShowText, 0},
+        {StatusRequest::Progress(-1), StatusAction::CreateProgressBar, 0},
+        {StatusRequest::Progress(0), StatusAction::RemoveProgressBar, 0},
+        {StatusRequest::Progress(55), StatusAction::SetProgress, 55},
+        {StatusRequest::Progress(400), StatusAction::SetProgress, 100},
+        {StatusRequest::Progress(-7), StatusAction::SetProgress, 0},
+        {StatusRequest{2, 5, {}}, StatusAction::Nothing, 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeStatusRequest(c.request), c.action);
+        EXPECT_EQ(ProgressPosition(c.request), c.position);
+    }
+}
+
+TEST(FrameTitleTest, ProjectNameThenProductAndVersion)
+{
+    EXPECT_EQ(Utf8(FormatFrameTitle(u"演示")), "演示-Lumivaret1.12");
+    EXPECT_EQ(Utf8(FormatFrameTitle(u"")), "Lumivaret1.12");
+}
+
+TEST(BackgroundThreadsTest, TheThreeThreadsRunTheirTasksAndAreJoinedAtStop)
+{
+    ResetSettingsToDefaults();
+    g_nAutoBakMinutes = 1;
+    std::atomic<int> backups{0}, versionChecks{0}, newsPolls{0}, catalogUpdates{0};
+    BackgroundTasks tasks;
+    tasks.autoBackup = [&] { ++backups; };
+    tasks.versionCheck = [&] { ++versionChecks; };
+    tasks.newsPoll = [&] { ++newsPolls; };
+    tasks.catalogUpdate = [&] { ++catalogUpdates; };
+    BackgroundSchedule schedule;
+    schedule.pollInterval = 1ms;
+    schedule.minute = 3ms;
+    schedule.versionCheckDelay = 1ms;
+    schedule.newsInterval = 2ms;
+    schedule.catalogInterval = 2ms;
+
+    BackgroundThreads threads;
+    threads.Start(tasks, schedule);
+    EXPECT_EQ(threads.ThreadCount(), 3u);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while ((backups < 2 || newsPolls < 2 || catalogUpdates < 2) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    threads.StopAndJoin();
+    EXPECT_EQ(threads.ThreadCount(), 0u);
+    EXPECT_EQ(BackgroundThreads::LiveThreadCount(), 0u);
+    EXPECT_TRUE(g_bStopThreads);
+    EXPECT_GE(backups, 2);
+    EXPECT_EQ(versionChecks, 1);
+    EXPECT_GE(newsPolls, 2);
+    EXPECT_GE(catalogUpdates, 2);
+    const int afterStop = backups + newsPolls + catalogUpdates;
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(backups + newsPolls + catalogUpdates, afterStop);
+}
+
+TEST(BackgroundThreadsTest, StopWakesThreadsThatWaitForHoursAndBackupsHonourTheSwitch)
+{
+    ResetSettingsToDefaults();
+    g_bAutoBakRun = false;
+    std::atomic<int> backups{0};
+    BackgroundTasks tasks;
+    tasks.autoBackup = [&] { ++backups; };
+    BackgroundSchedule schedule; // the real intervals
+    schedule.pollInterval = 1ms;
+    schedule.minute = 1ms;
+    BackgroundThreads threads;
+    threads.Start(tasks, schedule);
+    std::this_thread::sleep_for(100ms);
+    const auto before = std::chrono::steady_clock::now();
+    threads.StopAndJoin();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_EQ(backups, 0);
+    ResetSettingsToDefaults();
+}

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Starts the built program, lets it come up, asks it to end with SIGTERM
+# and checks that it ended cleanly: exit status 0 and its debugger events
+# removed. Runs under run-under-xvfb.sh.
+program="$1"
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+"$program" >"$work/log" 2>&1 &
+pid=$!
+# The main frame makes the debugger events; wait for them (20 s at most).
+tries=0
+while [ ! -e "/dev/shm/sem.LibEdebuger$pid" ]; do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "the program ended on its own:"; cat "$work/log"; exit 1
+  fi
+  tries=$((tries + 1))
+  if [ "$tries" -gt 200 ]; then
+    echo "no debugger event /LibEdebuger$pid"; kill "$pid"; exit 1
+  fi
+  sleep 0.1
+done
+sleep 1
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "exit status $status"; cat "$work/log"; exit 1
+fi
+if [ -e "/dev/shm/sem.LibEdebuger$pid" ] || [ -e "/dev/shm/sem.WinEdebuger$pid" ]; then
+  echo "debugger events left behind"; exit 1
+fi
+echo "1 passed, 0 failed"
