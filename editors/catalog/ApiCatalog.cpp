@@ -3,6 +3,7 @@
 #include "support/crypto/MD5Checksum.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
+#include "support/text/AsciiCase.h"
 
 #include <scrivcore/CMyJsonParse.h>
 
@@ -18,21 +19,7 @@ ApiCatalog g_ApiCatalog;
 
 namespace {
 
-char16_t foldAscii(char16_t unit)
-{
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
-
-bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
+using support::equalsIgnoringCase;
 
 std::u16string fromUtf8(std::string_view bytes)
 {

@@ -2,6 +2,7 @@
 
 #include "support/text/CodePageConverter.h"
 #include "support/text/Utf8Codec.h"
+#include "support/text/AsciiCase.h"
 
 namespace platform {
 
@@ -21,21 +22,7 @@ std::u16string_view trimBlanks(std::u16string_view text)
     return text;
 }
 
-char16_t foldAscii(char16_t unit)
-{
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
-
-bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
+using support::equalsIgnoringCase;
 
 // The name of a "[section]" line; a missing "]" takes the rest of the line.
 std::optional<std::u16string_view> sectionNameOf(std::u16string_view line)
