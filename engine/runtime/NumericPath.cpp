@@ -276,6 +276,15 @@ std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& ex
     auto program = std::make_unique<NumericProgram>();
     if (!emit(expression, expression.root(), *program, 0))
         return nullptr;
+    const auto& steps = expression.steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const OperandStep& step = steps[i];
+        if (step.kind != OperandKind::Variable)
+            continue;
+        const int8_t stepBy = step.postfix == Postfix::Increment ? 1 : step.postfix == Postfix::Decrement ? -1 : 0;
+        const bool onlyAssigned = step.assignTarget && stepBy == 0;
+        program->variables.push_back({static_cast<int32_t>(i), step.localSlot, !onlyAssigned, stepBy});
+    }
     return program;
 }
 
@@ -288,13 +297,14 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
     // general way gives.
     if (root.type == ExpNodeType::Operand && resultNeeded)
         return false;
-    const LocalSlots slots = runtime.localSlots();
+    const NumericProgram& program = *expression.numericProgram();
     const auto& steps = expression.steps();
-    bool hasVariables = false;
-    for (const OperandStep& step : steps)
-        hasVariables = hasVariables || step.kind == OperandKind::Variable;
-    if (hasVariables && !slots.values)
-        return false;
+    LocalSlots slots;
+    if (!program.variables.empty()) {
+        slots = runtime.localSlots();
+        if (!slots.values)
+            return false;
+    }
 
     constexpr std::size_t kInline = 16;
     TValue* inlineVariables[kInline];
@@ -307,42 +317,37 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
 
     // Every variable must hold a number before anything changes; only a
     // variable that is assigned to (and not stepped) may hold anything.
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        variables[i] = nullptr;
-        const OperandStep& step = steps[i];
-        if (step.kind != OperandKind::Variable)
-            continue;
-        if (!slots.defined[step.localSlot])
+    for (const NumericVariable& variable : program.variables) {
+        if (!slots.defined[variable.slot])
             return false;
-        variables[i] = &slots.values[step.localSlot].target();
-        const bool onlyAssigned = step.assignTarget && step.postfix == Postfix::None;
-        if (!onlyAssigned && !isNumberValue(*variables[i]))
+        TValue& value = slots.values[variable.slot].target();
+        if (variable.mustHoldNumber && !isNumberValue(value))
             return false;
+        variables[variable.operand] = &value;
     }
 
     // Postfix steps happen as the operands are read, before any operator.
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i].postfix == Postfix::None)
+    for (const NumericVariable& variable : program.variables) {
+        if (variable.step == 0)
             continue;
-        TValue& variable = *variables[i];
-        const int32_t step = steps[i].postfix == Postfix::Increment ? 1 : -1;
-        if (variable.type() == TVAR_INT)
-            variable = wrappingAdd(variable.getInt(), step);
+        TValue& value = *variables[variable.operand];
+        if (value.type() == TVAR_INT)
+            value = wrappingAdd(value.getInt(), variable.step);
         else
-            variable = variable.getDouble() + step;
+            value = value.getDouble() + variable.step;
     }
     if (root.type == ExpNodeType::Operand) {
         // "x++" as a statement: the value is the variable itself, as on the
         // general way (a literal alone is its own value).
         const std::size_t operand = static_cast<std::size_t>(root.operandIndex);
-        if (variables[operand])
+        if (steps[operand].kind == OperandKind::Variable)
             result.setReference(variables[operand]);
         else
             result = steps[operand].constant;
         return true;
     }
 
-    const Number value = run(*expression.numericProgram(), steps, variables);
+    const Number value = run(program, steps, variables);
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.
     if (resultNeeded || root.type != ExpNodeType::Assign)
