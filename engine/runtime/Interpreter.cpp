@@ -4,6 +4,7 @@
 #include "runtime/Blocks.h"
 #include "runtime/DebugHook.h"
 #include "runtime/ExpressionContext.h"
+#include "runtime/NumericPath.h"
 #include "runtime/StatementErrors.h"
 #include "runtime/Variables.h"
 
@@ -224,6 +225,10 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
 
 bool conditionHolds(const CompiledExpressionPtr& expression, CallFrame& frame, const BaseBlock& statement)
 {
+    FrameRuntime runtime(frame, statement);
+    bool truth = false;
+    if (evaluateNumericTruth(*expression, runtime, truth))
+        return truth;
     TValue value;
     evaluate(expression, frame, statement, value);
     return truthOf(value);

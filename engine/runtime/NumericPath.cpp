@@ -288,72 +288,116 @@ std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& ex
     return program;
 }
 
+namespace {
+
+// Binds the program's variables and makes their postfix steps; false,
+// having changed nothing, when a variable does not exist or does not hold
+// what it must.
+class BoundVariables {
+public:
+    BoundVariables(const CompiledExpression& expression, ExpressionRuntime& runtime)
+    {
+        const NumericProgram& program = *expression.numericProgram();
+        const std::size_t count = expression.steps().size();
+        if (count > kInline) {
+            spilled_ = std::make_unique<TValue*[]>(count);
+            variables_ = spilled_.get();
+        }
+        ok_ = bind(program, runtime);
+    }
+
+    bool ok() const { return ok_; }
+    TValue** variables() { return variables_; }
+
+private:
+    static constexpr std::size_t kInline = 16;
+
+    bool bind(const NumericProgram& program, ExpressionRuntime& runtime)
+    {
+        if (program.variables.empty())
+            return true;
+        const LocalSlots slots = runtime.localSlots();
+        if (!slots.values)
+            return false;
+        // Every variable must hold a number before anything changes; only a
+        // variable that is assigned to (and not stepped) may hold anything.
+        bool stepped = false;
+        for (const NumericVariable& variable : program.variables) {
+            if (!slots.defined[variable.slot])
+                return false;
+            TValue& value = slots.values[variable.slot].target();
+            if (variable.mustHoldNumber && !isNumberValue(value))
+                return false;
+            variables_[variable.operand] = &value;
+            stepped = stepped || variable.step != 0;
+        }
+        // Postfix steps happen as the operands are read, before any operator.
+        if (stepped) {
+            for (const NumericVariable& variable : program.variables) {
+                if (variable.step == 0)
+                    continue;
+                TValue& value = *variables_[variable.operand];
+                if (value.type() == TVAR_INT)
+                    value = wrappingAdd(value.getInt(), variable.step);
+                else
+                    value = value.getDouble() + variable.step;
+            }
+        }
+        return true;
+    }
+
+    TValue* inline_[kInline];
+    std::unique_ptr<TValue*[]> spilled_;
+    TValue** variables_ = inline_;
+    bool ok_ = false;
+};
+
+} // namespace
+
 bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
                      bool resultNeeded)
 {
-    const auto& nodes = expression.nodes();
-    const ExpNode& root = nodes[static_cast<std::size_t>(expression.root())];
+    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
     // A lone variable evaluates to a reference to it, which only the
     // general way gives.
     if (root.type == ExpNodeType::Operand && resultNeeded)
         return false;
-    const NumericProgram& program = *expression.numericProgram();
+    BoundVariables bound(expression, runtime);
+    if (!bound.ok())
+        return false;
     const auto& steps = expression.steps();
-    LocalSlots slots;
-    if (!program.variables.empty()) {
-        slots = runtime.localSlots();
-        if (!slots.values)
-            return false;
-    }
-
-    constexpr std::size_t kInline = 16;
-    TValue* inlineVariables[kInline];
-    std::unique_ptr<TValue*[]> spilled;
-    TValue** variables = inlineVariables;
-    if (steps.size() > kInline) {
-        spilled = std::make_unique<TValue*[]>(steps.size());
-        variables = spilled.get();
-    }
-
-    // Every variable must hold a number before anything changes; only a
-    // variable that is assigned to (and not stepped) may hold anything.
-    for (const NumericVariable& variable : program.variables) {
-        if (!slots.defined[variable.slot])
-            return false;
-        TValue& value = slots.values[variable.slot].target();
-        if (variable.mustHoldNumber && !isNumberValue(value))
-            return false;
-        variables[variable.operand] = &value;
-    }
-
-    // Postfix steps happen as the operands are read, before any operator.
-    for (const NumericVariable& variable : program.variables) {
-        if (variable.step == 0)
-            continue;
-        TValue& value = *variables[variable.operand];
-        if (value.type() == TVAR_INT)
-            value = wrappingAdd(value.getInt(), variable.step);
-        else
-            value = value.getDouble() + variable.step;
-    }
     if (root.type == ExpNodeType::Operand) {
         // "x++" as a statement: the value is the variable itself, as on the
         // general way (a literal alone is its own value).
         const std::size_t operand = static_cast<std::size_t>(root.operandIndex);
         if (steps[operand].kind == OperandKind::Variable)
-            result.setReference(variables[operand]);
+            result.setReference(bound.variables()[operand]);
         else
             result = steps[operand].constant;
         return true;
     }
 
-    const Number value = run(program, steps, variables);
+    const Number value = run(*expression.numericProgram(), steps, bound.variables());
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.
     if (resultNeeded || root.type != ExpNodeType::Assign)
         store(value, result);
     else
         result.Clear();
+    return true;
+}
+
+bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntime& runtime, bool& truth)
+{
+    if (!expression.numericProgram())
+        return false;
+    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
+    if (root.type == ExpNodeType::Operand)
+        return false;
+    BoundVariables bound(expression, runtime);
+    if (!bound.ok())
+        return false;
+    truth = run(*expression.numericProgram(), expression.steps(), bound.variables()).truth();
     return true;
 }
 
