@@ -1,5 +1,6 @@
-#include <scrivcore/GlobalRunTime.h>
+#include "compiler/SourceFile.h"
 
+#include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TString.h>
 
 #include <cstdio>
@@ -17,7 +18,7 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // The whole file as bytes; nothing when it cannot be opened or a read
 // fails part way (a folder opens on Linux but fails on the first read).
-std::optional<std::string> readWholeFile(const std::string& path)
+std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 {
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file)
@@ -34,13 +35,11 @@ std::optional<std::string> readWholeFile(const std::string& path)
 
 } // namespace
 
-std::u16string GlobalRunTime::readUtf8TSrcFile(const char16_t* path)
+std::optional<std::u16string> sourcefile::readText(const std::filesystem::path& path)
 {
-    if (!path)
-        return {};
-    const std::optional<std::string> bytes = readWholeFile(TString::toUtf8(path));
+    const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
-        return {};
+        return std::nullopt;
 
     std::string_view content = *bytes;
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -53,4 +52,11 @@ std::u16string GlobalRunTime::readUtf8TSrcFile(const char16_t* path)
     if (const auto nul = text.find(u'\0'); nul != std::u16string::npos)
         text.resize(nul);
     return text;
+}
+
+std::u16string GlobalRunTime::readUtf8TSrcFile(const char16_t* path)
+{
+    if (!path)
+        return {};
+    return sourcefile::readText(std::filesystem::path(TString::toUtf8(path))).value_or(std::u16string());
 }

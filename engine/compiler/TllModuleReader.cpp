@@ -64,7 +64,12 @@ bool parseTllExportList(const char16_t* path, char16_t* errorBuffer, std::size_t
 bool GlobalRunTime::loadTllInfo(TRunManager* runManager, const char16_t* path, char16_t* errorBuffer,
                                 std::size_t errorBufferSize)
 {
-    const std::u16string text = readUtf8TSrcFile(path);
+    return registerTllModule(path, errorBuffer, errorBufferSize, runManager, readUtf8TSrcFile(path));
+}
+
+bool registerTllModule(const char16_t* path, char16_t* errorBuffer, std::size_t errorBufferSize,
+                       TRunManager* runManager, std::u16string_view text)
+{
     const std::optional<tllmodule::ModuleParts> parts = tllmodule::splitModule(text);
     if (!parts)
         return fail(errorBuffer, errorBufferSize, u"错误格式的tll模块:%s", pathText(path));

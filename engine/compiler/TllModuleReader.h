@@ -8,6 +8,11 @@
 
 class TRunManager;
 
+// Registers the exports of a module file whose text was read already: what
+// loadTllInfo does after reading the file at path, with its messages.
+bool registerTllModule(const char16_t* path, char16_t* errorBuffer, std::size_t errorBufferSize,
+                       TRunManager* runManager, std::u16string_view text);
+
 // Registers every line of a decoded export text in the TLL-function map.
 // A malformed line gives "错误格式的tll文件:%s" (the path); a name that is a
 // native function, that another module registered already, or that is a

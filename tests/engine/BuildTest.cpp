@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +138,47 @@ TEST_F(BuildTest, OnlyFilesAreReadAndLinksToThemCount)
     const Outcome outcome = compileFolder(folder_.text());
     ASSERT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error.substr(0, outcome.error.find(" 错误信息:")), toUtf8(folder_.pathOf("link.t")) + " 行号:2");
+}
+
+// A source or module that cannot be read fails the build by its name in
+// pass 1, rather than being compiled as an empty file.
+TEST_F(BuildTest, FileThatCannotBeReadFailsTheBuildNamingIt)
+{
+    struct Case {
+        const char* name;
+        const char* target; // where the link points; null: a file of mode 000
+    };
+    const Case cases[] = {
+        {"gone.t", "nowhere.t"},     // a link to nothing
+        {"gone.tll", "nowhere.tll"},
+        {"mem.t", "/proc/self/mem"}, // a file that opens but whose reads fail, even for root
+        {"locked.t", nullptr},
+    };
+    for (const Case& test : cases) {
+        ProjectFolder folder;
+        folder.write("a.t", "function main()\nend\n");
+        const std::filesystem::path entry = folder.path() / test.name;
+        if (test.target) {
+            std::filesystem::create_symlink(test.target, entry);
+        } else {
+            folder.write(test.name, "function locked()\nend\n");
+            std::filesystem::permissions(entry, std::filesystem::perms::none);
+            if (std::ifstream(entry).is_open())
+                continue; // this user reads it all the same (root)
+        }
+        const Outcome outcome = compileFolder(folder.text());
+        EXPECT_FALSE(outcome.ok) << test.name;
+        EXPECT_EQ(outcome.error, "文件打开失败!文件路径：" + toUtf8(folder.pathOf(test.name))) << test.name;
+    }
+}
+
+TEST_F(BuildTest, FileWhoseNameIsNoUtf8IsStillCompiled)
+{
+    // "bé.t" in Latin-1: main compiles only if the helper it calls was read.
+    folder_.write("b\xE9.t", "function helper(n)\n    return n\nend\n");
+    folder_.write("a.t", "function main()\n    return helper(1)\nend\n");
+    const Outcome outcome = compileFolder(folder_.text());
+    EXPECT_TRUE(outcome.ok) << outcome.error;
 }
 
 TEST_F(BuildTest, ErrorLineNamesThePathWithItsCaseAndTheLine)

@@ -90,8 +90,9 @@ public:
     // The whole source or module file at path, read as UTF-8 into engine
     // text. A leading byte-order mark is dropped, ill-formed UTF-8 becomes
     // U+FFFD and the text ends at its first U+0000. A null path, a missing
-    // file or one that cannot be read gives the empty text: a build treats
-    // such a source as an empty file. The path keeps its case.
+    // file or one that cannot be read gives the empty text (a build reads
+    // its folder's files on its own and fails on such a file). The path
+    // keeps its case.
     static std::u16string readUtf8TSrcFile(const char16_t* path);
 
     // --- the stop request ---------------------------------------------------
