@@ -357,8 +357,11 @@ bool CMyDebugManager::isExist(std::u16string_view file, int32_t line)
         if (entry.lineNum != line)
             continue;
         // An entry without its terminator holds no path.
+        // The debugger may rewrite the entry meanwhile: the path is taken
+        // up to the terminator found here, never scanned for again.
         const char16_t* end = std::find(entry.fileName, entry.fileName + CMyDebugInfor::kFileNameUnits, u'\0');
-        if (end != entry.fileName + CMyDebugInfor::kFileNameUnits && std::u16string_view(entry.fileName) == file)
+        if (end != entry.fileName + CMyDebugInfor::kFileNameUnits
+            && std::u16string_view(entry.fileName, static_cast<std::size_t>(end - entry.fileName)) == file)
             return true;
     }
     return false;
