@@ -110,25 +110,72 @@ void appendUtf16(std::string& out, std::u16string_view text, bool littleEndian)
     }
 }
 
+// The text in the encoding, without byte-order mark; nothing when the ANSI
+// code page has no converter.
+std::optional<std::string> encodeText(std::u16string_view text, ProfileEncoding encoding)
+{
+    std::string bytes;
+    switch (encoding) {
+    case ProfileEncoding::Utf16LE:
+        appendUtf16(bytes, text, true);
+        break;
+    case ProfileEncoding::Utf16BE:
+        appendUtf16(bytes, text, false);
+        break;
+    case ProfileEncoding::Utf8:
+        support::AppendUtf8(bytes, text);
+        break;
+    case ProfileEncoding::Ansi:
+        if (!support::CodePageConverter(support::kAnsiCodePage).Encode(text, bytes))
+            return std::nullopt;
+        break;
+    }
+    return bytes;
+}
+
+std::string_view byteOrderMark(ProfileEncoding encoding)
+{
+    switch (encoding) {
+    case ProfileEncoding::Utf16LE: return "\xFF\xFE";
+    case ProfileEncoding::Utf16BE: return "\xFE\xFF";
+    case ProfileEncoding::Utf8: return "\xEF\xBB\xBF";
+    case ProfileEncoding::Ansi: break;
+    }
+    return {};
+}
+
 } // namespace
 
 ProfileDocument ProfileDocument::FromBytes(std::string_view bytes)
 {
     ProfileDocument document;
-    std::u16string text;
-    if (bytes.starts_with("\xFF\xFE")) {
+    if (bytes.starts_with(byteOrderMark(ProfileEncoding::Utf16LE)))
         document.m_encoding = ProfileEncoding::Utf16LE;
-        text = decodeUtf16(bytes.substr(2), true);
-    } else if (bytes.starts_with("\xFE\xFF")) {
+    else if (bytes.starts_with(byteOrderMark(ProfileEncoding::Utf16BE)))
         document.m_encoding = ProfileEncoding::Utf16BE;
-        text = decodeUtf16(bytes.substr(2), false);
-    } else if (bytes.starts_with("\xEF\xBB\xBF")) {
+    else if (bytes.starts_with(byteOrderMark(ProfileEncoding::Utf8)))
         document.m_encoding = ProfileEncoding::Utf8;
-        text = support::FromUtf8(bytes.substr(3));
-    } else {
+    else
         document.m_encoding = ProfileEncoding::Ansi;
-        support::CodePageConverter(support::kAnsiCodePage).Decode(bytes, text);
+    const std::string_view body = bytes.substr(byteOrderMark(document.m_encoding).size());
+
+    std::u16string text;
+    bool decoded = true;
+    switch (document.m_encoding) {
+    case ProfileEncoding::Utf16LE:
+    case ProfileEncoding::Utf16BE:
+        text = decodeUtf16(body, document.m_encoding == ProfileEncoding::Utf16LE);
+        break;
+    case ProfileEncoding::Utf8:
+        text = support::FromUtf8(body);
+        break;
+    case ProfileEncoding::Ansi:
+        decoded = support::CodePageConverter(support::kAnsiCodePage).Decode(body, text);
+        break;
     }
+    // Every decoder reads what it does not accept as U+FFFD or drops it;
+    // encoding the text again shows whether anything was.
+    document.m_rewritable = decoded && encodeText(text, document.m_encoding) == body;
     document.m_lines = splitLines(text);
     return document;
 }
@@ -140,24 +187,8 @@ std::string ProfileDocument::ToBytes() const
         text += line;
         text += u"\r\n";
     }
-    std::string bytes;
-    switch (m_encoding) {
-    case ProfileEncoding::Utf16LE:
-        bytes = "\xFF\xFE";
-        appendUtf16(bytes, text, true);
-        break;
-    case ProfileEncoding::Utf16BE:
-        bytes = "\xFE\xFF";
-        appendUtf16(bytes, text, false);
-        break;
-    case ProfileEncoding::Utf8:
-        bytes = "\xEF\xBB\xBF";
-        support::AppendUtf8(bytes, text);
-        break;
-    case ProfileEncoding::Ansi:
-        support::CodePageConverter(support::kAnsiCodePage).Encode(text, bytes);
-        break;
-    }
+    std::string bytes(byteOrderMark(m_encoding));
+    bytes += encodeText(text, m_encoding).value_or(std::string());
     return bytes;
 }
 

@@ -34,6 +34,12 @@ public:
     std::string ToBytes() const;
 
     ProfileEncoding Encoding() const { return m_encoding; }
+    // False for a document whose bytes did not decode to text that encodes
+    // back to the same bytes: one the encoding does not accept, a UTF-16
+    // file of odd length, an ANSI code page this system cannot convert.
+    // Its text reads as well as it could be decoded, but writing it back
+    // would change or drop what was not understood.
+    bool CanRewrite() const { return m_rewritable; }
     const std::vector<std::u16string>& Lines() const { return m_lines; }
 
     // The value of the first matching key in the first matching section.
@@ -65,6 +71,7 @@ private:
     std::optional<std::size_t> FindKey(const SectionRange& range, std::u16string_view key) const;
 
     ProfileEncoding m_encoding = ProfileEncoding::Utf16LE;
+    bool m_rewritable = true;
     std::vector<std::u16string> m_lines;
 };
 

@@ -70,7 +70,10 @@ bool editDocument(const std::filesystem::path& file, ProfileEncoding newFileEnco
     bool changed = false;
     if (!edit(*document, changed))
         return false;
-    return !changed || ProfileStore::ReplaceFileAtomically(file, document->ToBytes());
+    if (!changed)
+        return true;
+    // Text that did not decode cleanly would be lost by the rewrite.
+    return document->CanRewrite() && ProfileStore::ReplaceFileAtomically(file, document->ToBytes());
 }
 
 } // namespace
@@ -114,7 +117,7 @@ bool ProfileStore::RemoveKey(const std::filesystem::path& file, std::u16string_v
         return true;
     if (!document->RemoveKey(section, key))
         return true;
-    return ReplaceFileAtomically(file, document->ToBytes());
+    return document->CanRewrite() && ReplaceFileAtomically(file, document->ToBytes());
 }
 
 bool ProfileStore::EnsureSection(const std::filesystem::path& file, std::u16string_view section,

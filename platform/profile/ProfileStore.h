@@ -29,10 +29,13 @@ public:
 
     // Writes "key=value" into the section. A missing file is created in
     // newFileEncoding; an existing one keeps its encoding. False when the
-    // text cannot be written as one line or the file cannot be replaced.
+    // text cannot be written as one line, the file cannot be replaced, or
+    // its bytes did not all decode in its encoding (see
+    // ProfileDocument::CanRewrite): such a file is left as it is.
     static bool Write(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key,
                       std::u16string_view value, ProfileEncoding newFileEncoding = ProfileEncoding::Utf16LE);
-    // Removes the key; true when the file no longer holds it.
+    // Removes the key; true when the file no longer holds it. A file that
+    // holds the key but cannot be rewritten is left as it is: false.
     static bool RemoveKey(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key);
     // Adds an empty section when it is missing (creating the file).
     static bool EnsureSection(const std::filesystem::path& file, std::u16string_view section,

@@ -1,6 +1,7 @@
 #include "platform/profile/ProfileDocument.h"
 
 #include "support/SupportTestUtil.h"
+#include "support/text/CodePageConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,34 @@ TEST(ProfileDocumentBytesTest, ReadsAnAnsiFileInTheAnsiCodePage)
     const ProfileDocument document = ProfileDocument::FromBytes("[\xC5\xE4\xD6\xC3]\r\nk=\xD6\xB5\r\n");
     EXPECT_EQ(Utf8(document.Read(u"配置", u"k").value_or(u"-")), "值");
     EXPECT_EQ(document.ToBytes(), "[\xC5\xE4\xD6\xC3]\r\nk=\xD6\xB5\r\n");
+}
+
+TEST(ProfileDocumentBytesTest, OnlyBytesThatDecodeExactlyMayBeWrittenBack)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool rewritable;
+    } cases[] = {
+        {"ANSI in code page 936", "[\xC5\xE4\xD6\xC3]\r\nk=\xD6\xB5\r\n", true},
+        {"UTF-8 without mark, read as 936", "[A]\r\nk=/home/\xE6\x9D\x8E/a.t\r\n", false},
+        {"ANSI cut inside a character", "[A]\r\nk=\xD6", false},
+        {"UTF-8 with mark", "\xEF\xBB\xBF[A]\r\nk=\xE6\x9D\x8E\r\n", true},
+        {"UTF-8 with mark, a stray byte", "\xEF\xBB\xBF[A]\r\nk=\xFF\r\n", false},
+        {"UTF-16LE", "\xFF\xFE[\0A\0]\0"s, true},
+        {"UTF-16LE of odd length", "\xFF\xFE[\0A\0]\0\n"s, false},
+        {"UTF-16BE of odd length", "\xFE\xFF\0[\0"s, false},
+        {"empty", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProfileDocument::FromBytes(c.bytes).CanRewrite(), c.rewritable) << c.name;
+}
+
+TEST(ProfileDocumentBytesTest, AnAnsiCodePageWithoutConverterCannotBeWrittenBack)
+{
+    support::SetAnsiCodePage(57002); // no converter here
+    const ProfileDocument document = ProfileDocument::FromBytes("[A]\r\nk=v\r\n");
+    support::SetAnsiCodePage(support::kDefaultAnsiCodePage);
+    EXPECT_FALSE(document.CanRewrite());
 }

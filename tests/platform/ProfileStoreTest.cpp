@@ -62,6 +62,39 @@ TEST(ProfileStoreTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(entries, 2u);
 }
 
+TEST(ProfileStoreTest, AFileThatDidNotDecodeCleanlyIsNeverRewritten)
+{
+    // UTF-8 without byte-order mark reads as the ANSI code page (936), in
+    // which the bytes of "李" are not all valid: a rewrite would make them "?".
+    const std::string original = "[Recent File List]\r\nFile1=/home/\xE6\x9D\x8E/a.t\r\n[Settings]\r\n";
+    const struct {
+        const char* name;
+        bool (*edit)(const std::filesystem::path&);
+    } edits[] = {
+        {"Write", [](const std::filesystem::path& file) {
+             return ProfileStore::Write(file, u"Settings", u"X", u"1", ProfileEncoding::Utf8);
+         }},
+        {"RemoveKey", [](const std::filesystem::path& file) {
+             return ProfileStore::RemoveKey(file, u"Recent File List", u"File1");
+         }},
+        {"EnsureSection", [](const std::filesystem::path& file) {
+             return ProfileStore::EnsureSection(file, u"New", ProfileEncoding::Utf8);
+         }},
+    };
+    TemporaryFolder folder;
+    const auto file = folder / "MainSettings.ini";
+    WriteBytes(file, original);
+    for (const auto& edit : edits) {
+        EXPECT_FALSE(edit.edit(file)) << edit.name;
+        EXPECT_EQ(ReadBytes(file), original) << edit.name;
+    }
+    // What needs no rewrite still succeeds, and the file still reads.
+    EXPECT_TRUE(ProfileStore::RemoveKey(file, u"Settings", u"Missing"));
+    EXPECT_TRUE(ProfileStore::EnsureSection(file, u"Settings"));
+    EXPECT_TRUE(ProfileStore::HasSection(file, u"Settings"));
+    EXPECT_EQ(ReadBytes(file), original);
+}
+
 TEST(ProfileStoreTest, TwoThreadsWritingAtOnceLoseNoKey)
 {
     TemporaryFolder folder;
