@@ -113,8 +113,13 @@ bool ProfileStore::RemoveKey(const std::filesystem::path& file, std::u16string_v
 {
     const std::lock_guard lock(profileMutex());
     auto document = loadDocument(file);
-    if (!document)
-        return true;
+    if (!document) {
+        // Only a file that is not there holds no key; one that is there but
+        // could not be read may well hold it.
+        std::error_code error;
+        const bool exists = std::filesystem::exists(file, error);
+        return !exists && !error;
+    }
     if (!document->RemoveKey(section, key))
         return true;
     return document->CanRewrite() && ReplaceFileAtomically(file, document->ToBytes());

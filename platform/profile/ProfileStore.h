@@ -34,8 +34,9 @@ public:
     // ProfileDocument::CanRewrite): such a file is left as it is.
     static bool Write(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key,
                       std::u16string_view value, ProfileEncoding newFileEncoding = ProfileEncoding::Utf16LE);
-    // Removes the key; true when the file no longer holds it. A file that
-    // holds the key but cannot be rewritten is left as it is: false.
+    // Removes the key; true when the file no longer holds it, a missing
+    // file included. False for a file that is there but cannot be read, or
+    // that holds the key but cannot be rewritten; it is left as it is.
     static bool RemoveKey(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key);
     // Adds an empty section when it is missing (creating the file).
     static bool EnsureSection(const std::filesystem::path& file, std::u16string_view section,

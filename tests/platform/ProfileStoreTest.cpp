@@ -95,6 +95,17 @@ TEST(ProfileStoreTest, AFileThatDidNotDecodeCleanlyIsNeverRewritten)
     EXPECT_EQ(ReadBytes(file), original);
 }
 
+TEST(ProfileStoreTest, RemovingAKeyFromAFileThatCannotBeReadFails)
+{
+    TemporaryFolder folder;
+    EXPECT_TRUE(ProfileStore::RemoveKey(folder / "none.ini", u"A", u"k")) << "a missing file holds no key";
+    // A folder in the file's place is there but cannot be read.
+    std::filesystem::create_directory(folder / "dir.ini");
+    EXPECT_FALSE(ProfileStore::RemoveKey(folder / "dir.ini", u"A", u"k"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "dir.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.ini"));
+}
+
 TEST(ProfileStoreTest, TwoThreadsWritingAtOnceLoseNoKey)
 {
     TemporaryFolder folder;
