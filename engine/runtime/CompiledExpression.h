@@ -26,6 +26,8 @@ class ExpressionRuntime;
 
 namespace scriv {
 
+class ArrayPins;
+
 class CompiledExpression;
 struct NumericProgram;
 using CompiledExpressionPtr = std::shared_ptr<const CompiledExpression>;
@@ -177,6 +179,10 @@ public:
     // The same for a statement that discards the value: an assignment then
     // leaves result null instead of holding a copy of what it assigned.
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded) const;
+    // Evaluates a value its caller goes on pointing into, as a by-reference
+    // argument or a foreach source: the arrays the result refers into stay
+    // pinned in keep, which the caller holds as long as it uses result.
+    void evaluateHolding(ExpressionRuntime& runtime, TValue& result, ArrayPins* keep) const;
 
     const std::u16string& text() const { return text_; }
     const std::vector<Operand>& operands() const { return operands_; }
@@ -190,6 +196,7 @@ public:
     const NumericProgram* numericProgram() const { return numeric_.get(); }
 
 private:
+    void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
     friend class ExpressionParser;
 
     std::u16string text_;

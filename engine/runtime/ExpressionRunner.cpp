@@ -1,6 +1,7 @@
 // Evaluating a compiled expression: operands first, in text order, then
 // the operator tree.
 
+#include "runtime/ArrayPins.h"
 #include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionContext.h"
 #include "runtime/NumericPath.h"
@@ -96,7 +97,7 @@ private:
 
 class OperandEvaluator {
 public:
-    explicit OperandEvaluator(ExpressionRuntime& runtime) : runtime_(runtime) {}
+    OperandEvaluator(ExpressionRuntime& runtime, ArrayPins& pins) : runtime_(runtime), pins_(pins) {}
 
     void evaluate(const OperandStep& step, TValue& out)
     {
@@ -140,21 +141,43 @@ private:
 
     void evaluateElement(const Operand& operand, TValue& out)
     {
-        TValue* current = &variable(operand).target();
-        if (current->type() != TVAR_ARRAY)
+        if (variable(operand).target().type() != TVAR_ARRAY)
             raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
+        // Every index runs before the walk: an index may call code that
+        // changes or drops the arrays on the way, so no pointer into them
+        // is held while script code runs.
+        OperandValues indexes(operand.indexes.size());
+        for (std::size_t k = 0; k < operand.indexes.size(); ++k)
+            evaluateDereferenced(*operand.indexes[k], indexes[k]);
+
+        TValue* current = &variable(operand).target();
+        StringHash* containing = nullptr;
         for (std::size_t k = 0; k < operand.indexes.size(); ++k) {
-            if (k > 0) {
-                current = &current->target();
-                if (current->type() != TVAR_ARRAY)
-                    raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, operand.indexTexts[k - 1]));
+            current = &current->target();
+            if (current->type() != TVAR_ARRAY) {
+                if (k == 0)
+                    raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
+                raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, operand.indexTexts[k - 1]));
             }
-            TValue index;
-            operand.indexes[k]->evaluate(runtime_, index);
-            current = &entryOf(*current->getArray(), index.target());
+            containing = current->getArray();
+            current = &entryOf(*containing, indexes[k]);
         }
+        if (containing)
+            pins_.hold(*containing);
         referTo(out, *current);
         applyPostfix(operand.postfix, *current);
+    }
+
+    // An expression's value with a reference replaced by a copy of what it
+    // refers to.
+    void evaluateDereferenced(const CompiledExpression& expression, TValue& target)
+    {
+        TValue value;
+        expression.evaluate(runtime_, value);
+        if (value.type() == TVAR_REFERENCE)
+            target = value.target();
+        else
+            target = std::move(value);
     }
 
     TValue& entryOf(StringHash& array, const TValue& index)
@@ -185,14 +208,16 @@ private:
                                                isText ? key.getString() : u""));
     }
 
-    // Evaluates a call's arguments in order into values.
-    void evaluateArguments(const ListPlan& plan, OperandValues& arguments)
+    // Evaluates a call's arguments in order into values. An argument that
+    // refers into an array keeps that array pinned in argumentPins, so the
+    // reference stays good through later arguments and the call itself.
+    void evaluateArguments(const ListPlan& plan, OperandValues& arguments, ArrayPins& argumentPins)
     {
         if (!plan.failure.empty())
             throw MyException(plan.failure.c_str());
         for (std::size_t i = 0; i < plan.items.size(); ++i) {
             if (plan.items[i].value) // an empty argument (a trailing comma) is null
-                plan.items[i].value->evaluate(runtime_, arguments[i]);
+                plan.items[i].value->evaluateHolding(runtime_, arguments[i], &argumentPins);
         }
     }
 
@@ -226,11 +251,12 @@ private:
     void evaluateCall(const Operand& operand, TValue& out)
     {
         const std::u16string& name = operand.text;
+        ArrayPins argumentPins;
         OperandValues arguments(operand.arguments.items.size());
         if (isNative(operand)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
-            evaluateArguments(operand.arguments, arguments);
+            evaluateArguments(operand.arguments, arguments, argumentPins);
             out.Clear();
             return;
         }
@@ -241,7 +267,7 @@ private:
         BaseBlock* function = functionOf(operand);
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
-        evaluateArguments(operand.arguments, arguments);
+        evaluateArguments(operand.arguments, arguments, argumentPins);
         TValue result;
         runtime_.callFunction(function, arguments.data(), operand.arguments.items.size(), result);
         out = std::move(result);
@@ -306,6 +332,7 @@ private:
     }
 
     ExpressionRuntime& runtime_;
+    ArrayPins& pins_;
 };
 
 // Applies the operator tree to the operand values. Operators read operand
@@ -495,10 +522,21 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result) co
 
 void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded) const
 {
+    evaluate(runtime, result, resultNeeded, nullptr);
+}
+
+void CompiledExpression::evaluateHolding(ExpressionRuntime& runtime, TValue& result, ArrayPins* keep) const
+{
+    evaluate(runtime, result, true, keep);
+}
+
+void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const
+{
     if (numeric_ && evaluateNumeric(*this, runtime, result, resultNeeded))
         return;
+    ArrayPins pins;
     OperandValues values(steps_.size());
-    OperandEvaluator operands(runtime);
+    OperandEvaluator operands(runtime, pins);
     for (std::size_t i = 0; i < steps_.size(); ++i)
         operands.evaluate(steps_[i], values[i]);
     if (failure_ == Failure::Syntax || failure_ == Failure::Reading)
@@ -513,6 +551,8 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
     else
         tree.applyDiscarding(root_, value);
     result = std::move(value);
+    if (keep && !pins.empty())
+        keep->adopt(pins);
 }
 
 } // namespace scriv

@@ -1,6 +1,7 @@
 #include "runtime/Interpreter.h"
 
 #include "compiler/TRunManagerList.h"
+#include "runtime/ArrayPins.h"
 #include "runtime/Blocks.h"
 #include "runtime/DebugHook.h"
 #include "runtime/ExpressionContext.h"
@@ -510,8 +511,14 @@ private:
             if (stopRequested())
                 return;
             debugStatementHook(block);
+            // A source that is an array's element keeps that array pinned
+            // for the whole loop: the body may replace or drop it.
+            ArrayPins sourcePins;
             TValue source;
-            evaluate(block.compiledArray, frame_, block, source);
+            {
+                FrameRuntime runtime(frame_, block);
+                block.compiledArray->evaluateHolding(runtime, source, &sourcePins);
+            }
             if (!arrayOf(source) || arrayOf(source)->GetCurrentLength() == 0)
                 return;
             SlotRelease valueVariable(frame_, block.valueSlot);

@@ -123,11 +123,54 @@ StringHash& StringHash::operator=(const StringHash& other)
         std::swap(layoutStale_, copy.layoutStale_);
         std::swap(probeIndex_, copy.probeIndex_);
         std::swap(elements_, copy.elements_);
+        // The old entries now belong to the copy, which frees them on its
+        // way out: holders of this array still point into them.
+        retire(copy.order_);
+        retire(copy.bareEntries_);
+        if (pinned() && copy.elements_)
+            parkedElements_.push_back(std::move(copy.elements_));
     }
     return *this;
 }
 
 StringHash::~StringHash() = default;
+
+void StringHash::unpin() noexcept
+{
+    if (pins_ == 0 || --pins_ > 0)
+        return;
+    if (orphaned_) {
+        delete this;
+        return;
+    }
+    parked_.clear();
+    parkedElements_.clear();
+}
+
+void StringHash::release(StringHash* array) noexcept
+{
+    if (!array)
+        return;
+    if (array->pinned())
+        array->orphaned_ = true;
+    else
+        delete array;
+}
+
+void StringHash::retire(std::unique_ptr<Entry> entry) const
+{
+    if (pins_ > 0)
+        parked_.push_back(std::move(entry));
+}
+
+void StringHash::retire(std::vector<std::unique_ptr<Entry>>& entries) const
+{
+    if (pins_ > 0) {
+        for (auto& entry : entries)
+            parked_.push_back(std::move(entry));
+    }
+    entries.clear();
+}
 
 // ---------------------------------------------------------------------------
 // Hashing and probing
@@ -298,6 +341,7 @@ void StringHash::deleteAtPosition(int32_t position)
     slot.hashA = kNotFound;
     slot.hashB = kNotFound;
     slot.used = 2;
+    retire(std::move(order_[static_cast<std::size_t>(position)]));
     order_.erase(order_.begin() + position);
     --count_;
 }
@@ -326,7 +370,7 @@ void StringHash::rebuild(int32_t newCapacity) const
     slots_.assign(static_cast<std::size_t>(newCapacity), Slot());
     capacity_ = newCapacity;
     layoutStale_ = false;
-    bareEntries_.clear();
+    retire(bareEntries_);
     // The pairs of an existing index stay valid: entries keep their
     // addresses. Only a new index needs them added.
     const bool freshIndex = capacity_ >= kIndexThreshold && !probeIndex_;
@@ -572,8 +616,8 @@ bool StringHash::ClearArray()
 {
     if (!isHash())
         return false;
-    order_.clear();
-    bareEntries_.clear();
+    retire(order_);
+    retire(bareEntries_);
     slots_.assign(static_cast<std::size_t>(capacity_), Slot());
     layoutStale_ = false;
     count_ = 0;

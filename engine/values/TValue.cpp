@@ -82,7 +82,7 @@ void TValue::releaseStorage() noexcept
     if (type_ == TVAR_STRING)
         delete payload_.text;
     else
-        delete payload_.array;
+        StringHash::release(payload_.array);
     payload_.int64 = 0;
     type_ = TVAR_NULL;
     flag_ = 0;

@@ -946,3 +946,53 @@ TEST_F(LargeTableTest, AgreesWithTheModelThroughGrowthDeletionAndRebuilds)
 }
 
 } // namespace
+
+// A pinned array keeps every entry a holder may point at: deleted, cleared
+// or overwritten entries wait for the last unpin, and an owner that lets go
+// leaves the array to that unpin. Run under the sanitizers, a freed entry
+// read here is an error.
+TEST(StringHashTest, PinnedEntriesOutliveDeletionClearingAndTheOwner)
+{
+    TValue owner;
+    owner.setArray(std::make_unique<StringHash>());
+    StringHash& array = *owner.getArray();
+    *array.getHashedValue(u"a") = u"first";
+    *array.getHashedValue(u"b") = u"second";
+    *array.getHashedValue(u"c") = u"third";
+    TValue* a = array.getHashedValue(u"a");
+    TValue* b = array.getHashedValue(u"b");
+    TValue* c = array.getHashedValue(u"c");
+
+    array.pin();
+    TValue key;
+    key = u"a";
+    ASSERT_TRUE(array.DeleteByKey(&key));
+    StringHash other;
+    *other.getHashedValue(u"z") = int32_t{1};
+    StringHash copy(array);
+    array = other; // the old entry b now belongs to nobody
+    array.ClearArray();
+    EXPECT_EQ(array.GetCurrentLength(), 0);
+    owner.Clear();           // the owner lets go; the holder still points in
+    EXPECT_EQ(describe(*a), "s:first");
+    EXPECT_EQ(describe(*b), "s:second");
+    EXPECT_EQ(describe(*c), "s:third");
+    array.unpin();           // frees the array and what it parked
+    EXPECT_EQ(copy.GetCurrentLength(), 2);
+}
+
+TEST(StringHashTest, AnUnpinnedArrayFreesAtOnceAndPinsNest)
+{
+    StringHash array;
+    *array.getHashedValue(u"x") = u"kept";
+    TValue* x = array.getHashedValue(u"x");
+    array.pin();
+    array.pin();
+    array.ClearArray();
+    array.unpin();
+    EXPECT_EQ(describe(*x), "s:kept"); // one holder is left
+    array.unpin();
+    EXPECT_FALSE(array.pinned());
+    array.unpin(); // an extra unpin is harmless
+    EXPECT_EQ(array.GetCurrentLength(), 0);
+}

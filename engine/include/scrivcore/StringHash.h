@@ -27,6 +27,13 @@ enum T_ARRAY_TYPE : int32_t {
 // Every entry lives in its own allocation, so a pointer to an entry's
 // value stays valid while the table is rebuilt; it ends only when that
 // entry is deleted or the array is cleared or destroyed.
+//
+// Script code can hold such a pointer while other script code runs (an
+// operand read before a call, a by-reference argument, a foreach over an
+// element). The holder pins the array meanwhile: a pinned array parks the
+// entries it deletes instead of freeing them, and an owner that lets go of
+// a pinned array (StringHash::release) leaves the freeing to the last
+// holder's unpin.
 class SCRIVCORE_API StringHash {
 public:
     static constexpr int32_t kDefaultCapacity = 32;
@@ -73,6 +80,14 @@ public:
     // source form, null, true/false, an array as its own text, anything
     // else by its text form.
     static std::u16string elementText(const TValue& value);
+
+    // --- keeping entries alive for holders of pointers into them ---
+    void pin() noexcept { ++pins_; }
+    void unpin() noexcept;
+    bool pinned() const noexcept { return pins_ > 0; }
+    // How an owning value lets go of its array: freed now, or by the last
+    // unpin when holders still point into it.
+    static void release(StringHash* array) noexcept;
 
     // --- direct access for the interpreter and hosts ---
     T_ARRAY_TYPE mode() const { return mode_; }
@@ -122,6 +137,9 @@ private:
     void rebuild(int32_t newCapacity) const;
     void resetIndex();
     void appendText(std::u16string& out) const;
+    // Frees deleted entries now, or parks them while the array is pinned.
+    void retire(std::unique_ptr<Entry> entry) const;
+    void retire(std::vector<std::unique_ptr<Entry>>& entries) const;
     bool isHash() const { return mode_ == T_ARRAY_HASH; }
 
     uint32_t count_ = 0;
@@ -142,4 +160,10 @@ private:
     // Speeds lookups up in large tables; the probe walk stays the rule.
     mutable std::unique_ptr<ProbeIndex> probeIndex_;
     std::unique_ptr<TValue[]> elements_;
+    // Holders pointing into the entries; entries deleted meanwhile wait in
+    // parked_, and an owner that let go meanwhile set orphaned_.
+    uint32_t pins_ = 0;
+    bool orphaned_ = false;
+    mutable std::vector<std::unique_ptr<Entry>> parked_;
+    std::vector<std::unique_ptr<TValue[]>> parkedElements_;
 };

@@ -127,6 +127,36 @@ TEST(InterpreterTest, ElementReferencesSurviveGrowth)
     EXPECT_EQ(run(source, "main"), "598");
 }
 
+// Script code that drops an array while an earlier operand, a by-reference
+// argument or a foreach still points into it: the pointer stays good and
+// the outcome is what the text order says.
+TEST(InterpreterTest, ReferencesIntoArraysOutliveTheArraysOwner)
+{
+    const std::string source =
+        "var g = array(\"k\" = \"hello\")\n"
+        "var h = array(array(1, 2))\n"
+        "function dropG()\n  g = 0\n  return 1\nend\n"
+        "function dropH()\n  h = 5\n  return 0\nend\n"
+        "function refill()\n  g = array(\"k\" = \"other\")\n  return 2\nend\n"
+        "function both(&a, &b)\n  a = 0\n  b = 1\n  return b\nend\n"
+        "function operandThenCall()\n  return g[\"k\"] & dropG()\nend\n"
+        "function operandThenRefill()\n  return g[\"k\"] & refill()\nend\n"
+        "function assignAfterCall()\n  h[0][1] = dropH()\n  return h\nend\n"
+        "function byReference()\n  var arr = array(1, 2)\n  var r = both(arr, arr[0])\n  return r & \"/\" & arr\nend\n"
+        "function foreachSource()\n  var a = array(array(1, 2, 3))\n  var n = 0\n"
+        "  foreach (v : a[0])\n    n = n + v\n    a = 0\n  end\n  return n\nend\n"
+        "function indexDropsArray()\n  return h[dropH()]\nend\n"
+        "function nestedIndexDropsParent()\n  return h[0][dropH()]\nend\n";
+    EXPECT_EQ(run(source, "operandThenCall"), "\"hello1\"");
+    EXPECT_EQ(run(source, "operandThenRefill"), "\"hello2\"");
+    EXPECT_EQ(run(source, "assignAfterCall"), "5");
+    EXPECT_EQ(run(source, "byReference"), "\"1/0\"");
+    EXPECT_EQ(run(source, "foreachSource"), "6");
+    // The indexes run before the walk, which then finds no array.
+    EXPECT_NE(run(source, "indexDropsArray").find("变量h不是数组类型的变量"), std::string::npos);
+    EXPECT_NE(run(source, "nestedIndexDropsParent").find("变量h不是数组类型的变量"), std::string::npos);
+}
+
 TEST(InterpreterTest, ForeachWalksInsertionOrder)
 {
     const std::string source =
