@@ -192,6 +192,14 @@ public:
     Failure failure() const { return failure_; }
     int syntaxError() const { return syntaxError_; }
     const std::u16string& failureMessage() const { return failureMessage_; }
+    // The one operand of an expression that is nothing more (a lone
+    // variable or constant, as most indexes are), or null.
+    const OperandStep* loneOperand() const
+    {
+        if (steps_.size() != 1 || failure_ != Failure::None || root_ < 0)
+            return nullptr;
+        return nodes_[static_cast<std::size_t>(root_)].type == ExpNodeType::Operand ? &steps_[0] : nullptr;
+    }
     // The short way through an expression that only computes with numbers.
     const NumericProgram* numericProgram() const { return numeric_.get(); }
 

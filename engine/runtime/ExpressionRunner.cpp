@@ -172,6 +172,24 @@ private:
     // refers to.
     void evaluateDereferenced(const CompiledExpression& expression, TValue& target)
     {
+        if (const OperandStep* lone = expression.loneOperand()) {
+            switch (lone->kind) {
+            case OperandKind::Variable:
+                if (lone->postfix != Postfix::None)
+                    break;
+                target = variable(*lone->operand).target();
+                return;
+            case OperandKind::Hex:
+            case OperandKind::Number:
+            case OperandKind::String:
+            case OperandKind::True:
+            case OperandKind::False:
+                target = lone->constant;
+                return;
+            default:
+                break;
+            }
+        }
         TValue value;
         expression.evaluate(runtime_, value);
         if (value.type() == TVAR_REFERENCE)
