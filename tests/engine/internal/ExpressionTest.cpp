@@ -326,6 +326,14 @@ TEST(ExpressionTest, ElementAccess)
         EXPECT_EQ(evaluationError(runtime, c.text), c.expected) << utf8(c.text);
     EXPECT_EQ(evaluate(runtime, u"x[\"1.5\"] = 4"), "int:4"); // a text index rounds
     EXPECT_EQ(describe(runtime.var(u"x")), "array:array[3](null,null,4)");
+
+    // Variable indexes, with and without a step of their own.
+    runtime.var(u"i") = int32_t{1};
+    EXPECT_EQ(evaluate(runtime, u"x[i] = 9"), "int:9");
+    EXPECT_EQ(evaluate(runtime, u"x[i] + 0"), "int:9");
+    EXPECT_EQ(evaluate(runtime, u"x[i++] + x[i]"), "int:8"); // a step gives the stepped value: both read x[2]
+    EXPECT_EQ(describe(runtime.var(u"i")), "int:2");
+    EXPECT_EQ(evaluationError(runtime, u"x[nowhere]"), "没有定义的变量名 nowhere");
 }
 
 TEST(ExpressionTest, ArrayLiterals)
