@@ -72,7 +72,7 @@ bool isNumberValue(const TValue& value)
 
 // Applies an arithmetic operation to two numbers as the operator tables do
 // for ints, doubles and bools.
-Number arithmetic(NumericCode code, const Number& left, const Number& right)
+inline Number arithmetic(NumericCode code, const Number& left, const Number& right)
 {
     if (code == NumericCode::Divide && right.isZero())
         throw MyException(kZeroDivisor);
@@ -94,7 +94,7 @@ Number arithmetic(NumericCode code, const Number& left, const Number& right)
     }
 }
 
-Number comparison(NumericCode code, const Number& left, const Number& right)
+inline Number comparison(NumericCode code, const Number& left, const Number& right)
 {
     const double a = left.asDouble();
     const double b = right.asDouble();
@@ -121,12 +121,23 @@ Number run(const NumericProgram& program, const std::vector<OperandStep>& steps,
         case NumericCode::PushConstant:
             stack[top++] = readNumber(steps[static_cast<std::size_t>(op.operand)].constant);
             break;
+        // One case per operation, so that each call sees its operation as a
+        // constant and keeps only its own arm.
         case NumericCode::Add:
+            --top;
+            stack[top - 1] = arithmetic(NumericCode::Add, stack[top - 1], stack[top]);
+            break;
         case NumericCode::Subtract:
+            --top;
+            stack[top - 1] = arithmetic(NumericCode::Subtract, stack[top - 1], stack[top]);
+            break;
         case NumericCode::Multiply:
+            --top;
+            stack[top - 1] = arithmetic(NumericCode::Multiply, stack[top - 1], stack[top]);
+            break;
         case NumericCode::Divide:
             --top;
-            stack[top - 1] = arithmetic(op.code, stack[top - 1], stack[top]);
+            stack[top - 1] = arithmetic(NumericCode::Divide, stack[top - 1], stack[top]);
             break;
         case NumericCode::Remainder: {
             --top;
@@ -137,7 +148,13 @@ Number run(const NumericProgram& program, const std::vector<OperandStep>& steps,
             break;
         }
         case NumericCode::Greater:
+            --top;
+            stack[top - 1] = comparison(NumericCode::Greater, stack[top - 1], stack[top]);
+            break;
         case NumericCode::Less:
+            --top;
+            stack[top - 1] = comparison(NumericCode::Less, stack[top - 1], stack[top]);
+            break;
         case NumericCode::GreaterEqual:
         case NumericCode::LessEqual:
         case NumericCode::Equal:
