@@ -17,6 +17,7 @@
 
 #include "values/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -108,16 +109,47 @@ inline Number comparison(NumericCode code, const Number& left, const Number& rig
     }
 }
 
-// Runs the expression's operations in post-order over a small stack.
-Number run(const NumericProgram& program, const std::vector<OperandStep>& steps, TValue** variables)
+// Variables bound and checked before the program runs.
+struct BoundAccess {
+    TValue** variables;
+    TValue* read(int32_t operand) const { return variables[operand]; }
+    TValue* write(int32_t operand) const { return variables[operand]; }
+};
+
+// Variables looked up and checked as the program reads them: null when one
+// does not exist or does not hold a number, and the general way takes over.
+struct CheckingAccess {
+    LocalSlots slots;
+    const std::vector<OperandStep>& steps;
+
+    TValue* write(int32_t operand) const
+    {
+        const int32_t slot = steps[static_cast<std::size_t>(operand)].localSlot;
+        return slots.defined[slot] ? &slots.values[slot].target() : nullptr;
+    }
+    TValue* read(int32_t operand) const
+    {
+        TValue* value = write(operand);
+        return value && isNumberValue(*value) ? value : nullptr;
+    }
+};
+
+// Runs the expression's operations in post-order over a small stack; false
+// when the access finds a variable it cannot take.
+template <typename Access>
+bool run(const NumericProgram& program, const std::vector<OperandStep>& steps, const Access& access, Number& out)
 {
     Number stack[NumericProgram::kMaxDepth];
     int top = 0;
     for (const NumericOp& op : program.ops) {
         switch (op.code) {
-        case NumericCode::PushVariable:
-            stack[top++] = readNumber(*variables[op.operand]);
+        case NumericCode::PushVariable: {
+            const TValue* value = access.read(op.operand);
+            if (!value)
+                return false;
+            stack[top++] = readNumber(*value);
             break;
+        }
         case NumericCode::PushConstant:
             stack[top++] = readNumber(steps[static_cast<std::size_t>(op.operand)].constant);
             break;
@@ -179,12 +211,17 @@ Number run(const NumericProgram& program, const std::vector<OperandStep>& steps,
             stack[top - 1] = Number::ofBool(op.code == NumericCode::And ? left && right : left || right);
             break;
         }
-        case NumericCode::Assign:
-            store(stack[top - 1], *variables[op.operand]);
+        case NumericCode::Assign: {
+            TValue* target = access.write(op.operand);
+            if (!target)
+                return false;
+            store(stack[top - 1], *target);
             break;
         }
+        }
     }
-    return stack[0];
+    out = stack[0];
+    return true;
 }
 
 bool isNumericNode(ExpNodeType type)
@@ -302,6 +339,11 @@ std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& ex
         const bool onlyAssigned = step.assignTarget && stepBy == 0;
         program->variables.push_back({static_cast<int32_t>(i), step.localSlot, !onlyAssigned, stepBy});
     }
+    const auto isAssign = [](const NumericOp& op) { return op.code == NumericCode::Assign; };
+    const bool stepped = std::any_of(program->variables.begin(), program->variables.end(),
+                                     [](const NumericVariable& variable) { return variable.step != 0; });
+    const auto firstAssign = std::find_if(program->ops.begin(), program->ops.end(), isAssign);
+    program->checksAsItRuns = !stepped && (firstAssign == program->ops.end() || firstAssign + 1 == program->ops.end());
     return program;
 }
 
@@ -371,30 +413,67 @@ private:
 
 } // namespace
 
+namespace {
+
+// Runs an expression's program the cheapest way it allows; false, having
+// changed nothing, when the general way must do it.
+bool runProgram(const CompiledExpression& expression, ExpressionRuntime& runtime, Number& value)
+{
+    const NumericProgram& program = *expression.numericProgram();
+    const auto& steps = expression.steps();
+    if (program.checksAsItRuns) {
+        if (program.variables.empty())
+            return run(program, steps, BoundAccess{nullptr}, value);
+        const LocalSlots slots = runtime.localSlots();
+        if (!slots.values)
+            return false;
+        try {
+            return run(program, steps, CheckingAccess{slots, steps}, value);
+        } catch (const MyException&) {
+            // The general way reads every operand before any operator runs:
+            // a variable that does not exist is the error it reports first.
+            for (const NumericVariable& variable : program.variables) {
+                if (!slots.defined[variable.slot])
+                    return false;
+            }
+            throw;
+        }
+    }
+    BoundVariables bound(expression, runtime);
+    return bound.ok() && run(program, steps, BoundAccess{bound.variables()}, value);
+}
+
+// "x++" as a statement: the value is the variable itself, as on the
+// general way (a literal alone is its own value).
+bool evaluateLoneOperand(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result)
+{
+    BoundVariables bound(expression, runtime);
+    if (!bound.ok())
+        return false;
+    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
+    const std::size_t operand = static_cast<std::size_t>(root.operandIndex);
+    const OperandStep& step = expression.steps()[operand];
+    if (step.kind == OperandKind::Variable)
+        result.setReference(bound.variables()[operand]);
+    else
+        result = step.constant;
+    return true;
+}
+
+} // namespace
+
 bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
                      bool resultNeeded)
 {
     const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    // A lone variable evaluates to a reference to it, which only the
-    // general way gives.
-    if (root.type == ExpNodeType::Operand && resultNeeded)
-        return false;
-    BoundVariables bound(expression, runtime);
-    if (!bound.ok())
-        return false;
-    const auto& steps = expression.steps();
     if (root.type == ExpNodeType::Operand) {
-        // "x++" as a statement: the value is the variable itself, as on the
-        // general way (a literal alone is its own value).
-        const std::size_t operand = static_cast<std::size_t>(root.operandIndex);
-        if (steps[operand].kind == OperandKind::Variable)
-            result.setReference(bound.variables()[operand]);
-        else
-            result = steps[operand].constant;
-        return true;
+        // A lone variable whose value is read evaluates to a reference to
+        // it, which only the general way gives.
+        return !resultNeeded && evaluateLoneOperand(expression, runtime, result);
     }
-
-    const Number value = run(*expression.numericProgram(), steps, bound.variables());
+    Number value;
+    if (!runProgram(expression, runtime, value))
+        return false;
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.
     if (resultNeeded || root.type != ExpNodeType::Assign)
@@ -411,10 +490,10 @@ bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntim
     const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
     if (root.type == ExpNodeType::Operand)
         return false;
-    BoundVariables bound(expression, runtime);
-    if (!bound.ok())
+    Number value;
+    if (!runProgram(expression, runtime, value))
         return false;
-    truth = run(*expression.numericProgram(), expression.steps(), bound.variables()).truth();
+    truth = value.truth();
     return true;
 }
 

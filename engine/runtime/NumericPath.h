@@ -38,6 +38,10 @@ struct NumericProgram {
     static constexpr int kMaxDepth = 32;
     std::vector<NumericOp> ops;
     std::vector<NumericVariable> variables;
+    // No variable is stepped and the only assignment, if any, is the last
+    // operation: nothing changes before every read is done, so the
+    // variables can be checked as they are read instead of all beforehand.
+    bool checksAsItRuns = false;
 };
 
 // The program of an expression made only of number literals, local

@@ -4,6 +4,7 @@
 #include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionContext.h"
 #include "runtime/MyExpEvaluator.h"
+#include "runtime/NumericPath.h"
 #include "runtime/StatementErrors.h"
 
 #include <scrivcore/MyException.h>
@@ -571,17 +572,21 @@ public:
     explicit SlotRuntime(bool general) : general_(general) {}
 
     TValue slots[3];
+    bool defined[3] = {true, true, true};
 
     TValue* findVariable(std::u16string_view name) override
     {
         const int32_t slot = slotOf(name);
-        return slot < 0 ? nullptr : &slots[slot];
+        return slot < 0 || !defined[slot] ? nullptr : &slots[slot];
     }
     TValue* variable(const scriv::Operand& operand) override
     {
-        return operand.localSlot >= 0 ? &slots[operand.localSlot] : nullptr;
+        return operand.localSlot >= 0 && defined[operand.localSlot] ? &slots[operand.localSlot] : nullptr;
     }
-    TValue* localVariable(int32_t slot) override { return general_ ? nullptr : &slots[slot]; }
+    TValue* localVariable(int32_t slot) override { return general_ || !defined[slot] ? nullptr : &slots[slot]; }
+    // The general runtime offers no slots, so only the other one takes the
+    // numeric way.
+    LocalSlots localSlots() override { return general_ ? LocalSlots{} : LocalSlots{slots, defined}; }
     const char16_t* statementFile() const override { return u"/f.t"; }
     int32_t statementLine() const override { return 1; }
     bool isNativeFunction(std::u16string_view) override { return false; }
@@ -644,6 +649,59 @@ TEST(NumericPathTest, AgreesWithTheGeneralWay)
                 EXPECT_EQ(outcome(fast, expression, resultNeeded), outcome(general, expression, resultNeeded))
                     << utf8(text) << " with " << values[0] << ", " << values[1] << ", " << values[2];
             }
+        }
+    }
+}
+
+TEST(NumericPathTest, NumbersInExistingVariablesTakeTheNumericWay)
+{
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    for (const char16_t* text : {u"a + b * c", u"c = a + b", u"a = b + c * 2", u"a++ + a", u"!a || b && c", u"a < 2.5"}) {
+        SlotRuntime runtime(false);
+        for (int i = 0; i < 3; ++i)
+            runtime.slots[i] = int32_t(i + 1);
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        ASSERT_NE(expression->numericProgram(), nullptr) << utf8(text);
+        TValue result;
+        EXPECT_TRUE(scriv::evaluateNumeric(*expression, runtime, result, true)) << utf8(text);
+    }
+}
+
+// Values the numeric way cannot take, anywhere in the expression: it must
+// leave everything as it was, and the general way gives what it always does.
+TEST(NumericPathTest, MixedValuesAgreeWithTheGeneralWay)
+{
+    const char16_t* const expressions[] = {u"c = b * 2 + a", u"b * 2 + c", u"a < b", u"c = a - b",
+                                           u"a = b = c + 1", u"c = b++ + a", u"b / 0 + a"};
+    struct Values {
+        TValue a, b, c;
+        bool aDefined = true;
+    };
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    std::vector<Values> cases(4);
+    cases[0].a = u"12";
+    cases[0].b = int32_t(3);
+    cases[0].c = u"text";
+    cases[1].a = int32_t(3);
+    cases[1].b = u"x";
+    cases[1].c = 2.5;
+    cases[2].a = int32_t(1);
+    cases[2].b = int32_t(2); // c stays null
+    cases[3].aDefined = false;
+    cases[3].b = int32_t(4);
+    cases[3].c = int32_t(5);
+    for (const char16_t* text : expressions) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            SlotRuntime fast(false);
+            SlotRuntime general(true);
+            for (SlotRuntime* runtime : {&fast, &general}) {
+                runtime->slots[0] = cases[k].a;
+                runtime->slots[1] = cases[k].b;
+                runtime->slots[2] = cases[k].c;
+                runtime->defined[0] = cases[k].aDefined;
+            }
+            EXPECT_EQ(outcome(fast, expression, true), outcome(general, expression, true)) << utf8(text) << " case " << k;
         }
     }
 }
