@@ -157,6 +157,20 @@ TEST(InterpreterTest, ReferencesIntoArraysOutliveTheArraysOwner)
     EXPECT_NE(run(source, "nestedIndexDropsParent").find("变量h不是数组类型的变量"), std::string::npos);
 }
 
+// "return name" gives a copy of what the name holds, wherever it lives.
+TEST(InterpreterTest, ReturningAVariableGivesItsValue)
+{
+    const std::string source =
+        "var g = array(1, 2)\n"
+        "function global()\n  return g\nend\n"
+        "function changeCopy()\n  var c = global()\n  c[0] = 9\n  return g[0] & \"/\" & c[0]\nend\n"
+        "function through(&a)\n  return a\nend\n"
+        "function byReference()\n  var x = 5\n  var y = through(x)\n  y = 6\n  return x\nend\n";
+    EXPECT_EQ(run(source, "global"), "array(\"0\"=1,\"1\"=2)");
+    EXPECT_EQ(run(source, "changeCopy"), "\"1/9\"");
+    EXPECT_EQ(run(source, "byReference"), "5");
+}
+
 TEST(InterpreterTest, ForeachWalksInsertionOrder)
 {
     const std::string source =
