@@ -220,7 +220,11 @@ bool run(const NumericProgram& program, const std::vector<OperandStep>& steps, c
         }
         }
     }
-    out = stack[0];
+    // Field by field: the slot was written in pieces, and reading it back
+    // as one block would wait for those writes to drain.
+    out.kind = stack[0].kind;
+    out.whole = stack[0].whole;
+    out.real = stack[0].real;
     return true;
 }
 
