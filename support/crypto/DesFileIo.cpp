@@ -1,4 +1,5 @@
 #include "support/crypto/DesFileIo.h"
+#include "support/text/Utf8Encode.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,25 +10,6 @@
 
 namespace support {
 namespace {
-
-void appendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -63,7 +45,7 @@ std::optional<std::string> desFilePath(std::u16string_view path)
                 return std::nullopt;
             code = 0x10000 + ((code - 0xD800) << 10) + (path[++i] - 0xDC00);
         }
-        appendUtf8(out, code);
+        appendCodePointUtf8(out, code);
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "support/text/Utf8Codec.h"
+#include "support/text/Utf8Encode.h"
 
 #include <cstdint>
 
@@ -106,18 +107,7 @@ void AppendUtf8(std::string& out, std::u16string_view text)
             out.push_back(static_cast<char>(text[pos++]));
             continue;
         }
-        const char32_t cp = nextCodePoint(text, pos);
-        if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        }
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        appendCodePointUtf8(out, nextCodePoint(text, pos));
     }
 }
 
