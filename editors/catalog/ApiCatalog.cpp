@@ -257,28 +257,23 @@ void ApiCatalog::AddFunctionName(const std::u16string& name)
 
 std::u16string ApiCatalog::FindGroupFunctionText(std::u16string_view group, std::u16string_view name) const
 {
-    for (const ApiCategory& category : m_content.categories) {
-        for (const ApiGroup& candidate : category.groups) {
-            if (!equalsIgnoringCase(candidate.nameSpace, group))
-                continue;
-            for (const ApiFunction& function : candidate.functions) {
-                if (equalsIgnoringCase(function.name, name))
-                    return function.description;
-            }
-        }
-    }
-    for (const ApiFunction& function : m_content.defaultInterfaces) {
-        if (equalsIgnoringCase(function.name, name))
-            return function.description;
-    }
-    return {};
+    return findDescription(name, &group);
 }
 
 std::u16string ApiCatalog::FindFunctionText(std::u16string_view name) const
 {
+    return findDescription(name, nullptr);
+}
+
+// The description of the first function of that name, in the groups of
+// that namespace only when one is given, then among the default interfaces.
+std::u16string ApiCatalog::findDescription(std::u16string_view name, const std::u16string_view* group) const
+{
     for (const ApiCategory& category : m_content.categories) {
-        for (const ApiGroup& group : category.groups) {
-            for (const ApiFunction& function : group.functions) {
+        for (const ApiGroup& candidate : category.groups) {
+            if (group && !equalsIgnoringCase(candidate.nameSpace, *group))
+                continue;
+            for (const ApiFunction& function : candidate.functions) {
                 if (equalsIgnoringCase(function.name, name))
                     return function.description;
             }

@@ -114,6 +114,7 @@ public:
     void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
 
 private:
+    std::u16string findDescription(std::u16string_view name, const std::u16string_view* group) const;
     void AddFunctionName(const std::u16string& name);
 
     ApiCatalogContent m_content;
