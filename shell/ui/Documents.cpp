@@ -33,6 +33,21 @@ wxAuiMDIParentFrame* mainFrame()
     return wxDynamicCast(wxTheApp->GetTopWindow(), wxAuiMDIParentFrame);
 }
 
+// Closes a view that has a child frame of its own: the frame goes with it.
+// The base class close is called by name, so views that override OnClose
+// can share this.
+bool closeInFrame(wxView& view, bool deleteWindow)
+{
+    if (!view.wxView::OnClose(deleteWindow))
+        return false;
+    view.Activate(false);
+    if (deleteWindow && view.GetFrame()) {
+        view.GetFrame()->Destroy();
+        view.SetFrame(nullptr);
+    }
+    return true;
+}
+
 } // namespace
 
 bool CTextFileDoc::OnOpenDocument(const wxString& path)
@@ -80,14 +95,7 @@ void CTextFileView::OnUpdate(wxView*, wxObject*)
 
 bool CTextFileView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame()) {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return closeInFrame(*this, deleteWindow);
 }
 
 bool CPageDoc::OnOpenDocument(const wxString&)
@@ -133,14 +141,7 @@ bool CPageView::OnCreate(wxDocument* document, long)
 
 bool CPageView::OnClose(bool deleteWindow)
 {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    if (deleteWindow && GetFrame()) {
-        GetFrame()->Destroy();
-        SetFrame(nullptr);
-    }
-    return true;
+    return closeInFrame(*this, deleteWindow);
 }
 
 void CStartView::FillPage(wxWindow* page)
