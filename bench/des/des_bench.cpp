@@ -25,19 +25,6 @@ namespace {
 constexpr char kKey[] = "pkgkey01";
 constexpr char kKeyHex[] = "706b676b65793031"; // the same 8 bytes for openssl
 
-void writeRandomFile(const std::filesystem::path& path, std::size_t bytes)
-{
-    std::mt19937_64 random(114);
-    std::vector<uint64_t> block(1 << 17); // 1 MiB
-    std::ofstream out(path, std::ios::binary);
-    for (std::size_t written = 0; written < bytes; written += block.size() * 8) {
-        for (uint64_t& word : block)
-            word = random();
-        const std::size_t chunk = std::min(bytes - written, block.size() * 8);
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(chunk));
-    }
-}
-
 std::u16string widePath(const std::filesystem::path& path)
 {
     const std::string bytes = path.string(); // the scratch folder's path is ASCII
@@ -101,7 +88,7 @@ int main(int argc, char** argv)
     const std::filesystem::path ours = scratch.path() / "package.lmv";
     const std::filesystem::path theirs = scratch.path() / "package.des";
     const auto bytes = static_cast<std::size_t>(mebibytes * 1024 * 1024);
-    writeRandomFile(source, bytes);
+    bench::WriteRandomFile(source, bytes, 114);
     std::printf("Enciphering a %.0f MiB file, best of %d runs (source in the page cache)\n", mebibytes, runs);
 
     bool ourResult = true;

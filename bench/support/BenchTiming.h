@@ -1,15 +1,19 @@
 #pragma once
 
-// Timing helpers shared by the support benchmarks.
+// Timing and input helpers shared by the benchmarks.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace bench {
@@ -32,6 +36,21 @@ double BestOf(int runs, Run run)
 inline void PrintRate(const char* label, double bytes, double seconds)
 {
     std::printf("  %-44s %9.3f s  %9.1f MB/s\n", label, seconds, bytes / seconds / 1e6);
+}
+
+// A file of pseudo-random bytes; the seed keeps the input the same from run
+// to run.
+inline void WriteRandomFile(const std::filesystem::path& path, std::size_t bytes, uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::vector<uint64_t> block(1 << 17); // 1 MiB
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t written = 0; written < bytes; written += block.size() * 8) {
+        for (uint64_t& word : block)
+            word = random();
+        const std::size_t chunk = std::min(bytes - written, block.size() * 8);
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(chunk));
+    }
 }
 
 // A temporary folder for the benchmark's input, removed at the end.

@@ -23,19 +23,6 @@ extern char** environ;
 
 namespace {
 
-void writeRandomFile(const std::filesystem::path& path, std::size_t bytes)
-{
-    std::mt19937_64 random(1321);
-    std::vector<uint64_t> block(1 << 17); // 1 MiB
-    std::ofstream out(path, std::ios::binary);
-    for (std::size_t written = 0; written < bytes; written += block.size() * 8) {
-        for (uint64_t& word : block)
-            word = random();
-        const std::size_t chunk = std::min(bytes - written, block.size() * 8);
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(chunk));
-    }
-}
-
 // Runs md5sum on the file (an argument vector, no shell) and returns the
 // digest it prints, in upper case; empty on failure.
 std::string runMd5sum(const std::filesystem::path& path)
@@ -81,7 +68,7 @@ int main(int argc, char** argv)
     const bench::ScratchFolder scratch;
     const std::filesystem::path path = scratch.path() / "large.bin";
     const auto bytes = static_cast<std::size_t>(mebibytes * 1024 * 1024);
-    writeRandomFile(path, bytes);
+    bench::WriteRandomFile(path, bytes, 1321);
     std::printf("MD5 of a %.0f MiB file, best of %d runs (file in the page cache)\n", mebibytes, runs);
 
     const std::u16string filePath = FromFileSystemPath(path);
