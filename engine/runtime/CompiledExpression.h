@@ -179,6 +179,10 @@ public:
     // The same for a statement that discards the value: an assignment then
     // leaves result null instead of holding a copy of what it assigned.
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded) const;
+    // The value to keep, never a reference: what a reference leads to is
+    // copied. A lone variable or constant is copied straight from where it
+    // lies.
+    void evaluateValue(ExpressionRuntime& runtime, TValue& target) const;
     // Evaluates a value its caller goes on pointing into, as a by-reference
     // argument or a foreach source: the arrays the result refers into stay
     // pinned in keep, which the caller holds as long as it uses result.

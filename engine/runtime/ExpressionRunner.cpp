@@ -46,18 +46,6 @@ void applyPostfix(Postfix postfix, TValue& storage)
         decrementValue(storage);
 }
 
-// The value an item evaluates to, with a reference replaced by a copy of
-// what it refers to.
-void evaluateItem(const ListItem& item, ExpressionRuntime& runtime, TValue& target)
-{
-    TValue value;
-    item.value->evaluate(runtime, value);
-    if (value.type() == TVAR_REFERENCE)
-        target = value.target();
-    else
-        target = std::move(value);
-}
-
 // The values of one evaluation's operands: on the stack for the usual
 // few, on the heap for long expressions.
 class OperandValues {
@@ -148,7 +136,7 @@ private:
         // is held while script code runs.
         OperandValues indexes(operand.indexes.size());
         for (std::size_t k = 0; k < operand.indexes.size(); ++k)
-            evaluateDereferenced(*operand.indexes[k], indexes[k]);
+            operand.indexes[k]->evaluateValue(runtime_, indexes[k]);
 
         TValue* current = &variable(operand).target();
         StringHash* containing = nullptr;
@@ -166,36 +154,6 @@ private:
             pins_.hold(*containing);
         referTo(out, *current);
         applyPostfix(operand.postfix, *current);
-    }
-
-    // An expression's value with a reference replaced by a copy of what it
-    // refers to.
-    void evaluateDereferenced(const CompiledExpression& expression, TValue& target)
-    {
-        if (const OperandStep* lone = expression.loneOperand()) {
-            switch (lone->kind) {
-            case OperandKind::Variable:
-                if (lone->postfix != Postfix::None)
-                    break;
-                target = variable(*lone->operand).target();
-                return;
-            case OperandKind::Hex:
-            case OperandKind::Number:
-            case OperandKind::String:
-            case OperandKind::True:
-            case OperandKind::False:
-                target = lone->constant;
-                return;
-            default:
-                break;
-            }
-        }
-        TValue value;
-        expression.evaluate(runtime_, value);
-        if (value.type() == TVAR_REFERENCE)
-            target = value.target();
-        else
-            target = std::move(value);
     }
 
     TValue& entryOf(StringHash& array, const TValue& index)
@@ -312,7 +270,7 @@ private:
                 entry = array.AndIndexValue();
                 break;
             }
-            evaluateItem(item, runtime_, *entry);
+            item.value->evaluateValue(runtime_, *entry);
         }
     }
 
@@ -335,14 +293,14 @@ private:
             auto array = std::make_unique<StringHash>(T_ARRAY_INDEX, size);
             const std::size_t filled = std::min<std::size_t>(elements.items.size(), static_cast<std::size_t>(size));
             for (std::size_t i = 0; i < filled; ++i)
-                evaluateItem(elements.items[i], runtime_, *array->IndexArrayGetAt(static_cast<uint32_t>(i)));
+                elements.items[i].value->evaluateValue(runtime_, *array->IndexArrayGetAt(static_cast<uint32_t>(i)));
             out.setArray(std::move(array));
             return;
         }
         // No size: as many entries as the list has elements.
         std::vector<TValue> values(elements.items.size());
         for (std::size_t i = 0; i < values.size(); ++i)
-            evaluateItem(elements.items[i], runtime_, values[i]);
+            elements.items[i].value->evaluateValue(runtime_, values[i]);
         auto array = std::make_unique<StringHash>(T_ARRAY_INDEX, static_cast<int32_t>(values.size()));
         for (std::size_t i = 0; i < values.size(); ++i)
             *array->IndexArrayGetAt(static_cast<uint32_t>(i)) = std::move(values[i]);
@@ -541,6 +499,37 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result) co
 void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded) const
 {
     evaluate(runtime, result, resultNeeded, nullptr);
+}
+
+void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& target) const
+{
+    if (const OperandStep* lone = loneOperand()) {
+        switch (lone->kind) {
+        case OperandKind::Variable:
+            if (lone->postfix != Postfix::None)
+                break;
+            if (const TValue* storage = runtime.variable(*lone->operand)) {
+                target = storage->target();
+                return;
+            }
+            break; // the general way reports the missing variable
+        case OperandKind::Hex:
+        case OperandKind::Number:
+        case OperandKind::String:
+        case OperandKind::True:
+        case OperandKind::False:
+            target = lone->constant;
+            return;
+        default:
+            break;
+        }
+    }
+    TValue value;
+    evaluate(runtime, value);
+    if (value.type() == TVAR_REFERENCE)
+        target = value.target();
+    else
+        target = std::move(value);
 }
 
 void CompiledExpression::evaluateHolding(ExpressionRuntime& runtime, TValue& result, ArrayPins* keep) const

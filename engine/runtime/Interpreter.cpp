@@ -224,23 +224,6 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
     expression->evaluate(runtime, result);
 }
 
-// An expression's value to keep, never a reference. A lone variable, as
-// in "return n", is copied straight from where it lies.
-void evaluateValue(const CompiledExpressionPtr& expression, CallFrame& frame, const BaseBlock& statement, TValue& value)
-{
-    FrameRuntime runtime(frame, statement);
-    const OperandStep* lone = expression->loneOperand();
-    if (lone && lone->kind == OperandKind::Variable && lone->postfix == Postfix::None) {
-        if (const TValue* storage = runtime.variable(*lone->operand)) {
-            value = storage->target();
-            return;
-        }
-    }
-    TValue result;
-    expression->evaluate(runtime, result);
-    storeDereferenced(value, std::move(result));
-}
-
 bool conditionHolds(const CompiledExpressionPtr& expression, CallFrame& frame, const BaseBlock& statement)
 {
     FrameRuntime runtime(frame, statement);
@@ -380,7 +363,8 @@ private:
                 return;
             }
             TValue value;
-            evaluateValue(block.compiled(), frame_, block, value);
+            FrameRuntime runtime(frame_, block);
+            block.compiled()->evaluateValue(runtime, value);
             flow_.result = std::move(value);
         });
     }
