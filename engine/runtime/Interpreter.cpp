@@ -226,9 +226,8 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
 
 bool conditionHolds(const CompiledExpressionPtr& expression, CallFrame& frame, const BaseBlock& statement)
 {
-    FrameRuntime runtime(frame, statement);
     bool truth = false;
-    if (evaluateNumericTruth(*expression, runtime, truth))
+    if (evaluateNumericTruth(*expression, frame.slots(), truth))
         return truth;
     TValue value;
     evaluate(expression, frame, statement, value);
@@ -345,6 +344,8 @@ private:
         runPlaced(fileOf(block), block.line(), [&] {
             debugStatementHook(block);
             if (stopRequested())
+                return;
+            if (runNumericStatement(*block.compiled(), frame_.slots()))
                 return;
             TValue discarded;
             FrameRuntime runtime(frame_, block);
@@ -499,6 +500,8 @@ private:
                 if (!runIteration(block))
                     return;
                 debugStatementHook(block);
+                if (runNumericStatement(*block.compiledStep, frame_.slots()))
+                    continue;
                 TValue discarded;
                 FrameRuntime runtime(frame_, block);
                 block.compiledStep->evaluate(runtime, discarded, false);

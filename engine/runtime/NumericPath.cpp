@@ -10,12 +10,8 @@
 
 #include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionContext.h"
-#include "runtime/IntegerMath.h"
-
-#include <scrivcore/MyException.h>
-#include <scrivcore/TValue.h>
-
-#include "values/NumberText.h"
+#include "runtime/NumberOps.h"
+#include "runtime/NumericTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,114 +20,11 @@
 namespace scriv {
 namespace {
 
-constexpr const char16_t* kZeroDivisor = u"除法运算中,除数不能为0";
-
-// Plain data, so that a stack of them costs nothing to set up.
-struct Number {
-    enum class Kind : uint8_t { Int, Double, Bool };
-    Kind kind;
-    int32_t whole;
-    double real;
-
-    static Number ofInt(int32_t value) { return {Kind::Int, value, 0.0}; }
-    static Number ofDouble(double value) { return {Kind::Double, 0, value}; }
-    static Number ofBool(bool value) { return {Kind::Bool, value ? 1 : 0, 0.0}; }
-
-    bool isDouble() const { return kind == Kind::Double; }
-    // Bools take part as 0 and 1, as the operator tables read them.
-    double asDouble() const { return isDouble() ? real : whole; }
-    bool isZero() const { return isDouble() ? real == 0.0 : whole == 0; }
-    bool truth() const { return isDouble() ? real != 0.0 : whole != 0; }
-    // The int a value converts to: doubles round half away from zero.
-    int32_t asRoundedInt() const { return isDouble() ? roundToInt32(real) : whole; }
-};
-
-Number readNumber(const TValue& value)
-{
-    return value.type() == TVAR_INT ? Number::ofInt(value.getInt()) : Number::ofDouble(value.getDouble());
-}
-
-void store(const Number& number, TValue& target)
-{
-    switch (number.kind) {
-    case Number::Kind::Int:
-        target = number.whole;
-        break;
-    case Number::Kind::Double:
-        target = number.real;
-        break;
-    case Number::Kind::Bool:
-        target = number.whole != 0;
-        break;
-    }
-}
-
-bool isNumberValue(const TValue& value)
-{
-    return value.type() == TVAR_INT || value.type() == TVAR_DOUBLE;
-}
-
-// Applies an arithmetic operation to two numbers as the operator tables do
-// for ints, doubles and bools.
-inline Number arithmetic(NumericCode code, const Number& left, const Number& right)
-{
-    if (code == NumericCode::Divide && right.isZero())
-        throw MyException(kZeroDivisor);
-    if (!left.isDouble() && !right.isDouble()) {
-        switch (code) {
-        case NumericCode::Add: return Number::ofInt(wrappingAdd(left.whole, right.whole));
-        case NumericCode::Subtract: return Number::ofInt(wrappingSubtract(left.whole, right.whole));
-        case NumericCode::Multiply: return Number::ofInt(wrappingMultiply(left.whole, right.whole));
-        default: return Number::ofInt(wrappingDivide(left.whole, right.whole));
-        }
-    }
-    const double a = left.asDouble();
-    const double b = right.asDouble();
-    switch (code) {
-    case NumericCode::Add: return Number::ofDouble(a + b);
-    case NumericCode::Subtract: return Number::ofDouble(a - b);
-    case NumericCode::Multiply: return Number::ofDouble(a * b);
-    default: return Number::ofDouble(a / b);
-    }
-}
-
-inline Number comparison(NumericCode code, const Number& left, const Number& right)
-{
-    const double a = left.asDouble();
-    const double b = right.asDouble();
-    switch (code) {
-    case NumericCode::Greater: return Number::ofBool(a > b);
-    case NumericCode::Less: return Number::ofBool(a < b);
-    case NumericCode::GreaterEqual: return Number::ofBool(a >= b);
-    case NumericCode::LessEqual: return Number::ofBool(a <= b);
-    case NumericCode::Equal: return Number::ofBool(a == b);
-    default: return Number::ofBool(a != b);
-    }
-}
-
 // Variables bound and checked before the program runs.
 struct BoundAccess {
     TValue** variables;
     TValue* read(int32_t operand) const { return variables[operand]; }
     TValue* write(int32_t operand) const { return variables[operand]; }
-};
-
-// Variables looked up and checked as the program reads them: null when one
-// does not exist or does not hold a number, and the general way takes over.
-struct CheckingAccess {
-    LocalSlots slots;
-    const std::vector<OperandStep>& steps;
-
-    TValue* write(int32_t operand) const
-    {
-        const int32_t slot = steps[static_cast<std::size_t>(operand)].localSlot;
-        return slots.defined[slot] ? &slots.values[slot].target() : nullptr;
-    }
-    TValue* read(int32_t operand) const
-    {
-        TValue* value = write(operand);
-        return value && isNumberValue(*value) ? value : nullptr;
-    }
 };
 
 // Runs the expression's operations in post-order over a small stack; false
@@ -171,14 +64,10 @@ bool run(const NumericProgram& program, const std::vector<OperandStep>& steps, c
             --top;
             stack[top - 1] = arithmetic(NumericCode::Divide, stack[top - 1], stack[top]);
             break;
-        case NumericCode::Remainder: {
+        case NumericCode::Remainder:
             --top;
-            const int32_t divisor = stack[top].asRoundedInt();
-            if (divisor == 0)
-                throw MyException(kZeroDivisor);
-            stack[top - 1] = Number::ofInt(safeRemainder(stack[top - 1].asRoundedInt(), divisor));
+            stack[top - 1] = remainder(stack[top - 1], stack[top]);
             break;
-        }
         case NumericCode::Greater:
             --top;
             stack[top - 1] = comparison(NumericCode::Greater, stack[top - 1], stack[top]);
@@ -197,25 +86,19 @@ bool run(const NumericProgram& program, const std::vector<OperandStep>& steps, c
         case NumericCode::Not:
             stack[top - 1] = Number::ofBool(!stack[top - 1].truth());
             break;
-        case NumericCode::Negate: {
-            const Number operand = stack[top - 1];
-            stack[top - 1] =
-                operand.isDouble() ? Number::ofDouble(-operand.real) : Number::ofInt(wrappingNegate(operand.whole));
+        case NumericCode::Negate:
+            stack[top - 1] = negate(stack[top - 1]);
             break;
-        }
         case NumericCode::And:
-        case NumericCode::Or: {
+        case NumericCode::Or:
             --top;
-            const bool left = stack[top - 1].truth();
-            const bool right = stack[top].truth();
-            stack[top - 1] = Number::ofBool(op.code == NumericCode::And ? left && right : left || right);
+            stack[top - 1] = logical(op.code, stack[top - 1], stack[top]);
             break;
-        }
         case NumericCode::Assign: {
             TValue* target = access.write(op.operand);
             if (!target)
                 return false;
-            store(stack[top - 1], *target);
+            storeNumber(stack[top - 1], *target);
             break;
         }
         }
@@ -347,7 +230,10 @@ std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& ex
     const bool stepped = std::any_of(program->variables.begin(), program->variables.end(),
                                      [](const NumericVariable& variable) { return variable.step != 0; });
     const auto firstAssign = std::find_if(program->ops.begin(), program->ops.end(), isAssign);
-    program->checksAsItRuns = !stepped && (firstAssign == program->ops.end() || firstAssign + 1 == program->ops.end());
+    const bool checksAsItRuns =
+        !stepped && (firstAssign == program->ops.end() || firstAssign + 1 == program->ops.end());
+    if (checksAsItRuns)
+        program->tree = NumericTree::build(*program, steps);
     return program;
 }
 
@@ -419,32 +305,35 @@ private:
 
 namespace {
 
+// Runs a program that checks its variables as it reads them; false,
+// having changed nothing, when the general way must do it.
+bool runTree(const NumericProgram& program, const LocalSlots& slots, Number& value)
+{
+    if (!slots.values && !program.variables.empty())
+        return false;
+    try {
+        value = program.tree->evaluate(slots);
+        return !value.failedHere();
+    } catch (const MyException&) {
+        // The general way reads every operand before any operator runs:
+        // a variable that does not exist is the error it reports first.
+        for (const NumericVariable& variable : program.variables) {
+            if (!slots.defined[variable.slot])
+                return false;
+        }
+        throw;
+    }
+}
+
 // Runs an expression's program the cheapest way it allows; false, having
 // changed nothing, when the general way must do it.
 bool runProgram(const CompiledExpression& expression, ExpressionRuntime& runtime, Number& value)
 {
     const NumericProgram& program = *expression.numericProgram();
-    const auto& steps = expression.steps();
-    if (program.checksAsItRuns) {
-        if (program.variables.empty())
-            return run(program, steps, BoundAccess{nullptr}, value);
-        const LocalSlots slots = runtime.localSlots();
-        if (!slots.values)
-            return false;
-        try {
-            return run(program, steps, CheckingAccess{slots, steps}, value);
-        } catch (const MyException&) {
-            // The general way reads every operand before any operator runs:
-            // a variable that does not exist is the error it reports first.
-            for (const NumericVariable& variable : program.variables) {
-                if (!slots.defined[variable.slot])
-                    return false;
-            }
-            throw;
-        }
-    }
+    if (program.tree)
+        return runTree(program, runtime.localSlots(), value);
     BoundVariables bound(expression, runtime);
-    return bound.ok() && run(program, steps, BoundAccess{bound.variables()}, value);
+    return bound.ok() && run(program, expression.steps(), BoundAccess{bound.variables()}, value);
 }
 
 // "x++" as a statement: the value is the variable itself, as on the
@@ -481,7 +370,7 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.
     if (resultNeeded || root.type != ExpNodeType::Assign)
-        store(value, result);
+        storeNumber(value, result);
     else
         result.Clear();
     return true;
@@ -500,5 +389,46 @@ bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntim
     truth = value.truth();
     return true;
 }
+
+bool evaluateNumericTruth(const CompiledExpression& expression, const LocalSlots& slots, bool& truth)
+{
+    const NumericProgram* program = expression.numericProgram();
+    if (!program || !program->tree)
+        return false;
+    Number value;
+    if (!runTree(*program, slots, value))
+        return false;
+    truth = value.truth();
+    return true;
+}
+
+bool runNumericStatement(const CompiledExpression& expression, const LocalSlots& slots)
+{
+    const NumericProgram* program = expression.numericProgram();
+    if (!program)
+        return false;
+    if (program->tree) {
+        Number value;
+        return runTree(*program, slots, value);
+    }
+    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
+    if (root.type != ExpNodeType::Operand || program->variables.size() != 1 || !slots.values)
+        return false;
+    // A lone variable, stepped or not: it must exist and hold a number.
+    const NumericVariable& variable = program->variables.front();
+    if (!slots.defined[variable.slot])
+        return false;
+    TValue& value = slots.values[variable.slot].target();
+    if (value.type() == TVAR_INT)
+        value = wrappingAdd(value.getInt(), variable.step);
+    else if (value.type() == TVAR_DOUBLE)
+        value = value.getDouble() + variable.step;
+    else
+        return false;
+    return true;
+}
+
+NumericProgram::NumericProgram() = default;
+NumericProgram::~NumericProgram() = default;
 
 } // namespace scriv

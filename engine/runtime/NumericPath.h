@@ -5,6 +5,7 @@
 
 class ExpressionRuntime;
 class TValue;
+struct LocalSlots;
 
 #include <cstdint>
 #include <memory>
@@ -33,15 +34,21 @@ struct NumericVariable {
     int8_t step;         // +1 or -1 for a postfix ++ or --, else 0
 };
 
+class NumericTree;
+
 // The operations of an expression in post-order.
 struct NumericProgram {
     static constexpr int kMaxDepth = 32;
     std::vector<NumericOp> ops;
     std::vector<NumericVariable> variables;
-    // No variable is stepped and the only assignment, if any, is the last
-    // operation: nothing changes before every read is done, so the
-    // variables can be checked as they are read instead of all beforehand.
-    bool checksAsItRuns = false;
+    // Set when no variable is stepped and the only assignment, if any, is
+    // the last operation: nothing changes before every read is done, so
+    // the variables can be checked as they are read instead of all
+    // beforehand, by the tree form of the operations.
+    std::unique_ptr<NumericTree> tree;
+
+    NumericProgram();
+    ~NumericProgram();
 };
 
 // The program of an expression made only of number literals, local
@@ -57,5 +64,13 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
 // The truth of a condition that only computes with numbers, as its value
 // converted to bool would give; false when the general way must do it.
 bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntime& runtime, bool& truth);
+
+// The same with the running function's slots at hand.
+bool evaluateNumericTruth(const CompiledExpression& expression, const LocalSlots& slots, bool& truth);
+
+// Runs an expression statement, whose value nobody reads, when it only
+// computes with numbers: "s = s + i", "i++"; false, having changed
+// nothing, when the general way must do it.
+bool runNumericStatement(const CompiledExpression& expression, const LocalSlots& slots);
 
 } // namespace scriv

@@ -706,6 +706,82 @@ TEST(NumericPathTest, MixedValuesAgreeWithTheGeneralWay)
     }
 }
 
+// The slots after running an expression as a statement or a condition
+// the interpreter's short way; "declined" when it left that to the
+// general way, which it must do without changing anything.
+std::string shortWayOutcome(SlotRuntime& runtime, const scriv::CompiledExpression& expression, bool condition)
+{
+    std::string text;
+    const LocalSlots slots{runtime.slots, runtime.defined};
+    try {
+        bool truth = false;
+        const bool done = condition ? scriv::evaluateNumericTruth(expression, slots, truth)
+                                    : scriv::runNumericStatement(expression, slots);
+        if (!done)
+            text = "declined";
+        else
+            text = condition ? (truth ? "true" : "false") : "done";
+    } catch (const MyException& error) {
+        text = "error " + TString::toUtf8(error.getMessage());
+    }
+    for (const TValue& slot : runtime.slots)
+        text += " | " + describe(slot);
+    return text;
+}
+
+TEST(NumericPathTest, StatementsAndConditionsAgreeWithTheGeneralWay)
+{
+    const char16_t* const expressions[] = {u"c = a + b", u"a++",       u"b--",       u"a",         u"c = a % b",
+                                           u"a < b",     u"c = a / b", u"c = b++ + a", u"a = b = c", u"!c && a >= 1.5"};
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    struct Values {
+        TValue a, b, c;
+        bool aDefined = true;
+    };
+    std::vector<Values> cases(5);
+    cases[0].a = int32_t(7), cases[0].b = int32_t(2), cases[0].c = int32_t(0);
+    cases[1].a = 2.5, cases[1].b = int32_t(-1), cases[1].c = 1.0;
+    cases[2].a = int32_t(1), cases[2].b = int32_t(0), cases[2].c = u"text";
+    cases[3].a = u"12", cases[3].b = int32_t(3), cases[3].c = int32_t(4);
+    cases[4].aDefined = false, cases[4].b = int32_t(4), cases[4].c = int32_t(5);
+    for (const char16_t* text : expressions) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        for (bool condition : {false, true}) {
+            for (std::size_t k = 0; k < cases.size(); ++k) {
+                SlotRuntime fast(false);
+                SlotRuntime general(true);
+                for (SlotRuntime* runtime : {&fast, &general}) {
+                    runtime->slots[0] = cases[k].a;
+                    runtime->slots[1] = cases[k].b;
+                    runtime->slots[2] = cases[k].c;
+                    runtime->defined[0] = cases[k].aDefined;
+                }
+                std::string before = "declined";
+                for (const TValue& slot : fast.slots)
+                    before += " | " + describe(slot);
+                const std::string shortWay = shortWayOutcome(fast, *expression, condition);
+                if (shortWay.rfind("declined", 0) == 0) {
+                    EXPECT_EQ(shortWay, before) << utf8(text) << " case " << k; // nothing changed
+                    continue;
+                }
+                // The general way, with its result read as the interpreter reads it.
+                std::string expected;
+                try {
+                    TValue result;
+                    expression->evaluate(general, result, condition);
+                    TValue truth(result.target());
+                    expected = !condition ? "done" : truth.ChangeType(TVAR_BOOL) && truth.getBool() ? "true" : "false";
+                } catch (const MyException& error) {
+                    expected = "error " + TString::toUtf8(error.getMessage());
+                }
+                for (const TValue& slot : general.slots)
+                    expected += " | " + describe(slot);
+                EXPECT_EQ(shortWay, expected) << utf8(text) << " case " << k << (condition ? " as condition" : "");
+            }
+        }
+    }
+}
+
 TEST(NumericPathTest, OtherValuesTakeTheGeneralWay)
 {
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };

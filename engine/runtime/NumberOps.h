@@ -1,0 +1,144 @@
+#pragma once
+
+// Numbers as the numeric ways through expressions carry them, and the
+// operations on them, as the operator tables define them for ints,
+// doubles and bools.
+
+#include "runtime/IntegerMath.h"
+#include "runtime/NumericPath.h"
+
+#include <scrivcore/MyException.h>
+#include <scrivcore/TValue.h>
+
+#include "values/NumberText.h"
+
+#include <cstdint>
+
+namespace scriv {
+
+inline constexpr const char16_t* kZeroDivisor = u"除法运算中,除数不能为0";
+
+// Plain data, so that a stack of them costs nothing to set up.
+struct Number {
+    // Fail: a variable was missing or held no number; the general way
+    // must evaluate the expression.
+    enum class Kind : uint8_t { Int, Double, Bool, Fail };
+    Kind kind;
+    int32_t whole;
+    double real;
+
+    static Number ofInt(int32_t value) { return {Kind::Int, value, 0.0}; }
+    static Number ofDouble(double value) { return {Kind::Double, 0, value}; }
+    static Number ofBool(bool value) { return {Kind::Bool, value ? 1 : 0, 0.0}; }
+    static Number failed() { return {Kind::Fail, 0, 0.0}; }
+
+    bool isDouble() const { return kind == Kind::Double; }
+    bool failedHere() const { return kind == Kind::Fail; }
+    // Bools take part as 0 and 1, as the operator tables read them.
+    double asDouble() const { return isDouble() ? real : whole; }
+    bool isZero() const { return isDouble() ? real == 0.0 : whole == 0; }
+    bool truth() const { return isDouble() ? real != 0.0 : whole != 0; }
+    // The int a value converts to: doubles round half away from zero.
+    int32_t asRoundedInt() const { return isDouble() ? roundToInt32(real) : whole; }
+};
+
+inline bool isNumberValue(const TValue& value)
+{
+    return value.type() == TVAR_INT || value.type() == TVAR_DOUBLE;
+}
+
+// A value known to be an int or a double.
+inline Number readNumber(const TValue& value)
+{
+    return value.type() == TVAR_INT ? Number::ofInt(value.getInt()) : Number::ofDouble(value.getDouble());
+}
+
+inline void storeNumber(const Number& number, TValue& target)
+{
+    switch (number.kind) {
+    case Number::Kind::Int:
+        target = number.whole;
+        break;
+    case Number::Kind::Double:
+        target = number.real;
+        break;
+    case Number::Kind::Bool:
+    case Number::Kind::Fail:
+        target = number.whole != 0;
+        break;
+    }
+}
+
+// Add, Subtract, Multiply or Divide.
+inline Number arithmetic(NumericCode code, const Number& left, const Number& right)
+{
+    if (code == NumericCode::Divide && right.isZero())
+        throw MyException(kZeroDivisor);
+    if (!left.isDouble() && !right.isDouble()) {
+        switch (code) {
+        case NumericCode::Add: return Number::ofInt(wrappingAdd(left.whole, right.whole));
+        case NumericCode::Subtract: return Number::ofInt(wrappingSubtract(left.whole, right.whole));
+        case NumericCode::Multiply: return Number::ofInt(wrappingMultiply(left.whole, right.whole));
+        default: return Number::ofInt(wrappingDivide(left.whole, right.whole));
+        }
+    }
+    const double a = left.asDouble();
+    const double b = right.asDouble();
+    switch (code) {
+    case NumericCode::Add: return Number::ofDouble(a + b);
+    case NumericCode::Subtract: return Number::ofDouble(a - b);
+    case NumericCode::Multiply: return Number::ofDouble(a * b);
+    default: return Number::ofDouble(a / b);
+    }
+}
+
+// Both sides rounded to ints; the sign follows the left.
+inline Number remainder(const Number& left, const Number& right)
+{
+    const int32_t divisor = right.asRoundedInt();
+    if (divisor == 0)
+        throw MyException(kZeroDivisor);
+    return Number::ofInt(safeRemainder(left.asRoundedInt(), divisor));
+}
+
+// Greater, Less, GreaterEqual, LessEqual, Equal or NotEqual.
+inline Number comparison(NumericCode code, const Number& left, const Number& right)
+{
+    if (left.kind != Number::Kind::Double && right.kind != Number::Kind::Double) {
+        const int32_t a = left.whole;
+        const int32_t b = right.whole;
+        switch (code) {
+        case NumericCode::Greater: return Number::ofBool(a > b);
+        case NumericCode::Less: return Number::ofBool(a < b);
+        case NumericCode::GreaterEqual: return Number::ofBool(a >= b);
+        case NumericCode::LessEqual: return Number::ofBool(a <= b);
+        case NumericCode::Equal: return Number::ofBool(a == b);
+        default: return Number::ofBool(a != b);
+        }
+    }
+    const double a = left.asDouble();
+    const double b = right.asDouble();
+    switch (code) {
+    case NumericCode::Greater: return Number::ofBool(a > b);
+    case NumericCode::Less: return Number::ofBool(a < b);
+    case NumericCode::GreaterEqual: return Number::ofBool(a >= b);
+    case NumericCode::LessEqual: return Number::ofBool(a <= b);
+    case NumericCode::Equal: return Number::ofBool(a == b);
+    default: return Number::ofBool(a != b);
+    }
+}
+
+inline Number negate(const Number& operand)
+{
+    return operand.isDouble() ? Number::ofDouble(-operand.real) : Number::ofInt(wrappingNegate(operand.whole));
+}
+
+// And or Or: both sides have been evaluated already.
+inline Number logical(NumericCode code, const Number& left, const Number& right)
+{
+    const bool a = left.truth();
+    const bool b = right.truth();
+    return Number::ofBool(code == NumericCode::And ? a && b : a || b);
+}
+
+} // namespace scriv

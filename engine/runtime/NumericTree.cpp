@@ -1,0 +1,219 @@
+#include "runtime/NumericTree.h"
+
+#include "runtime/CompiledExpression.h"
+
+namespace scriv {
+namespace {
+
+// A local variable's number, or a failed number.
+inline Number readSlot(const LocalSlots& slots, int32_t slot)
+{
+    if (!slots.defined[slot])
+        return Number::failed();
+    const TValue& value = slots.values[slot].target();
+    if (value.type() == TVAR_INT)
+        return Number::ofInt(value.getInt());
+    if (value.type() == TVAR_DOUBLE)
+        return Number::ofDouble(value.getDouble());
+    return Number::failed();
+}
+
+// Where an operand of a node comes from.
+struct LeftSlot {
+    static Number get(const NumericTreeNode& node, const LocalSlots& slots) { return readSlot(slots, node.leftSlot); }
+};
+struct RightSlot {
+    static Number get(const NumericTreeNode& node, const LocalSlots& slots) { return readSlot(slots, node.rightSlot); }
+};
+struct LeftConstant {
+    static Number get(const NumericTreeNode& node, const LocalSlots&) { return node.leftConstant; }
+};
+struct RightConstant {
+    static Number get(const NumericTreeNode& node, const LocalSlots&) { return node.rightConstant; }
+};
+struct LeftNode {
+    static Number get(const NumericTreeNode& node, const LocalSlots& slots)
+    {
+        return node.left->evaluate(*node.left, slots);
+    }
+};
+struct RightNode {
+    static Number get(const NumericTreeNode& node, const LocalSlots& slots)
+    {
+        return node.right->evaluate(*node.right, slots);
+    }
+};
+
+template <NumericCode Code>
+inline Number apply(const Number& left, const Number& right)
+{
+    if constexpr (Code == NumericCode::Remainder)
+        return remainder(left, right);
+    else if constexpr (Code == NumericCode::And || Code == NumericCode::Or)
+        return logical(Code, left, right);
+    else if constexpr (Code == NumericCode::Add || Code == NumericCode::Subtract || Code == NumericCode::Multiply ||
+                       Code == NumericCode::Divide)
+        return arithmetic(Code, left, right);
+    else
+        return comparison(Code, left, right);
+}
+
+// The left operand is read before the right one, as the operands of the
+// expression are read in text order.
+template <NumericCode Code, typename Left, typename Right>
+Number binary(const NumericTreeNode& node, const LocalSlots& slots)
+{
+    const Number left = Left::get(node, slots);
+    if (left.failedHere())
+        return left;
+    const Number right = Right::get(node, slots);
+    if (right.failedHere())
+        return right;
+    return apply<Code>(left, right);
+}
+
+template <NumericCode Code, typename Operand>
+Number unary(const NumericTreeNode& node, const LocalSlots& slots)
+{
+    const Number operand = Operand::get(node, slots);
+    if (operand.failedHere())
+        return operand;
+    if constexpr (Code == NumericCode::Not)
+        return Number::ofBool(!operand.truth());
+    else
+        return negate(operand);
+}
+
+// The assigned variable may hold anything before; it must exist.
+template <typename Value>
+Number assign(const NumericTreeNode& node, const LocalSlots& slots)
+{
+    const Number value = Value::get(node, slots);
+    if (value.failedHere() || !slots.defined[node.leftSlot])
+        return Number::failed();
+    storeNumber(value, slots.values[node.leftSlot].target());
+    return value;
+}
+
+// What an operand of a node is while the tree is built.
+struct Item {
+    enum class Kind : uint8_t { Slot, Constant, Node } kind;
+    int32_t slot = -1;
+    Number constant{};
+    const NumericTreeNode* node = nullptr;
+};
+
+template <NumericCode Code>
+NumericTreeNode::Evaluator binaryEvaluator(Item::Kind left, Item::Kind right)
+{
+    using K = Item::Kind;
+    if (left == K::Slot) {
+        if (right == K::Slot)
+            return binary<Code, LeftSlot, RightSlot>;
+        return right == K::Constant ? binary<Code, LeftSlot, RightConstant> : binary<Code, LeftSlot, RightNode>;
+    }
+    if (left == K::Constant) {
+        if (right == K::Slot)
+            return binary<Code, LeftConstant, RightSlot>;
+        return right == K::Constant ? binary<Code, LeftConstant, RightConstant>
+                                    : binary<Code, LeftConstant, RightNode>;
+    }
+    if (right == K::Slot)
+        return binary<Code, LeftNode, RightSlot>;
+    return right == K::Constant ? binary<Code, LeftNode, RightConstant> : binary<Code, LeftNode, RightNode>;
+}
+
+NumericTreeNode::Evaluator binaryEvaluatorFor(NumericCode code, Item::Kind left, Item::Kind right)
+{
+    switch (code) {
+    case NumericCode::Add: return binaryEvaluator<NumericCode::Add>(left, right);
+    case NumericCode::Subtract: return binaryEvaluator<NumericCode::Subtract>(left, right);
+    case NumericCode::Multiply: return binaryEvaluator<NumericCode::Multiply>(left, right);
+    case NumericCode::Divide: return binaryEvaluator<NumericCode::Divide>(left, right);
+    case NumericCode::Remainder: return binaryEvaluator<NumericCode::Remainder>(left, right);
+    case NumericCode::Greater: return binaryEvaluator<NumericCode::Greater>(left, right);
+    case NumericCode::Less: return binaryEvaluator<NumericCode::Less>(left, right);
+    case NumericCode::GreaterEqual: return binaryEvaluator<NumericCode::GreaterEqual>(left, right);
+    case NumericCode::LessEqual: return binaryEvaluator<NumericCode::LessEqual>(left, right);
+    case NumericCode::Equal: return binaryEvaluator<NumericCode::Equal>(left, right);
+    case NumericCode::NotEqual: return binaryEvaluator<NumericCode::NotEqual>(left, right);
+    case NumericCode::And: return binaryEvaluator<NumericCode::And>(left, right);
+    case NumericCode::Or: return binaryEvaluator<NumericCode::Or>(left, right);
+    default: return nullptr;
+    }
+}
+
+template <typename Slot, typename Constant, typename Node>
+NumericTreeNode::Evaluator oneOperandEvaluator(NumericCode code, Item::Kind operand)
+{
+    const auto pick = [operand](auto fromSlot, auto fromConstant, auto fromNode) -> NumericTreeNode::Evaluator {
+        return operand == Item::Kind::Slot ? fromSlot : operand == Item::Kind::Constant ? fromConstant : fromNode;
+    };
+    switch (code) {
+    case NumericCode::Not:
+        return pick(unary<NumericCode::Not, Slot>, unary<NumericCode::Not, Constant>, unary<NumericCode::Not, Node>);
+    case NumericCode::Negate:
+        return pick(unary<NumericCode::Negate, Slot>, unary<NumericCode::Negate, Constant>,
+                    unary<NumericCode::Negate, Node>);
+    default:
+        return pick(assign<Slot>, assign<Constant>, assign<Node>);
+    }
+}
+
+// Puts an operand into a node's right side (the only side of a prefix
+// operator or an assignment).
+void placeRight(NumericTreeNode& node, const Item& item)
+{
+    node.rightSlot = item.slot;
+    node.rightConstant = item.constant;
+    node.right = item.node;
+}
+
+} // namespace
+
+std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, const std::vector<OperandStep>& steps)
+{
+    auto tree = std::make_unique<NumericTree>();
+    tree->nodes_.reserve(program.ops.size());
+    std::vector<Item> stack;
+    for (const NumericOp& op : program.ops) {
+        const auto operand = static_cast<std::size_t>(op.operand);
+        switch (op.code) {
+        case NumericCode::PushVariable:
+            stack.push_back({Item::Kind::Slot, steps[operand].localSlot, {}, nullptr});
+            continue;
+        case NumericCode::PushConstant:
+            stack.push_back({Item::Kind::Constant, -1, readNumber(steps[operand].constant), nullptr});
+            continue;
+        default:
+            break;
+        }
+        NumericTreeNode& node = tree->nodes_.emplace_back();
+        if (op.code == NumericCode::Not || op.code == NumericCode::Negate || op.code == NumericCode::Assign) {
+            const Item value = stack.back();
+            stack.pop_back();
+            placeRight(node, value);
+            // The one side is read through the Right* sources.
+            node.evaluate = oneOperandEvaluator<RightSlot, RightConstant, RightNode>(op.code, value.kind);
+            if (op.code == NumericCode::Assign)
+                node.leftSlot = steps[operand].localSlot;
+        } else {
+            const Item right = stack.back();
+            stack.pop_back();
+            const Item left = stack.back();
+            stack.pop_back();
+            node.leftSlot = left.slot;
+            node.leftConstant = left.constant;
+            node.left = left.node;
+            placeRight(node, right);
+            node.evaluate = binaryEvaluatorFor(op.code, left.kind, right.kind);
+        }
+        stack.push_back({Item::Kind::Node, -1, {}, &node});
+    }
+    if (stack.size() != 1 || stack.back().kind != Item::Kind::Node)
+        return nullptr;
+    tree->root_ = stack.back().node;
+    return tree;
+}
+
+} // namespace scriv
