@@ -308,9 +308,16 @@ public:
 private:
     const char16_t* fileOf(const BaseBlock& block) const { return block.fileName().c_str(); }
 
+    template <typename Work>
+    static void runPlacedAt(const BaseBlock& block, Work&& work)
+    {
+        runPlacedWhere([&block] { return std::pair{block.fileName().c_str(), block.line()}; },
+                       std::forward<Work>(work));
+    }
+
     void runVar(const MyVarBlock& block)
     {
-        runPlaced(fileOf(block), block.line(), [&] {
+        runPlacedAt(block, [&] {
             debugStatementHook(block);
             if (stopRequested())
                 return;
@@ -341,7 +348,7 @@ private:
 
     void runExpression(const MyExpBlock& block)
     {
-        runPlaced(fileOf(block), block.line(), [&] {
+        runPlacedAt(block, [&] {
             debugStatementHook(block);
             if (stopRequested())
                 return;
@@ -355,7 +362,7 @@ private:
 
     void runReturn(const MyReturnBlock& block)
     {
-        runPlaced(fileOf(block), block.line(), [&] {
+        runPlacedAt(block, [&] {
             debugStatementHook(block);
             if (stopRequested())
                 return;
@@ -390,7 +397,7 @@ private:
 
     void runIf(const MyIfBlock& block, BodyMode mode, int* loopControl)
     {
-        runPlaced(fileOf(block), block.line(), [&] {
+        runPlacedAt(block, [&] {
             debugStatementHook(block);
             if (stopRequested())
                 return;
@@ -421,7 +428,7 @@ private:
 
     void runSelect(const MySelectBlock& block)
     {
-        runPlaced(fileOf(block), block.line(), [&] {
+        runPlacedAt(block, [&] {
             debugStatementHook(block);
             if (stopRequested())
                 return;
@@ -462,7 +469,7 @@ private:
 
     void runWhile(const MyWhileBlock& block)
     {
-        runPlaced(fileOf(block), block.line(), [&] {
+        runPlacedAt(block, [&] {
             debugStatementHook(block);
             if (stopRequested())
                 return;
@@ -480,7 +487,7 @@ private:
 
     void runFor(const MyForBlock& block)
     {
-        runPlaced(fileOf(block), block.line(), [&] {
+        runPlacedAt(block, [&] {
             if (stopRequested())
                 return;
             debugStatementHook(block);
@@ -511,7 +518,7 @@ private:
 
     void runForeach(const MyForeachBlock& block)
     {
-        runPlaced(fileOf(block), block.line(), [&] {
+        runPlacedAt(block, [&] {
             if (stopRequested())
                 return;
             debugStatementHook(block);

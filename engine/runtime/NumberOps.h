@@ -101,6 +101,34 @@ inline Number remainder(const Number& left, const Number& right)
     return Number::ofInt(safeRemainder(left.asRoundedInt(), divisor));
 }
 
+// "% d" for a divisor fixed when the expression is read: a multiplication
+// by a kept reciprocal in place of a division, with the same results as
+// the operator (the sign follows the left). Holds for 2 <= |d| <= 2^31-1.
+class ConstantDivisor {
+public:
+    static bool fits(int32_t divisor) { return divisor != INT32_MIN && (divisor > 1 || divisor < -1); }
+
+    explicit ConstantDivisor(int32_t divisor)
+        : magnitude_(static_cast<uint32_t>(divisor < 0 ? -divisor : divisor)),
+          reciprocal_(UINT64_MAX / magnitude_ + 1)
+    {
+    }
+
+    int32_t remainderOf(int32_t dividend) const
+    {
+        const uint32_t magnitude = dividend < 0 ? 0u - static_cast<uint32_t>(dividend) : static_cast<uint32_t>(dividend);
+        // The fraction part of dividend / divisor, scaled to 64 bits, times
+        // the divisor: its high half is the remainder.
+        const uint64_t fraction = reciprocal_ * magnitude;
+        const auto rest = static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * magnitude_) >> 64);
+        return dividend < 0 ? -static_cast<int32_t>(rest) : static_cast<int32_t>(rest);
+    }
+
+private:
+    uint32_t magnitude_;
+    uint64_t reciprocal_;
+};
+
 // Greater, Less, GreaterEqual, LessEqual, Equal or NotEqual.
 inline Number comparison(NumericCode code, const Number& left, const Number& right)
 {

@@ -307,7 +307,7 @@ namespace {
 
 // Runs a program that checks its variables as it reads them; false,
 // having changed nothing, when the general way must do it.
-bool runTree(const NumericProgram& program, const LocalSlots& slots, Number& value)
+[[gnu::always_inline]] inline bool runTree(const NumericProgram& program, const LocalSlots& slots, Number& value)
 {
     if (!slots.values && !program.variables.empty())
         return false;

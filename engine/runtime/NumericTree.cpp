@@ -72,6 +72,16 @@ Number binary(const NumericTreeNode& node, const LocalSlots& slots)
     return apply<Code>(left, right);
 }
 
+// "% constant" by the kept reciprocal of the constant.
+template <typename Left>
+Number remainderByConstant(const NumericTreeNode& node, const LocalSlots& slots)
+{
+    const Number left = Left::get(node, slots);
+    if (left.failedHere())
+        return left;
+    return Number::ofInt(node.divisor.remainderOf(left.asRoundedInt()));
+}
+
 template <NumericCode Code, typename Operand>
 Number unary(const NumericTreeNode& node, const LocalSlots& slots)
 {
@@ -207,6 +217,13 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
             node.left = left.node;
             placeRight(node, right);
             node.evaluate = binaryEvaluatorFor(op.code, left.kind, right.kind);
+            if (op.code == NumericCode::Remainder && right.kind == Item::Kind::Constant &&
+                ConstantDivisor::fits(right.constant.asRoundedInt())) {
+                node.divisor = ConstantDivisor(right.constant.asRoundedInt());
+                node.evaluate = left.kind == Item::Kind::Slot       ? remainderByConstant<LeftSlot>
+                                : left.kind == Item::Kind::Constant ? remainderByConstant<LeftConstant>
+                                                                    : remainderByConstant<LeftNode>;
+            }
         }
         stack.push_back({Item::Kind::Node, -1, {}, &node});
     }

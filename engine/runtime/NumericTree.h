@@ -25,6 +25,7 @@ struct NumericTreeNode {
     Number rightConstant{};
     const NumericTreeNode* left = nullptr;
     const NumericTreeNode* right = nullptr;
+    ConstantDivisor divisor{2}; // "% constant": the constant, when it fits
 };
 
 class NumericTree {

@@ -17,17 +17,26 @@ MyException placedError(const char16_t* message, const char16_t* file, int32_t l
 MyException placedErrorAlways(const char16_t* message, const char16_t* file, int32_t line);
 
 // Runs the statement's work; whatever fails leaves as a placed error
-// (a failure that is no engine error as "未知异常!").
-template <typename Work>
-void runPlaced(const char16_t* file, int32_t line, Work&& work)
+// (a failure that is no engine error as "未知异常!"). place() gives the
+// statement's file and line; it is asked only when something failed.
+template <typename Place, typename Work>
+void runPlacedWhere(Place&& place, Work&& work)
 {
     try {
         std::forward<Work>(work)();
     } catch (const MyException& error) {
+        const auto [file, line] = place();
         throw placedError(error.getMessage(), file, line);
     } catch (...) {
+        const auto [file, line] = place();
         throw placedError(u"未知异常!", file, line);
     }
+}
+
+template <typename Work>
+void runPlaced(const char16_t* file, int32_t line, Work&& work)
+{
+    runPlacedWhere([file, line] { return std::pair{file, line}; }, std::forward<Work>(work));
 }
 
 } // namespace scriv

@@ -4,6 +4,7 @@
 #include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionContext.h"
 #include "runtime/MyExpEvaluator.h"
+#include "runtime/NumberOps.h"
 #include "runtime/NumericPath.h"
 #include "runtime/StatementErrors.h"
 
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -626,6 +628,7 @@ TEST(NumericPathTest, AgreesWithTheGeneralWay)
         u"!a || b && c",   u"a < b == b > c", u"a >= b != c <= a", u"c = a % 0",   u"c = b / 0",
         u"a = a * 2147483647", u"-(a < b)",   u"a = 7 / 2 + 7.0 / 2", u"(a + 1.5) % 2", u"!c",
         u"a = b % -1",     u"a = 2147483647 + b", u"b = #7FFFFFFF * 2", u"a",      u"a++",
+        u"a % 7",          u"c = a % -3",     u"a % 2.5",        u"b % 1",         u"(a * b) % 2147483647",
     };
     const std::vector<std::vector<double>> numbers = {{3, 4, 5}, {-7, 2, 0}, {2.5, -0.5, 3}, {0, 0, 1}, {-2147483648.0, -1, 2}};
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
@@ -780,6 +783,30 @@ TEST(NumericPathTest, StatementsAndConditionsAgreeWithTheGeneralWay)
             }
         }
     }
+}
+
+TEST(NumericPathTest, RemainderByAConstantMatchesTheOperator)
+{
+    std::vector<int32_t> divisors = {INT32_MAX, INT32_MIN + 1, 1 << 30, -(1 << 30), 65537, -65537};
+    for (int32_t d = -300; d <= 300; ++d)
+        divisors.push_back(d);
+    std::vector<int32_t> dividends = {0, 1, -1, INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1, 1 << 30};
+    std::mt19937 random(7);
+    for (int i = 0; i < 500; ++i)
+        dividends.push_back(static_cast<int32_t>(random()));
+    for (int32_t d : divisors) {
+        if (!scriv::ConstantDivisor::fits(d))
+            continue;
+        const scriv::ConstantDivisor divisor(d);
+        for (int32_t a : {d, -d, d - 1, 1 - d})
+            dividends.push_back(a);
+        for (int32_t a : dividends)
+            ASSERT_EQ(divisor.remainderOf(a), a % d) << a << " % " << d;
+    }
+    EXPECT_FALSE(scriv::ConstantDivisor::fits(0));
+    EXPECT_FALSE(scriv::ConstantDivisor::fits(1));
+    EXPECT_FALSE(scriv::ConstantDivisor::fits(-1));
+    EXPECT_FALSE(scriv::ConstantDivisor::fits(INT32_MIN));
 }
 
 TEST(NumericPathTest, OtherValuesTakeTheGeneralWay)
