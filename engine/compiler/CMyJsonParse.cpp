@@ -15,8 +15,11 @@ using Table = std::map<std::u16string, std::u16string, std::less<>>;
 struct NativeTable {
     std::shared_mutex lock;
     Table functions;
-    std::atomic<uint64_t> generation{1};
 };
+
+// Counts the table's changes. Constant-initialised apart from the table:
+// every call in a running script asks for it.
+constinit std::atomic<uint64_t> tableGeneration{1};
 
 NativeTable& nativeTable()
 {
@@ -33,7 +36,7 @@ void CMyJsonParse::AddDataToMap(const char16_t* name, const char16_t* params)
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.emplace(name, params ? params : u"");
-    table.generation.fetch_add(1);
+    tableGeneration.fetch_add(1);
 }
 
 void CMyJsonParse::clear()
@@ -41,7 +44,7 @@ void CMyJsonParse::clear()
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.clear();
-    table.generation.fetch_add(1);
+    tableGeneration.fetch_add(1);
 }
 
 void CMyJsonParse::replaceAll(std::map<std::u16string, std::u16string> functions)
@@ -50,12 +53,12 @@ void CMyJsonParse::replaceAll(std::map<std::u16string, std::u16string> functions
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.swap(incoming);
-    table.generation.fetch_add(1);
+    tableGeneration.fetch_add(1);
 }
 
 uint64_t CMyJsonParse::generation()
 {
-    return nativeTable().generation.load();
+    return tableGeneration.load();
 }
 
 bool CMyJsonParse::validateFuncName(std::u16string_view name, std::u16string* prototype)

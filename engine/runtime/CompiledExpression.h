@@ -125,6 +125,7 @@ struct Operand {
     // Calls: the parenthesised argument text as written, read as call
     // arguments and, for array/数组, as a keyed array literal.
     std::u16string listText;
+    bool arrayLiteral = false; // array(...) or 数组(...): a keyed array literal
     ListPlan arguments;
     ListPlan literal;
 
@@ -209,6 +210,7 @@ public:
 
 private:
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
+    void evaluateGenerally(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
     friend class ExpressionParser;
 
     std::u16string text_;

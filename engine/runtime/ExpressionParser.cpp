@@ -563,11 +563,12 @@ private:
     void readCall(Operand& operand)
     {
         operand.kind = OperandKind::Call;
+        operand.arrayLiteral = operand.text == u"array" || operand.text == u"数组";
         collectGroup(operand, u'(', u')', operand.listText);
         if (!withParts_)
             return;
         operand.arguments = readArguments(operand.listText);
-        if (operand.text == u"array" || operand.text == u"数组")
+        if (operand.arrayLiteral)
             operand.literal = readArrayLiteral(operand.listText);
     }
 

@@ -236,7 +236,7 @@ private:
             out.Clear();
             return;
         }
-        if (name == u"array" || name == u"数组") {
+        if (operand.arrayLiteral) {
             buildArrayLiteral(operand.literal, out);
             return;
         }
@@ -244,9 +244,9 @@ private:
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
         evaluateArguments(operand.arguments, arguments, argumentPins);
-        TValue result;
-        runtime_.callFunction(function, arguments.data(), operand.arguments.items.size(), result);
-        out = std::move(result);
+        // out is this evaluation's own operand value: nothing else can see
+        // it while the call runs.
+        runtime_.callFunction(function, arguments.data(), operand.arguments.items.size(), out);
     }
 
     void buildArrayLiteral(const ListPlan& plan, TValue& out)
@@ -541,6 +541,14 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
 {
     if (numeric_ && evaluateNumeric(*this, runtime, result, resultNeeded))
         return;
+    evaluateGenerally(runtime, result, resultNeeded, keep);
+}
+
+// Apart from the numeric way, so that taking that way costs no setting up
+// of what this one needs.
+[[gnu::noinline]] void CompiledExpression::evaluateGenerally(ExpressionRuntime& runtime, TValue& result,
+                                                             bool resultNeeded, ArrayPins* keep) const
+{
     ArrayPins pins;
     OperandValues values(steps_.size());
     OperandEvaluator operands(runtime, pins);

@@ -64,13 +64,14 @@ public:
             for (int32_t i = 0; i < slotCount_; ++i)
                 new (&values_[i]) TValue();
             defined_ = inlineDefined_;
+            std::fill(std::begin(inlineDefined_), std::end(inlineDefined_), false); // a fixed size: no loop
         } else {
             heapValues_ = std::make_unique<TValue[]>(static_cast<std::size_t>(slotCount_));
             heapDefined_ = std::make_unique<bool[]>(static_cast<std::size_t>(slotCount_));
             values_ = heapValues_.get();
             defined_ = heapDefined_.get();
+            std::fill(defined_, defined_ + slotCount_, false);
         }
-        std::fill(defined_, defined_ + slotCount_, false);
     }
     ~CallFrame() override
     {
@@ -370,10 +371,10 @@ private:
                 flow_.result.Clear();
                 return;
             }
-            TValue value;
+            // Straight into the caller's result: nothing can read it
+            // before the call is over.
             FrameRuntime runtime(frame_, block);
-            block.compiled()->evaluateValue(runtime, value);
-            flow_.result = std::move(value);
+            block.compiled()->evaluateValue(runtime, flow_.result);
         });
     }
 

@@ -327,7 +327,8 @@ namespace {
 
 // Runs an expression's program the cheapest way it allows; false, having
 // changed nothing, when the general way must do it.
-bool runProgram(const CompiledExpression& expression, ExpressionRuntime& runtime, Number& value)
+[[gnu::always_inline]] inline bool runProgram(const CompiledExpression& expression, ExpressionRuntime& runtime,
+                                              Number& value)
 {
     const NumericProgram& program = *expression.numericProgram();
     if (program.tree)
