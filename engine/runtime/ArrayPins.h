@@ -14,7 +14,11 @@ namespace scriv {
 class ArrayPins {
 public:
     ArrayPins() = default;
-    ~ArrayPins() { releaseAll(); }
+    ~ArrayPins()
+    {
+        if (count_ != 0) // the spilled ones come only after the inline ones
+            releaseAll();
+    }
     ArrayPins(const ArrayPins&) = delete;
     ArrayPins& operator=(const ArrayPins&) = delete;
 
@@ -58,7 +62,7 @@ private:
         spilled_.clear();
     }
 
-    StringHash* inline_[kInline] = {};
+    StringHash* inline_[kInline]; // the first count_ are set
     std::size_t count_ = 0;
     std::vector<StringHash*> spilled_;
 };

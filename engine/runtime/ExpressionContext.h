@@ -26,6 +26,13 @@ struct LocalSlots {
 
 class ExpressionRuntime {
 public:
+    // slots: the running function's local variables, when there are any.
+    // functionsAreFixed: a function found for a name stays the one for
+    // that name, so calls may keep what they found.
+    explicit ExpressionRuntime(LocalSlots slots = {}, bool functionsAreFixed = false)
+        : slots_(slots), functionsAreFixed_(functionsAreFixed)
+    {
+    }
     virtual ~ExpressionRuntime() = default;
 
     // The visible variable of that name (the first from the outermost
@@ -34,12 +41,9 @@ public:
     // The storage of a variable operand. The interpreter uses the slot the
     // operand was bound to; the default looks the name up.
     virtual TValue* variable(const scriv::Operand& operand);
-    // The storage of a local variable slot of the running function while
-    // the variable exists; null when there is none (or no slots at all).
-    virtual TValue* localVariable(int32_t) { return nullptr; }
     // All the slots at once, for code that reads many of them; empty when
     // there are none.
-    virtual LocalSlots localSlots() { return {}; }
+    LocalSlots localSlots() const { return slots_; }
     // File and line of the statement, for the messages that place an error.
     virtual const char16_t* statementFile() const = 0;
     virtual int32_t statementLine() const = 0;
@@ -53,11 +57,14 @@ public:
     // A function of the program, or one exported by a loaded module; null
     // when there is none of that name.
     virtual BaseBlock* findFunction(std::u16string_view name) = 0;
-    // True when a function found for a name stays the one for that name.
-    virtual bool functionsAreFixed() const { return false; }
+    bool functionsAreFixed() const { return functionsAreFixed_; }
     // Runs it with the evaluated arguments (variables and elements arrive
     // as references to their storage).
     virtual void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) = 0;
+
+private:
+    LocalSlots slots_;
+    bool functionsAreFixed_;
 };
 
 // Compile time: the checks that depend on the program being compiled.

@@ -46,6 +46,16 @@ void applyPostfix(Postfix postfix, TValue& storage)
         decrementValue(storage);
 }
 
+// A variable operand's storage, or null when the variable does not exist:
+// a local straight from the slots, anything else through the runtime.
+TValue* storageOf(ExpressionRuntime& runtime, const OperandStep& step)
+{
+    const LocalSlots slots = runtime.localSlots();
+    if (step.localSlot >= 0 && slots.values)
+        return slots.defined[step.localSlot] ? &slots.values[step.localSlot] : nullptr;
+    return runtime.variable(*step.operand);
+}
+
 // The values of one evaluation's operands: on the stack for the usual
 // few, on the heap for long expressions.
 class OperandValues {
@@ -101,7 +111,7 @@ public:
             out.Clear();
             break;
         case OperandKind::Variable: {
-            TValue& storage = variable(*step.operand);
+            TValue& storage = existing(storageOf(runtime_, step), *step.operand);
             referTo(out, storage);
             applyPostfix(step.postfix, storage);
             break;
@@ -119,9 +129,10 @@ public:
     }
 
 private:
-    TValue& variable(const Operand& operand)
+    TValue& variable(const Operand& operand) { return existing(runtime_.variable(operand), operand); }
+
+    static TValue& existing(TValue* storage, const Operand& operand)
     {
-        TValue* storage = runtime_.variable(operand);
         if (!storage)
             throw MyException(formatWideString(u"没有定义的变量名 %s", operand.text).c_str());
         return *storage;
@@ -191,9 +202,14 @@ private:
     {
         if (!plan.failure.empty())
             throw MyException(plan.failure.c_str());
+        const LocalSlots slots = runtime_.localSlots();
         for (std::size_t i = 0; i < plan.items.size(); ++i) {
-            if (plan.items[i].value) // an empty argument (a trailing comma) is null
-                plan.items[i].value->evaluateHolding(runtime_, arguments[i], &argumentPins);
+            const CompiledExpression* value = plan.items[i].value.get();
+            if (!value) // an empty argument (a trailing comma) is null
+                continue;
+            // A number computed from numbers holds on to nothing.
+            if (!evaluateNumericValue(*value, slots, arguments[i]))
+                value->evaluateHolding(runtime_, arguments[i], &argumentPins);
         }
     }
 
@@ -508,7 +524,7 @@ void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& targe
         case OperandKind::Variable:
             if (lone->postfix != Postfix::None)
                 break;
-            if (const TValue* storage = runtime.variable(*lone->operand)) {
+            if (const TValue* storage = storageOf(runtime, *lone)) {
                 target = storage->target();
                 return;
             }

@@ -148,7 +148,11 @@ void callAt(const CallableBlock& function, TValue* arguments, std::size_t count,
 
 class FrameRuntime : public ExpressionRuntime {
 public:
-    FrameRuntime(CallFrame& frame, const BaseBlock& statement) : frame_(frame), statement_(statement) {}
+    // A compiled program's functions, and the modules loaded with it, stay.
+    FrameRuntime(CallFrame& frame, const BaseBlock& statement)
+        : ExpressionRuntime(frame.slots(), true), frame_(frame), statement_(statement)
+    {
+    }
 
     TValue* findVariable(std::u16string_view name) override
     {
@@ -164,8 +168,6 @@ public:
         return global(name);
     }
 
-    TValue* localVariable(int32_t slot) override { return frame_.live(slot); }
-    LocalSlots localSlots() override { return frame_.slots(); }
 
     TValue* variable(const Operand& operand) override
     {
@@ -190,8 +192,6 @@ public:
     int32_t statementLine() const override { return statement_.line(); }
     bool isNativeFunction(std::u16string_view name) override { return CMyJsonParse::validateFuncName(name); }
     uint64_t nativeTableGeneration() override { return CMyJsonParse::generation(); }
-    // A compiled program's functions, and the modules loaded with it, stay.
-    bool functionsAreFixed() const override { return true; }
 
     BaseBlock* findFunction(std::u16string_view name) override
     {

@@ -403,6 +403,16 @@ bool evaluateNumericTruth(const CompiledExpression& expression, const LocalSlots
     return true;
 }
 
+bool evaluateNumericValue(const CompiledExpression& expression, const LocalSlots& slots, TValue& out)
+{
+    const NumericProgram* program = expression.numericProgram();
+    Number value;
+    if (!program || !program->tree || !runTree(*program, slots, value))
+        return false;
+    storeNumber(value, out);
+    return true;
+}
+
 bool runNumericStatement(const CompiledExpression& expression, const LocalSlots& slots)
 {
     const NumericProgram* program = expression.numericProgram();

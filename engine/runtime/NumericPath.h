@@ -68,6 +68,10 @@ bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntim
 // The same with the running function's slots at hand.
 bool evaluateNumericTruth(const CompiledExpression& expression, const LocalSlots& slots, bool& truth);
 
+// The value of an expression that only computes with numbers, into out;
+// false, having changed nothing, when the general way must do it.
+bool evaluateNumericValue(const CompiledExpression& expression, const LocalSlots& slots, TValue& out);
+
 // Runs an expression statement, whose value nobody reads, when it only
 // computes with numbers: "s = s + i", "i++"; false, having changed
 // nothing, when the general way must do it.

@@ -571,7 +571,12 @@ namespace {
 // same expression can be run both ways.
 class SlotRuntime : public ExpressionRuntime {
 public:
-    explicit SlotRuntime(bool general) : general_(general) {}
+    // The general runtime offers no slots, so only the other one takes the
+    // numeric way.
+    explicit SlotRuntime(bool general)
+        : ExpressionRuntime(general ? LocalSlots{} : LocalSlots{slots, defined}), general_(general)
+    {
+    }
 
     TValue slots[3];
     bool defined[3] = {true, true, true};
@@ -585,10 +590,6 @@ public:
     {
         return operand.localSlot >= 0 && defined[operand.localSlot] ? &slots[operand.localSlot] : nullptr;
     }
-    TValue* localVariable(int32_t slot) override { return general_ || !defined[slot] ? nullptr : &slots[slot]; }
-    // The general runtime offers no slots, so only the other one takes the
-    // numeric way.
-    LocalSlots localSlots() override { return general_ ? LocalSlots{} : LocalSlots{slots, defined}; }
     const char16_t* statementFile() const override { return u"/f.t"; }
     int32_t statementLine() const override { return 1; }
     bool isNativeFunction(std::u16string_view) override { return false; }
