@@ -30,6 +30,7 @@ class ArrayPins;
 
 class CompiledExpression;
 struct NumericProgram;
+class NumericTree;
 using CompiledExpressionPtr = std::shared_ptr<const CompiledExpression>;
 
 // Tells, while an expression is read, which local variable slot of the
@@ -205,8 +206,14 @@ public:
             return nullptr;
         return nodes_[static_cast<std::size_t>(root_)].type == ExpNodeType::Operand ? &steps_[0] : nullptr;
     }
+    // The slot of the one local variable an expression is made of (no ++
+    // or --), or -1.
+    int32_t loneLocalSlot() const { return loneLocalSlot_; }
     // The short way through an expression that only computes with numbers.
     const NumericProgram* numericProgram() const { return numeric_.get(); }
+    // Its tree form, when the numeric way may check variables as it reads
+    // them (see NumericTree); null otherwise.
+    const NumericTree* numericTree() const { return numericTree_; }
 
 private:
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
@@ -219,6 +226,8 @@ private:
     std::vector<ExpNode> nodes_;
     int32_t root_ = -1;
     std::unique_ptr<NumericProgram> numeric_;
+    const NumericTree* numericTree_ = nullptr; // owned by numeric_
+    int32_t loneLocalSlot_ = -1;
     Failure failure_ = Failure::None;
     int syntaxError_ = 0;
     std::u16string failureMessage_;

@@ -728,6 +728,11 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
                 .assignTarget = true;
     }
     compiled->numeric_ = buildNumericProgram(*compiled);
+    compiled->numericTree_ = compiled->numeric_ ? compiled->numeric_->tree.get() : nullptr;
+    if (const OperandStep* lone = compiled->loneOperand()) {
+        if (lone->kind == OperandKind::Variable && lone->postfix == Postfix::None)
+            compiled->loneLocalSlot_ = lone->localSlot;
+    }
     return compiled;
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/DebugHook.h"
 #include "runtime/ExpressionContext.h"
 #include "runtime/NumericPath.h"
+#include "runtime/NumericTree.h"
 #include "runtime/StatementErrors.h"
 #include "runtime/Variables.h"
 
@@ -373,8 +374,15 @@ private:
             }
             // Straight into the caller's result: nothing can read it
             // before the call is over.
+            const CompiledExpression& expression = *block.compiled();
+            if (const int32_t slot = expression.loneLocalSlot(); slot >= 0) {
+                if (const TValue* local = frame_.live(slot)) {
+                    flow_.result = local->target();
+                    return;
+                }
+            }
             FrameRuntime runtime(frame_, block);
-            block.compiled()->evaluateValue(runtime, flow_.result);
+            expression.evaluateValue(runtime, flow_.result);
         });
     }
 

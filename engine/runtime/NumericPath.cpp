@@ -305,26 +305,6 @@ private:
 
 namespace {
 
-// Runs a program that checks its variables as it reads them; false,
-// having changed nothing, when the general way must do it.
-[[gnu::always_inline]] inline bool runTree(const NumericProgram& program, const LocalSlots& slots, Number& value)
-{
-    if (!slots.values && !program.variables.empty())
-        return false;
-    try {
-        value = program.tree->evaluate(slots);
-        return !value.failedHere();
-    } catch (const MyException&) {
-        // The general way reads every operand before any operator runs:
-        // a variable that does not exist is the error it reports first.
-        for (const NumericVariable& variable : program.variables) {
-            if (!slots.defined[variable.slot])
-                return false;
-        }
-        throw;
-    }
-}
-
 // Runs an expression's program the cheapest way it allows; false, having
 // changed nothing, when the general way must do it.
 [[gnu::always_inline]] inline bool runProgram(const CompiledExpression& expression, ExpressionRuntime& runtime,
@@ -332,7 +312,7 @@ namespace {
 {
     const NumericProgram& program = *expression.numericProgram();
     if (program.tree)
-        return runTree(program, runtime.localSlots(), value);
+        return program.tree->run(runtime.localSlots(), value);
     BoundVariables bound(expression, runtime);
     return bound.ok() && run(program, expression.steps(), BoundAccess{bound.variables()}, value);
 }
@@ -391,39 +371,23 @@ bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntim
     return true;
 }
 
-bool evaluateNumericTruth(const CompiledExpression& expression, const LocalSlots& slots, bool& truth)
-{
-    const NumericProgram* program = expression.numericProgram();
-    if (!program || !program->tree)
-        return false;
-    Number value;
-    if (!runTree(*program, slots, value))
-        return false;
-    truth = value.truth();
-    return true;
-}
-
 bool evaluateNumericValue(const CompiledExpression& expression, const LocalSlots& slots, TValue& out)
 {
-    const NumericProgram* program = expression.numericProgram();
+    const NumericTree* tree = expression.numericTree();
     Number value;
-    if (!program || !program->tree || !runTree(*program, slots, value))
+    if (!tree || !tree->run(slots, value))
         return false;
     storeNumber(value, out);
     return true;
 }
 
-bool runNumericStatement(const CompiledExpression& expression, const LocalSlots& slots)
+bool stepLoneNumber(const CompiledExpression& expression, const LocalSlots& slots)
 {
     const NumericProgram* program = expression.numericProgram();
-    if (!program)
+    if (!program || program->tree || !slots.values)
         return false;
-    if (program->tree) {
-        Number value;
-        return runTree(*program, slots, value);
-    }
     const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    if (root.type != ExpNodeType::Operand || program->variables.size() != 1 || !slots.values)
+    if (root.type != ExpNodeType::Operand || program->variables.size() != 1)
         return false;
     // A lone variable, stepped or not: it must exist and hold a number.
     const NumericVariable& variable = program->variables.front();

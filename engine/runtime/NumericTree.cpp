@@ -2,6 +2,8 @@
 
 #include "runtime/CompiledExpression.h"
 
+#include <algorithm>
+
 namespace scriv {
 namespace {
 
@@ -230,7 +232,15 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
     if (stack.size() != 1 || stack.back().kind != Item::Kind::Node)
         return nullptr;
     tree->root_ = stack.back().node;
+    for (const NumericVariable& variable : program.variables)
+        tree->variableSlots_.push_back(variable.slot);
     return tree;
+}
+
+bool NumericTree::allVariablesExist(const LocalSlots& slots) const
+{
+    return std::all_of(variableSlots_.begin(), variableSlots_.end(),
+                       [&slots](int32_t slot) { return slots.defined[slot]; });
 }
 
 } // namespace scriv

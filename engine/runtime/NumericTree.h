@@ -5,6 +5,7 @@
 // constant or another node. Reading a variable or a constant costs no
 // call of its own, and no operation dispatches at run time.
 
+#include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionContext.h"
 #include "runtime/NumberOps.h"
 
@@ -35,13 +36,54 @@ public:
     // program without operations or for a lone operand.
     static std::unique_ptr<NumericTree> build(const NumericProgram& program, const std::vector<OperandStep>& steps);
 
-    // The value, or a failed number when a variable does not exist or
-    // does not hold a number -- then nothing has been written.
-    Number evaluate(const LocalSlots& slots) const { return root_->evaluate(*root_, slots); }
+    // Runs the tree over the slots into value; false, having changed
+    // nothing, when the general way must evaluate the expression: a
+    // variable does not exist or does not hold a number.
+    bool run(const LocalSlots& slots, Number& value) const
+    {
+        if (!slots.values && !variableSlots_.empty())
+            return false;
+        try {
+            value = root_->evaluate(*root_, slots);
+            return !value.failedHere();
+        } catch (const MyException&) {
+            // The general way reads every operand before any operator
+            // runs: a variable that does not exist is the error it
+            // reports first.
+            if (!allVariablesExist(slots))
+                return false;
+            throw;
+        }
+    }
 
 private:
+    bool allVariablesExist(const LocalSlots& slots) const;
+
     std::vector<NumericTreeNode> nodes_; // never grows after building: nodes point into it
     const NumericTreeNode* root_ = nullptr;
+    std::vector<int32_t> variableSlots_; // of every variable the expression names
 };
+
+// The truth of a condition that only computes with numbers, as its value
+// converted to bool would give; false when the general way must do it.
+inline bool evaluateNumericTruth(const CompiledExpression& expression, const LocalSlots& slots, bool& truth)
+{
+    const NumericTree* tree = expression.numericTree();
+    Number value;
+    if (!tree || !tree->run(slots, value))
+        return false;
+    truth = value.truth();
+    return true;
+}
+
+// Runs an expression statement, whose value nobody reads, when it only
+// computes with numbers: "s = s + i", "i++"; false, having changed
+// nothing, when the general way must do it.
+inline bool runNumericStatement(const CompiledExpression& expression, const LocalSlots& slots)
+{
+    const NumericTree* tree = expression.numericTree();
+    Number value;
+    return tree ? tree->run(slots, value) : stepLoneNumber(expression, slots);
+}
 
 } // namespace scriv

@@ -6,6 +6,7 @@
 #include "runtime/MyExpEvaluator.h"
 #include "runtime/NumberOps.h"
 #include "runtime/NumericPath.h"
+#include "runtime/NumericTree.h"
 #include "runtime/StatementErrors.h"
 
 #include <scrivcore/MyException.h>
