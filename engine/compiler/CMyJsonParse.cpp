@@ -1,4 +1,5 @@
 #include <scrivcore/CMyJsonParse.h>
+#include "compiler/NativeTableGeneration.h"
 #include <scrivcore/TString.h>
 
 #include <algorithm>
@@ -6,6 +7,10 @@
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
+
+// Constant-initialised apart from the table: every call in a running
+// script reads it.
+constinit std::atomic<uint64_t> scriv::nativeTableGeneration{1};
 
 namespace {
 
@@ -16,10 +21,6 @@ struct NativeTable {
     std::shared_mutex lock;
     Table functions;
 };
-
-// Counts the table's changes. Constant-initialised apart from the table:
-// every call in a running script asks for it.
-constinit std::atomic<uint64_t> tableGeneration{1};
 
 NativeTable& nativeTable()
 {
@@ -36,7 +37,7 @@ void CMyJsonParse::AddDataToMap(const char16_t* name, const char16_t* params)
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.emplace(name, params ? params : u"");
-    tableGeneration.fetch_add(1);
+    scriv::nativeTableGeneration.fetch_add(1);
 }
 
 void CMyJsonParse::clear()
@@ -44,7 +45,7 @@ void CMyJsonParse::clear()
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.clear();
-    tableGeneration.fetch_add(1);
+    scriv::nativeTableGeneration.fetch_add(1);
 }
 
 void CMyJsonParse::replaceAll(std::map<std::u16string, std::u16string> functions)
@@ -53,12 +54,12 @@ void CMyJsonParse::replaceAll(std::map<std::u16string, std::u16string> functions
     NativeTable& table = nativeTable();
     const std::unique_lock guard(table.lock);
     table.functions.swap(incoming);
-    tableGeneration.fetch_add(1);
+    scriv::nativeTableGeneration.fetch_add(1);
 }
 
 uint64_t CMyJsonParse::generation()
 {
-    return tableGeneration.load();
+    return scriv::nativeTableGeneration.load();
 }
 
 bool CMyJsonParse::validateFuncName(std::u16string_view name, std::u16string* prototype)

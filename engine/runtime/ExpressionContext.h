@@ -4,6 +4,7 @@
 // The interpreter provides the run-time side for each statement it runs;
 // the compiler provides the compile-time side for each statement it checks.
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -29,8 +30,11 @@ public:
     // slots: the running function's local variables, when there are any.
     // functionsAreFixed: a function found for a name stays the one for
     // that name, so calls may keep what they found.
-    explicit ExpressionRuntime(LocalSlots slots = {}, bool functionsAreFixed = false)
-        : slots_(slots), functionsAreFixed_(functionsAreFixed)
+    // nativeGeneration: the native table's change counter, when answers
+    // about the table may be kept while it stays the same.
+    explicit ExpressionRuntime(LocalSlots slots = {}, bool functionsAreFixed = false,
+                               const std::atomic<uint64_t>* nativeGeneration = nullptr)
+        : slots_(slots), functionsAreFixed_(functionsAreFixed), nativeGeneration_(nativeGeneration)
     {
     }
     virtual ~ExpressionRuntime() = default;
@@ -53,7 +57,10 @@ public:
     virtual bool isNativeFunction(std::u16string_view name) = 0;
     // The native table's generation while answers about it may be kept,
     // or 0 to ask every time.
-    virtual uint64_t nativeTableGeneration() { return 0; }
+    uint64_t nativeTableGeneration() const
+    {
+        return nativeGeneration_ ? nativeGeneration_->load(std::memory_order_acquire) : 0;
+    }
     // A function of the program, or one exported by a loaded module; null
     // when there is none of that name.
     virtual BaseBlock* findFunction(std::u16string_view name) = 0;
@@ -65,6 +72,7 @@ public:
 private:
     LocalSlots slots_;
     bool functionsAreFixed_;
+    const std::atomic<uint64_t>* nativeGeneration_;
 };
 
 // Compile time: the checks that depend on the program being compiled.

@@ -1,5 +1,6 @@
 #include "runtime/Interpreter.h"
 
+#include "compiler/NativeTableGeneration.h"
 #include "compiler/TRunManagerList.h"
 #include "runtime/ArrayPins.h"
 #include "runtime/Blocks.h"
@@ -151,7 +152,7 @@ class FrameRuntime : public ExpressionRuntime {
 public:
     // A compiled program's functions, and the modules loaded with it, stay.
     FrameRuntime(CallFrame& frame, const BaseBlock& statement)
-        : ExpressionRuntime(frame.slots(), true), frame_(frame), statement_(statement)
+        : ExpressionRuntime(frame.slots(), true, &scriv::nativeTableGeneration), frame_(frame), statement_(statement)
     {
     }
 
@@ -192,7 +193,6 @@ public:
     const char16_t* statementFile() const override { return statement_.fileName().c_str(); }
     int32_t statementLine() const override { return statement_.line(); }
     bool isNativeFunction(std::u16string_view name) override { return CMyJsonParse::validateFuncName(name); }
-    uint64_t nativeTableGeneration() override { return CMyJsonParse::generation(); }
 
     BaseBlock* findFunction(std::u16string_view name) override
     {
