@@ -5,6 +5,7 @@
 #include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionContext.h"
 #include "runtime/NumericPath.h"
+#include "runtime/NumericTree.h"
 #include "runtime/Operators.h"
 
 #include <scrivcore/FormatWide.h>

@@ -371,16 +371,6 @@ bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntim
     return true;
 }
 
-bool evaluateNumericValue(const CompiledExpression& expression, const LocalSlots& slots, TValue& out)
-{
-    const NumericTree* tree = expression.numericTree();
-    Number value;
-    if (!tree || !tree->run(slots, value))
-        return false;
-    storeNumber(value, out);
-    return true;
-}
-
 bool stepLoneNumber(const CompiledExpression& expression, const LocalSlots& slots)
 {
     const NumericProgram* program = expression.numericProgram();

@@ -65,10 +65,6 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
 // converted to bool would give; false when the general way must do it.
 bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntime& runtime, bool& truth);
 
-// The value of an expression that only computes with numbers, into out;
-// false, having changed nothing, when the general way must do it.
-bool evaluateNumericValue(const CompiledExpression& expression, const LocalSlots& slots, TValue& out);
-
 // "i++", "i--" or "i" as a statement, on a variable holding a number;
 // false, having changed nothing, for anything else.
 bool stepLoneNumber(const CompiledExpression& expression, const LocalSlots& slots);

@@ -76,6 +76,18 @@ inline bool evaluateNumericTruth(const CompiledExpression& expression, const Loc
     return true;
 }
 
+// The value of an expression that only computes with numbers, into out;
+// false, having changed nothing, when the general way must do it.
+inline bool evaluateNumericValue(const CompiledExpression& expression, const LocalSlots& slots, TValue& out)
+{
+    const NumericTree* tree = expression.numericTree();
+    Number value;
+    if (!tree || !tree->run(slots, value))
+        return false;
+    storeNumber(value, out);
+    return true;
+}
+
 // Runs an expression statement, whose value nobody reads, when it only
 // computes with numbers: "s = s + i", "i++"; false, having changed
 // nothing, when the general way must do it.
