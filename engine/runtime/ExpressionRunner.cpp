@@ -208,7 +208,12 @@ private:
             const CompiledExpression* value = plan.items[i].value.get();
             if (!value) // an empty argument (a trailing comma) is null
                 continue;
-            // A number computed from numbers holds on to nothing.
+            // A local variable is passed as a reference to it, and a number
+            // computed from numbers as itself: neither holds on to an array.
+            if (const int32_t slot = value->loneLocalSlot(); slot >= 0 && slots.values && slots.defined[slot]) {
+                referTo(arguments[i], slots.values[slot]);
+                continue;
+            }
             if (!evaluateNumericValue(*value, slots, arguments[i]))
                 value->evaluateHolding(runtime_, arguments[i], &argumentPins);
         }
