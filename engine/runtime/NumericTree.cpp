@@ -8,7 +8,7 @@ namespace scriv {
 namespace {
 
 // A local variable's number, or a failed number.
-inline Number readSlot(const LocalSlots& slots, int32_t slot)
+inline Number readSlot(LocalSlots slots, int32_t slot)
 {
     if (!slots.defined[slot])
         return Number::failed();
@@ -22,25 +22,25 @@ inline Number readSlot(const LocalSlots& slots, int32_t slot)
 
 // Where an operand of a node comes from.
 struct LeftSlot {
-    static Number get(const NumericTreeNode& node, const LocalSlots& slots) { return readSlot(slots, node.leftSlot); }
+    static Number get(const NumericTreeNode& node, LocalSlots slots) { return readSlot(slots, node.leftSlot); }
 };
 struct RightSlot {
-    static Number get(const NumericTreeNode& node, const LocalSlots& slots) { return readSlot(slots, node.rightSlot); }
+    static Number get(const NumericTreeNode& node, LocalSlots slots) { return readSlot(slots, node.rightSlot); }
 };
 struct LeftConstant {
-    static Number get(const NumericTreeNode& node, const LocalSlots&) { return node.leftConstant; }
+    static Number get(const NumericTreeNode& node, LocalSlots) { return node.leftConstant; }
 };
 struct RightConstant {
-    static Number get(const NumericTreeNode& node, const LocalSlots&) { return node.rightConstant; }
+    static Number get(const NumericTreeNode& node, LocalSlots) { return node.rightConstant; }
 };
 struct LeftNode {
-    static Number get(const NumericTreeNode& node, const LocalSlots& slots)
+    static Number get(const NumericTreeNode& node, LocalSlots slots)
     {
         return node.left->evaluate(*node.left, slots);
     }
 };
 struct RightNode {
-    static Number get(const NumericTreeNode& node, const LocalSlots& slots)
+    static Number get(const NumericTreeNode& node, LocalSlots slots)
     {
         return node.right->evaluate(*node.right, slots);
     }
@@ -63,7 +63,7 @@ inline Number apply(const Number& left, const Number& right)
 // The left operand is read before the right one, as the operands of the
 // expression are read in text order.
 template <NumericCode Code, typename Left, typename Right>
-Number binary(const NumericTreeNode& node, const LocalSlots& slots)
+Number binary(const NumericTreeNode& node, LocalSlots slots)
 {
     const Number left = Left::get(node, slots);
     if (left.failedHere())
@@ -76,7 +76,7 @@ Number binary(const NumericTreeNode& node, const LocalSlots& slots)
 
 // "% constant" by the kept reciprocal of the constant.
 template <typename Left>
-Number remainderByConstant(const NumericTreeNode& node, const LocalSlots& slots)
+Number remainderByConstant(const NumericTreeNode& node, LocalSlots slots)
 {
     const Number left = Left::get(node, slots);
     if (left.failedHere())
@@ -85,7 +85,7 @@ Number remainderByConstant(const NumericTreeNode& node, const LocalSlots& slots)
 }
 
 template <NumericCode Code, typename Operand>
-Number unary(const NumericTreeNode& node, const LocalSlots& slots)
+Number unary(const NumericTreeNode& node, LocalSlots slots)
 {
     const Number operand = Operand::get(node, slots);
     if (operand.failedHere())
@@ -98,7 +98,7 @@ Number unary(const NumericTreeNode& node, const LocalSlots& slots)
 
 // The assigned variable may hold anything before; it must exist.
 template <typename Value>
-Number assign(const NumericTreeNode& node, const LocalSlots& slots)
+Number assign(const NumericTreeNode& node, LocalSlots slots)
 {
     const Number value = Value::get(node, slots);
     if (value.failedHere() || !slots.defined[node.leftSlot])
@@ -237,7 +237,7 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
     return tree;
 }
 
-bool NumericTree::allVariablesExist(const LocalSlots& slots) const
+bool NumericTree::allVariablesExist(LocalSlots slots) const
 {
     return std::all_of(variableSlots_.begin(), variableSlots_.end(),
                        [&slots](int32_t slot) { return slots.defined[slot]; });

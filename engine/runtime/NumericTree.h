@@ -18,7 +18,7 @@ namespace scriv {
 struct OperandStep;
 
 struct NumericTreeNode {
-    using Evaluator = Number (*)(const NumericTreeNode& node, const LocalSlots& slots);
+    using Evaluator = Number (*)(const NumericTreeNode& node, LocalSlots slots);
     Evaluator evaluate = nullptr;
     int32_t leftSlot = -1; // a variable operand's slot, or the slot an assignment writes
     int32_t rightSlot = -1;
@@ -39,7 +39,7 @@ public:
     // Runs the tree over the slots into value; false, having changed
     // nothing, when the general way must evaluate the expression: a
     // variable does not exist or does not hold a number.
-    bool run(const LocalSlots& slots, Number& value) const
+    bool run(LocalSlots slots, Number& value) const
     {
         if (!slots.values && !variableSlots_.empty())
             return false;
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    bool allVariablesExist(const LocalSlots& slots) const;
+    bool allVariablesExist(LocalSlots slots) const;
 
     std::vector<NumericTreeNode> nodes_; // never grows after building: nodes point into it
     const NumericTreeNode* root_ = nullptr;
@@ -66,7 +66,7 @@ private:
 
 // The truth of a condition that only computes with numbers, as its value
 // converted to bool would give; false when the general way must do it.
-inline bool evaluateNumericTruth(const CompiledExpression& expression, const LocalSlots& slots, bool& truth)
+inline bool evaluateNumericTruth(const CompiledExpression& expression, LocalSlots slots, bool& truth)
 {
     const NumericTree* tree = expression.numericTree();
     Number value;
@@ -78,7 +78,7 @@ inline bool evaluateNumericTruth(const CompiledExpression& expression, const Loc
 
 // The value of an expression that only computes with numbers, into out;
 // false, having changed nothing, when the general way must do it.
-inline bool evaluateNumericValue(const CompiledExpression& expression, const LocalSlots& slots, TValue& out)
+inline bool evaluateNumericValue(const CompiledExpression& expression, LocalSlots slots, TValue& out)
 {
     const NumericTree* tree = expression.numericTree();
     Number value;
@@ -91,7 +91,7 @@ inline bool evaluateNumericValue(const CompiledExpression& expression, const Loc
 // Runs an expression statement, whose value nobody reads, when it only
 // computes with numbers: "s = s + i", "i++"; false, having changed
 // nothing, when the general way must do it.
-inline bool runNumericStatement(const CompiledExpression& expression, const LocalSlots& slots)
+inline bool runNumericStatement(const CompiledExpression& expression, LocalSlots slots)
 {
     const NumericTree* tree = expression.numericTree();
     Number value;
