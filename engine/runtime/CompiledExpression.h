@@ -209,6 +209,13 @@ public:
     // The slot of the one local variable an expression is made of (no ++
     // or --), or -1.
     int32_t loneLocalSlot() const { return loneLocalSlot_; }
+    // The same with ++ or -- allowed: the slot (or -1) and the step
+    // (+1, -1 or 0).
+    struct LocalStep {
+        int32_t slot = -1;
+        int32_t step = 0;
+    };
+    LocalStep loneLocalStep() const { return loneLocalStep_; }
     // The short way through an expression that only computes with numbers.
     const NumericProgram* numericProgram() const { return numeric_.get(); }
     // Its tree form, when the numeric way may check variables as it reads
@@ -228,6 +235,7 @@ private:
     std::unique_ptr<NumericProgram> numeric_;
     const NumericTree* numericTree_ = nullptr; // owned by numeric_
     int32_t loneLocalSlot_ = -1;
+    LocalStep loneLocalStep_;
     Failure failure_ = Failure::None;
     int syntaxError_ = 0;
     std::u16string failureMessage_;

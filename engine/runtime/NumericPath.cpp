@@ -371,28 +371,6 @@ bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntim
     return true;
 }
 
-bool stepLoneNumber(const CompiledExpression& expression, const LocalSlots& slots)
-{
-    const NumericProgram* program = expression.numericProgram();
-    if (!program || program->tree || !slots.values)
-        return false;
-    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    if (root.type != ExpNodeType::Operand || program->variables.size() != 1)
-        return false;
-    // A lone variable, stepped or not: it must exist and hold a number.
-    const NumericVariable& variable = program->variables.front();
-    if (!slots.defined[variable.slot])
-        return false;
-    TValue& value = slots.values[variable.slot].target();
-    if (value.type() == TVAR_INT)
-        value = wrappingAdd(value.getInt(), variable.step);
-    else if (value.type() == TVAR_DOUBLE)
-        value = value.getDouble() + variable.step;
-    else
-        return false;
-    return true;
-}
-
 NumericProgram::NumericProgram() = default;
 NumericProgram::~NumericProgram() = default;
 

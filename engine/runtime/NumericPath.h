@@ -65,8 +65,4 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
 // converted to bool would give; false when the general way must do it.
 bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntime& runtime, bool& truth);
 
-// "i++", "i--" or "i" as a statement, on a variable holding a number;
-// false, having changed nothing, for anything else.
-bool stepLoneNumber(const CompiledExpression& expression, const LocalSlots& slots);
-
 } // namespace scriv

@@ -93,9 +93,22 @@ inline bool evaluateNumericValue(const CompiledExpression& expression, LocalSlot
 // nothing, when the general way must do it.
 inline bool runNumericStatement(const CompiledExpression& expression, LocalSlots slots)
 {
-    const NumericTree* tree = expression.numericTree();
-    Number value;
-    return tree ? tree->run(slots, value) : stepLoneNumber(expression, slots);
+    if (const NumericTree* tree = expression.numericTree()) {
+        Number value;
+        return tree->run(slots, value);
+    }
+    // A lone local, stepped or not: it must exist and hold a number.
+    const CompiledExpression::LocalStep lone = expression.loneLocalStep();
+    if (lone.slot < 0 || !slots.values || !slots.defined[lone.slot])
+        return false;
+    TValue& value = slots.values[lone.slot].target();
+    if (value.type() == TVAR_INT)
+        value = wrappingAdd(value.getInt(), lone.step);
+    else if (value.type() == TVAR_DOUBLE)
+        value = value.getDouble() + lone.step;
+    else
+        return false;
+    return true;
 }
 
 } // namespace scriv
