@@ -23,14 +23,16 @@ struct Number {
     // Fail: a variable was missing or held no number; the general way
     // must evaluate the expression.
     enum class Kind : uint8_t { Int, Double, Bool, Fail };
-    Kind kind;
+    // The int first: passed in a register, it is then the register's low
+    // half and needs no shifting out.
     int32_t whole;
+    Kind kind;
     double real;
 
-    static Number ofInt(int32_t value) { return {Kind::Int, value, 0.0}; }
-    static Number ofDouble(double value) { return {Kind::Double, 0, value}; }
-    static Number ofBool(bool value) { return {Kind::Bool, value ? 1 : 0, 0.0}; }
-    static Number failed() { return {Kind::Fail, 0, 0.0}; }
+    static Number ofInt(int32_t value) { return {value, Kind::Int, 0.0}; }
+    static Number ofDouble(double value) { return {0, Kind::Double, value}; }
+    static Number ofBool(bool value) { return {value ? 1 : 0, Kind::Bool, 0.0}; }
+    static Number failed() { return {0, Kind::Fail, 0.0}; }
 
     bool isDouble() const { return kind == Kind::Double; }
     bool failedHere() const { return kind == Kind::Fail; }
