@@ -186,14 +186,16 @@ private:
                 return *entry;
             raisePlaced(runtime_, formatWideString(u"无效的数组访问,可能是进行了越界访问 %d", number));
         }
-        TValue key(index);
-        const bool isText = key.ChangeType(TVAR_STRING);
+        // A text key is used where it lies; anything else as its text.
+        TValue converted;
+        const bool isText = index.type() == TVAR_STRING || index.CopyChangeType(TVAR_STRING, converted);
+        const char16_t* key = index.type() == TVAR_STRING ? index.getString() : converted.getString();
         if (isText) {
-            if (TValue* entry = array.getHashedValue(key.getString()))
+            if (TValue* entry = array.getHashedValue(key))
                 return *entry;
         }
-        raisePlaced(runtime_, formatWideString(u"无效的数组访问,越界访问或则是错误的数组访问下标 %s",
-                                               isText ? key.getString() : u""));
+        raisePlaced(runtime_,
+                    formatWideString(u"无效的数组访问,越界访问或则是错误的数组访问下标 %s", isText ? key : u""));
     }
 
     // Evaluates a call's arguments in order into values. An argument that
