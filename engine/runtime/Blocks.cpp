@@ -37,6 +37,7 @@ void BlockList::append(std::unique_ptr<BaseBlock> block)
         head_ = added;
     tail_ = added;
     ++count_;
+    onlyExpressions_ = onlyExpressions_ && added->kind() == StatementKind::Expression;
 }
 
 void BlockList::clear()
@@ -51,6 +52,7 @@ void BlockList::clear()
     }
     tail_ = nullptr;
     count_ = 0;
+    onlyExpressions_ = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,9 @@ public:
     BaseBlock* head() const { return head_; }
     BaseBlock* tail() const { return tail_; }
     int32_t count() const { return count_; }
+    // Every statement of the chain is an expression statement (so none
+    // breaks, continues, returns or defines a variable).
+    bool onlyExpressions() const { return onlyExpressions_; }
 
     // Appends at the tail; a null block appends nothing. Raises
     // "把执行块添加到链表中时出凑" when the chain is broken.
@@ -44,6 +47,7 @@ private:
     BaseBlock* head_ = nullptr;
     BaseBlock* tail_ = nullptr;
     int32_t count_ = 0;
+    bool onlyExpressions_ = true;
 };
 
 class BaseBlock {

@@ -226,14 +226,22 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
     expression->evaluate(runtime, result);
 }
 
-bool conditionHolds(const CompiledExpressionPtr& expression, CallFrame& frame, const BaseBlock& statement)
+[[gnu::noinline]] bool conditionHoldsGenerally(const CompiledExpressionPtr& expression, CallFrame& frame,
+                                               const BaseBlock& statement)
+{
+    TValue value;
+    evaluate(expression, frame, statement, value);
+    return truthOf(value);
+}
+
+// Taken apart from the general way, so that loops keep the numeric one inline.
+[[gnu::always_inline]] inline bool conditionHolds(const CompiledExpressionPtr& expression, CallFrame& frame,
+                                                  const BaseBlock& statement)
 {
     bool truth = false;
     if (evaluateNumericTruth(*expression, frame.slots(), truth))
         return truth;
-    TValue value;
-    evaluate(expression, frame, statement, value);
-    return truthOf(value);
+    return conditionHoldsGenerally(expression, frame, statement);
 }
 
 // --- statements -----------------------------------------------------------------
@@ -470,9 +478,22 @@ private:
     // a break). The body's variables end with the iteration.
     bool runIteration(const BodyBlock& loop)
     {
+        const BlockList& body = loop.body();
+        if (body.onlyExpressions()) {
+            // Nothing in the body can break, continue, return or define a
+            // variable: the statements just run.
+            for (const BaseBlock* block = body.head(); block; block = block->next()) {
+                if (stopRequested()) {
+                    flow_.returned = true;
+                    return false;
+                }
+                runExpression(static_cast<const MyExpBlock&>(*block));
+            }
+            return true;
+        }
         int loopControl = 2;
         ScopeRelease scope(frame_, loop);
-        runBody(loop.body(), BodyMode::LoopBody, &loopControl);
+        runBody(body, BodyMode::LoopBody, &loopControl);
         return !flow_.returned && loopControl != 0;
     }
 
