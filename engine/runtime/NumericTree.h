@@ -102,12 +102,14 @@ inline bool runNumericStatement(const CompiledExpression& expression, LocalSlots
     if (lone.slot < 0 || !slots.values || !slots.defined[lone.slot])
         return false;
     TValue& value = slots.values[lone.slot].target();
+    if (value.type() != TVAR_INT && value.type() != TVAR_DOUBLE)
+        return false;
+    if (lone.step == 0)
+        return true; // read and let go, as the general way does
     if (value.type() == TVAR_INT)
         value = wrappingAdd(value.getInt(), lone.step);
-    else if (value.type() == TVAR_DOUBLE)
-        value = value.getDouble() + lone.step;
     else
-        return false;
+        value = value.getDouble() + lone.step;
     return true;
 }
 

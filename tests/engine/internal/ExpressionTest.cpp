@@ -743,12 +743,13 @@ TEST(NumericPathTest, StatementsAndConditionsAgreeWithTheGeneralWay)
         TValue a, b, c;
         bool aDefined = true;
     };
-    std::vector<Values> cases(5);
+    std::vector<Values> cases(6);
     cases[0].a = int32_t(7), cases[0].b = int32_t(2), cases[0].c = int32_t(0);
     cases[1].a = 2.5, cases[1].b = int32_t(-1), cases[1].c = 1.0;
     cases[2].a = int32_t(1), cases[2].b = int32_t(0), cases[2].c = u"text";
     cases[3].a = u"12", cases[3].b = int32_t(3), cases[3].c = int32_t(4);
     cases[4].aDefined = false, cases[4].b = int32_t(4), cases[4].c = int32_t(5);
+    cases[5].a = -0.0, cases[5].b = -0.0, cases[5].c = int32_t(1); // "a" alone leaves the sign of zero
     for (const char16_t* text : expressions) {
         const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
         for (bool condition : {false, true}) {
