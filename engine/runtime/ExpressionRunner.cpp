@@ -49,12 +49,12 @@ void applyPostfix(Postfix postfix, TValue& storage)
 
 // A variable operand's storage, or null when the variable does not exist:
 // a local straight from the slots, anything else through the runtime.
-TValue* storageOf(ExpressionRuntime& runtime, const OperandStep& step)
+TValue* storageOf(ExpressionRuntime& runtime, const Operand& operand)
 {
     const LocalSlots slots = runtime.localSlots();
-    if (step.localSlot >= 0 && slots.values)
-        return slots.defined[step.localSlot] ? &slots.values[step.localSlot] : nullptr;
-    return runtime.variable(*step.operand);
+    if (operand.localSlot >= 0 && slots.values)
+        return slots.defined[operand.localSlot] ? &slots.values[operand.localSlot] : nullptr;
+    return runtime.variable(operand);
 }
 
 // The values of one evaluation's operands: on the stack for the usual
@@ -112,7 +112,7 @@ public:
             out.Clear();
             break;
         case OperandKind::Variable: {
-            TValue& storage = existing(storageOf(runtime_, step), *step.operand);
+            TValue& storage = variable(*step.operand);
             referTo(out, storage);
             applyPostfix(step.postfix, storage);
             break;
@@ -130,10 +130,9 @@ public:
     }
 
 private:
-    TValue& variable(const Operand& operand) { return existing(runtime_.variable(operand), operand); }
-
-    static TValue& existing(TValue* storage, const Operand& operand)
+    TValue& variable(const Operand& operand)
     {
+        TValue* storage = storageOf(runtime_, operand);
         if (!storage)
             throw MyException(formatWideString(u"没有定义的变量名 %s", operand.text).c_str());
         return *storage;
@@ -532,7 +531,7 @@ void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& targe
         case OperandKind::Variable:
             if (lone->postfix != Postfix::None)
                 break;
-            if (const TValue* storage = storageOf(runtime, *lone)) {
+            if (const TValue* storage = storageOf(runtime, *lone->operand)) {
                 target = storage->target();
                 return;
             }
