@@ -801,8 +801,11 @@ TEST(NumericPathTest, RemainderByAConstantMatchesTheOperator)
         if (!scriv::ConstantDivisor::fits(d))
             continue;
         const scriv::ConstantDivisor divisor(d);
-        for (int32_t a : {d, -d, d - 1, 1 - d})
-            dividends.push_back(a);
+        const int64_t wide = d;
+        for (int64_t a : {wide, -wide, wide - 1, 1 - wide}) {
+            if (a >= INT32_MIN && a <= INT32_MAX)
+                dividends.push_back(static_cast<int32_t>(a));
+        }
         for (int32_t a : dividends)
             ASSERT_EQ(divisor.remainderOf(a), a % d) << a << " % " << d;
     }
