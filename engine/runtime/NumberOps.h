@@ -122,11 +122,23 @@ public:
         // The fraction part of dividend / divisor, scaled to 64 bits, times
         // the divisor: its high half is the remainder.
         const uint64_t fraction = reciprocal_ * magnitude;
-        const auto rest = static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * magnitude_) >> 64);
+        const auto rest = static_cast<uint32_t>(highHalf(fraction, magnitude_));
         return dividend < 0 ? -static_cast<int32_t>(rest) : static_cast<int32_t>(rest);
     }
 
 private:
+    // The high 64 bits of the 96-bit product.
+    static uint64_t highHalf(uint64_t a, uint32_t b)
+    {
+#if defined(__SIZEOF_INT128__)
+        return static_cast<uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
+#else
+        const uint64_t low = (a & 0xFFFFFFFFu) * b;
+        const uint64_t high = (a >> 32) * b;
+        return (high + (low >> 32)) >> 32;
+#endif
+    }
+
     uint32_t magnitude_;
     uint64_t reciprocal_;
 };
