@@ -222,6 +222,23 @@ TEST(InterpreterTest, ErrorsNameTheInnermostStatement)
               "error: 错误文件:/p/main.t,错误行号:13行,错误信息:错误文件:/p/main.t,错误行号:15行,错误信息:除法运算中,除数不能为0");
 }
 
+// Loop bodies made only of expression statements run on a shorter way:
+// values that change type, texts, calls and errors behave as anywhere.
+TEST(InterpreterTest, LoopsOfPlainStatements)
+{
+    const std::string source = "function half(v)\n  return v / 2\nend\n"                                 // 1-3
+                               "function mixed()\n  var s = 0\n  var t = \"\"\n"                          // 4-6
+                               "  for (var i = 0; i < 4; i++)\n    s = s + i * 2 % 3\n    t = t & s\n"   // 7-9
+                               "    s = half(s)\n  end\n  return t & \"|\" & s\nend\n"                    // 10-13
+                               "function drift()\n  var x = 1\n  var k = 0\n  while (k < 3)\n"           // 14-17
+                               "    x = x + 1\n    k++\n    x = x & \"\"\n  end\n  return x\nend\n"     // 18-23
+                               "function failing()\n  var n = 0\n  for (var i = 3; i >= 0; i--)\n"       // 24-26
+                               "    n = n + 12 % i\n  end\n  return n\nend\n";                            // 27-30
+    EXPECT_EQ(run(source, "mixed"), "\"0221|0\"");
+    EXPECT_EQ(run(source, "drift"), "\"4\"");
+    EXPECT_EQ(run(source, "failing"), "error: 错误文件:/p/main.t,错误行号:27行,错误信息:除法运算中,除数不能为0");
+}
+
 TEST(InterpreterTest, RunawayRecursionEndsWithTheEngineError)
 {
     const std::string source = "function down(n)\n  return down(n + 1)\nend\n";
