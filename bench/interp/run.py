@@ -26,13 +26,17 @@ def timed(command):
     return elapsed, result.stdout.strip()
 
 
-def median_time(command, runs):
-    times = []
-    output = ""
+def median_times(commands, runs):
+    """Runs the commands in turn, round after round, so that a slow spell
+    of the machine weighs on all of them alike; the median time and the
+    output of each."""
+    times = [[] for _ in commands]
+    outputs = [""] * len(commands)
     for _ in range(runs):
-        elapsed, output = timed(command)
-        times.append(elapsed)
-    return statistics.median(times), output
+        for i, command in enumerate(commands):
+            elapsed, outputs[i] = timed(command)
+            times[i].append(elapsed)
+    return [(statistics.median(t), out) for t, out in zip(times, outputs)]
 
 
 def main():
@@ -40,15 +44,18 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     lua = shutil.which("lua5.4")
     python = shutil.which("python3") or sys.executable
-    print(f"median of {runs} runs, seconds")
+    print(f"median of {runs} runs taken in turn, seconds")
     print(f"{'program':10} {'scrivrun':>10} {'lua5.4':>10} {'python3':>10} {'vs python':>10} {'vs lua':>8}")
     for name in PROGRAMS:
         folder = HERE / name
-        ours, ours_out = median_time([scrivrun, str(folder), "main"], runs)
-        theirs_py, py_out = median_time([python, str(folder / "main.py")], runs)
+        commands = [[scrivrun, str(folder), "main"], [python, str(folder / "main.py")]]
+        if lua:
+            commands.append([lua, str(folder / "main.lua")])
+        measured = median_times(commands, runs)
+        (ours, ours_out), (theirs_py, py_out) = measured[0], measured[1]
         line = f"{name:10} {ours:10.3f}"
         if lua:
-            theirs_lua, lua_out = median_time([lua, str(folder / "main.lua")], runs)
+            theirs_lua = measured[2][0]
             line += f" {theirs_lua:10.3f} {theirs_py:10.3f} {ours / theirs_py:10.2f} {ours / theirs_lua:8.2f}"
         else:
             line += f" {'(none)':>10} {theirs_py:10.3f} {ours / theirs_py:10.2f} {'-':>8}"

@@ -504,6 +504,13 @@ private:
         TValue rightScratch;
         TValue& left = operandOf(node.left, leftScratch); // a prefix + has no left operand: null
         TValue& right = operandOf(node.operand, rightScratch);
+        // A join whose left side is a text of this evaluation's own (not a
+        // variable's) grows that text instead of copying it: nothing reads
+        // it afterwards.
+        if (node.type == ExpNodeType::Concat && appendToText(left, right)) {
+            out = std::move(left);
+            return;
+        }
         if (const Binary operation = binaryOperation(node.type))
             operation(left, right, out);
     }
