@@ -107,13 +107,61 @@ Number assign(const NumericTreeNode& node, LocalSlots slots)
     return value;
 }
 
+// "s = s + x" or "s = s - x": the variable is read, changed and written by
+// one node, in the order the two nodes would take.
+template <NumericCode Code, typename Right>
+Number accumulate(const NumericTreeNode& node, LocalSlots slots)
+{
+    const Number left = readSlot(slots, node.leftSlot);
+    if (left.failedHere())
+        return left;
+    const Number right = Right::get(node, slots);
+    if (right.failedHere())
+        return right;
+    const Number value = arithmetic(Code, left, right);
+    storeNumber(value, slots.values[node.leftSlot].target()); // it exists: it was just read
+    return value;
+}
+
 // What an operand of a node is while the tree is built.
 struct Item {
     enum class Kind : uint8_t { Slot, Constant, Node } kind;
     int32_t slot = -1;
     Number constant{};
     const NumericTreeNode* node = nullptr;
+    NumericCode code = NumericCode::Assign; // a node's operation
 };
+
+Item::Kind rightKindOf(const NumericTreeNode& node)
+{
+    return node.right ? Item::Kind::Node : node.rightSlot >= 0 ? Item::Kind::Slot : Item::Kind::Constant;
+}
+
+template <NumericCode Code>
+NumericTreeNode::Evaluator accumulateEvaluator(Item::Kind right)
+{
+    return right == Item::Kind::Slot       ? accumulate<Code, RightSlot>
+           : right == Item::Kind::Constant ? accumulate<Code, RightConstant>
+                                           : accumulate<Code, RightNode>;
+}
+
+// The assignment of a sum or difference to its own left variable, made one
+// node; false for any other assignment.
+bool fuseAccumulation(NumericTreeNode& assignment, const Item& value)
+{
+    if (value.kind != Item::Kind::Node || (value.code != NumericCode::Add && value.code != NumericCode::Subtract))
+        return false;
+    const NumericTreeNode& operation = *value.node;
+    if (operation.left || operation.leftSlot < 0 || operation.leftSlot != assignment.leftSlot)
+        return false;
+    const Item::Kind right = rightKindOf(operation);
+    assignment.rightSlot = operation.rightSlot;
+    assignment.rightConstant = operation.rightConstant;
+    assignment.right = operation.right;
+    assignment.evaluate = value.code == NumericCode::Add ? accumulateEvaluator<NumericCode::Add>(right)
+                                                         : accumulateEvaluator<NumericCode::Subtract>(right);
+    return true;
+}
 
 template <NumericCode Code>
 NumericTreeNode::Evaluator binaryEvaluator(Item::Kind left, Item::Kind right)
@@ -192,10 +240,10 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
         const auto operand = static_cast<std::size_t>(op.operand);
         switch (op.code) {
         case NumericCode::PushVariable:
-            stack.push_back({Item::Kind::Slot, steps[operand].localSlot, {}, nullptr});
+            stack.push_back({Item::Kind::Slot, steps[operand].localSlot, {}, nullptr, op.code});
             continue;
         case NumericCode::PushConstant:
-            stack.push_back({Item::Kind::Constant, -1, readNumber(steps[operand].constant), nullptr});
+            stack.push_back({Item::Kind::Constant, -1, readNumber(steps[operand].constant), nullptr, op.code});
             continue;
         default:
             break;
@@ -207,8 +255,10 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
             placeRight(node, value);
             // The one side is read through the Right* sources.
             node.evaluate = oneOperandEvaluator<RightSlot, RightConstant, RightNode>(op.code, value.kind);
-            if (op.code == NumericCode::Assign)
+            if (op.code == NumericCode::Assign) {
                 node.leftSlot = steps[operand].localSlot;
+                fuseAccumulation(node, value);
+            }
         } else {
             const Item right = stack.back();
             stack.pop_back();
@@ -227,7 +277,7 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
                                                                     : remainderByConstant<LeftNode>;
             }
         }
-        stack.push_back({Item::Kind::Node, -1, {}, &node});
+        stack.push_back({Item::Kind::Node, -1, {}, &node, op.code});
     }
     if (stack.size() != 1 || stack.back().kind != Item::Kind::Node)
         return nullptr;

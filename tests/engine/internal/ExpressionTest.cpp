@@ -631,6 +631,7 @@ TEST(NumericPathTest, AgreesWithTheGeneralWay)
         u"a = a * 2147483647", u"-(a < b)",   u"a = 7 / 2 + 7.0 / 2", u"(a + 1.5) % 2", u"!c",
         u"a = b % -1",     u"a = 2147483647 + b", u"b = #7FFFFFFF * 2", u"a",      u"a++",
         u"a % 7",          u"c = a % -3",     u"a % 2.5",        u"b % 1",         u"(a * b) % 2147483647",
+        u"a = a + b * c",  u"b = b - 1",      u"c = c + c",      u"a = a + 0.5",   u"a = b + a",
     };
     const std::vector<std::vector<double>> numbers = {{3, 4, 5}, {-7, 2, 0}, {2.5, -0.5, 3}, {0, 0, 1}, {-2147483648.0, -1, 2}};
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
@@ -676,8 +677,9 @@ TEST(NumericPathTest, NumbersInExistingVariablesTakeTheNumericWay)
 // leave everything as it was, and the general way gives what it always does.
 TEST(NumericPathTest, MixedValuesAgreeWithTheGeneralWay)
 {
-    const char16_t* const expressions[] = {u"c = b * 2 + a", u"b * 2 + c", u"a < b", u"c = a - b",
-                                           u"a = b = c + 1", u"c = b++ + a", u"b / 0 + a"};
+    const char16_t* const expressions[] = {u"c = b * 2 + a", u"b * 2 + c", u"a < b",     u"c = a - b",
+                                           u"a = b = c + 1", u"c = b++ + a", u"b / 0 + a", u"c = c + b",
+                                           u"a = a - b / 0"};
     struct Values {
         TValue a, b, c;
         bool aDefined = true;
