@@ -357,20 +357,6 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
     return true;
 }
 
-bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntime& runtime, bool& truth)
-{
-    if (!expression.numericProgram())
-        return false;
-    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    if (root.type == ExpNodeType::Operand)
-        return false;
-    Number value;
-    if (!runProgram(expression, runtime, value))
-        return false;
-    truth = value.truth();
-    return true;
-}
-
 NumericProgram::NumericProgram() = default;
 NumericProgram::~NumericProgram() = default;
 

@@ -61,8 +61,4 @@ std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& ex
 bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
                      bool resultNeeded);
 
-// The truth of a condition that only computes with numbers, as its value
-// converted to bool would give; false when the general way must do it.
-bool evaluateNumericTruth(const CompiledExpression& expression, ExpressionRuntime& runtime, bool& truth);
-
 } // namespace scriv
