@@ -206,16 +206,15 @@ public:
             return nullptr;
         return nodes_[static_cast<std::size_t>(root_)].type == ExpNodeType::Operand ? &steps_[0] : nullptr;
     }
-    // The slot of the one local variable an expression is made of (no ++
-    // or --), or -1.
-    int32_t loneLocalSlot() const { return loneLocalSlot_; }
-    // The same with ++ or -- allowed: the slot (or -1) and the step
-    // (+1, -1 or 0).
+    // The one local variable an expression is made of, with its ++ or --:
+    // the slot (or -1) and the step (+1, -1 or 0).
     struct LocalStep {
         int32_t slot = -1;
         int32_t step = 0;
     };
     LocalStep loneLocalStep() const { return loneLocalStep_; }
+    // The same without ++ or --: the slot, or -1.
+    int32_t loneLocalSlot() const { return loneLocalStep_.step == 0 ? loneLocalStep_.slot : -1; }
     // The short way through an expression that only computes with numbers.
     const NumericProgram* numericProgram() const { return numeric_.get(); }
     // Its tree form, when the numeric way may check variables as it reads
@@ -234,7 +233,6 @@ private:
     int32_t root_ = -1;
     std::unique_ptr<NumericProgram> numeric_;
     const NumericTree* numericTree_ = nullptr; // owned by numeric_
-    int32_t loneLocalSlot_ = -1;
     LocalStep loneLocalStep_;
     Failure failure_ = Failure::None;
     int syntaxError_ = 0;

@@ -730,8 +730,6 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
     compiled->numeric_ = buildNumericProgram(*compiled);
     compiled->numericTree_ = compiled->numeric_ ? compiled->numeric_->tree.get() : nullptr;
     if (const OperandStep* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
-        if (lone->postfix == Postfix::None)
-            compiled->loneLocalSlot_ = lone->localSlot;
         const int32_t step = lone->postfix == Postfix::Increment ? 1 : lone->postfix == Postfix::Decrement ? -1 : 0;
         compiled->loneLocalStep_ = {lone->localSlot, step};
     }

@@ -170,7 +170,6 @@ public:
         return global(name);
     }
 
-
     TValue* variable(const Operand& operand) override
     {
         if (operand.localSlot >= 0)

@@ -143,23 +143,10 @@ private:
     uint64_t reciprocal_;
 };
 
-// Greater, Less, GreaterEqual, LessEqual, Equal or NotEqual.
-inline Number comparison(NumericCode code, const Number& left, const Number& right)
+// One comparison of two ints or two doubles.
+template <typename T>
+inline Number compared(NumericCode code, T a, T b)
 {
-    if (left.kind != Number::Kind::Double && right.kind != Number::Kind::Double) {
-        const int32_t a = left.whole;
-        const int32_t b = right.whole;
-        switch (code) {
-        case NumericCode::Greater: return Number::ofBool(a > b);
-        case NumericCode::Less: return Number::ofBool(a < b);
-        case NumericCode::GreaterEqual: return Number::ofBool(a >= b);
-        case NumericCode::LessEqual: return Number::ofBool(a <= b);
-        case NumericCode::Equal: return Number::ofBool(a == b);
-        default: return Number::ofBool(a != b);
-        }
-    }
-    const double a = left.asDouble();
-    const double b = right.asDouble();
     switch (code) {
     case NumericCode::Greater: return Number::ofBool(a > b);
     case NumericCode::Less: return Number::ofBool(a < b);
@@ -168,6 +155,25 @@ inline Number comparison(NumericCode code, const Number& left, const Number& rig
     case NumericCode::Equal: return Number::ofBool(a == b);
     default: return Number::ofBool(a != b);
     }
+}
+
+// Greater, Less, GreaterEqual, LessEqual, Equal or NotEqual: as ints when
+// neither side is a double (exactly what comparing them as doubles gives).
+inline Number comparison(NumericCode code, const Number& left, const Number& right)
+{
+    if (left.kind != Number::Kind::Double && right.kind != Number::Kind::Double)
+        return compared(code, left.whole, right.whole);
+    return compared(code, left.asDouble(), right.asDouble());
+}
+
+// "++" or "--" (step +1 or -1) on a variable known to hold an int or a
+// double, in place.
+inline void stepNumber(TValue& value, int32_t step)
+{
+    if (value.type() == TVAR_INT)
+        value = wrappingAdd(value.getInt(), step);
+    else
+        value = value.getDouble() + step;
 }
 
 inline Number negate(const Number& operand)

@@ -285,11 +285,7 @@ private:
             for (const NumericVariable& variable : program.variables) {
                 if (variable.step == 0)
                     continue;
-                TValue& value = *variables_[variable.operand];
-                if (value.type() == TVAR_INT)
-                    value = wrappingAdd(value.getInt(), variable.step);
-                else
-                    value = value.getDouble() + variable.step;
+                stepNumber(*variables_[variable.operand], variable.step);
             }
         }
         return true;

@@ -137,12 +137,18 @@ Item::Kind rightKindOf(const NumericTreeNode& node)
     return node.right ? Item::Kind::Node : node.rightSlot >= 0 ? Item::Kind::Slot : Item::Kind::Constant;
 }
 
-template <NumericCode Code>
-NumericTreeNode::Evaluator accumulateEvaluator(Item::Kind right)
+using Evaluator = NumericTreeNode::Evaluator;
+
+// Of three evaluators, the one that reads an operand of that kind.
+Evaluator byKind(Item::Kind kind, Evaluator fromSlot, Evaluator fromConstant, Evaluator fromNode)
 {
-    return right == Item::Kind::Slot       ? accumulate<Code, RightSlot>
-           : right == Item::Kind::Constant ? accumulate<Code, RightConstant>
-                                           : accumulate<Code, RightNode>;
+    return kind == Item::Kind::Slot ? fromSlot : kind == Item::Kind::Constant ? fromConstant : fromNode;
+}
+
+template <NumericCode Code>
+Evaluator accumulateEvaluator(Item::Kind right)
+{
+    return byKind(right, accumulate<Code, RightSlot>, accumulate<Code, RightConstant>, accumulate<Code, RightNode>);
 }
 
 // The assignment of a sum or difference to its own left variable, made one
@@ -163,27 +169,21 @@ bool fuseAccumulation(NumericTreeNode& assignment, const Item& value)
     return true;
 }
 
-template <NumericCode Code>
-NumericTreeNode::Evaluator binaryEvaluator(Item::Kind left, Item::Kind right)
+template <NumericCode Code, typename Left>
+Evaluator binaryEvaluator(Item::Kind right)
 {
-    using K = Item::Kind;
-    if (left == K::Slot) {
-        if (right == K::Slot)
-            return binary<Code, LeftSlot, RightSlot>;
-        return right == K::Constant ? binary<Code, LeftSlot, RightConstant> : binary<Code, LeftSlot, RightNode>;
-    }
-    if (left == K::Constant) {
-        if (right == K::Slot)
-            return binary<Code, LeftConstant, RightSlot>;
-        return right == K::Constant ? binary<Code, LeftConstant, RightConstant>
-                                    : binary<Code, LeftConstant, RightNode>;
-    }
-    if (right == K::Slot)
-        return binary<Code, LeftNode, RightSlot>;
-    return right == K::Constant ? binary<Code, LeftNode, RightConstant> : binary<Code, LeftNode, RightNode>;
+    return byKind(right, binary<Code, Left, RightSlot>, binary<Code, Left, RightConstant>,
+                  binary<Code, Left, RightNode>);
 }
 
-NumericTreeNode::Evaluator binaryEvaluatorFor(NumericCode code, Item::Kind left, Item::Kind right)
+template <NumericCode Code>
+Evaluator binaryEvaluator(Item::Kind left, Item::Kind right)
+{
+    return byKind(left, binaryEvaluator<Code, LeftSlot>(right), binaryEvaluator<Code, LeftConstant>(right),
+                  binaryEvaluator<Code, LeftNode>(right));
+}
+
+Evaluator binaryEvaluatorFor(NumericCode code, Item::Kind left, Item::Kind right)
 {
     switch (code) {
     case NumericCode::Add: return binaryEvaluator<NumericCode::Add>(left, right);
@@ -204,19 +204,17 @@ NumericTreeNode::Evaluator binaryEvaluatorFor(NumericCode code, Item::Kind left,
 }
 
 template <typename Slot, typename Constant, typename Node>
-NumericTreeNode::Evaluator oneOperandEvaluator(NumericCode code, Item::Kind operand)
+Evaluator oneOperandEvaluator(NumericCode code, Item::Kind operand)
 {
-    const auto pick = [operand](auto fromSlot, auto fromConstant, auto fromNode) -> NumericTreeNode::Evaluator {
-        return operand == Item::Kind::Slot ? fromSlot : operand == Item::Kind::Constant ? fromConstant : fromNode;
-    };
     switch (code) {
     case NumericCode::Not:
-        return pick(unary<NumericCode::Not, Slot>, unary<NumericCode::Not, Constant>, unary<NumericCode::Not, Node>);
+        return byKind(operand, unary<NumericCode::Not, Slot>, unary<NumericCode::Not, Constant>,
+                      unary<NumericCode::Not, Node>);
     case NumericCode::Negate:
-        return pick(unary<NumericCode::Negate, Slot>, unary<NumericCode::Negate, Constant>,
-                    unary<NumericCode::Negate, Node>);
+        return byKind(operand, unary<NumericCode::Negate, Slot>, unary<NumericCode::Negate, Constant>,
+                      unary<NumericCode::Negate, Node>);
     default:
-        return pick(assign<Slot>, assign<Constant>, assign<Node>);
+        return byKind(operand, assign<Slot>, assign<Constant>, assign<Node>);
     }
 }
 
@@ -272,9 +270,8 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
             if (op.code == NumericCode::Remainder && right.kind == Item::Kind::Constant &&
                 ConstantDivisor::fits(right.constant.asRoundedInt())) {
                 node.divisor = ConstantDivisor(right.constant.asRoundedInt());
-                node.evaluate = left.kind == Item::Kind::Slot       ? remainderByConstant<LeftSlot>
-                                : left.kind == Item::Kind::Constant ? remainderByConstant<LeftConstant>
-                                                                    : remainderByConstant<LeftNode>;
+                node.evaluate = byKind(left.kind, remainderByConstant<LeftSlot>, remainderByConstant<LeftConstant>,
+                                       remainderByConstant<LeftNode>);
             }
         }
         stack.push_back({Item::Kind::Node, -1, {}, &node, op.code});

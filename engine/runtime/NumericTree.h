@@ -104,12 +104,8 @@ inline bool runNumericStatement(const CompiledExpression& expression, LocalSlots
     TValue& value = slots.values[lone.slot].target();
     if (value.type() != TVAR_INT && value.type() != TVAR_DOUBLE)
         return false;
-    if (lone.step == 0)
-        return true; // read and let go, as the general way does
-    if (value.type() == TVAR_INT)
-        value = wrappingAdd(value.getInt(), lone.step);
-    else
-        value = value.getDouble() + lone.step;
+    if (lone.step != 0) // a variable alone is read and let go, as the general way does
+        stepNumber(value, lone.step);
     return true;
 }
 
