@@ -606,6 +606,29 @@ private:
     bool general_;
 };
 
+// " | a | b | c": the variables as they are now.
+std::string slotsText(const SlotRuntime& runtime)
+{
+    std::string text;
+    for (const TValue& slot : runtime.slots)
+        text += " | " + describe(slot);
+    return text;
+}
+
+// What a, b and c hold before an evaluation; a may not exist.
+struct SlotValues {
+    TValue a, b, c;
+    bool aDefined = true;
+
+    void placeIn(SlotRuntime& runtime) const
+    {
+        runtime.slots[0] = a;
+        runtime.slots[1] = b;
+        runtime.slots[2] = c;
+        runtime.defined[0] = aDefined;
+    }
+};
+
 // Result, error and variables after one evaluation.
 std::string outcome(SlotRuntime& runtime, const scriv::CompiledExpressionPtr& expression, bool resultNeeded)
 {
@@ -617,9 +640,7 @@ std::string outcome(SlotRuntime& runtime, const scriv::CompiledExpressionPtr& ex
     } catch (const MyException& error) {
         text = "error " + TString::toUtf8(error.getMessage());
     }
-    for (const TValue& slot : runtime.slots)
-        text += " | " + describe(slot);
-    return text;
+    return text + slotsText(runtime);
 }
 
 TEST(NumericPathTest, AgreesWithTheGeneralWay)
@@ -680,12 +701,8 @@ TEST(NumericPathTest, MixedValuesAgreeWithTheGeneralWay)
     const char16_t* const expressions[] = {u"c = b * 2 + a", u"b * 2 + c", u"a < b",     u"c = a - b",
                                            u"a = b = c + 1", u"c = b++ + a", u"b / 0 + a", u"c = c + b",
                                            u"a = a - b / 0"};
-    struct Values {
-        TValue a, b, c;
-        bool aDefined = true;
-    };
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
-    std::vector<Values> cases(4);
+    std::vector<SlotValues> cases(4);
     cases[0].a = u"12";
     cases[0].b = int32_t(3);
     cases[0].c = u"text";
@@ -702,12 +719,8 @@ TEST(NumericPathTest, MixedValuesAgreeWithTheGeneralWay)
         for (std::size_t k = 0; k < cases.size(); ++k) {
             SlotRuntime fast(false);
             SlotRuntime general(true);
-            for (SlotRuntime* runtime : {&fast, &general}) {
-                runtime->slots[0] = cases[k].a;
-                runtime->slots[1] = cases[k].b;
-                runtime->slots[2] = cases[k].c;
-                runtime->defined[0] = cases[k].aDefined;
-            }
+            cases[k].placeIn(fast);
+            cases[k].placeIn(general);
             EXPECT_EQ(outcome(fast, expression, true), outcome(general, expression, true)) << utf8(text) << " case " << k;
         }
     }
@@ -731,9 +744,7 @@ std::string shortWayOutcome(SlotRuntime& runtime, const scriv::CompiledExpressio
     } catch (const MyException& error) {
         text = "error " + TString::toUtf8(error.getMessage());
     }
-    for (const TValue& slot : runtime.slots)
-        text += " | " + describe(slot);
-    return text;
+    return text + slotsText(runtime);
 }
 
 TEST(NumericPathTest, StatementsAndConditionsAgreeWithTheGeneralWay)
@@ -741,11 +752,7 @@ TEST(NumericPathTest, StatementsAndConditionsAgreeWithTheGeneralWay)
     const char16_t* const expressions[] = {u"c = a + b", u"a++",       u"b--",       u"a",         u"c = a % b",
                                            u"a < b",     u"c = a / b", u"c = b++ + a", u"a = b = c", u"!c && a >= 1.5"};
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
-    struct Values {
-        TValue a, b, c;
-        bool aDefined = true;
-    };
-    std::vector<Values> cases(6);
+    std::vector<SlotValues> cases(6);
     cases[0].a = int32_t(7), cases[0].b = int32_t(2), cases[0].c = int32_t(0);
     cases[1].a = 2.5, cases[1].b = int32_t(-1), cases[1].c = 1.0;
     cases[2].a = int32_t(1), cases[2].b = int32_t(0), cases[2].c = u"text";
@@ -758,15 +765,9 @@ TEST(NumericPathTest, StatementsAndConditionsAgreeWithTheGeneralWay)
             for (std::size_t k = 0; k < cases.size(); ++k) {
                 SlotRuntime fast(false);
                 SlotRuntime general(true);
-                for (SlotRuntime* runtime : {&fast, &general}) {
-                    runtime->slots[0] = cases[k].a;
-                    runtime->slots[1] = cases[k].b;
-                    runtime->slots[2] = cases[k].c;
-                    runtime->defined[0] = cases[k].aDefined;
-                }
-                std::string before = "declined";
-                for (const TValue& slot : fast.slots)
-                    before += " | " + describe(slot);
+                cases[k].placeIn(fast);
+                cases[k].placeIn(general);
+                const std::string before = "declined" + slotsText(fast);
                 const std::string shortWay = shortWayOutcome(fast, *expression, condition);
                 if (shortWay.rfind("declined", 0) == 0) {
                     EXPECT_EQ(shortWay, before) << utf8(text) << " case " << k; // nothing changed
@@ -782,8 +783,7 @@ TEST(NumericPathTest, StatementsAndConditionsAgreeWithTheGeneralWay)
                 } catch (const MyException& error) {
                     expected = "error " + TString::toUtf8(error.getMessage());
                 }
-                for (const TValue& slot : general.slots)
-                    expected += " | " + describe(slot);
+                expected += slotsText(general);
                 EXPECT_EQ(shortWay, expected) << utf8(text) << " case " << k << (condition ? " as condition" : "");
             }
         }
