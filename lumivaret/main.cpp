@@ -1,5 +1,15 @@
-// The Lumivaret IDE program.
+// The Lumivaret IDE program: the shell with every feature wired in. This is
+// the one place that knows them all.
 
 #include "shell/ui/LumivaretApp.h"
 
-wxIMPLEMENT_APP(CLumivaretApp);
+#include "editors/feature/EditorsFeature.h"
+
+#include <memory>
+
+class LumivaretProgram final : public CLumivaretApp {
+public:
+    LumivaretProgram() { AddFeature(std::make_unique<EditorsFeature>()); }
+};
+
+wxIMPLEMENT_APP(LumivaretProgram);

@@ -62,7 +62,7 @@ int usage()
 // The IDE's process id in an id of the form debuger<digits>, or 0.
 int32_t peerProcessOf(std::string_view id)
 {
-    constexpr std::string_view prefix = "debuger";
+    constexpr std::string_view prefix = scriv::kDebugIdPrefix;
     if (!id.starts_with(prefix) || id.size() == prefix.size() || id.size() > prefix.size() + 9)
         return 0;
     int32_t pid = 0;

@@ -211,10 +211,11 @@ bool CMyDebugManager::setDebugId(const char16_t* id)
         return false;
     names.id = id;
     const std::string bytes = TString::toUtf8(names.id);
-    names.resume = "/LibE" + bytes;
-    names.paused = "/WinE" + bytes;
-    names.record = "/FMap" + bytes;
-    names.text = "/FMap" + bytes + "Text";
+    const scriv::DebugLinkNames formed = scriv::DebugLinkNamesFor(bytes);
+    names.resume = formed.resume;
+    names.paused = formed.paused;
+    names.record = formed.record;
+    names.text = formed.text;
     return true;
 }
 

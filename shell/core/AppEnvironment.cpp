@@ -1,13 +1,12 @@
 #include "shell/core/AppEnvironment.h"
 
-#include "shell/core/AppDefaults.h"
-#include "shell/core/AppPaths.h"
+#include "shell/core/AppState.h"
+#include "shell/core/AppState.h"
 #include "shell/core/MainSettings.h"
 #include "shell/core/SavedAccount.h"
 
-#include "editors/catalog/ApiCatalog.h"
 #include "platform/profile/ProfileStore.h"
-#include "support/text/AppGlobals.h"
+#include "shell/core/AppState.h"
 #include "support/text/PathHelpers.h"
 
 #include <scrivcore/GlobalRunTime.h>
@@ -44,10 +43,10 @@ bool makeBackupFolders(const EnvironmentHooks& hooks)
         std::u16string_view name;
         std::u16string_view failure;
     } folders[] = {
-        {&BackupBaseDir, g_strAppDir, u"bak", kBackupFolderFailedText},
-        {&ManualBackupRoot, {}, kProductName, kProductBackupFolderFailedText},
-        {&AutoBackupBaseDir, g_strAppDir, u"autobak", kBackupFolderFailedText},
-        {&AutoBackupRoot, {}, kProductName, kProductBackupFolderFailedText},
+        {&g_App.BackupBaseDir, g_App.strAppDir, u"bak", kBackupFolderFailedText},
+        {&g_App.ManualBackupRoot, {}, kProductName, kProductBackupFolderFailedText},
+        {&g_App.AutoBackupBaseDir, g_App.strAppDir, u"autobak", kBackupFolderFailedText},
+        {&g_App.AutoBackupRoot, {}, kProductName, kProductBackupFolderFailedText},
     };
     const std::u16string* previous = nullptr;
     for (const auto& folder : folders) {
@@ -67,10 +66,10 @@ bool makeBackupFolders(const EnvironmentHooks& hooks)
 // A missing settings file starts as a UTF-16LE byte-order mark alone.
 void ensureSettingsFile(const EnvironmentHooks& hooks)
 {
-    g_strSettingsFile = JoinPath(g_strAppDir, u"MainSettings.ini");
-    if (pathExists(g_strSettingsFile))
+    g_App.strSettingsFile = JoinPath(g_App.strAppDir, u"MainSettings.ini");
+    if (pathExists(g_App.strSettingsFile))
         return;
-    if (!platform::ProfileStore::ReplaceFileAtomically(ToFileSystemPath(g_strSettingsFile), "\xFF\xFE"))
+    if (!platform::ProfileStore::ReplaceFileAtomically(ToFileSystemPath(g_App.strSettingsFile), "\xFF\xFE"))
         show(hooks, kSettingsFileFailedText);
 }
 
@@ -79,15 +78,15 @@ void ensureSettingsFile(const EnvironmentHooks& hooks)
 EnvironmentOutcome InitAppEnvironment(const EnvironmentHooks& hooks)
 {
     GlobalRunTime::initialize();
-    if (g_strAppDir.empty())
+    if (g_App.strAppDir.empty())
         InitAppDirFromExecutable();
 
-    const std::u16string catalogPath = JoinPath(g_strAppDir, u"api.json");
+    const std::u16string catalogPath = JoinPath(g_App.strAppDir, u"api.json");
     if (!pathExists(catalogPath)) {
         show(hooks, kCatalogMissingText);
         return EnvironmentOutcome::CatalogMissing;
     }
-    if (!g_ApiCatalog.Load(catalogPath)) {
+    if (hooks.steps.loadCatalog && !hooks.steps.loadCatalog(catalogPath)) {
         show(hooks, kCatalogUnreadableText);
         return EnvironmentOutcome::CatalogUnreadable;
     }
@@ -96,8 +95,8 @@ EnvironmentOutcome InitAppEnvironment(const EnvironmentHooks& hooks)
         return EnvironmentOutcome::BackupFolderFailed;
     ensureSettingsFile(hooks);
 
-    if (hooks.clearSymbolTables)
-        hooks.clearSymbolTables();
+    if (hooks.steps.clearSymbolTables)
+        hooks.steps.clearSymbolTables();
     LoadEditorSettings();
     LoadStartupSettings();
     SavedAccount::LoadLogin();

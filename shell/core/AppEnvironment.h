@@ -5,6 +5,8 @@
 // does not run), the backup folders, the settings file "MainSettings.ini",
 // and the settings and saved account read from it.
 
+#include "shell/api/IShell.h"
+
 #include <functional>
 #include <string_view>
 
@@ -22,8 +24,9 @@ inline constexpr int kExitCatalogUnreadable = 3;
 struct EnvironmentHooks {
     // Shows a message box with an OK button.
     std::function<void(std::u16string_view text)> showMessage;
-    // Empties the per-file symbol tables (the code editors provide it).
-    std::function<void()> clearSymbolTables;
+    // The features' steps: loading the catalogue, emptying the symbol
+    // tables. Without a catalogue loader the catalogue only has to exist.
+    StartupSteps steps;
 };
 
 inline constexpr std::u16string_view kCatalogMissingText

@@ -89,9 +89,9 @@ void BackgroundThreads::AutoBackupThreadProc(StopSignal& stop, const BackgroundT
     std::chrono::milliseconds sinceLastBackup{0};
     while (!stop.WaitFor(schedule.pollInterval)) {
         sinceLastBackup += schedule.pollInterval;
-        if (!g_bAutoBakRun.load())
+        if (!g_App.bAutoBakRun.load())
             continue;
-        if (sinceLastBackup < schedule.minute * g_nAutoBakMinutes.load())
+        if (sinceLastBackup < schedule.minute * g_App.nAutoBakMinutes.load())
             continue;
         sinceLastBackup = std::chrono::milliseconds{0};
         if (tasks.autoBackup)

@@ -36,7 +36,7 @@ private:
 };
 
 struct BackgroundTasks {
-    std::function<void()> autoBackup;    // every g_nAutoBakMinutes minutes while g_bAutoBakRun
+    std::function<void()> autoBackup;    // every g_App.nAutoBakMinutes minutes while g_App.bAutoBakRun
     std::function<void()> versionCheck;  // once, after versionCheckDelay
     std::function<void()> newsPoll;      // every newsInterval
     std::function<void()> catalogUpdate; // at once, then every catalogInterval

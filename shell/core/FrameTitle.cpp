@@ -1,6 +1,6 @@
 #include "shell/core/FrameTitle.h"
 
-#include "shell/core/AppDefaults.h"
+#include "shell/core/AppState.h"
 
 std::u16string FormatFrameTitle(std::u16string_view projectName)
 {
@@ -10,6 +10,6 @@ std::u16string FormatFrameTitle(std::u16string_view projectName)
         title += u'-';
     }
     title += kProductName;
-    title += g_strIdeVersion;
+    title += g_App.strIdeVersion;
     return title;
 }

@@ -1,17 +1,14 @@
 #include "shell/core/MainSettings.h"
 
-#include "shell/core/AppPaths.h"
+#include "shell/core/AppState.h"
 
 #include "platform/profile/ProfileStore.h"
-#include "support/text/AppGlobals.h"
+#include "shell/core/AppState.h"
 #include "support/text/PathHelpers.h"
 
 #include <climits>
 #include <cstdio>
 
-SettingsValues g_Settings;
-std::atomic<bool> g_bAutoBakRun{true};
-std::atomic<int32_t> g_nAutoBakMinutes{kDefaultAutoBackupMinutes};
 
 namespace {
 
@@ -79,9 +76,9 @@ void readFalseSwitch(std::u16string_view section, std::u16string_view key, bool&
 
 void ResetSettingsToDefaults()
 {
-    g_Settings = SettingsValues{};
-    g_bAutoBakRun = true;
-    g_nAutoBakMinutes = kDefaultAutoBackupMinutes;
+    g_App.Settings = SettingsValues{};
+    g_App.bAutoBakRun = true;
+    g_App.nAutoBakMinutes = kDefaultAutoBackupMinutes;
     ResetEditorFontSettings();
 }
 
@@ -121,10 +118,10 @@ std::u16string FormatColour(uint32_t colour)
 
 std::u16string ReadMainSetting(std::u16string_view section, std::u16string_view key)
 {
-    if (g_strSettingsFile.empty())
+    if (g_App.strSettingsFile.empty())
         return {};
     std::u16string value
-        = platform::ProfileStore::Read(ToFileSystemPath(g_strSettingsFile), section, key).value_or(std::u16string());
+        = platform::ProfileStore::Read(ToFileSystemPath(g_App.strSettingsFile), section, key).value_or(std::u16string());
     value = value.substr(0, value.find(u'\0'));
     if (value.size() > kMaxSettingLength)
         value.resize(kMaxSettingLength);
@@ -133,9 +130,9 @@ std::u16string ReadMainSetting(std::u16string_view section, std::u16string_view 
 
 bool WriteMainSetting(std::u16string_view section, std::u16string_view key, std::u16string_view value)
 {
-    if (g_strSettingsFile.empty())
+    if (g_App.strSettingsFile.empty())
         return false;
-    return platform::ProfileStore::Write(ToFileSystemPath(g_strSettingsFile), section, key, value,
+    return platform::ProfileStore::Write(ToFileSystemPath(g_App.strSettingsFile), section, key, value,
                                          platform::ProfileEncoding::Utf16LE);
 }
 
@@ -150,41 +147,41 @@ void LoadEditorSettings()
     bool digits = false;
     const int32_t tabWidth = ReadLongPrefix(ReadMainSetting(kEditor, kTabWidth), 10, &digits);
     if (digits && tabWidth > 0)
-        g_Settings.tabWidth = tabWidth;
-    readOneSwitch(kReplaceSign, g_Settings.replaceSign);
+        g_App.Settings.tabWidth = tabWidth;
+    readOneSwitch(kReplaceSign, g_App.Settings.replaceSign);
 
     for (std::size_t i = 0; i < kColourKeys.size(); ++i) {
         std::u16string text = ReadMainSetting(kColourKeys[i].section, kColourKeys[i].key);
         if (text.empty())
             text = kColourKeys[i].defaultText;
-        g_Settings.colours[i] = static_cast<uint32_t>(ReadLongPrefix(text, 16));
+        g_App.Settings.colours[i] = static_cast<uint32_t>(ReadLongPrefix(text, 16));
     }
 
-    g_Settings.deleteBlankLines = ReadMainSetting(kOtherSetting, kDeleteLine) == u"1";
-    g_Settings.autoLayout = ReadMainSetting(kOtherSetting, kAutoSet) == u"1";
-    g_Settings.pinyinCompletion = ReadMainSetting(kOtherSetting, kPySet) != u"0";
+    g_App.Settings.deleteBlankLines = ReadMainSetting(kOtherSetting, kDeleteLine) == u"1";
+    g_App.Settings.autoLayout = ReadMainSetting(kOtherSetting, kAutoSet) == u"1";
+    g_App.Settings.pinyinCompletion = ReadMainSetting(kOtherSetting, kPySet) != u"0";
 
-    g_Settings.uploadAppId = ReadMainSetting(kUpload, kAppId);
-    g_Settings.uploadAppName = ReadMainSetting(kUpload, kAppName);
-    g_Settings.defaultUploadApp = !ReadMainSetting(kUpload, kDefaultApp).empty();
-    g_Settings.showPassword = !ReadMainSetting(kUpload, kShowPwd).empty();
+    g_App.Settings.uploadAppId = ReadMainSetting(kUpload, kAppId);
+    g_App.Settings.uploadAppName = ReadMainSetting(kUpload, kAppName);
+    g_App.Settings.defaultUploadApp = !ReadMainSetting(kUpload, kDefaultApp).empty();
+    g_App.Settings.showPassword = !ReadMainSetting(kUpload, kShowPwd).empty();
 }
 
 void LoadStartupSettings()
 {
     using namespace SettingsKey;
-    readFalseSwitch(kStartPage, kShow, g_Settings.startPageShow);
-    readFalseSwitch(kStartPage, kClose, g_Settings.startPageClose);
-    bool run = g_bAutoBakRun;
+    readFalseSwitch(kStartPage, kShow, g_App.Settings.startPageShow);
+    readFalseSwitch(kStartPage, kClose, g_App.Settings.startPageClose);
+    bool run = g_App.bAutoBakRun;
     readFalseSwitch(kBakManager, kRun, run);
-    g_bAutoBakRun = run;
+    g_App.bAutoBakRun = run;
     // An interval below one minute, or no number, would back up without
     // pause; such a value reads as the default.
     const std::u16string time = ReadMainSetting(kBakManager, kTime);
     if (!time.empty()) {
         bool digits = false;
         const int32_t minutes = ReadLongPrefix(time, 10, &digits);
-        g_nAutoBakMinutes = digits && minutes >= 1 ? minutes : kDefaultAutoBackupMinutes;
+        g_App.nAutoBakMinutes = digits && minutes >= 1 ? minutes : kDefaultAutoBackupMinutes;
     }
 }
 
@@ -192,11 +189,11 @@ void SaveEditorSettings(std::u16string_view fontFace, int32_t fontSize, bool bol
                         bool replaceSign)
 {
     using namespace SettingsKey;
-    g_strEditorFontFace.assign(fontFace);
-    g_nEditorFontSize = fontSize;
-    g_bEditorFontBold = bold;
-    g_Settings.tabWidth = tabWidth;
-    g_Settings.replaceSign = replaceSign;
+    g_App.Settings.fontFace.assign(fontFace);
+    g_App.Settings.fontSize = fontSize;
+    g_App.Settings.fontBold = bold;
+    g_App.Settings.tabWidth = tabWidth;
+    g_App.Settings.replaceSign = replaceSign;
     WriteMainSetting(kEditor, kFontFace, fontFace);
     WriteMainSetting(kEditor, kFontSize, decimal(fontSize));
     WriteMainSetting(kEditor, kFontBold, bold ? u"1" : u"0");

@@ -6,6 +6,8 @@
 // until a loader replaces it; writers update the value and the file
 // together.
 
+#include "shell/core/AppState.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -50,14 +52,6 @@ inline constexpr std::u16string_view kOpen = u"OPEN";
 inline constexpr std::u16string_view kFirst = u"FRIST";
 } // namespace SettingsKey
 
-// The 15 editor colours (COLORREF, 0x00BBGGRR), in the order the editors
-// index them.
-enum EditorColour : std::size_t {
-    kColourKeywords, kColourNumber, kColourString, kColourKxApi, kColourComment, kColourText,
-    kColourCode, kColourExpBk, kColourExpLine, kColourLineBk, kColourLine, kColourBreakpoint,
-    kColourCurrentLine, kColourSelectionBk, kColourSelectedText, kEditorColourCount
-};
-
 struct ColourKey {
     std::u16string_view section;
     std::u16string_view key;
@@ -81,39 +75,13 @@ inline constexpr std::array<ColourKey, kEditorColourCount> kColourKeys{{
     {SettingsKey::kEditBkColor, u"seltext", u"6f3d11"},
 }};
 
-inline constexpr int32_t kDefaultTabWidth = 4;
-inline constexpr int32_t kDefaultAutoBackupMinutes = 60;
-
-// The settings the IDE keeps in memory (the editor font is in
-// support/text/AppGlobals.h). Written on the UI thread only.
-struct SettingsValues {
-    int32_t tabWidth = kDefaultTabWidth;
-    bool replaceSign = true;       // English punctuation while a Chinese input method is on
-    std::array<uint32_t, kEditorColourCount> colours{}; // 0 until loaded
-    bool deleteBlankLines = false; // [OtherSetting] deleteLine
-    bool autoLayout = false;       // [OtherSetting] autoSet
-    bool pinyinCompletion = true;  // [OtherSetting] pySet
-    std::u16string uploadAppId;
-    std::u16string uploadAppName;
-    bool defaultUploadApp = false;
-    bool showPassword = false;
-    bool startPageShow = true;
-    bool startPageClose = true;
-};
-extern SettingsValues g_Settings;
-
-// The automatic backup's switch and interval, read by the backup thread on
-// every poll.
-extern std::atomic<bool> g_bAutoBakRun;
-extern std::atomic<int32_t> g_nAutoBakMinutes;
-
 // Puts every in-memory setting (the editor font included) back to its
 // built-in default.
 void ResetSettingsToDefaults();
 
 // The value of the key, cut at its first zero character and to 1023
 // characters; empty when the key, the section or the file is missing, and
-// while the settings file is not set (g_strSettingsFile empty).
+// while the settings file is not set (g_App.strSettingsFile empty).
 std::u16string ReadMainSetting(std::u16string_view section, std::u16string_view key);
 // Writes the value; false when it could not be written (also while the
 // settings file is not set, or for text that does not fit on one line).

@@ -1,6 +1,6 @@
 #include "shell/core/SavedAccount.h"
 
-#include "shell/core/AppDefaults.h"
+#include "shell/core/AppState.h"
 
 #include "platform/config/ConfigStore.h"
 #include "platform/secret/SecretStore.h"
@@ -8,16 +8,16 @@
 void SavedAccount::LoadLogin()
 {
     using platform::ConfigStore;
-    g_strAccountName.clear();
-    g_strAccountPassword.clear();
+    g_App.strAccountName.clear();
+    g_App.strAccountPassword.clear();
     if (!ConfigStore::KeyExists(RegistryKey::kSettings))
         return;
     const auto name = ConfigStore::ReadValue(RegistryKey::kSettings, RegistryKey::kAccountName);
     if (!name)
         return;
-    g_strAccountName = name->substr(0, name->find(u'\0'));
-    if (const auto password = platform::SecretStore::Lookup(g_strAccountName))
-        g_strAccountPassword = password->substr(0, password->find(u'\0'));
+    g_App.strAccountName = name->substr(0, name->find(u'\0'));
+    if (const auto password = platform::SecretStore::Lookup(g_App.strAccountName))
+        g_App.strAccountPassword = password->substr(0, password->find(u'\0'));
 }
 
 bool SavedAccount::SaveLogin(std::u16string_view name, std::u16string_view password)

@@ -20,7 +20,7 @@ inline constexpr std::u16string_view kApplicationLook = u"ApplicationLook";
 
 class SavedAccount {
 public:
-    // Empties g_strAccountName and g_strAccountPassword, then fills them
+    // Empties g_App.strAccountName and g_App.strAccountPassword, then fills them
     // from the store: the name when the "Settings" key holds one, and only
     // then the password from the keyring (or the session).
     static void LoadLogin();

@@ -88,7 +88,19 @@ constexpr MenuItemSpec kLookMenu[] = {
     {ID_VIEW_APPLOOK_WINDOWS_7, u"经典"},
 };
 
+constexpr MenuItemSpec kKeyOnlyCommands[] = {
+    {ID_DEBUG_START, u"启动调试"},          {ID_DEBUG_STOP, u"停止调试"},
+    {ID_DEBUG_STEP_OVER, u"过程调试"},      {ID_DEBUG_STEP, u"单步调试"},
+    {ID_DEBUG_TOGGLE_BREAKPOINT, u"新建/删除断点"}, {ID_DEBUG_CLEAR_BREAKPOINTS, u"删除所有断点"},
+    {ID_FIND_ALL_REFERENCES, u"查找所有引用"},
+};
+
 } // namespace
+
+std::span<const MenuItemSpec> KeyOnlyCommands()
+{
+    return kKeyOnlyCommands;
+}
 
 std::span<const RibbonCategorySpec> RibbonLayout()
 {

@@ -1,13 +1,15 @@
 #include "shell/ui/DebuggerLink.h"
 
+#include <scrivcore/DebugLinkNames.h>
+
 #include <unistd.h>
 
 void DebuggerLink::Create()
 {
-    const std::string pid = std::to_string(::getpid());
-    m_libEventName = "/LibEdebuger" + pid;
-    m_winEventName = "/WinEdebuger" + pid;
-    m_mappingName = "/FMapdebuger" + pid;
+    const scriv::DebugLinkNames names = scriv::DebugLinkNamesFor(scriv::IdeDebugId(::getpid()));
+    m_libEventName = names.resume;
+    m_winEventName = names.paused;
+    m_mappingName = names.record;
     if (!m_libEvent)
         m_libEvent = platform::NamedEvent::Create(m_libEventName);
     if (!m_winEvent)

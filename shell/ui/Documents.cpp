@@ -1,7 +1,7 @@
 #include "shell/ui/Documents.h"
 
-#include "shell/core/AppDefaults.h"
-#include "shell/core/DocumentKinds.h"
+#include "shell/core/AppState.h"
+#include "shell/api/DocumentKinds.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/WxText.h"
 
@@ -147,7 +147,7 @@ bool CPageView::OnClose(bool deleteWindow)
 void CStartView::FillPage(wxWindow* page)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* heading = new wxStaticText(page, wxID_ANY, ToWx(kProductName) + ToWx(g_strIdeVersion));
+    auto* heading = new wxStaticText(page, wxID_ANY, ToWx(kProductName) + ToWx(g_App.strIdeVersion));
     heading->SetFont(heading->GetFont().Scaled(2.0f).Bold());
     sizer->Add(heading, 0, wxALL, 24);
     sizer->Add(new wxStaticText(page, wxID_ANY, ToWx(kStartPageTitle)), 0, wxLEFT | wxRIGHT, 24);

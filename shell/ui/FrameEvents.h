@@ -5,7 +5,7 @@
 // thread may queue one to the frame (wxQueueEvent) and go on; the handler
 // runs on the UI thread.
 
-#include "shell/core/WindowMessages.h"
+#include "shell/api/WindowMessages.h"
 
 #include <wx/event.h>
 

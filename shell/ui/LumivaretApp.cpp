@@ -1,17 +1,16 @@
 #include "shell/ui/LumivaretApp.h"
 
-#include "shell/core/AppDefaults.h"
+#include "shell/core/AppState.h"
 #include "shell/core/AppEnvironment.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/FrameTitle.h"
 #include "shell/core/MainSettings.h"
 #include "shell/core/ShellCommands.h"
-#include "shell/core/ShellHooks.h"
+#include "shell/core/ShellCommandRows.h"
 #include "shell/ui/Documents.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/WxText.h"
 
-#include "editors/catalog/ApiCatalog.h"
 #include "platform/desktop/FileTypeRegistration.h"
 #include "support/text/Utf8Codec.h"
 
@@ -59,18 +58,27 @@ CLumivaretApp::CLumivaretApp()
     SetAppDisplayName("Lumivaret");
 }
 
+void CLumivaretApp::AddFeature(std::unique_ptr<IFeature> feature)
+{
+    m_features.push_back(std::move(feature));
+}
+
 bool CLumivaretApp::OnInit()
 {
     g_fontGui = wxFont(wxFontInfo(9).FaceName(ToWx(u"新宋体")));
-    // The pinyin table arrives with the code editors.
 
-    g_ApiCatalog.SetMessageSink(showMessage);
+    m_shell = std::make_unique<ShellHost>();
+    m_shell->SetDocumentOpener([this](DocumentKind kind, std::u16string_view path) {
+        return OpenDocumentFile(kind, path) != nullptr;
+    });
+    AddShellCommandRows(*m_shell);
+    InstallAppCommands();
+    for (const auto& feature : m_features)
+        feature->Register(*m_shell);
+
     EnvironmentHooks hooks;
     hooks.showMessage = showMessage;
-    hooks.clearSymbolTables = [] {
-        if (g_ShellHooks.clearSymbolTables)
-            g_ShellHooks.clearSymbolTables();
-    };
+    hooks.steps = m_shell->Startup();
     InitAppEnvironmentOrExit(hooks);
 
     m_recentFiles.Load();
@@ -78,18 +86,22 @@ bool CLumivaretApp::OnInit()
     if (!CreateDocumentTemplates())
         return false;
 
-    auto* frame = new CMainFrame();
+    auto* frame = new CMainFrame(*m_shell);
     if (!frame->CreateFrame(m_docManager.get())) {
         frame->Destroy();
         return false;
     }
     m_mainFrame = frame;
+    m_shell->AttachFrame(frame);
     SetTopWindow(frame);
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == frame)
+        if (event.GetEventObject() == frame) {
             m_mainFrame = nullptr;
+            m_shell->AttachFrame(nullptr);
+        }
         event.Skip();
     });
+    m_shell->Events().Publish({ShellEventKind::FrameCreated, {}, false});
 
     platform::FileTypeRegistration::Register(wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8),
                                              platform::FileTypeRegistration::DataFolder());
@@ -104,7 +116,7 @@ bool CLumivaretApp::OnInit()
 // window may be closed here.
 void CLumivaretApp::OnTerminateSignal(int)
 {
-    if (CMainFrame* frame = wxGetApp().MainFrame())
+    if (CMainFrame* frame = static_cast<CLumivaretApp*>(wxTheApp)->MainFrame())
         frame->Close(true);
 }
 
@@ -122,7 +134,9 @@ bool CLumivaretApp::CreateDocumentTemplates()
 {
     for (std::size_t i = 0; i < kDocumentTemplates.size(); ++i) {
         const DocumentTemplateInfo& info = kDocumentTemplates[i];
-        const TemplateClasses classes = classesFor(info.kind);
+        TemplateClasses classes = classesFor(info.kind);
+        if (const auto [document, view] = m_shell->DocumentClasses(info.kind); document && view)
+            classes = {document, view};
         const bool readsFile = !info.extension.empty();
         // The program picks the template of a file itself, so the
         // framework's file dialogs never list these templates.
@@ -208,7 +222,7 @@ void CLumivaretApp::ProcessCommandLine()
         OpenDocumentFile(DocumentKind::Script, request.path);
         break;
     case StartupAction::NewStartPage:
-        if (g_Settings.startPageShow)
+        if (g_App.Settings.startPageShow)
             OpenDocumentFile(DocumentKind::StartPage, u"");
         break;
     }
@@ -216,13 +230,13 @@ void CLumivaretApp::ProcessCommandLine()
 
 bool CLumivaretApp::OpenProjectByPath(std::u16string_view path)
 {
-    return g_ShellHooks.loadProject && g_ShellHooks.loadProject(path);
+    return m_shell->Project().LoadProject(path);
 }
 
 void CLumivaretApp::SetFrameTitle(std::u16string_view)
 {
     if (m_mainFrame)
-        m_mainFrame->SetTitle(ToWx(FormatFrameTitle(g_ShellHooks.ProjectName())));
+        m_mainFrame->SetTitle(ToWx(FormatFrameTitle(m_shell->Project().ProjectName())));
 }
 
 void CLumivaretApp::AddToRecentFileList(std::u16string_view path)
@@ -248,17 +262,48 @@ void CLumivaretApp::GetRecentFiles(std::vector<std::u16string>& files) const
 
 bool CLumivaretApp::OnOpenRecentFile(int id)
 {
-    if (m_mainFrame && m_mainFrame->m_bBusy)
+    if (m_shell->Busy())
         return false;
     const std::u16string path = GetRecentFileAt(static_cast<std::size_t>(id - CommandId::ID_FILE_MRU_FIRST));
     if (OpenProjectByPath(path)) {
         AddToRecentFileList(path);
         SetFrameTitle();
-        const std::u16string projectFile = g_ShellHooks.ProjectFilePath();
+        const std::u16string projectFile = m_shell->Project().ProjectFilePath();
         if (!projectFile.empty())
             AddRecentProject(projectFile);
     } else {
         RemoveRecentFile(path);
     }
     return true;
+}
+
+// The application's commands: the recent projects and the start page.
+void CLumivaretApp::InstallAppCommands()
+{
+    CommandTable& table = m_shell->Commands();
+    CommandRow recent;
+    recent.id = CommandId::ID_FILE_MRU_FIRST;
+    recent.lastId = CommandId::ID_FILE_MRU_LAST;
+    recent.label = u"最近使用的文档";
+    recent.run = [this](int id) { OnOpenRecentFile(id); };
+    // Opening needs the projects feature, and no build may run meanwhile.
+    recent.enabled = [this](int) {
+        return !m_shell->Busy() && m_shell->HasProjectProvider();
+    };
+    table.Add(std::move(recent));
+
+    CommandRow list = *table.Find(CommandId::ID_FILE_RECENT_LIST);
+    list.run = [](int) {};
+    list.menu = [this] {
+        std::vector<CommandMenuEntry> entries;
+        const std::vector<std::u16string> files = m_recentFiles.Entries();
+        for (std::size_t i = 0; i < files.size(); ++i)
+            entries.push_back({CommandId::ID_FILE_MRU_FIRST + static_cast<int>(i), files[i]});
+        if (entries.empty())
+            entries.push_back({wxID_ANY, u"最近使用的文档", false});
+        return entries;
+    };
+    table.Add(std::move(list));
+
+    table.Install(CommandId::ID_KX_OPENSTARTVIEW, [this](int) { OpenStartPage(); }, [](int) { return true; });
 }

@@ -1,12 +1,15 @@
 #pragma once
 
-// The application object: brings the IDE up in a fixed order (environment,
-// document templates, main frame, file types, command line, start page),
-// owns the document templates and the recent-project list, and shuts the
-// background work down at exit.
+// The application object: brings the IDE up in a fixed order (features,
+// environment, document templates, main frame, file types, command line,
+// start page), owns the shell's services, the document templates and the
+// recent-project list, and shuts the background work down at exit. The
+// program hands it its features before start; the shell knows none of
+// them by name.
 
-#include "shell/core/DocumentKinds.h"
+#include "shell/api/DocumentKinds.h"
 #include "shell/core/RecentProjects.h"
+#include "shell/ui/ShellHost.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -26,6 +29,11 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+
+    // A feature to wire in at the next start (before OnInit).
+    void AddFeature(std::unique_ptr<IFeature> feature);
+    // The shell's services; made anew at each start.
+    ShellHost& Shell() { return *m_shell; }
 
     CMainFrame* MainFrame() const { return m_mainFrame; }
     wxDocManager* DocManager() const { return m_docManager.get(); }
@@ -57,11 +65,14 @@ public:
 
 private:
     bool CreateDocumentTemplates();
+    void InstallAppCommands();
     // SIGTERM and SIGINT close the main window as the user would, so the
     // threads are joined and the debugger events removed.
     static void OnTerminateSignal(int signal);
     void ProcessCommandLine();
 
+    std::vector<std::unique_ptr<IFeature>> m_features;
+    std::unique_ptr<ShellHost> m_shell;
     std::unique_ptr<wxDocManager> m_docManager;
     std::array<wxDocTemplate*, 6> m_templates{};
     CMainFrame* m_mainFrame = nullptr;
@@ -69,8 +80,6 @@ private:
     std::u16string m_commandLineOverride;
     bool m_hasOverride = false;
 };
-
-wxDECLARE_APP(CLumivaretApp);
 
 // The IDE's general interface font.
 extern wxFont g_fontGui;

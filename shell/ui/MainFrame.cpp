@@ -1,32 +1,31 @@
 #include "shell/ui/MainFrame.h"
 
-#include "shell/core/AppDefaults.h"
+#include "shell/core/AppState.h"
 #include "shell/core/FrameTitle.h"
 #include "shell/core/MainSettings.h"
 #include "shell/core/SavedAccount.h"
 #include "shell/core/ShellCommands.h"
-#include "shell/core/ShellHooks.h"
 #include "shell/core/RecentProjects.h"
 #include "shell/ui/FrameEvents.h"
-#include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/config/ConfigStore.h"
-#include "support/text/AppGlobals.h"
+#include "shell/core/AppState.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
 
+#include <wx/listbox.h>
+
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 
 using namespace CommandId;
 
-std::u16string g_strPlatformWebSite;
-std::u16string g_strPlatformUserCentre;
 
 namespace {
 
@@ -60,7 +59,7 @@ std::u16string formatDecimal(const char* format, long long first, long long seco
 
 } // namespace
 
-CMainFrame::CMainFrame() : m_nAppLook(readApplicationLook())
+CMainFrame::CMainFrame(ShellHost& shell) : m_shell(shell), m_nAppLook(readApplicationLook())
 {
 }
 
@@ -85,6 +84,7 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
                                       | wxAUI_NB_CLOSE_ON_ACTIVE_TAB | wxAUI_NB_WINDOWLIST_BUTTON);
     m_dockManager.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("documents").CenterPane().PaneBorder(false));
 
+    InstallFrameCommands();
     if (!CreateRibbon()) {
         wxMessageBox(ToWx(u"当前系统无法加载菜单,可能是缺少系统组件或者是精简版的系统,建议打完补丁,或者重装系统"),
                      ToWx(kProductName), wxOK, this);
@@ -94,6 +94,7 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
         return false;
     DockPanes();
     BindCommands();
+    SetUpAccelerators();
 
     m_debugger.Create();
     SetTitle(ToWx(FormatFrameTitle(u"")));
@@ -108,6 +109,7 @@ bool CMainFrame::CreateDockingWindows()
         auto* pane = new wxPanel(this, spec.id, wxDefaultPosition, wxSize(100, 100),
                                  wxTAB_TRAVERSAL | wxCLIP_CHILDREN, wxString::FromAscii(spec.name));
         m_panes[spec.id] = pane;
+        FillPane(spec.id, pane);
     }
     return true;
 }
@@ -115,7 +117,7 @@ bool CMainFrame::CreateDockingWindows()
 bool CMainFrame::CreateStatusBar()
 {
     m_statusBar = new CMainStatusBar(this);
-    m_statusBar->SetLinkAddress(ToWx(g_strPlatformWebSite));
+    m_statusBar->SetLinkAddress(ToWx(g_App.strPlatformWebSite));
     SetStatusBar(m_statusBar);
     return true;
 }
@@ -225,8 +227,8 @@ void CMainFrame::OnSetStatus(SetStatusEvent& event)
 void CMainFrame::OnOpenProjectPath(OpenProjectEvent& event)
 {
     const std::u16string path = event.Request().path;
-    wxGetApp().OpenProjectByPath(path);
-    const std::u16string projectFile = g_ShellHooks.ProjectFilePath();
+    m_shell.Project().LoadProject(path);
+    const std::u16string projectFile = m_shell.Project().ProjectFilePath();
     if (!projectFile.empty())
         AddRecentProject(projectFile);
 }
@@ -273,6 +275,35 @@ void CMainFrame::TogglePane(int paneId)
         pane->SetFocus();
 }
 
+void CMainFrame::FillPane(int paneId, wxWindow* pane)
+{
+    wxWindow* content = nullptr;
+    if (const PaneContentFactory* factory = m_shell.PaneContent(paneId))
+        content = (*factory)(pane);
+    else if (paneId == ID_VIEW_OUTPUTWND)
+        content = m_outputList = new wxListBox(pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                               wxLB_SINGLE | wxLB_HSCROLL | wxLB_NEEDED_SB);
+    if (!content)
+        return;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(content, 1, wxEXPAND);
+    pane->SetSizer(sizer);
+}
+
+void CMainFrame::AddOutputRow(std::u16string_view text)
+{
+    if (!m_outputList)
+        return;
+    m_outputList->Append(ToWx(text));
+    m_outputList->EnsureVisible(static_cast<int>(m_outputList->GetCount()) - 1);
+}
+
+void CMainFrame::ClearOutput()
+{
+    if (m_outputList)
+        m_outputList->Clear();
+}
+
 void CMainFrame::ShowAllPanes()
 {
     for (const auto& [id, pane] : m_panes)
@@ -280,193 +311,3 @@ void CMainFrame::ShowAllPanes()
     m_dockManager.Update();
 }
 
-// ---- commands ------------------------------------------------------------
-
-void CMainFrame::InstallCommandHandler(int id, std::function<void()> handler)
-{
-    m_commandHandlers[id] = std::move(handler);
-}
-
-bool CMainFrame::IsCommandEnabled(int id)
-{
-    wxUpdateUIEvent event(id);
-    event.SetEventObject(this);
-    ProcessWindowEvent(event);
-    return !event.GetSetEnabled() || event.GetEnabled();
-}
-
-void CMainFrame::OnCommand(wxCommandEvent& event)
-{
-    if (!RunCommand(event.GetId()))
-        event.Skip();
-}
-
-void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
-{
-    bool enabled = false;
-    bool checked = false;
-    bool hasCheck = false;
-    if (!CommandRule(event.GetId(), enabled, checked, hasCheck)) {
-        event.Skip();
-        return;
-    }
-    event.Enable(enabled);
-    if (hasCheck)
-        event.Check(checked);
-}
-
-bool CMainFrame::RunCommand(int id)
-{
-    if (const auto handler = m_commandHandlers.find(id); handler != m_commandHandlers.end()) {
-        handler->second();
-        return true;
-    }
-    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
-        return wxGetApp().OnOpenRecentFile(id);
-    if (id >= ID_VIEW_APPLOOK_FIRST && id <= ID_VIEW_APPLOOK_LAST) {
-        OnApplicationLook(id);
-        return true;
-    }
-    switch (id) {
-    case ID_VIEW_PROJFILE:
-    case ID_VIEW_CLASSVIEW:
-    case ID_VIEW_PROPERTIESWND:
-    case ID_VIEW_OUTPUTWND:
-    case ID_VIEW_DECFUNWNDS:
-        TogglePane(id);
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        m_statusBar->Show(!m_statusBar->IsShown());
-        SendSizeEvent();
-        return true;
-    case ID_VIEW_MORE:
-        return true; // the button only opens its menu
-    case ID_FILE_CLOSE:
-        if (wxDocument* document = GetDocumentManager()->GetCurrentDocument(); document && document->Close())
-            document->DeleteAllViews();
-        return true;
-    case ID_APP_EXIT:
-        Close();
-        return true;
-    case ID_APP_ABOUT:
-        OpenHelpFile();
-        return true;
-    case ID_KX_OPENSTARTVIEW:
-        wxGetApp().OpenStartPage();
-        return true;
-    case ID_KX_OPENVIPVIEW:
-        if (!g_strPlatformUserCentre.empty())
-            wxLaunchDefaultBrowser(ToWx(g_strPlatformUserCentre));
-        return true;
-    case ID_BTN_COMTESTTOOLS:
-        LaunchSiblingProgram(u"Proofbench");
-        return true;
-    case ID_BTN_COMTOOLS:
-        LaunchSiblingProgram(u"Facetviewer");
-        return true;
-    case ID_BTN_PACKGEFILES:
-        LaunchSiblingProgram(u"Bundlewright");
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Enabled state and check mark of the frame's commands. A command whose
-// handler comes with a later subsystem is disabled until it is installed.
-bool CMainFrame::CommandRule(int id, bool& enabled, bool& checked, bool& hasCheck)
-{
-    const bool installed = m_commandHandlers.contains(id);
-    const bool projectOpen = g_ShellHooks.ProjectOpen();
-    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
-        enabled = g_ShellHooks.CanLoadProjects() && !m_bBusy;
-        return true;
-    }
-    if (id >= ID_VIEW_APPLOOK_FIRST && id <= ID_VIEW_APPLOOK_LAST) {
-        enabled = true;
-        hasCheck = true;
-        checked = id == m_nAppLook;
-        return true;
-    }
-    switch (id) {
-    case ID_VIEW_PROJFILE:
-    case ID_VIEW_CLASSVIEW:
-    case ID_VIEW_PROPERTIESWND:
-    case ID_VIEW_OUTPUTWND:
-    case ID_VIEW_DECFUNWNDS:
-        enabled = true;
-        hasCheck = true;
-        checked = IsPaneShown(id);
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        enabled = true;
-        hasCheck = true;
-        checked = m_statusBar && m_statusBar->IsShown();
-        return true;
-    case ID_VIEW_MORE:
-    case ID_VIEW_LOOKS:
-    case ID_FILE_RECENT_LIST:
-    case ID_APP_EXIT:
-    case ID_APP_ABOUT:
-    case ID_KX_OPENSTARTVIEW:
-    case ID_BTN_COMTESTTOOLS:
-    case ID_BTN_COMTOOLS:
-    case ID_BTN_PACKGEFILES:
-        enabled = true;
-        return true;
-    case ID_FILE_CLOSE:
-        enabled = GetDocumentManager() && GetDocumentManager()->GetCurrentDocument();
-        return true;
-    case ID_KX_OPENVIPVIEW:
-        enabled = !g_strPlatformUserCentre.empty();
-        return true;
-    case ID_KX_COMPILE:
-    case ID_KX_BUILD:
-    case ID_KX_CLEAR:
-        enabled = installed && projectOpen && !m_bBusy;
-        return true;
-    case ID_KX_OPENBUILD:
-    case ID_KX_REAL_BAK:
-        enabled = installed && projectOpen;
-        return true;
-    case ID_BTN_TLLINFO:
-        enabled = installed && projectOpen && g_ShellHooks.ModuleProject();
-        return true;
-    case ID_DEBUG_START:
-    case ID_DEBUG_TOGGLE_BREAKPOINT:
-    case ID_DEBUG_CLEAR_BREAKPOINTS:
-        m_debugger.debugEnabled = false;
-        enabled = false;
-        return true;
-    case ID_DEBUG_STOP:
-    case ID_DEBUG_STEP_OVER:
-    case ID_DEBUG_STEP:
-        enabled = false;
-        return true;
-    default:
-        break;
-    }
-    // Every other ribbon command: available once its handler is installed.
-    if (!CommandLabel(id).empty()) {
-        enabled = installed;
-        return true;
-    }
-    return false;
-}
-
-void CMainFrame::LaunchSiblingProgram(std::u16string_view name)
-{
-    const std::u16string program = JoinPath(g_strAppDir, name);
-    if (!wxFileExists(ToWx(program)))
-        return; // like the desktop's "open" of a missing program: nothing happens
-    const std::string path = support::ToUtf8(program);
-    const char* argv[] = {path.c_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC);
-}
-
-void CMainFrame::OpenHelpFile()
-{
-    const std::u16string help = JoinPath(g_strAppDir, u"Lumivaret帮助文档.chm");
-    if (wxFileExists(ToWx(help)))
-        wxLaunchDefaultApplication(ToWx(help));
-}

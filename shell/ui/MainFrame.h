@@ -7,7 +7,8 @@
 // WM_SET_STATUS, WM_OPEN_PROJECT and WM_DESKTOP_ALERT as events.
 
 #include "shell/core/BackgroundThreads.h"
-#include "shell/core/WindowMessages.h"
+#include "shell/ui/ShellHost.h"
+#include "shell/api/WindowMessages.h"
 #include "shell/ui/DebuggerLink.h"
 
 #include <wx/aui/framemanager.h>
@@ -27,6 +28,7 @@ class DesktopAlertEvent;
 class wxRibbonBar;
 class wxRibbonButtonBar;
 class wxRibbonButtonBarEvent;
+class wxListBox;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
@@ -41,8 +43,9 @@ public:
         wxRibbonButtonBar* bar;
     };
 
-    // Reads the application look.
-    CMainFrame();
+    // Reads the application look. The frame serves the shell's services and
+    // runs the commands of its table.
+    explicit CMainFrame(ShellHost& shell);
     ~CMainFrame() override;
 
     // Creates the window and everything in it; false when the window, its
@@ -70,10 +73,12 @@ public:
     const std::vector<RibbonButtonRecord>& RibbonButtons() const { return m_ribbonButtons; }
     // Runs the command's update rule, as the ribbon does when idle.
     bool IsCommandEnabled(int id);
-    // Lets a later subsystem handle a command; a command without a handler
-    // stays disabled.
-    void InstallCommandHandler(int id, std::function<void()> handler);
     void OnApplicationLook(int lookId);
+
+    // Output pane.
+    void AddOutputRow(std::u16string_view text);
+    void ClearOutput();
+    wxListBox* OutputList() const { return m_outputList; }
     int ApplicationLook() const { return m_nAppLook; }
 
     // Shows a desktop alert (the alert window's owner installs it).
@@ -85,9 +90,6 @@ public:
     // Tells every background thread to stop and joins it.
     void StopBackgroundThreads();
 
-    // Set while a compile, build or upload runs; cleared by its worker.
-    std::atomic<bool> m_bBusy{false};
-
 private:
     bool CreateDockingWindows();
     bool CreateStatusBar();
@@ -95,6 +97,9 @@ private:
     void DockPanes();
     void StartBackgroundThreads();
     void BindCommands();
+    void InstallFrameCommands();
+    void SetUpAccelerators();
+    void FillPane(int paneId, wxWindow* pane);
 
     void OnSetStatus(SetStatusEvent& event);
     void OnOpenProjectPath(OpenProjectEvent& event);
@@ -107,15 +112,14 @@ private:
 
     void LaunchSiblingProgram(std::u16string_view name);
     void OpenHelpFile();
-    bool RunCommand(int id);
-    bool CommandRule(int id, bool& enabled, bool& checked, bool& hasCheck);
 
+    ShellHost& m_shell;
     wxAuiManager m_dockManager;
     wxRibbonBar* m_ribbon = nullptr;
     CMainStatusBar* m_statusBar = nullptr;
     std::map<int, wxWindow*> m_panes;
     std::vector<RibbonButtonRecord> m_ribbonButtons;
-    std::map<int, std::function<void()>> m_commandHandlers;
+    wxListBox* m_outputList = nullptr;
     std::function<void(const DesktopAlertRecord&)> m_alertPresenter;
     DesktopAlertRecord m_lastAlert;
     DebuggerLink m_debugger;
@@ -123,7 +127,3 @@ private:
     int m_nAppLook;
 };
 
-// Deployment addresses: the platform's web site behind the status-bar link
-// and its user centre; empty until the platform's addresses are set.
-extern std::u16string g_strPlatformWebSite;
-extern std::u16string g_strPlatformUserCentre;

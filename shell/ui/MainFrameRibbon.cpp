@@ -5,7 +5,6 @@
 
 #include "shell/core/SavedAccount.h"
 #include "shell/core/ShellCommands.h"
-#include "shell/ui/LumivaretApp.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/config/ConfigStore.h"
@@ -26,39 +25,17 @@ namespace {
 
 constexpr int kLargeIcon = 32;
 
-wxArtID artFor(int id)
-{
-    switch (id) {
-    case ID_FILE_NEW: return wxART_NEW;
-    case ID_FILE_OPEN: return wxART_FILE_OPEN;
-    case ID_FILE_SAVE: return wxART_FILE_SAVE;
-    case ID_FILE_CLOSE: return wxART_CLOSE;
-    case ID_APP_EXIT: return wxART_QUIT;
-    case ID_APP_ABOUT: return wxART_HELP;
-    case ID_EDIT_CUT: return wxART_CUT;
-    case ID_EDIT_COPY: return wxART_COPY;
-    case ID_EDIT_PASTE: return wxART_PASTE;
-    case ID_EDIT_DELETE: return wxART_DELETE;
-    case ID_EDIT_UNDO: return wxART_UNDO;
-    case ID_EDIT_REDO: return wxART_REDO;
-    case ID_EDIT_FIND: return wxART_FIND_AND_REPLACE;
-    case ID_EDIT_GOBACK: return wxART_GO_BACK;
-    case ID_EDIT_GOFORWARD: return wxART_GO_FORWARD;
-    case ID_KX_OPENBUILD: return wxART_FOLDER_OPEN;
-    case ID_FILE_RECENT_LIST: return wxART_FILE_OPEN;
-    case ID_KX_OPENSTARTVIEW: return wxART_GO_HOME;
-    case ID_KX_BAKMANAGER: return wxART_HARDDISK;
-    default: return wxART_EXECUTABLE_FILE;
-    }
-}
-
 // A theme icon where the desktop has one, else a plain tile in the panel's
 // colour, so the ribbon never depends on an icon theme being installed.
-wxBitmap buttonBitmap(int id, std::size_t panelIndex)
+wxBitmap buttonBitmap(const CommandRow* row, std::size_t panelIndex)
 {
-    wxBitmap bitmap = wxArtProvider::GetBitmap(artFor(id), wxART_TOOLBAR, wxSize(kLargeIcon, kLargeIcon));
-    if (bitmap.IsOk())
-        return bitmap;
+    if (row && !row->icon.empty()) {
+        const wxBitmap themed = wxArtProvider::GetBitmap(wxString::FromAscii(row->icon.c_str()), wxART_TOOLBAR,
+                                                         wxSize(kLargeIcon, kLargeIcon));
+        if (themed.IsOk())
+            return themed;
+    }
+    wxBitmap bitmap;
     static const wxColour tiles[] = {wxColour(70, 130, 180), wxColour(60, 150, 90), wxColour(200, 120, 40),
                                      wxColour(140, 90, 170), wxColour(180, 70, 70)};
     bitmap.Create(kLargeIcon, kLargeIcon, 24);
@@ -71,10 +48,10 @@ wxBitmap buttonBitmap(int id, std::size_t panelIndex)
     return bitmap;
 }
 
-void appendMenu(wxMenu& menu, std::span<const MenuItemSpec> items, wxItemKind kind)
+void appendMenu(wxMenu& menu, const std::vector<CommandMenuEntry>& entries, wxItemKind kind)
 {
-    for (const MenuItemSpec& item : items)
-        menu.Append(item.id, ToWx(item.label), wxEmptyString, kind);
+    for (const CommandMenuEntry& entry : entries)
+        menu.Append(entry.id, ToWx(entry.label), wxEmptyString, kind)->Enable(entry.enabled);
 }
 
 } // namespace
@@ -95,11 +72,13 @@ bool CMainFrame::CreateRibbon()
                                             wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
             auto* bar = new wxRibbonButtonBar(panel);
             for (const RibbonButtonSpec& button : panelSpec.buttons) {
-                const wxBitmap bitmap = buttonBitmap(button.id, panelIndex);
+                const CommandRow* row = m_shell.Commands().Find(button.id);
+                const wxBitmap bitmap = buttonBitmap(row, panelIndex);
+                const wxString tip = row ? ToWx(row->tip) : ToWx(button.label);
                 if (button.kind == RibbonButtonKind::Dropdown)
-                    bar->AddDropdownButton(button.id, ToWx(button.label), bitmap);
+                    bar->AddDropdownButton(button.id, ToWx(button.label), bitmap, tip);
                 else
-                    bar->AddButton(button.id, ToWx(button.label), bitmap);
+                    bar->AddButton(button.id, ToWx(button.label), bitmap, tip);
                 m_ribbonButtons.push_back({button.id, category.label, panelSpec.label, button.label, bar});
             }
             ++panelIndex;
@@ -110,7 +89,7 @@ bool CMainFrame::CreateRibbon()
     m_ribbon->SetActivePage(startPage);
     m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonButton, this);
     m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::OnRibbonDropdown, this);
-    m_ribbon->Bind(wxEVT_RIBBONBAR_HELP_CLICK, [this](wxRibbonBarEvent&) { RunCommand(ID_APP_ABOUT); });
+    m_ribbon->Bind(wxEVT_RIBBONBAR_HELP_CLICK, [this](wxRibbonBarEvent&) { m_shell.Commands().Run(ID_APP_ABOUT); });
     m_dockManager.AddPane(m_ribbon, wxAuiPaneInfo()
                                         .Name("ribbon")
                                         .Top()
@@ -135,26 +114,20 @@ void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
 
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event)
 {
-    wxMenu menu;
-    switch (event.GetId()) {
-    case ID_VIEW_MORE:
-        appendMenu(menu, ViewMoreMenu(), wxITEM_CHECK);
-        break;
-    case ID_VIEW_LOOKS:
-        appendMenu(menu, LookMenu(), wxITEM_RADIO);
-        break;
-    case ID_FILE_RECENT_LIST: {
-        std::vector<std::u16string> files;
-        wxGetApp().GetRecentFiles(files);
-        for (std::size_t i = 0; i < files.size(); ++i)
-            menu.Append(ID_FILE_MRU_FIRST + static_cast<int>(i), ToWx(files[i]));
-        if (files.empty())
-            menu.Append(wxID_ANY, ToWx(u"最近使用的文档"))->Enable(false);
-        break;
-    }
-    default:
+    const CommandRow* row = m_shell.Commands().Find(event.GetId());
+    if (!row || !row->menu)
         return;
+    wxMenu menu;
+    const std::vector<CommandMenuEntry> entries = row->menu();
+    // The menu's items carry their own rows' check marks, read by the
+    // frame's update handler while the menu is open.
+    wxItemKind kind = wxITEM_NORMAL;
+    if (!entries.empty()) {
+        const CommandRow* itemRow = m_shell.Commands().Find(entries.front().id);
+        if (itemRow && itemRow->checked)
+            kind = itemRow->radio ? wxITEM_RADIO : wxITEM_CHECK;
     }
+    appendMenu(menu, entries, kind);
     event.PopupMenu(&menu);
 }
 

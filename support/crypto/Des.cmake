@@ -11,5 +11,5 @@ set_target_properties(lumivaret_des PROPERTIES
   POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
-target_include_directories(lumivaret_des PUBLIC ${PROJECT_SOURCE_DIR})
+lumivaret_include_root(lumivaret_des support/crypto support/text)
 target_compile_features(lumivaret_des PUBLIC cxx_std_20)

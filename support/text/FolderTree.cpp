@@ -1,6 +1,5 @@
 #include "support/text/FolderTree.h"
 
-#include "support/text/AppGlobals.h"
 #include "support/text/PathHelpers.h"
 
 #include <algorithm>
@@ -190,9 +189,9 @@ bool CopyFolder(std::u16string_view source, std::u16string_view destination)
     return copyTree(sourcePath, destinationPath);
 }
 
-bool DeleteFolder(std::u16string_view folder)
+bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot)
 {
-    if (g_strAppDir.empty())
+    if (allowedRoot.empty())
         return false;
     // A trailing separator would make the system resolve a final link.
     while (folder.size() > 1 && folder.back() == kPathSeparator)
@@ -204,7 +203,7 @@ bool DeleteFolder(std::u16string_view folder)
 
     fs::path folderCanonical;
     fs::path appCanonical;
-    if (!canonicalPath(folderPath, folderCanonical) || !canonicalPath(ToFileSystemPath(g_strAppDir), appCanonical))
+    if (!canonicalPath(folderPath, folderCanonical) || !canonicalPath(ToFileSystemPath(allowedRoot), appCanonical))
         return false;
     if (!isWithin(folderCanonical, appCanonical, false))
         return false;

@@ -15,9 +15,9 @@
 bool CopyFolder(std::u16string_view source, std::u16string_view destination);
 
 // Deletes the folder with everything in it. Only folders that lie strictly
-// inside the program folder (g_strAppDir) are touched, compared on their
-// canonical paths component by component; while the program folder is
-// unset nothing is. True when the folder itself was removed; false when it
+// inside allowedRoot (the IDE passes its program folder) are touched,
+// compared on their canonical paths component by component; with an empty
+// allowedRoot nothing is. True when the folder itself was removed; false when it
 // is missing, is a link, lies outside, or could not be emptied and removed
 // (what was deleted before stays deleted).
-bool DeleteFolder(std::u16string_view folder);
+bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot);

@@ -1,6 +1,6 @@
 #include "ShellTestUtil.h"
 
-#include "shell/core/AppDefaults.h"
+#include "shell/core/AppState.h"
 #include "shell/core/RecentProjects.h"
 #include "shell/core/SavedAccount.h"
 
@@ -38,10 +38,10 @@ TEST_F(SavedAccountTest, ThePasswordNeverReachesTheConfigFile)
     EXPECT_EQ(file.find("s3cret"), std::string::npos);
     EXPECT_EQ(file.find("lmvPwd"), std::string::npos);
 
-    g_strAccountName = u"stale";
+    g_App.strAccountName = u"stale";
     SavedAccount::LoadLogin();
-    EXPECT_EQ(Utf8(g_strAccountName), "zhang");
-    EXPECT_EQ(Utf8(g_strAccountPassword), "s3cret-密码");
+    EXPECT_EQ(Utf8(g_App.strAccountName), "zhang");
+    EXPECT_EQ(Utf8(g_App.strAccountPassword), "s3cret-密码");
 }
 
 TEST_F(SavedAccountTest, APasswordLeftInClearIsDeletedOnTheNextSave)
@@ -53,14 +53,14 @@ TEST_F(SavedAccountTest, APasswordLeftInClearIsDeletedOnTheNextSave)
 
 TEST_F(SavedAccountTest, WithoutAStoredNameTheAccountStaysEmpty)
 {
-    g_strAccountName = u"x";
-    g_strAccountPassword = u"y";
+    g_App.strAccountName = u"x";
+    g_App.strAccountPassword = u"y";
     SavedAccount::LoadLogin();
-    EXPECT_TRUE(g_strAccountName.empty());
-    EXPECT_TRUE(g_strAccountPassword.empty());
+    EXPECT_TRUE(g_App.strAccountName.empty());
+    EXPECT_TRUE(g_App.strAccountPassword.empty());
     ASSERT_TRUE(ConfigStore::CreateKey(u"Settings"));
     SavedAccount::LoadLogin();
-    EXPECT_TRUE(g_strAccountName.empty());
+    EXPECT_TRUE(g_App.strAccountName.empty());
 }
 
 TEST_F(RecentProjectsTest, TheListKeepsFourProjectsNewestFirstAndSavesOverTheKey)

@@ -1,6 +1,6 @@
 #include "ShellTestUtil.h"
 
-#include "shell/core/AppDefaults.h"
+#include "shell/core/AppState.h"
 #include "shell/core/AppEnvironment.h"
 #include "shell/core/SavedAccount.h"
 
@@ -19,13 +19,20 @@ constexpr const char* kSmallCatalogue
     = R"json({"version": "1", "api": [{"a_name": "c", "data": [{"a_namespace": "g",
        "data": [{"a_funName": "打印", "b_pram": "(x)"}]}]}]})json";
 
+// The program's catalogue step, as the code editors wire it in.
+bool loadCatalog(std::u16string_view path)
+{
+    return g_ApiCatalog.Load(path);
+}
+
 class AppEnvironmentTest : public ShellFixture {
 protected:
     EnvironmentOutcome run()
     {
         EnvironmentHooks hooks;
         hooks.showMessage = [this](std::u16string_view text) { m_messages.push_back(Utf8(text)); };
-        hooks.clearSymbolTables = [this] { ++m_symbolClears; };
+        hooks.steps.clearSymbolTables = [this] { ++m_symbolClears; };
+        hooks.steps.loadCatalog = loadCatalog;
         return InitAppEnvironment(hooks);
     }
     std::vector<std::string> m_messages;
@@ -37,6 +44,7 @@ void runOrExit()
 {
     EnvironmentHooks hooks;
     hooks.showMessage = [](std::u16string_view text) { std::cerr << Utf8(text) << std::endl; };
+    hooks.steps.loadCatalog = loadCatalog;
     InitAppEnvironmentOrExit(hooks);
 }
 
@@ -68,11 +76,11 @@ TEST_F(AppEnvironmentTest, AFirstStartMakesTheFoldersAndAnEmptySettingsFile)
     for (const char* folder : {"bak", "bak/Lumivaret", "autobak", "autobak/Lumivaret"})
         EXPECT_TRUE(std::filesystem::is_directory(m_programFolder / folder)) << folder;
     EXPECT_EQ(ReadBytes(m_programFolder / "MainSettings.ini"), "\xFF\xFE");
-    EXPECT_EQ(Utf8(AutoBackupRoot), (m_programFolder / "autobak" / "Lumivaret").string());
-    EXPECT_EQ(Utf8(ManualBackupRoot), (m_programFolder / "bak" / "Lumivaret").string());
-    EXPECT_EQ(Utf8(g_strSettingsFile), (m_programFolder / "MainSettings.ini").string());
+    EXPECT_EQ(Utf8(g_App.AutoBackupRoot), (m_programFolder / "autobak" / "Lumivaret").string());
+    EXPECT_EQ(Utf8(g_App.ManualBackupRoot), (m_programFolder / "bak" / "Lumivaret").string());
+    EXPECT_EQ(Utf8(g_App.strSettingsFile), (m_programFolder / "MainSettings.ini").string());
     EXPECT_EQ(m_symbolClears, 1);
-    EXPECT_EQ(g_Settings.colours[kColourKeywords], 0xFF0000u); // settings were loaded
+    EXPECT_EQ(g_App.Settings.colours[kColourKeywords], 0xFF0000u); // settings were loaded
     EXPECT_EQ(Utf8(g_ApiCatalog.GetFunctionNames()), "打印 ");
 }
 
@@ -84,9 +92,9 @@ TEST_F(AppEnvironmentTest, AnExistingSettingsFileIsReadAndNeverRewritten)
     ASSERT_TRUE(platform::ConfigStore::WriteValue(u"Settings", u"lmvName", u"li"));
     ASSERT_EQ(run(), EnvironmentOutcome::Ready);
     EXPECT_EQ(ReadBytes(m_programFolder / "MainSettings.ini"), settings);
-    EXPECT_FALSE(g_Settings.startPageShow);
-    EXPECT_EQ(g_nAutoBakMinutes, 5);
-    EXPECT_EQ(Utf8(g_strAccountName), "li");
+    EXPECT_FALSE(g_App.Settings.startPageShow);
+    EXPECT_EQ(g_App.nAutoBakMinutes, 5);
+    EXPECT_EQ(Utf8(g_App.strAccountName), "li");
 }
 
 TEST_F(AppEnvironmentTest, ABackupFolderThatCannotBeMadeSkipsTheSettings)
@@ -98,7 +106,7 @@ TEST_F(AppEnvironmentTest, ABackupFolderThatCannotBeMadeSkipsTheSettings)
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0], "创建Lumivaret备份文件夹失败");
     EXPECT_FALSE(std::filesystem::exists(m_programFolder / "autobak"));
-    EXPECT_TRUE(g_strSettingsFile.empty());
-    EXPECT_TRUE(g_Settings.startPageShow); // defaults stay
+    EXPECT_TRUE(g_App.strSettingsFile.empty());
+    EXPECT_TRUE(g_App.Settings.startPageShow); // defaults stay
     EXPECT_EQ(m_symbolClears, 0);
 }

@@ -24,25 +24,25 @@ TEST_F(MainSettingsTest, AnEmptyFileGivesEveryDefault)
     WriteSettings(u"");
     LoadEditorSettings();
     LoadStartupSettings();
-    EXPECT_EQ(Utf8(g_strEditorFontFace), "新宋体");
-    EXPECT_EQ(g_nEditorFontSize, 11);
-    EXPECT_FALSE(g_bEditorFontBold);
-    EXPECT_EQ(g_Settings.tabWidth, 4);
-    EXPECT_TRUE(g_Settings.replaceSign);
+    EXPECT_EQ(Utf8(g_App.Settings.fontFace), "新宋体");
+    EXPECT_EQ(g_App.Settings.fontSize, 11);
+    EXPECT_FALSE(g_App.Settings.fontBold);
+    EXPECT_EQ(g_App.Settings.tabWidth, 4);
+    EXPECT_TRUE(g_App.Settings.replaceSign);
     const uint32_t colours[] = {0xFF0000, 0x8B8600, 0x1515A3, 0x8000FF, 0x008000, 0x000000, 0xFFFFFF, 0xF5F5F5,
                                 0xA5A5A5, 0xF0F0F0, 0x8B8600, 0xB0FFFF, 0xB0FFFF, 0xC8C8C8, 0x6F3D11};
     for (std::size_t i = 0; i < kEditorColourCount; ++i)
-        EXPECT_EQ(g_Settings.colours[i], colours[i]) << i;
-    EXPECT_FALSE(g_Settings.deleteBlankLines);
-    EXPECT_FALSE(g_Settings.autoLayout);
-    EXPECT_TRUE(g_Settings.pinyinCompletion);
-    EXPECT_TRUE(g_Settings.uploadAppId.empty());
-    EXPECT_FALSE(g_Settings.defaultUploadApp);
-    EXPECT_FALSE(g_Settings.showPassword);
-    EXPECT_TRUE(g_Settings.startPageShow);
-    EXPECT_TRUE(g_Settings.startPageClose);
-    EXPECT_TRUE(g_bAutoBakRun);
-    EXPECT_EQ(g_nAutoBakMinutes, 60);
+        EXPECT_EQ(g_App.Settings.colours[i], colours[i]) << i;
+    EXPECT_FALSE(g_App.Settings.deleteBlankLines);
+    EXPECT_FALSE(g_App.Settings.autoLayout);
+    EXPECT_TRUE(g_App.Settings.pinyinCompletion);
+    EXPECT_TRUE(g_App.Settings.uploadAppId.empty());
+    EXPECT_FALSE(g_App.Settings.defaultUploadApp);
+    EXPECT_FALSE(g_App.Settings.showPassword);
+    EXPECT_TRUE(g_App.Settings.startPageShow);
+    EXPECT_TRUE(g_App.Settings.startPageClose);
+    EXPECT_TRUE(g_App.bAutoBakRun);
+    EXPECT_EQ(g_App.nAutoBakMinutes, 60);
 }
 
 TEST_F(MainSettingsTest, StoredValuesReplaceTheDefaults)
@@ -54,24 +54,24 @@ TEST_F(MainSettingsTest, StoredValuesReplaceTheDefaults)
                   u"[StartPage]\r\nShow=false\r\nClose=FALSE\r\n[BakManager]\r\nRun=False\r\nTime=15\r\n");
     LoadEditorSettings();
     LoadStartupSettings();
-    EXPECT_EQ(Utf8(g_strEditorFontFace), "Noto Sans Mono CJK SC");
-    EXPECT_EQ(g_nEditorFontSize, 14);
-    EXPECT_TRUE(g_bEditorFontBold);
-    EXPECT_EQ(g_Settings.tabWidth, 2);
-    EXPECT_FALSE(g_Settings.replaceSign);
-    EXPECT_EQ(g_Settings.colours[kColourKeywords], 0x0000FFu);
-    EXPECT_EQ(g_Settings.colours[kColourSelectedText], 0x12u);
-    EXPECT_TRUE(g_Settings.deleteBlankLines);
-    EXPECT_TRUE(g_Settings.autoLayout);
-    EXPECT_FALSE(g_Settings.pinyinCompletion);
-    EXPECT_EQ(Utf8(g_Settings.uploadAppId), "42");
-    EXPECT_EQ(Utf8(g_Settings.uploadAppName), "云应用");
-    EXPECT_TRUE(g_Settings.defaultUploadApp);
-    EXPECT_TRUE(g_Settings.showPassword);
-    EXPECT_FALSE(g_Settings.startPageShow);
-    EXPECT_FALSE(g_Settings.startPageClose);
-    EXPECT_FALSE(g_bAutoBakRun);
-    EXPECT_EQ(g_nAutoBakMinutes, 15);
+    EXPECT_EQ(Utf8(g_App.Settings.fontFace), "Noto Sans Mono CJK SC");
+    EXPECT_EQ(g_App.Settings.fontSize, 14);
+    EXPECT_TRUE(g_App.Settings.fontBold);
+    EXPECT_EQ(g_App.Settings.tabWidth, 2);
+    EXPECT_FALSE(g_App.Settings.replaceSign);
+    EXPECT_EQ(g_App.Settings.colours[kColourKeywords], 0x0000FFu);
+    EXPECT_EQ(g_App.Settings.colours[kColourSelectedText], 0x12u);
+    EXPECT_TRUE(g_App.Settings.deleteBlankLines);
+    EXPECT_TRUE(g_App.Settings.autoLayout);
+    EXPECT_FALSE(g_App.Settings.pinyinCompletion);
+    EXPECT_EQ(Utf8(g_App.Settings.uploadAppId), "42");
+    EXPECT_EQ(Utf8(g_App.Settings.uploadAppName), "云应用");
+    EXPECT_TRUE(g_App.Settings.defaultUploadApp);
+    EXPECT_TRUE(g_App.Settings.showPassword);
+    EXPECT_FALSE(g_App.Settings.startPageShow);
+    EXPECT_FALSE(g_App.Settings.startPageClose);
+    EXPECT_FALSE(g_App.bAutoBakRun);
+    EXPECT_EQ(g_App.nAutoBakMinutes, 15);
 }
 
 struct QuirkCase {
@@ -97,37 +97,37 @@ TEST_P(MainSettingsQuirkTest, ReadsTheStoredTextByItsOwnRule)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainSettingsQuirkTest,
     ::testing::Values(
-        QuirkCase{"FontBold true is off", u"Editor", u"FontBold", u"true", [] { return !g_bEditorFontBold; }},
-        QuirkCase{"ReplaceSign yes is off", u"Editor", u"ReplaceSign", u"yes", [] { return !g_Settings.replaceSign; }},
+        QuirkCase{"FontBold true is off", u"Editor", u"FontBold", u"true", [] { return !g_App.Settings.fontBold; }},
+        QuirkCase{"ReplaceSign yes is off", u"Editor", u"ReplaceSign", u"yes", [] { return !g_App.Settings.replaceSign; }},
         QuirkCase{"pySet no keeps pinyin on", u"OtherSetting", u"pySet", u"no",
-                  [] { return g_Settings.pinyinCompletion; }},
+                  [] { return g_App.Settings.pinyinCompletion; }},
         QuirkCase{"deleteLine true is off", u"OtherSetting", u"deleteLine", u"true",
-                  [] { return !g_Settings.deleteBlankLines; }},
+                  [] { return !g_App.Settings.deleteBlankLines; }},
         QuirkCase{"Show 0 keeps the start page", u"StartPage", u"Show", u"0",
-                  [] { return g_Settings.startPageShow; }},
+                  [] { return g_App.Settings.startPageShow; }},
         QuirkCase{"Show FALSE switches it off", u"StartPage", u"Show", u"FALSE",
-                  [] { return !g_Settings.startPageShow; }},
-        QuirkCase{"Run false switches backups off", u"BakManager", u"Run", u"false", [] { return !g_bAutoBakRun; }},
-        QuirkCase{"Run 0 keeps backups on", u"BakManager", u"Run", u"0", [] { return g_bAutoBakRun.load(); }},
+                  [] { return !g_App.Settings.startPageShow; }},
+        QuirkCase{"Run false switches backups off", u"BakManager", u"Run", u"false", [] { return !g_App.bAutoBakRun; }},
+        QuirkCase{"Run 0 keeps backups on", u"BakManager", u"Run", u"0", [] { return g_App.bAutoBakRun.load(); }},
         QuirkCase{"colour zz is black", u"EditColor", u"keywords", u"zz",
-                  [] { return g_Settings.colours[kColourKeywords] == 0; }},
+                  [] { return g_App.Settings.colours[kColourKeywords] == 0; }},
         QuirkCase{"colour takes its leading digits", u"EditBkColor", u"code", u"12xyz",
-                  [] { return g_Settings.colours[kColourCode] == 0x12; }},
+                  [] { return g_App.Settings.colours[kColourCode] == 0x12; }},
         QuirkCase{"an empty colour is its default", u"EditColor", u"keywords", u"",
-                  [] { return g_Settings.colours[kColourKeywords] == 0xFF0000; }},
-        QuirkCase{"Time 0 reads as 60", u"BakManager", u"Time", u"0", [] { return g_nAutoBakMinutes == 60; }},
-        QuirkCase{"negative Time reads as 60", u"BakManager", u"Time", u"-5", [] { return g_nAutoBakMinutes == 60; }},
-        QuirkCase{"Time abc reads as 60", u"BakManager", u"Time", u"abc", [] { return g_nAutoBakMinutes == 60; }},
+                  [] { return g_App.Settings.colours[kColourKeywords] == 0xFF0000; }},
+        QuirkCase{"Time 0 reads as 60", u"BakManager", u"Time", u"0", [] { return g_App.nAutoBakMinutes == 60; }},
+        QuirkCase{"negative Time reads as 60", u"BakManager", u"Time", u"-5", [] { return g_App.nAutoBakMinutes == 60; }},
+        QuirkCase{"Time abc reads as 60", u"BakManager", u"Time", u"abc", [] { return g_App.nAutoBakMinutes == 60; }},
         QuirkCase{"Time takes its leading number", u"BakManager", u"Time", u" 7min",
-                  [] { return g_nAutoBakMinutes == 7; }},
+                  [] { return g_App.nAutoBakMinutes == 7; }},
         QuirkCase{"huge Time is clamped", u"BakManager", u"Time", u"99999999999",
-                  [] { return g_nAutoBakMinutes == INT32_MAX; }},
-        QuirkCase{"TabWidth 0 keeps 4", u"Editor", u"TabWidth", u"0", [] { return g_Settings.tabWidth == 4; }},
-        QuirkCase{"TabWidth -3 keeps 4", u"Editor", u"TabWidth", u"-3", [] { return g_Settings.tabWidth == 4; }},
+                  [] { return g_App.nAutoBakMinutes == INT32_MAX; }},
+        QuirkCase{"TabWidth 0 keeps 4", u"Editor", u"TabWidth", u"0", [] { return g_App.Settings.tabWidth == 4; }},
+        QuirkCase{"TabWidth -3 keeps 4", u"Editor", u"TabWidth", u"-3", [] { return g_App.Settings.tabWidth == 4; }},
         QuirkCase{"quoted value loses its quotes", u"upload", u"appName", u"\" x \"",
-                  [] { return g_Settings.uploadAppName == u" x "; }},
+                  [] { return g_App.Settings.uploadAppName == u" x "; }},
         QuirkCase{"section and key ignore case", u"UPLOAD", u"APPID", u"9",
-                  [] { return g_Settings.uploadAppId == u"9"; }}),
+                  [] { return g_App.Settings.uploadAppId == u"9"; }}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ReadLongPrefixTest, ReadsLikeTheCLibrary)
@@ -165,8 +165,8 @@ TEST_F(MainSettingsTest, SavingTheEditorSettingsWritesFiveKeysInOrder)
 {
     WriteSettings(u"");
     SaveEditorSettings(u"宋体", 12, true, 8, false);
-    EXPECT_EQ(g_nEditorFontSize, 12);
-    EXPECT_EQ(g_Settings.tabWidth, 8);
+    EXPECT_EQ(g_App.Settings.fontSize, 12);
+    EXPECT_EQ(g_App.Settings.tabWidth, 8);
     EXPECT_EQ(ReadBytes(m_programFolder / "MainSettings.ini"),
               shelltest::Utf16LeFile(
                   u"[Editor]\r\nFontFace=宋体\r\nFontSize=12\r\nFontBold=1\r\nTabWidth=8\r\nReplaceSign=0\r\n"));

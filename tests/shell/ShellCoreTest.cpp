@@ -2,9 +2,9 @@
 
 #include "shell/core/BackgroundThreads.h"
 #include "shell/core/CommandLine.h"
-#include "shell/core/DocumentKinds.h"
+#include "shell/api/DocumentKinds.h"
 #include "shell/core/FrameTitle.h"
-#include "shell/core/WindowMessages.h"
+#include "shell/api/WindowMessages.h"
 
 #include <atomic>
 
@@ -96,7 +96,7 @@ TEST(FrameTitleTest, ProjectNameThenProductAndVersion)
 TEST(BackgroundThreadsTest, TheThreeThreadsRunTheirTasksAndAreJoinedAtStop)
 {
     ResetSettingsToDefaults();
-    g_nAutoBakMinutes = 1;
+    g_App.nAutoBakMinutes = 1;
     std::atomic<int> backups{0}, versionChecks{0}, newsPolls{0}, catalogUpdates{0};
     BackgroundTasks tasks;
     tasks.autoBackup = [&] { ++backups; };
@@ -132,7 +132,7 @@ TEST(BackgroundThreadsTest, TheThreeThreadsRunTheirTasksAndAreJoinedAtStop)
 TEST(BackgroundThreadsTest, StopWakesThreadsThatWaitForHoursAndBackupsHonourTheSwitch)
 {
     ResetSettingsToDefaults();
-    g_bAutoBakRun = false;
+    g_App.bAutoBakRun = false;
     std::atomic<int> backups{0};
     BackgroundTasks tasks;
     tasks.autoBackup = [&] { ++backups; };

@@ -6,12 +6,12 @@
 
 #include "support/SupportTestUtil.h"
 
-#include "shell/core/AppPaths.h"
+#include "shell/core/AppState.h"
 #include "shell/core/MainSettings.h"
 
 #include "platform/config/ConfigStore.h"
 #include "platform/secret/SecretStore.h"
-#include "support/text/AppGlobals.h"
+#include "shell/core/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +43,14 @@ protected:
     {
         ClearAppPaths();
         ResetSettingsToDefaults();
-        g_strAppDir.clear();
+        g_App.strAppDir.clear();
         platform::ConfigStore::SetConfigFolder({});
     }
 
     // Points the settings file into the program folder with the content.
     void WriteSettings(std::u16string_view text)
     {
-        g_strSettingsFile = supporttest::U16(m_programFolder / "MainSettings.ini");
+        g_App.strSettingsFile = supporttest::U16(m_programFolder / "MainSettings.ini");
         supporttest::WriteBytes(m_programFolder / "MainSettings.ini", Utf16LeFile(text));
     }
 

@@ -1,4 +1,3 @@
-#include "support/text/AppGlobals.h"
 #include "support/text/FolderTree.h"
 
 #include "SupportTestUtil.h"
@@ -110,17 +109,17 @@ class DeleteFolderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedAppDir = g_strAppDir;
         fs::create_directories(appDir() / "bak" / "proj_bak_1" / "sub");
         WriteBytes(appDir() / "bak" / "proj_bak_1" / "main.t", "x");
         WriteBytes(appDir() / "bak" / "proj_bak_1" / "sub" / "b.t", "y");
-        SetAppDir(U16(appDir()));
+        m_allowedRoot = U16(appDir());
     }
-    void TearDown() override { g_strAppDir = m_savedAppDir; }
     fs::path appDir() const { return m_root / "Ide"; }
+    // Deletes inside the program folder, as the IDE does.
+    bool DeleteFolder(std::u16string_view folder) const { return ::DeleteFolder(folder, m_allowedRoot); }
 
     TemporaryFolder m_root;
-    std::u16string m_savedAppDir;
+    std::u16string m_allowedRoot;
 };
 
 TEST_F(DeleteFolderTest, DeletesATreeInsideTheProgramFolder)
@@ -160,7 +159,7 @@ TEST_F(DeleteFolderTest, RefusesEverythingOutsideTheProgramFolder)
 
 TEST_F(DeleteFolderTest, RefusesEverythingWhileTheProgramFolderIsUnset)
 {
-    g_strAppDir.clear();
+    m_allowedRoot.clear();
     EXPECT_FALSE(DeleteFolder(U16(appDir() / "bak" / "proj_bak_1")));
     EXPECT_TRUE(fs::exists(appDir() / "bak" / "proj_bak_1" / "main.t"));
 }

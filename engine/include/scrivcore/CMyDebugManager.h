@@ -19,6 +19,7 @@
 // "LibE"; then the record's next mode becomes the current mode.
 
 #include <scrivcore/ByteBuffer.h>
+#include <scrivcore/DebugLinkNames.h>
 #include <scrivcore/Export.h>
 #include <scrivcore/MyBreakPointInfo.h>
 

@@ -5,6 +5,7 @@
 #include <scrivcore/ByteBuffer.h>
 #include <scrivcore/CMyDebugManager.h>
 #include <scrivcore/CMyJsonParse.h>
+#include <scrivcore/DebugLinkNames.h>
 #include <scrivcore/Export.h>
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/GlobalRunTime.h>

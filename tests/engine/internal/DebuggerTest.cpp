@@ -169,8 +169,8 @@ protected:
     {
         static int serial = 0;
         id_ = "dbgtest" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
-        resume_ = createSemaphore("/LibE" + id_);
-        paused_ = createSemaphore("/WinE" + id_);
+        resume_ = createSemaphore(names().resume);
+        paused_ = createSemaphore(names().paused);
         ASSERT_NE(resume_, nullptr);
         ASSERT_NE(paused_, nullptr);
         ASSERT_TRUE(createRecord(sizeof(CMyDebugInfor)));
@@ -187,8 +187,8 @@ protected:
     {
         CMyDebugManager::cleanUp();
         CMyDebugManager::setReportFunction(nullptr);
-        for (const char* prefix : {"/LibE", "/WinE"})
-            ::sem_unlink((prefix + id_).c_str());
+        for (const std::string& name : {names().resume, names().paused})
+            ::sem_unlink(name.c_str());
         if (resume_)
             ::sem_close(resume_);
         if (paused_)
@@ -196,6 +196,8 @@ protected:
         removeRecord();
         std::filesystem::remove_all(folder_);
     }
+
+    scriv::DebugLinkNames names() const { return scriv::DebugLinkNamesFor(id_); }
 
     static sem_t* createSemaphore(const std::string& name)
     {
@@ -207,7 +209,7 @@ protected:
     bool createRecord(std::size_t size)
     {
         removeRecord();
-        const std::string name = "/FMap" + id_;
+        const std::string name = names().record;
         const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd < 0)
             return false;
@@ -229,7 +231,7 @@ protected:
         if (record_)
             ::munmap(record_, recordSize_);
         record_ = nullptr;
-        ::shm_unlink(("/FMap" + id_).c_str());
+        ::shm_unlink(names().record.c_str());
     }
 
     // setDebugStyle, then the id, then initialize: what a host does.
@@ -298,7 +300,7 @@ protected:
     // afresh, its length checked against the record.
     std::vector<uint8_t> pausedTextBytes(uint32_t* pauseNumber = nullptr)
     {
-        const int fd = ::shm_open(("/FMap" + id_ + "Text").c_str(), O_RDONLY, 0);
+        const int fd = ::shm_open(names().text.c_str(), O_RDONLY, 0);
         if (fd < 0) {
             ADD_FAILURE() << "no text object";
             return {};
@@ -669,7 +671,7 @@ TEST_F(DebuggerLinkTest, CleanUpReleasesAPauseAndClosesTheLink)
     EXPECT_EQ(CMyDebugManager::m_hFileMap, -1);
     EXPECT_EQ(CMyDebugManager::getDebugStyle(), MatchDebugOff);
     errno = 0;
-    EXPECT_LT(::shm_open(("/FMap" + id_ + "Text").c_str(), O_RDONLY, 0), 0);
+    EXPECT_LT(::shm_open(names().text.c_str(), O_RDONLY, 0), 0);
     EXPECT_EQ(errno, ENOENT) << "the text object is removed";
 }
 

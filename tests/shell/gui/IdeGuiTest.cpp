@@ -4,10 +4,9 @@
 
 #include "../ShellTestUtil.h"
 
-#include "shell/core/AppDefaults.h"
+#include "shell/core/AppState.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/core/ShellCommands.h"
-#include "shell/core/ShellHooks.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
@@ -33,9 +32,24 @@ using supporttest::TemporaryFolder;
 using supporttest::U16;
 using supporttest::Utf8;
 
+wxDECLARE_APP(CLumivaretApp);
 wxIMPLEMENT_APP_NO_MAIN(CLumivaretApp);
 
 namespace {
+
+// A project provider the tests steer: what the projects feature answers.
+class FakeProject final : public IProjectProvider {
+public:
+    bool IsProjectOpen() const override { return open; }
+    bool IsModuleProject() const override { return false; }
+    std::u16string ProjectName() const override { return {}; }
+    std::u16string ProjectFilePath() const override { return filePath; }
+    bool LoadProject(std::u16string_view path) override { return load && load(path); }
+
+    bool open = false;
+    std::u16string filePath;
+    std::function<bool(std::u16string_view)> load;
+};
 
 // Runs the UI's event loop for a while: queued events, idle updates and
 // deferred deletions all happen in it.
@@ -55,7 +69,6 @@ protected:
         ShellFixture::SetUp();
         std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
         setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_ShellHooks = ShellHooks{};
         g_bStopThreads = false;
     }
 
@@ -63,7 +76,6 @@ protected:
     {
         if (wxGetApp().MainFrame())
             ShutDown();
-        g_ShellHooks = ShellHooks{};
         ShellFixture::TearDown();
     }
 
@@ -94,6 +106,7 @@ protected:
     }
 
     TemporaryFolder m_dataFolder;
+    FakeProject m_project;
 };
 
 struct ExpectedButton {
@@ -197,17 +210,19 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
     for (const int id : {ID_KX_OPENSTARTVIEW, ID_BTN_COMTESTTOOLS, ID_APP_EXIT, ID_VIEW_OUTPUTWND, ID_VIEW_MORE})
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
 
+    ShellHost& shell = wxGetApp().Shell();
     int optionsRuns = 0;
-    frame->InstallCommandHandler(ID_BUTTON_KXSETTING, [&] { ++optionsRuns; });
+    shell.Commands().Install(ID_BUTTON_KXSETTING, [&](int) { ++optionsRuns; });
     EXPECT_TRUE(frame->IsCommandEnabled(ID_BUTTON_KXSETTING));
     int buildRuns = 0;
-    frame->InstallCommandHandler(ID_KX_BUILD, [&] { ++buildRuns; });
+    shell.Commands().Install(ID_KX_BUILD, [&](int) { ++buildRuns; });
     EXPECT_FALSE(frame->IsCommandEnabled(ID_KX_BUILD)); // no project is open
-    g_ShellHooks.isProjectOpen = [] { return true; };
+    m_project.open = true;
+    shell.SetProjectProvider(&m_project);
     EXPECT_TRUE(frame->IsCommandEnabled(ID_KX_BUILD));
-    frame->m_bBusy = true;
+    shell.Busy() = true;
     EXPECT_FALSE(frame->IsCommandEnabled(ID_KX_BUILD));
-    frame->m_bBusy = false;
+    shell.Busy() = false;
 
     // A ribbon click reaches the command's handler.
     for (const auto& record : frame->RibbonButtons()) {
@@ -282,11 +297,12 @@ TEST_F(IdeGuiTest, OpenProjectAndDesktopAlertMessagesCarryTheirPayloads)
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     std::u16string loaded;
-    g_ShellHooks.loadProject = [&](std::u16string_view path) {
+    m_project.load = [&](std::u16string_view path) {
         loaded = path;
         return true;
     };
-    g_ShellHooks.projectFilePath = [] { return std::u16string(u"/p/演示.lmvproj"); };
+    m_project.filePath = u"/p/演示.lmvproj";
+    wxGetApp().Shell().SetProjectProvider(&m_project);
     ASSERT_TRUE(platform::ConfigStore::WriteValue(u"Recent File List", u"File1", u"/p/old.lmvproj"));
 
     DesktopAlertRecord shown;

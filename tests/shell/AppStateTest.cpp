@@ -1,4 +1,4 @@
-#include "support/text/AppGlobals.h"
+#include "shell/core/AppState.h"
 #include "support/text/PathHelpers.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +18,17 @@ protected:
 
 TEST_F(EditorFontSettings, DefaultsAreSongTiElevenPointsNotBold)
 {
-    EXPECT_EQ(g_strEditorFontFace, u"新宋体");
-    EXPECT_EQ(g_nEditorFontSize, 11);
-    EXPECT_FALSE(g_bEditorFontBold);
+    EXPECT_EQ(g_App.Settings.fontFace, u"新宋体");
+    EXPECT_EQ(g_App.Settings.fontSize, 11);
+    EXPECT_FALSE(g_App.Settings.fontBold);
 }
 
 TEST_F(EditorFontSettings, FaceIsReplacedOnlyByNonEmptyValue)
 {
     ApplyStoredEditorFontFace(u"");
-    EXPECT_EQ(g_strEditorFontFace, u"新宋体");
+    EXPECT_EQ(g_App.Settings.fontFace, u"新宋体");
     ApplyStoredEditorFontFace(u"Noto Sans Mono CJK SC");
-    EXPECT_EQ(g_strEditorFontFace, u"Noto Sans Mono CJK SC");
+    EXPECT_EQ(g_App.Settings.fontFace, u"Noto Sans Mono CJK SC");
 }
 
 TEST_F(EditorFontSettings, SizeTakesTheLeadingPositiveInteger)
@@ -51,42 +51,42 @@ TEST_F(EditorFontSettings, SizeTakesTheLeadingPositiveInteger)
     for (const Case& c : cases) {
         ResetEditorFontSettings();
         ApplyStoredEditorFontSize(c.stored);
-        EXPECT_EQ(g_nEditorFontSize, c.expected) << "stored value #" << (&c - cases);
+        EXPECT_EQ(g_App.Settings.fontSize, c.expected) << "stored value #" << (&c - cases);
     }
 }
 
 TEST_F(EditorFontSettings, BoldIsOnOnlyForOne)
 {
     ApplyStoredEditorFontBold(u"1");
-    EXPECT_TRUE(g_bEditorFontBold);
+    EXPECT_TRUE(g_App.Settings.fontBold);
     ApplyStoredEditorFontBold(u"");
-    EXPECT_TRUE(g_bEditorFontBold); // empty keeps
+    EXPECT_TRUE(g_App.Settings.fontBold); // empty keeps
     ApplyStoredEditorFontBold(u"true");
-    EXPECT_FALSE(g_bEditorFontBold);
+    EXPECT_FALSE(g_App.Settings.fontBold);
     ApplyStoredEditorFontBold(u"1");
     ApplyStoredEditorFontBold(u"0");
-    EXPECT_FALSE(g_bEditorFontBold);
+    EXPECT_FALSE(g_App.Settings.fontBold);
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable)
 {
-    const std::u16string saved = g_strAppDir;
+    const std::u16string saved = g_App.strAppDir;
     ASSERT_TRUE(InitAppDirFromExecutable());
-    ASSERT_FALSE(g_strAppDir.empty());
-    EXPECT_NE(g_strAppDir.back(), u'/');
+    ASSERT_FALSE(g_App.strAppDir.empty());
+    EXPECT_NE(g_App.strAppDir.back(), u'/');
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    EXPECT_EQ(ToFileSystemPath(g_strAppDir), exe.parent_path());
-    g_strAppDir = saved;
+    EXPECT_EQ(ToFileSystemPath(g_App.strAppDir), exe.parent_path());
+    g_App.strAppDir = saved;
 }
 
 TEST(ProgramFolder, SetterDropsTrailingSeparators)
 {
-    const std::u16string saved = g_strAppDir;
+    const std::u16string saved = g_App.strAppDir;
     SetAppDir(u"/opt/lumivaret//");
-    EXPECT_EQ(g_strAppDir, u"/opt/lumivaret");
+    EXPECT_EQ(g_App.strAppDir, u"/opt/lumivaret");
     SetAppDir(u"/");
-    EXPECT_EQ(g_strAppDir, u"/");
-    g_strAppDir = saved;
+    EXPECT_EQ(g_App.strAppDir, u"/");
+    g_App.strAppDir = saved;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "shell/core/WindowMessages.h"
+#include "shell/api/WindowMessages.h"
 
 #include <algorithm>
 

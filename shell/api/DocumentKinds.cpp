@@ -1,4 +1,4 @@
-#include "shell/core/DocumentKinds.h"
+#include "shell/api/DocumentKinds.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/text/AppGlobals.h"
+#include "shell/core/AppState.h"
 
 #include "support/text/PathHelpers.h"
 
@@ -8,10 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-std::u16string g_strAppDir;
-std::u16string g_strEditorFontFace{kDefaultEditorFontFace};
-int32_t g_nEditorFontSize = kDefaultEditorFontSize;
-bool g_bEditorFontBold = kDefaultEditorFontBold;
+AppGlobals g_App;
 
 namespace {
 
@@ -66,7 +63,7 @@ bool InitAppDirFromExecutable()
     if (cut == std::u16string::npos)
         return false;
     // The executable in the root folder gives "/" rather than an empty text.
-    g_strAppDir = cut == 0 ? std::u16string(1, kPathSeparator) : exePath.substr(0, cut);
+    g_App.strAppDir = cut == 0 ? std::u16string(1, kPathSeparator) : exePath.substr(0, cut);
     return true;
 }
 
@@ -74,31 +71,40 @@ void SetAppDir(std::u16string_view folder)
 {
     while (folder.size() > 1 && folder.back() == kPathSeparator)
         folder.remove_suffix(1);
-    g_strAppDir.assign(folder);
+    g_App.strAppDir.assign(folder);
 }
 
 void ApplyStoredEditorFontFace(std::u16string_view stored)
 {
     if (!stored.empty())
-        g_strEditorFontFace.assign(stored);
+        g_App.Settings.fontFace.assign(stored);
 }
 
 void ApplyStoredEditorFontSize(std::u16string_view stored)
 {
     int32_t size = 0;
     if (readLeadingInteger(stored, size) && size > 0)
-        g_nEditorFontSize = size;
+        g_App.Settings.fontSize = size;
 }
 
 void ApplyStoredEditorFontBold(std::u16string_view stored)
 {
     if (!stored.empty())
-        g_bEditorFontBold = stored == u"1";
+        g_App.Settings.fontBold = stored == u"1";
 }
 
 void ResetEditorFontSettings()
 {
-    g_strEditorFontFace.assign(kDefaultEditorFontFace);
-    g_nEditorFontSize = kDefaultEditorFontSize;
-    g_bEditorFontBold = kDefaultEditorFontBold;
+    g_App.Settings.fontFace.assign(kDefaultEditorFontFace);
+    g_App.Settings.fontSize = kDefaultEditorFontSize;
+    g_App.Settings.fontBold = kDefaultEditorFontBold;
+}
+
+void ClearAppPaths()
+{
+    g_App.strSettingsFile.clear();
+    g_App.BackupBaseDir.clear();
+    g_App.ManualBackupRoot.clear();
+    g_App.AutoBackupBaseDir.clear();
+    g_App.AutoBackupRoot.clear();
 }

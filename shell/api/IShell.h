@@ -1,0 +1,95 @@
+#pragma once
+
+// What a feature of the IDE sees of the shell. A feature (the code editors,
+// the projects, the services, ...) implements IFeature; the program wires
+// it in at start, before the main frame exists, and in Register it adds
+// its command rows, pane contents, document views and start-up steps, and
+// subscribes to the events it cares about. Afterwards it reaches the frame
+// only through the services below. Everything here is called on the UI
+// thread, except PostStatus and Busy, which any thread may use.
+
+#include "shell/api/AppGlobals.h"
+#include "shell/api/CommandTable.h"
+#include "shell/api/DocumentKinds.h"
+#include "shell/api/ShellEvents.h"
+#include "shell/api/WindowMessages.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class wxWindow;
+class wxClassInfo;
+
+// The open project, as the projects feature knows it.
+class IProjectProvider {
+public:
+    virtual ~IProjectProvider() = default;
+    virtual bool IsProjectOpen() const = 0;
+    virtual bool IsModuleProject() const = 0;
+    virtual std::u16string ProjectName() const = 0;
+    virtual std::u16string ProjectFilePath() const = 0;
+    // Loads the project file into the IDE; false when it cannot.
+    virtual bool LoadProject(std::u16string_view path) = 0;
+};
+
+// Steps of the environment set-up that belong to features.
+struct StartupSteps {
+    // Loads the function catalogue from the path; false when the file
+    // cannot be read or is not a sound catalogue (start-up then ends).
+    std::function<bool(std::u16string_view catalogPath)> loadCatalog;
+    // Empties the per-file symbol tables before the settings are read.
+    std::function<void()> clearSymbolTables;
+};
+
+// Makes a pane's content as a child of the pane's window.
+using PaneContentFactory = std::function<wxWindow*(wxWindow* pane)>;
+
+class IShell {
+public:
+    virtual ~IShell() = default;
+
+    // ---- registration (before the frame exists) ----
+    virtual CommandTable& Commands() = 0;
+    virtual ShellEvents& Events() = 0;
+    virtual AppGlobals& Globals() = 0;
+    // The steps a feature adds to the environment set-up (each feature
+    // fills its own).
+    virtual StartupSteps& Startup() = 0;
+    // The content of one of the five docking panes (ID_VIEW_PROJFILE,
+    // ID_VIEW_CLASSVIEW, ID_VIEW_PROPERTIESWND, ID_VIEW_OUTPUTWND,
+    // ID_VIEW_DECFUNWNDS); made when the frame creates its panes.
+    virtual void SetPaneContent(int paneId, PaneContentFactory factory) = 0;
+    // The document and view classes of a kind of document (wx run-time
+    // classes); the shell's read-only views serve until one is set.
+    virtual void SetDocumentClasses(DocumentKind kind, wxClassInfo* document, wxClassInfo* view) = 0;
+    virtual void SetProjectProvider(IProjectProvider* provider) = 0;
+
+    // ---- services ----
+    // The open project; an empty provider (no project, none loadable)
+    // until the projects feature sets one.
+    virtual IProjectProvider& Project() = 0;
+    // Set while a compile, build or upload runs.
+    virtual std::atomic<bool>& Busy() = 0;
+    // Any thread: status text and progress bar, as WM_SET_STATUS.
+    virtual void PostStatus(StatusRequest request) = 0;
+    // A line of the output pane.
+    virtual void AddOutputRow(std::u16string_view text) = 0;
+    virtual void ClearOutput() = 0;
+    virtual void ShowPane(int paneId) = 0;
+    // A message box with an OK button over the main frame.
+    virtual void ShowMessage(std::u16string_view text) = 0;
+    // Opens the file in the view of the kind; false when it cannot.
+    virtual bool OpenDocument(DocumentKind kind, std::u16string_view path) = 0;
+    // Sets the frame's title from the open project.
+    virtual void RefreshFrameTitle() = 0;
+    // The main frame, for parents of dialogs; nullptr before it exists.
+    virtual wxWindow* FrameWindow() = 0;
+};
+
+class IFeature {
+public:
+    virtual ~IFeature() = default;
+    virtual void Register(IShell& shell) = 0;
+};

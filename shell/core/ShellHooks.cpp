@@ -1,3 +1,0 @@
-#include "shell/core/ShellHooks.h"
-
-ShellHooks g_ShellHooks;

@@ -1,0 +1,62 @@
+#pragma once
+
+// The shell's side of IShell: keeps what the features register (command
+// rows, events, pane contents, document classes, start-up steps, the
+// project provider) and carries out the services on the main frame once
+// it exists. Owned by the application object; made anew at each start.
+
+#include "shell/api/IShell.h"
+
+#include <map>
+#include <utility>
+
+class CMainFrame;
+
+class ShellHost final : public IShell {
+public:
+    ShellHost();
+
+    CommandTable& Commands() override { return m_commands; }
+    ShellEvents& Events() override { return m_events; }
+    AppGlobals& Globals() override;
+    StartupSteps& Startup() override { return m_steps; }
+    void SetPaneContent(int paneId, PaneContentFactory factory) override;
+    void SetDocumentClasses(DocumentKind kind, wxClassInfo* document, wxClassInfo* view) override;
+    void SetProjectProvider(IProjectProvider* provider) override;
+
+    IProjectProvider& Project() override;
+    std::atomic<bool>& Busy() override { return m_busy; }
+    void PostStatus(StatusRequest request) override;
+    void AddOutputRow(std::u16string_view text) override;
+    void ClearOutput() override;
+    void ShowPane(int paneId) override;
+    void ShowMessage(std::u16string_view text) override;
+    bool OpenDocument(DocumentKind kind, std::u16string_view path) override;
+    void RefreshFrameTitle() override;
+    wxWindow* FrameWindow() override;
+
+    // What the application and the frame read back.
+    bool HasProjectProvider() const { return m_project != nullptr; }
+    const PaneContentFactory* PaneContent(int paneId) const;
+    std::pair<wxClassInfo*, wxClassInfo*> DocumentClasses(DocumentKind kind) const;
+
+    // The frame the services act on; nullptr while there is none.
+    void AttachFrame(CMainFrame* frame) { m_frame = frame; }
+    // How OpenDocument reaches the application's templates.
+    void SetDocumentOpener(std::function<bool(DocumentKind, std::u16string_view)> opener)
+    {
+        m_documentOpener = std::move(opener);
+    }
+
+private:
+    CommandTable m_commands;
+    ShellEvents m_events;
+    StartupSteps m_steps;
+    std::map<int, PaneContentFactory> m_paneContents;
+    std::map<DocumentKind, std::pair<wxClassInfo*, wxClassInfo*>> m_documentClasses;
+    IProjectProvider* m_project = nullptr;
+    std::atomic<bool> m_busy{false};
+    // Read by workers posting status; set and cleared on the UI thread.
+    std::atomic<CMainFrame*> m_frame{nullptr};
+    std::function<bool(DocumentKind, std::u16string_view)> m_documentOpener;
+};
