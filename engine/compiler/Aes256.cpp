@@ -19,25 +19,30 @@ constexpr uint8_t multiply(uint8_t a, uint8_t b)
 }
 
 // The S-box from its definition: the multiplicative inverse (0 for 0)
-// followed by the affine transformation.
+// followed by the affine transformation. The inverses come from the
+// powers of the generator 3: inverse(3^k) = 3^(255-k), which keeps the
+// table cheap enough for every compiler's constant evaluation.
 constexpr std::array<uint8_t, 256> kSBox = [] {
+    std::array<uint8_t, 256> power{};
+    std::array<uint8_t, 256> logarithm{};
+    uint8_t value = 1;
+    for (unsigned k = 0; k < 255; ++k) {
+        power[k] = value;
+        logarithm[value] = static_cast<uint8_t>(k);
+        value = multiply(value, 3);
+    }
     std::array<uint8_t, 256> box{};
-    for (unsigned value = 0; value < 256; ++value) {
-        uint8_t inverse = 0;
-        for (unsigned candidate = 1; value != 0 && candidate < 256; ++candidate) {
-            if (multiply(static_cast<uint8_t>(value), static_cast<uint8_t>(candidate)) == 1) {
-                inverse = static_cast<uint8_t>(candidate);
-                break;
-            }
-        }
+    for (unsigned entry = 0; entry < 256; ++entry) {
+        const uint8_t inverse = entry == 0 ? 0 : power[(255 - logarithm[entry]) % 255];
         unsigned affine = 0x63 ^ inverse;
         for (unsigned shift = 1; shift <= 4; ++shift)
             affine ^= ((inverse << shift) | (inverse >> (8 - shift))) & 0xFF;
-        box[value] = static_cast<uint8_t>(affine);
+        box[entry] = static_cast<uint8_t>(affine);
     }
     return box;
 }();
-static_assert(kSBox[0x00] == 0x63 && kSBox[0x53] == 0xED, "AES S-box");
+static_assert(kSBox[0x00] == 0x63 && kSBox[0x01] == 0x7C && kSBox[0x53] == 0xED && kSBox[0xFF] == 0x16,
+              "AES S-box");
 
 constexpr uint8_t byteOf(uint32_t word, int index)
 {

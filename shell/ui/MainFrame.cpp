@@ -90,7 +90,7 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
                      ToWx(kProductName), wxOK, this);
     }
     OnApplicationLook(m_nAppLook);
-    if (!CreateDockingWindows() || !CreateStatusBar())
+    if (!CreateDockingWindows() || !CreateMainStatusBar())
         return false;
     DockPanes();
     BindCommands();
@@ -114,7 +114,7 @@ bool CMainFrame::CreateDockingWindows()
     return true;
 }
 
-bool CMainFrame::CreateStatusBar()
+bool CMainFrame::CreateMainStatusBar()
 {
     m_statusBar = new CMainStatusBar(this);
     m_statusBar->SetLinkAddress(ToWx(g_App.strPlatformWebSite));

@@ -92,7 +92,7 @@ public:
 
 private:
     bool CreateDockingWindows();
-    bool CreateStatusBar();
+    bool CreateMainStatusBar();
     bool CreateRibbon();
     void DockPanes();
     void StartBackgroundThreads();

@@ -14,7 +14,7 @@ struct CodePageEntry {
 // 365 names, sorted. Some entries are kept as the names are met in real
 // files, odd as they are: "cp500" and its aliases give 775, and "cp1256"
 // also appears with a trailing blank.
-constexpr std::array kCodePageEntries{
+constexpr CodePageEntry kCodePageEntries[] = {
     CodePageEntry{"_iso-2022-jp", 50221},
     CodePageEntry{"_iso-2022-jp$sio", 50222},
     CodePageEntry{"ansi_x3.4-1968", 20127},
@@ -399,9 +399,9 @@ int CodePageFromName(std::u16string_view name)
             return support::xml::kAnsiCodePageNumber; // no table name has one
         folded.push_back(static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit));
     }
-    const auto found = std::lower_bound(kCodePageEntries.begin(), kCodePageEntries.end(), folded,
+    const auto found = std::lower_bound(std::begin(kCodePageEntries), std::end(kCodePageEntries), folded,
                                         [](const CodePageEntry& entry, const std::string& wanted) { return entry.name < wanted; });
-    if (found == kCodePageEntries.end() || found->name != folded)
+    if (found == std::end(kCodePageEntries) || found->name != folded)
         return support::xml::kAnsiCodePageNumber;
     return found->codePage;
 }

@@ -603,7 +603,7 @@ public:
     }
 
 private:
-    bool general_;
+    [[maybe_unused]] bool general_;
 };
 
 // " | a | b | c": the variables as they are now.

@@ -796,8 +796,7 @@ protected:
     {
         ValidatorCallTest::SetUp();
         outlined_ = attachOutline({u"var count = 1, name\nfunction worker(a, b)\nend\n", u"var other\n"});
-        if (!outlined_)
-            GTEST_SKIP() << "the outline scanner lists nothing yet";
+        ASSERT_TRUE(outlined_) << "the outline scanner listed nothing";
     }
 
     bool outlined_ = false;
