@@ -18,6 +18,7 @@
 #include <wx/stdpaths.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 wxFont g_fontGui;
@@ -107,9 +108,30 @@ bool CLumivaretApp::OnInit()
                                              platform::FileTypeRegistration::DataFolder());
     ProcessCommandLine();
     frame->Show();
+    ReportFirstIdleWhenAsked(frame);
     SetSignalHandler(SIGTERM, &CLumivaretApp::OnTerminateSignal);
     SetSignalHandler(SIGINT, &CLumivaretApp::OnTerminateSignal);
     return true;
+}
+
+// For the start-up benchmark: with LUMIVARET_REPORT_IDLE set, the program
+// writes "idle" to standard output once the frame is shown and the event
+// loop has nothing left to do, and with the value "quit" closes then.
+void CLumivaretApp::ReportFirstIdleWhenAsked(wxWindow* frame)
+{
+    const char* mode = std::getenv("LUMIVARET_REPORT_IDLE");
+    if (!mode)
+        return;
+    const bool quit = std::string_view(mode) == "quit";
+    frame->Bind(wxEVT_IDLE, [frame, quit, reported = false](wxIdleEvent& event) mutable {
+        event.Skip();
+        if (reported || event.MoreRequested() || !frame->IsShownOnScreen())
+            return;
+        reported = true;
+        std::cout << "idle" << std::endl;
+        if (quit)
+            frame->CallAfter([frame] { frame->Close(true); });
+    });
 }
 
 // Called from the event loop (the library defers the signal to it), so the

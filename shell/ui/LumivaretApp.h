@@ -66,6 +66,7 @@ public:
 private:
     bool CreateDocumentTemplates();
     void InstallAppCommands();
+    static void ReportFirstIdleWhenAsked(wxWindow* frame);
     // SIGTERM and SIGINT close the main window as the user would, so the
     // threads are joined and the debugger events removed.
     static void OnTerminateSignal(int signal);
