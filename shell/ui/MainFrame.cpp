@@ -290,6 +290,16 @@ void CMainFrame::FillPane(int paneId, wxWindow* pane)
     pane->SetSizer(sizer);
 }
 
+void CMainFrame::QueueStatus(StatusRequest request)
+{
+    PostSetStatus(this, std::move(request));
+}
+
+void CMainFrame::SetFrameTitle(std::u16string_view title)
+{
+    SetTitle(ToWx(title));
+}
+
 void CMainFrame::AddOutputRow(std::u16string_view text)
 {
     if (!m_outputList)

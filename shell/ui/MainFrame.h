@@ -32,7 +32,7 @@ class wxListBox;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
-class CMainFrame : public CMainFrameBase {
+class CMainFrame : public CMainFrameBase, public IFrameSide {
 public:
     // One ribbon button as built: where it is and what it says.
     struct RibbonButtonRecord {
@@ -61,10 +61,15 @@ public:
     void SetProgressPos(int position);
     CMainStatusBar* MainStatusBar() const { return m_statusBar; }
 
+    // What the shell's services ask of the frame.
+    wxWindow* FrameWindow() override { return this; }
+    void QueueStatus(StatusRequest request) override;
+    void SetFrameTitle(std::u16string_view title) override;
+
     // Panes.
     wxWindow* Pane(int paneId) const;
-    bool IsPaneShown(int paneId) const;
-    void TogglePane(int paneId);
+    bool IsPaneShown(int paneId) const override;
+    void TogglePane(int paneId) override;
     void ShowAllPanes();
     wxAuiManager& DockManager() { return m_dockManager; }
 
@@ -76,8 +81,8 @@ public:
     void OnApplicationLook(int lookId);
 
     // Output pane.
-    void AddOutputRow(std::u16string_view text);
-    void ClearOutput();
+    void AddOutputRow(std::u16string_view text) override;
+    void ClearOutput() override;
     wxListBox* OutputList() const { return m_outputList; }
     int ApplicationLook() const { return m_nAppLook; }
 

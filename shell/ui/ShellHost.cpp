@@ -2,8 +2,6 @@
 
 #include "shell/core/AppState.h"
 #include "shell/core/FrameTitle.h"
-#include "shell/ui/FrameEvents.h"
-#include "shell/ui/MainFrame.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/msgdlg.h>
@@ -66,8 +64,8 @@ std::pair<wxClassInfo*, wxClassInfo*> ShellHost::DocumentClasses(DocumentKind ki
 
 void ShellHost::PostStatus(StatusRequest request)
 {
-    if (CMainFrame* frame = m_frame.load())
-        PostSetStatus(frame, std::move(request));
+    if (IFrameSide* frame = m_frame.load())
+        frame->QueueStatus(std::move(request));
 }
 
 void ShellHost::AddOutputRow(std::u16string_view text)
@@ -90,7 +88,7 @@ void ShellHost::ShowPane(int paneId)
 
 void ShellHost::ShowMessage(std::u16string_view text)
 {
-    wxMessageBox(ToWx(text), ToWx(kProductName), wxOK, m_frame.load());
+    wxMessageBox(ToWx(text), ToWx(kProductName), wxOK, FrameWindow());
 }
 
 bool ShellHost::OpenDocument(DocumentKind kind, std::u16string_view path)
@@ -101,10 +99,11 @@ bool ShellHost::OpenDocument(DocumentKind kind, std::u16string_view path)
 void ShellHost::RefreshFrameTitle()
 {
     if (m_frame)
-        m_frame.load()->SetTitle(ToWx(FormatFrameTitle(Project().ProjectName())));
+        m_frame.load()->SetFrameTitle(FormatFrameTitle(Project().ProjectName()));
 }
 
 wxWindow* ShellHost::FrameWindow()
 {
-    return m_frame.load();
+    IFrameSide* frame = m_frame.load();
+    return frame ? frame->FrameWindow() : nullptr;
 }

@@ -10,7 +10,22 @@
 #include <map>
 #include <utility>
 
-class CMainFrame;
+class wxWindow;
+
+// What the host needs of the main frame; the frame implements it, so the
+// host never knows the frame's class.
+class IFrameSide {
+public:
+    virtual ~IFrameSide() = default;
+    virtual wxWindow* FrameWindow() = 0;
+    // Any thread.
+    virtual void QueueStatus(StatusRequest request) = 0;
+    virtual void AddOutputRow(std::u16string_view text) = 0;
+    virtual void ClearOutput() = 0;
+    virtual bool IsPaneShown(int paneId) const = 0;
+    virtual void TogglePane(int paneId) = 0;
+    virtual void SetFrameTitle(std::u16string_view title) = 0;
+};
 
 class ShellHost final : public IShell {
 public:
@@ -41,7 +56,7 @@ public:
     std::pair<wxClassInfo*, wxClassInfo*> DocumentClasses(DocumentKind kind) const;
 
     // The frame the services act on; nullptr while there is none.
-    void AttachFrame(CMainFrame* frame) { m_frame = frame; }
+    void AttachFrame(IFrameSide* frame) { m_frame = frame; }
     // How OpenDocument reaches the application's templates.
     void SetDocumentOpener(std::function<bool(DocumentKind, std::u16string_view)> opener)
     {
@@ -57,6 +72,6 @@ private:
     IProjectProvider* m_project = nullptr;
     std::atomic<bool> m_busy{false};
     // Read by workers posting status; set and cleared on the UI thread.
-    std::atomic<CMainFrame*> m_frame{nullptr};
+    std::atomic<IFrameSide*> m_frame{nullptr};
     std::function<bool(DocumentKind, std::u16string_view)> m_documentOpener;
 };
