@@ -21,6 +21,8 @@
 
 class wxWindow;
 class wxClassInfo;
+class wxDocument;
+class wxView;
 
 // The open project, as the projects feature knows it.
 class IProjectProvider {
@@ -84,6 +86,16 @@ public:
     virtual bool OpenDocument(DocumentKind kind, std::u16string_view path) = 0;
     // Sets the frame's title from the open project.
     virtual void RefreshFrameTitle() = 0;
+    // The tab a view opens in (a child window of the document area), with
+    // the document's name as its title; the view becomes its frame. The
+    // view's window goes inside it. nullptr without a main frame.
+    virtual wxWindow* CreateDocumentFrame(wxDocument* document, wxView* view) = 0;
+    // Closes a view that has a tab of its own: the tab goes with it. For a
+    // view's OnClose.
+    virtual bool CloseDocumentFrame(wxView* view, bool deleteWindow) = 0;
+    // The status bar's caret position ("行: %d   列: %d") and file size.
+    virtual void SetCaretPosStatus(int line, int column) = 0;
+    virtual void SetFileSizeStatus(long long size) = 0;
     // The main frame, for parents of dialogs; nullptr before it exists.
     virtual wxWindow* FrameWindow() = 0;
 };

@@ -33,10 +33,21 @@ wxAuiMDIParentFrame* mainFrame()
     return wxDynamicCast(wxTheApp->GetTopWindow(), wxAuiMDIParentFrame);
 }
 
-// Closes a view that has a child frame of its own: the frame goes with it.
+} // namespace
+
+wxWindow* OpenChildFrame(wxDocument* document, wxView* view, const wxString& title)
+{
+    wxAuiMDIParentFrame* parent = mainFrame();
+    if (!parent)
+        return nullptr;
+    auto* frame = new CChildFrame(document, view, parent, title.empty() ? document->GetUserReadableName() : title);
+    view->SetFrame(frame);
+    return frame;
+}
+
 // The base class close is called by name, so views that override OnClose
 // can share this.
-bool closeInFrame(wxView& view, bool deleteWindow)
+bool CloseViewInFrame(wxView& view, bool deleteWindow)
 {
     if (!view.wxView::OnClose(deleteWindow))
         return false;
@@ -47,8 +58,6 @@ bool closeInFrame(wxView& view, bool deleteWindow)
     }
     return true;
 }
-
-} // namespace
 
 bool CTextFileDoc::OnOpenDocument(const wxString& path)
 {
@@ -71,10 +80,9 @@ bool CTextFileDoc::OnNewDocument()
 
 bool CTextFileView::OnCreate(wxDocument* document, long)
 {
-    wxAuiMDIParentFrame* parent = mainFrame();
-    if (!parent)
+    wxWindow* frame = OpenChildFrame(document, this);
+    if (!frame)
         return false;
-    auto* frame = new CChildFrame(document, this, parent, document->GetUserReadableName());
     m_text = new wxTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -95,7 +103,7 @@ void CTextFileView::OnUpdate(wxView*, wxObject*)
 
 bool CTextFileView::OnClose(bool deleteWindow)
 {
-    return closeInFrame(*this, deleteWindow);
+    return CloseViewInFrame(*this, deleteWindow);
 }
 
 bool CPageDoc::OnOpenDocument(const wxString&)
@@ -122,12 +130,11 @@ wxString CVipCenterDoc::PageTitle() const
 
 bool CPageView::OnCreate(wxDocument* document, long)
 {
-    wxAuiMDIParentFrame* parent = mainFrame();
-    if (!parent)
-        return false;
     auto* pageDocument = static_cast<CPageDoc*>(document);
     pageDocument->SetTitle(pageDocument->PageTitle());
-    auto* frame = new CChildFrame(document, this, parent, pageDocument->PageTitle());
+    wxWindow* frame = OpenChildFrame(document, this, pageDocument->PageTitle());
+    if (!frame)
+        return false;
     auto* page = new wxPanel(frame);
     page->SetBackgroundColour(*wxWHITE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -141,7 +148,7 @@ bool CPageView::OnCreate(wxDocument* document, long)
 
 bool CPageView::OnClose(bool deleteWindow)
 {
-    return closeInFrame(*this, deleteWindow);
+    return CloseViewInFrame(*this, deleteWindow);
 }
 
 void CStartView::FillPage(wxWindow* page)

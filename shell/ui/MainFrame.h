@@ -55,8 +55,8 @@ public:
     // Status bar.
     using CMainFrameBase::SetStatusText;
     void SetStatusText(std::u16string_view text, std::u16string_view tip);
-    void SetCaretPosStatus(int line, int column);
-    void SetFileSizeStatus(long long size);
+    void SetCaretPosStatus(int line, int column) override;
+    void SetFileSizeStatus(long long size) override;
     void ShowProgressBar(bool show);
     void SetProgressPos(int position);
     CMainStatusBar* MainStatusBar() const { return m_statusBar; }

@@ -2,6 +2,7 @@
 
 #include "shell/core/AppState.h"
 #include "shell/core/FrameTitle.h"
+#include "shell/ui/Documents.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/msgdlg.h>
@@ -106,4 +107,26 @@ wxWindow* ShellHost::FrameWindow()
 {
     IFrameSide* frame = m_frame.load();
     return frame ? frame->FrameWindow() : nullptr;
+}
+
+wxWindow* ShellHost::CreateDocumentFrame(wxDocument* document, wxView* view)
+{
+    return OpenChildFrame(document, view);
+}
+
+bool ShellHost::CloseDocumentFrame(wxView* view, bool deleteWindow)
+{
+    return CloseViewInFrame(*view, deleteWindow);
+}
+
+void ShellHost::SetCaretPosStatus(int line, int column)
+{
+    if (IFrameSide* frame = m_frame.load())
+        frame->SetCaretPosStatus(line, column);
+}
+
+void ShellHost::SetFileSizeStatus(long long size)
+{
+    if (IFrameSide* frame = m_frame.load())
+        frame->SetFileSizeStatus(size);
 }

@@ -25,6 +25,8 @@ public:
     virtual bool IsPaneShown(int paneId) const = 0;
     virtual void TogglePane(int paneId) = 0;
     virtual void SetFrameTitle(std::u16string_view title) = 0;
+    virtual void SetCaretPosStatus(int line, int column) = 0;
+    virtual void SetFileSizeStatus(long long size) = 0;
 };
 
 class ShellHost final : public IShell {
@@ -48,6 +50,10 @@ public:
     void ShowMessage(std::u16string_view text) override;
     bool OpenDocument(DocumentKind kind, std::u16string_view path) override;
     void RefreshFrameTitle() override;
+    wxWindow* CreateDocumentFrame(wxDocument* document, wxView* view) override;
+    bool CloseDocumentFrame(wxView* view, bool deleteWindow) override;
+    void SetCaretPosStatus(int line, int column) override;
+    void SetFileSizeStatus(long long size) override;
     wxWindow* FrameWindow() override;
 
     // What the application and the frame read back.

@@ -5,7 +5,7 @@
 #include "shell/api/IShell.h"
 #include "shell/core/ShellCommandRows.h"
 #include "shell/core/ShellCommands.h"
-#include "shell/core/AppState.h"
+#include "FakeShell.h"
 
 #include <gtest/gtest.h>
 
@@ -15,40 +15,7 @@ using namespace CommandId;
 
 namespace {
 
-// IShell with only what the command rows read: the project and the busy flag.
-class FakeShell final : public IShell, public IProjectProvider {
-public:
-    CommandTable& Commands() override { return table; }
-    ShellEvents& Events() override { return events; }
-    AppGlobals& Globals() override { return g_App; }
-    StartupSteps& Startup() override { return steps; }
-    void SetPaneContent(int, PaneContentFactory) override {}
-    void SetDocumentClasses(DocumentKind, wxClassInfo*, wxClassInfo*) override {}
-    void SetProjectProvider(IProjectProvider*) override {}
-    IProjectProvider& Project() override { return *this; }
-    std::atomic<bool>& Busy() override { return busy; }
-    void PostStatus(StatusRequest) override {}
-    void AddOutputRow(std::u16string_view) override {}
-    void ClearOutput() override {}
-    void ShowPane(int) override {}
-    void ShowMessage(std::u16string_view) override {}
-    bool OpenDocument(DocumentKind, std::u16string_view) override { return false; }
-    void RefreshFrameTitle() override {}
-    wxWindow* FrameWindow() override { return nullptr; }
-
-    bool IsProjectOpen() const override { return projectOpen; }
-    bool IsModuleProject() const override { return moduleProject; }
-    std::u16string ProjectName() const override { return {}; }
-    std::u16string ProjectFilePath() const override { return {}; }
-    bool LoadProject(std::u16string_view) override { return false; }
-
-    CommandTable table;
-    ShellEvents events;
-    StartupSteps steps;
-    std::atomic<bool> busy{false};
-    bool projectOpen = false;
-    bool moduleProject = false;
-};
+using shelltest::FakeShell;
 
 bool enabled(const CommandTable& table, int id)
 {
@@ -134,7 +101,7 @@ TEST(ShellCommandRowsTest, EveryRibbonButtonAndMenuItemHasALabelledRowWithATip)
     for (const MenuItemSpec& item : KeyOnlyCommands())
         ids.insert(item.id);
     for (const int id : ids) {
-        const CommandRow* row = shell.table.Find(id);
+        const CommandRow* row = shell.commands.Find(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_FALSE(row->label.empty()) << id;
         EXPECT_EQ(row->label, CommandLabel(id).empty() ? row->label : std::u16string(CommandLabel(id))) << id;
@@ -143,7 +110,7 @@ TEST(ShellCommandRowsTest, EveryRibbonButtonAndMenuItemHasALabelledRowWithATip)
             EXPECT_NE(row->tip.find(row->key), std::u16string::npos) << id;
         }
         // Until an owner installs the action, the command stays disabled.
-        EXPECT_FALSE(enabled(shell.table, id)) << id;
+        EXPECT_FALSE(enabled(shell.commands, id)) << id;
     }
 }
 
@@ -152,24 +119,24 @@ TEST(ShellCommandRowsTest, InstalledBuildCommandsKeepTheirGuards)
     FakeShell shell;
     AddShellCommandRows(shell);
     int builds = 0;
-    ASSERT_TRUE(shell.table.Install(ID_KX_BUILD, [&](int) { ++builds; }));
-    ASSERT_TRUE(shell.table.Install(ID_BTN_TLLINFO, [](int) {}));
-    ASSERT_TRUE(shell.table.Install(ID_DEBUG_START, [](int) {}));
+    ASSERT_TRUE(shell.commands.Install(ID_KX_BUILD, [&](int) { ++builds; }));
+    ASSERT_TRUE(shell.commands.Install(ID_BTN_TLLINFO, [](int) {}));
+    ASSERT_TRUE(shell.commands.Install(ID_DEBUG_START, [](int) {}));
 
-    EXPECT_FALSE(enabled(shell.table, ID_KX_BUILD)); // no project is open
-    EXPECT_FALSE(shell.table.Run(ID_KX_BUILD));
+    EXPECT_FALSE(enabled(shell.commands, ID_KX_BUILD)); // no project is open
+    EXPECT_FALSE(shell.commands.Run(ID_KX_BUILD));
     shell.projectOpen = true;
-    EXPECT_TRUE(enabled(shell.table, ID_KX_BUILD));
+    EXPECT_TRUE(enabled(shell.commands, ID_KX_BUILD));
     shell.busy = true;
-    EXPECT_FALSE(enabled(shell.table, ID_KX_BUILD));
+    EXPECT_FALSE(enabled(shell.commands, ID_KX_BUILD));
     shell.busy = false;
-    EXPECT_TRUE(shell.table.Run(ID_KX_BUILD));
+    EXPECT_TRUE(shell.commands.Run(ID_KX_BUILD));
     EXPECT_EQ(builds, 1);
 
-    EXPECT_FALSE(enabled(shell.table, ID_BTN_TLLINFO)); // not a module project
+    EXPECT_FALSE(enabled(shell.commands, ID_BTN_TLLINFO)); // not a module project
     shell.moduleProject = true;
-    EXPECT_TRUE(enabled(shell.table, ID_BTN_TLLINFO));
-    EXPECT_FALSE(enabled(shell.table, ID_DEBUG_START)); // the debugger link is dormant
+    EXPECT_TRUE(enabled(shell.commands, ID_BTN_TLLINFO));
+    EXPECT_FALSE(enabled(shell.commands, ID_DEBUG_START)); // the debugger link is dormant
 }
 
 TEST(ShellEventsTest, SubscribersOfAKindHearItInOrderUntilTheyUnsubscribe)
