@@ -255,6 +255,26 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
     EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"开始"});
 }
 
+// The ribbon's buttons take their state from the frame's update handler,
+// which reads the command table: the two agree for every button.
+TEST_F(IdeGuiTest, EveryRibbonButtonIsAnsweredByTheCommandTable)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const CommandTable& table = wxGetApp().Shell().Commands();
+    ASSERT_FALSE(frame->RibbonButtons().empty());
+    for (const auto& record : frame->RibbonButtons()) {
+        const auto state = table.StateOf(record.id);
+        ASSERT_TRUE(state.has_value()) << record.id;
+        wxUpdateUIEvent update(record.id);
+        update.SetEventObject(frame);
+        frame->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled()) << record.id;
+        EXPECT_EQ(update.GetEnabled(), state->enabled) << record.id;
+        EXPECT_EQ(frame->IsCommandEnabled(record.id), state->enabled) << record.id;
+    }
+}
+
 TEST_F(IdeGuiTest, APostedSetStatusShowsItsTextAndDrivesTheProgressBar)
 {
     CMainFrame* frame = Start();
