@@ -23,6 +23,7 @@ packages=(
   xauth
   fonts-wqy-microhei
   imagemagick
+  unicode-data
 )
 
 missing=()
