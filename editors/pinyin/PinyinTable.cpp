@@ -156,6 +156,11 @@ bool PinyinTable::LoadFile(std::u16string_view path)
     return true;
 }
 
+bool PinyinTable::LoadFromFolder(std::u16string_view folder)
+{
+    return LoadFile(JoinPath(folder, kPinyinTableFileName));
+}
+
 const std::vector<std::string>& PinyinTable::Readings(char16_t character) const
 {
     if (character < kFirstCharacter || character > kLastCharacter || m_readings.empty())

@@ -50,6 +50,10 @@ public:
     // Replaces the table with the file's. False, table unchanged, when the
     // file cannot be read.
     bool LoadFile(std::u16string_view path);
+    // Loads kPinyinTableFileName from the folder (the program's folder, or
+    // the installed data folder). False, table unchanged, when it cannot
+    // be read.
+    bool LoadFromFolder(std::u16string_view folder);
 
     // True when no character has a reading.
     bool empty() const { return m_readingCount == 0; }

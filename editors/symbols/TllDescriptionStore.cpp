@@ -96,6 +96,7 @@ bool TllDescriptionStore::ReadDescription(std::string_view json, TllDescriptionI
         // The reader throws on documents nested deeper than its limit.
         error = fromUtf8(failure.what());
         info.descriptions.clear();
+        info.fileDesc.clear();
         return false;
     }
     error.clear();

@@ -153,9 +153,17 @@ TEST(PinyinTableTest, AFileThatCannotBeReadLeavesTheTableAsItWas)
     EXPECT_FALSE(table.LoadFile(U16(folder.path()))); // a folder
     EXPECT_EQ(table.Readings(u'文'), (Forms{"wen"}));
 
+    EXPECT_FALSE(table.LoadFromFolder(U16(folder.path())));
+    EXPECT_EQ(table.Readings(u'文'), (Forms{"wen"}));
+
     WriteBytes(folder / "table.txt", "6587\twen2\n");
     ASSERT_TRUE(table.LoadFile(U16(folder / "table.txt")));
     EXPECT_TRUE(table.Readings(u'中').empty());
+
+    WriteBytes(folder / "pinyin.txt", "4E2D\tzhong1\n");
+    ASSERT_TRUE(table.LoadFromFolder(U16(folder.path())));
+    EXPECT_EQ(table.Readings(u'中'), (Forms{"zhong"}));
+    EXPECT_TRUE(table.Readings(u'文').empty());
 }
 
 // The table the build generates from the Unicode Character Database.
