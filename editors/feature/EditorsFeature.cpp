@@ -2,8 +2,31 @@
 
 #include "editors/catalog/ApiCatalog.h"
 
+EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin)
+{
+}
+
 void EditorsFeature::Register(IShell& shell)
 {
-    g_ApiCatalog.SetMessageSink([&shell](std::u16string_view text) { shell.ShowMessage(text); });
-    shell.Startup().loadCatalog = [](std::u16string_view path) { return g_ApiCatalog.Load(path); };
+    const auto showMessage = [&shell](std::u16string_view text) { shell.ShowMessage(text); };
+    g_ApiCatalog.SetMessageSink(showMessage);
+    m_symbols.SetMessageSink(showMessage);
+    g_ApiCatalog.SetNameFormsProvider([this](std::u16string_view name, auto& full, auto& initials) {
+        m_pinyin.PinyinVariants(full, initials, name);
+    });
+
+    StartupSteps& steps = shell.Startup();
+    steps.loadTables = [this](std::u16string_view programFolder) {
+        // A missing table leaves completion by pinyin initials without
+        // matches; everything else works.
+        m_pinyin.LoadFromFolder(programFolder);
+        m_keywords.ClearCompletionKeywords();
+        m_keywords.BuildCompletionKeywords(false);
+    };
+    steps.loadCatalog = [](std::u16string_view path) { return g_ApiCatalog.Load(path); };
+    steps.clearSymbolTables = [this] { ClearSymbolTables(m_symbols, m_moduleDescriptions); };
+    shell.Events().Subscribe(ShellEventKind::ProjectOpened, [this, &shell](const ShellEvent&) {
+        m_keywords.ClearCompletionKeywords();
+        m_keywords.BuildCompletionKeywords(shell.Project().IsModuleProject());
+    });
 }

@@ -38,6 +38,9 @@ public:
 
 // Steps of the environment set-up that belong to features.
 struct StartupSteps {
+    // Reads the program's read-only tables (the pinyin readings) once the
+    // program folder is known, before the catalogue.
+    std::function<void(std::u16string_view programFolder)> loadTables;
     // Loads the function catalogue from the path; false when the file
     // cannot be read or is not a sound catalogue (start-up then ends).
     std::function<bool(std::u16string_view catalogPath)> loadCatalog;

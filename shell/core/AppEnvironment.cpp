@@ -81,6 +81,8 @@ EnvironmentOutcome InitAppEnvironment(const EnvironmentHooks& hooks)
     if (g_App.strAppDir.empty())
         InitAppDirFromExecutable();
 
+    if (hooks.steps.loadTables)
+        hooks.steps.loadTables(g_App.strAppDir);
     const std::u16string catalogPath = JoinPath(g_App.strAppDir, u"api.json");
     if (!pathExists(catalogPath)) {
         show(hooks, kCatalogMissingText);
