@@ -24,6 +24,8 @@ packages=(
   fonts-wqy-microhei
   imagemagick
   unicode-data
+  7zip
+  libgtk-3-dev
 )
 
 missing=()

@@ -1,0 +1,132 @@
+// Running archive commands through 7-Zip: real archives written into a
+// temporary folder and checked with 7-Zip's own listing.
+
+#include "packer/archive/ArchiveCommand.h"
+
+#include "PackerTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using packertest::ListArchive;
+using packertest::NamesIn;
+using supporttest::ReadBytes;
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::WriteBytes;
+
+namespace {
+
+class RunArchiveCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_source / "sub");
+        WriteBytes(m_source / "a b.txt", "alpha");
+        WriteBytes(m_source / "中文.txt", "zhong");
+        WriteBytes(m_source / "sub" / "inner.txt", "inner");
+        fs::create_directories(m_output);
+    }
+
+    std::u16string Item(std::string_view name) const { return U16(m_source / name); }
+
+    TemporaryFolder m_folder;
+    fs::path m_source = m_folder / "source";
+    fs::path m_output = m_folder / "output";
+};
+
+} // namespace
+
+TEST_F(RunArchiveCommandTest, PacksFilesAndFoldersIntoA7zArchiveEvenWhenNamedZip)
+{
+    const fs::path archive = m_output / "打包.zip";
+    const std::u16string command =
+        u"u*" + U16(archive) + u"*" + Item("a b.txt") + u"**" + Item("中文.txt") + u"*" + Item("sub");
+    ASSERT_TRUE(RunArchiveCommand(command));
+
+    const packertest::ArchiveListing listing = ListArchive(archive);
+    EXPECT_EQ(listing.type, "7z");
+    EXPECT_EQ(listing.paths, (std::set<std::string>{"a b.txt", "中文.txt", "sub", "sub/inner.txt"}));
+    EXPECT_EQ(NamesIn(m_output), std::set<std::string>{"打包.zip"}) << "no temporary file stays";
+}
+
+TEST_F(RunArchiveCommandTest, UpdateAddsToAnExistingArchiveAndKeepsItsPermissions)
+{
+    const fs::path archive = m_output / "lmv.zip";
+    ASSERT_TRUE(RunArchiveCommand(u"u*" + U16(archive) + u"*" + Item("a b.txt")));
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(Compress7z(u"U*" + U16(archive) + u"*" + Item("sub")));
+
+    EXPECT_EQ(ListArchive(archive).paths, (std::set<std::string>{"a b.txt", "sub", "sub/inner.txt"}));
+    EXPECT_EQ(fs::status(archive).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(RunArchiveCommandTest, NamesAreNeverSwitchesOrWildcards)
+{
+    WriteBytes(m_source / "-sdel", "kept");
+    WriteBytes(m_source / "x?.txt", "literal");
+    WriteBytes(m_source / "xy.txt", "other");
+    const fs::path archive = m_output / "names.7z";
+    ASSERT_TRUE(RunArchiveCommand(u"u*" + U16(archive) + u"*" + Item("-sdel") + u"*" + Item("x?.txt")));
+
+    EXPECT_EQ(ListArchive(archive).paths, (std::set<std::string>{"-sdel", "x?.txt"}));
+    EXPECT_TRUE(fs::exists(m_source / "-sdel")) << "-sdel would have deleted the packed files";
+}
+
+TEST_F(RunArchiveCommandTest, AMissingItemFailsAndLeavesTheOldArchiveAsItWas)
+{
+    const fs::path archive = m_output / "kept.zip";
+    ASSERT_TRUE(RunArchiveCommand(u"u*" + U16(archive) + u"*" + Item("a b.txt")));
+    const std::string before = ReadBytes(archive);
+
+    try {
+        RunArchiveCommand(u"u*" + U16(archive) + u"*" + Item("sub") + u"*" + Item("missing.txt"));
+        FAIL() << "a missing item must not count as success";
+    } catch (const ArchiveCommandError& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.txt"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(ReadBytes(archive), before);
+    EXPECT_EQ(NamesIn(m_output), std::set<std::string>{"kept.zip"});
+}
+
+TEST_F(RunArchiveCommandTest, AFailedNewArchiveLeavesNoFileBehind)
+{
+    EXPECT_THROW(RunArchiveCommand(u"u*" + U16(m_output / "new.zip") + u"*" + Item("missing.txt")),
+                 ArchiveCommandError);
+    EXPECT_TRUE(NamesIn(m_output).empty());
+    EXPECT_THROW(RunArchiveCommand(u"u*" + U16(m_folder / "no such folder" / "new.zip") + u"*" + Item("a b.txt")),
+                 ArchiveCommandError);
+}
+
+TEST_F(RunArchiveCommandTest, CommandsOutsideTheUpdateGroupDoNothing)
+{
+    const fs::path archive = m_output / "lmv.zip";
+    ASSERT_TRUE(RunArchiveCommand(u"u*" + U16(archive) + u"*" + Item("a b.txt")));
+    for (const std::u16string_view command : {u"x", u"e", u"l", u"t", u"X"})
+        EXPECT_FALSE(RunArchiveCommand(std::u16string(command) + u"*" + U16(archive) + u"*" + U16(m_output)));
+    EXPECT_EQ(NamesIn(m_output), std::set<std::string>{"lmv.zip"});
+}
+
+TEST_F(RunArchiveCommandTest, RefusesCommandsSevenZipCannotTake)
+{
+    const std::u16string archive = U16(m_output / "lmv.zip");
+    for (const std::u16string& command : {std::u16string(u""), std::u16string(u"q*") + archive + u"*" + Item("sub"),
+                                          std::u16string(u"u"), u"u*" + archive, u"u*\"\"*" + Item("sub")}) {
+        EXPECT_THROW(RunArchiveCommand(command), ArchiveCommandError) << supporttest::Utf8(command);
+    }
+    EXPECT_TRUE(NamesIn(m_output).empty()) << "nothing of the working folder was packed";
+}
+
+TEST_F(RunArchiveCommandTest, AMissingSevenZipIsReportedByName)
+{
+    SetSevenZipProgram((m_folder / "no-7zz").string());
+    try {
+        RunArchiveCommand(u"u*" + U16(m_output / "lmv.zip") + u"*" + Item("sub"));
+        ADD_FAILURE() << "expected an error";
+    } catch (const ArchiveCommandError& error) {
+        EXPECT_STREQ(error.what(), "7-Zip cannot find the code that works with archives.");
+    }
+    SetSevenZipProgram("");
+    EXPECT_EQ(SevenZipProgram(), "/usr/bin/7zz");
+    EXPECT_TRUE(NamesIn(m_output).empty());
+}
