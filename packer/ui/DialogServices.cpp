@@ -1,0 +1,42 @@
+#include "packer/ui/DialogServices.h"
+
+#include "packer/core/BundlewrightTexts.h"
+#include "packer/ui/FileManagerReveal.h"
+#include "packer/ui/UiText.h"
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace text = BundlewrightText;
+
+DialogServices DialogServices::Desktop()
+{
+    DialogServices services;
+    services.showMessage = [](wxWindow* parent, const wxString& message, const wxString& detail) {
+        wxMessageDialog box(parent, message, ToWxText(text::kMainCaption), wxOK | wxCENTRE);
+        if (!detail.empty())
+            box.SetExtendedMessage(detail);
+        box.ShowModal();
+    };
+    services.askOkCancel = [](wxWindow* parent, const wxString& question, const wxString& caption) {
+        wxMessageDialog box(parent, question, caption, wxOK | wxCANCEL | wxCENTRE);
+        box.SetOKCancelLabels(ToWxText(text::kOk), ToWxText(u"取消"));
+        return box.ShowModal() == wxID_OK;
+    };
+    services.chooseFolder = [](wxWindow* parent, const wxString& title) -> std::optional<wxString> {
+        wxDirDialog chooser(parent, title, wxEmptyString, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (chooser.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return chooser.GetPath();
+    };
+    services.chooseFile = [](wxWindow* parent) -> std::optional<wxString> {
+        wxFileDialog chooser(parent, ToWxText(text::kAddFile), wxEmptyString, wxEmptyString,
+                             ToWxText(text::kAddFileFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (chooser.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return chooser.GetPath();
+    };
+    services.revealInFileManager = [](const wxString& path) { RevealInFileManager(path.utf8_string()); };
+    return services;
+}

@@ -1,0 +1,293 @@
+// The packaging dialog on an Xvfb display, driven by its command ids: a
+// dropped folder fills the list, "开始打包" asks for the name on the UI
+// thread and packs on the worker, the list's commands add and remove.
+// With LUMIVARET_SCREENSHOT_DIR set, the screen is saved at the main steps.
+
+#include "packer/core/BundlewrightTexts.h"
+#include "packer/ui/BundlewrightCommands.h"
+#include "packer/ui/BundlewrightDlg.h"
+#include "packer/ui/InputNameDlg.h"
+#include "packer/ui/UiText.h"
+
+#include "../PackerTestUtil.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace BundlewrightId;
+using packertest::ListArchive;
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::Utf8;
+using supporttest::WriteBytes;
+
+// A bare application object: wxEntryStart then sets up GTK and the display.
+class PackerTestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+wxIMPLEMENT_APP_NO_MAIN(PackerTestApp);
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxGUIEventLoop loop;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+        timer.StartOnce(20);
+        loop.Run();
+    }
+    return true;
+}
+
+void SaveScreen(const char* name)
+{
+    const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    RunEventsUntil([] { return false; }, 300ms);
+    const std::string file = std::string(folder) + "/" + name;
+    const char* const argv[] = {"import", "-window", "root", file.c_str(), nullptr};
+    wxExecute(argv, wxEXEC_SYNC);
+}
+
+wxArrayString OnePath(const fs::path& path)
+{
+    wxArrayString paths;
+    paths.Add(ToWxText(U16(path)));
+    return paths;
+}
+
+CInputNameDlg* OpenNameDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<CInputNameDlg*>(window); dialog && dialog->IsModal())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void RunCommand(wxWindow* window, wxEventType type, int id)
+{
+    wxCommandEvent event(type, id);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+}
+
+struct Recorded {
+    std::vector<std::string> messages;
+    std::vector<std::string> details;
+    std::vector<std::string> questions;
+    std::vector<std::string> revealed;
+    std::optional<wxString> chosenFile;
+};
+
+class BundlewrightGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_project / "资源");
+        fs::create_directories(m_project / ".svn");
+        WriteBytes(m_project / "main.t", "main");
+        WriteBytes(m_project / "资源" / "图 1.png", "png");
+        WriteBytes(m_project / ".env", "dot file");
+
+        DialogServices services;
+        services.showMessage = [this](wxWindow*, const wxString& text, const wxString& detail) {
+            m_recorded.messages.push_back(text.utf8_string());
+            m_recorded.details.push_back(detail.utf8_string());
+        };
+        services.askOkCancel = [this](wxWindow*, const wxString& text, const wxString&) {
+            m_recorded.questions.push_back(text.utf8_string());
+            return true;
+        };
+        services.chooseFolder = [](wxWindow*, const wxString&) { return std::optional<wxString>(); };
+        services.chooseFile = [this](wxWindow*) { return m_recorded.chosenFile; };
+        services.revealInFileManager = [this](const wxString& path) { m_recorded.revealed.push_back(path.utf8_string()); };
+        m_dialog = new CBundlewrightDlg(nullptr, std::move(services));
+        m_dialog->Show();
+        RunEventsUntil([] { return false; }, 200ms);
+    }
+
+    void TearDown() override
+    {
+        RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); });
+        m_dialog->Destroy();
+        RunEventsUntil([] { return false; }, 100ms);
+    }
+
+    std::vector<std::string> ListedLines() const
+    {
+        std::vector<std::string> lines;
+        for (const wxString& line : m_dialog->EntryList()->GetStrings())
+            lines.push_back(line.utf8_string());
+        return lines;
+    }
+
+    // Runs the action on the name dialog once it is open. The dialog runs a
+    // modal loop of its own, so the action comes from a timer inside it.
+    void OnNameDialog(std::function<void(CInputNameDlg&)> action)
+    {
+        m_nameDialogTimer.Bind(wxEVT_TIMER, [this, action](wxTimerEvent&) {
+            if (CInputNameDlg* dialog = OpenNameDialog()) {
+                m_nameDialogTimer.Stop();
+                action(*dialog);
+            }
+        });
+        m_nameDialogTimer.Start(20);
+    }
+
+    static void TypeNameAndConfirm(CInputNameDlg& dialog, const wxString& name)
+    {
+        auto* fileName = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_EDIT_FILENAME));
+        ASSERT_NE(fileName, nullptr);
+        fileName->SetValue(name);
+        SaveScreen("bundlewright-name.png");
+        RunCommand(&dialog, wxEVT_BUTTON, wxID_OK);
+    }
+
+    wxTimer m_nameDialogTimer;
+    TemporaryFolder m_folder;
+    fs::path m_project = m_folder / "应用 项目";
+    Recorded m_recorded;
+    CBundlewrightDlg* m_dialog = nullptr;
+};
+
+} // namespace
+
+TEST_F(BundlewrightGuiTest, PacksADroppedFolderIntoTheNamedArchiveAndRevealsIt)
+{
+    m_dialog->OnDropFiles(OnePath(m_project));
+    const std::string prefix = (m_project / "").string();
+    EXPECT_EQ(ListedLines(), (std::vector<std::string>{prefix + ".env", prefix + "main.t", prefix + "资源"}));
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(m_dialog->FindWindow(IDC_EDIT_FOLDER))->GetValue().utf8_string(), prefix);
+    SaveScreen("bundlewright-list.png");
+
+    bool answered = false;
+    OnNameDialog([&](CInputNameDlg& nameDialog) {
+        auto* fileName = dynamic_cast<wxTextCtrl*>(nameDialog.FindWindow(IDC_EDIT_FILENAME));
+        auto* saveFolder = dynamic_cast<wxTextCtrl*>(nameDialog.FindWindow(IDC_EDIT_SAVEDIR));
+        ASSERT_NE(fileName, nullptr);
+        ASSERT_NE(saveFolder, nullptr);
+        EXPECT_EQ(fileName->GetValue().utf8_string(), "应用 项目.zip");
+        EXPECT_EQ(saveFolder->GetValue().utf8_string(), prefix);
+        EXPECT_EQ(m_dialog->Progress()->GetValue(), 10);
+        // A second press and a close while the pack runs change nothing.
+        RunCommand(m_dialog, wxEVT_MENU, IDC_BUTTON_PACK);
+        EXPECT_FALSE(m_dialog->Close());
+        EXPECT_TRUE(m_dialog->IsShown());
+        TypeNameAndConfirm(nameDialog, wxString::FromUTF8("发布 包"));
+        answered = true;
+    });
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_PACK);
+    ASSERT_TRUE(RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); }));
+    RunEventsUntil([] { return false; }, 100ms);
+
+    EXPECT_TRUE(answered);
+    const fs::path archive = m_project / "发布 包.zip";
+    EXPECT_EQ(m_recorded.messages, std::vector<std::string>{Utf8(BundlewrightText::kPackSucceeded)});
+    EXPECT_EQ(m_recorded.revealed, std::vector<std::string>{archive.string()});
+    EXPECT_EQ(m_dialog->Progress()->GetValue(), 100);
+    const packertest::ArchiveListing listing = ListArchive(archive);
+    EXPECT_EQ(listing.type, "7z");
+    EXPECT_EQ(listing.paths, (std::set<std::string>{".env", "main.t", "资源", "资源/图 1.png"}));
+    EXPECT_EQ(ListedLines().size(), 3u) << "the list keeps its entries after a pack";
+}
+
+TEST_F(BundlewrightGuiTest, AnExistingArchiveIsReplacedOnlyAfterTheQuestion)
+{
+    m_dialog->OnDropFiles(OnePath(m_project));
+    WriteBytes(m_folder / "out.zip", "not an archive yet");
+    OnNameDialog([this](CInputNameDlg& nameDialog) {
+        dynamic_cast<wxTextCtrl*>(nameDialog.FindWindow(IDC_EDIT_SAVEDIR))->SetValue(ToWxText(U16(m_folder.path())));
+        TypeNameAndConfirm(nameDialog, wxT("out"));
+    });
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_PACK);
+    ASSERT_TRUE(RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); }));
+
+    EXPECT_EQ(m_recorded.questions,
+              std::vector<std::string>{(m_folder / "out.zip").string() + Utf8(BundlewrightText::kOverwriteQuestion)});
+    EXPECT_EQ(ListArchive(m_folder / "out.zip").paths, (std::set<std::string>{".env", "main.t", "资源", "资源/图 1.png"}));
+}
+
+TEST_F(BundlewrightGuiTest, TheListCommandsAddAndRemoveEntriesAndBadDropsAreExplained)
+{
+    m_recorded.chosenFile = wxString::FromUTF8("/opt/附加 文件.txt");
+    RunCommand(m_dialog, wxEVT_MENU, ID_ADD_FILE);
+    RunCommand(m_dialog, wxEVT_MENU, ID_ADD_FILE);
+    EXPECT_EQ(ListedLines(), std::vector<std::string>{"/opt/附加 文件.txt"});
+
+    RunCommand(m_dialog, wxEVT_MENU, ID_REMOVE_SELECTED);
+    EXPECT_EQ(ListedLines().size(), 1u) << "nothing is removed without a selection";
+    m_dialog->EntryList()->SetSelection(0);
+    RunCommand(m_dialog, wxEVT_MENU, ID_REMOVE_SELECTED);
+    EXPECT_TRUE(ListedLines().empty());
+
+    m_dialog->OnDropFiles(OnePath(m_project / "main.t"));
+    wxArrayString two;
+    two.Add(ToWxText(U16(m_project)));
+    two.Add(ToWxText(U16(m_folder.path())));
+    m_dialog->OnDropFiles(two);
+    EXPECT_EQ(m_recorded.messages, (std::vector<std::string>{Utf8(BundlewrightText::kDropNotFolder),
+                                                             Utf8(BundlewrightText::kDropNotOne)}));
+
+    // Packing an empty list ends at once with the bar at 0.
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_PACK);
+    ASSERT_TRUE(RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); }));
+    RunEventsUntil([] { return false; }, 100ms);
+    EXPECT_EQ(m_dialog->Progress()->GetValue(), 0);
+    EXPECT_EQ(OpenNameDialog(), nullptr);
+}
+
+TEST_F(BundlewrightGuiTest, EveryCommandHasAKeyAndATooltip)
+{
+    for (const BundlewrightCommand& command : MainDialogCommands()) {
+        EXPECT_FALSE(command.keyText.empty()) << command.id;
+        EXPECT_FALSE(command.tooltip.empty()) << command.id;
+    }
+    for (const int id : {IDC_BUTTON_PACK, IDC_BUTTON_CHOOSE}) {
+        wxWindow* button = m_dialog->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetLabel().utf8_string(), Utf8(MainDialogCommand(id).label));
+        EXPECT_NE(button->GetToolTipText().utf8_string().find(Utf8(MainDialogCommand(id).keyText)), std::string::npos);
+    }
+    EXPECT_EQ(m_dialog->GetTitle().utf8_string(), Utf8(BundlewrightText::kMainCaption));
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+            << "wx assertion in " << function.utf8_string() << ": " << condition.utf8_string() << " "
+            << message.utf8_string();
+    });
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display for the GUI tests\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
