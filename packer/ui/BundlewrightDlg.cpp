@@ -206,16 +206,27 @@ void CBundlewrightDlg::OnAbout(wxCommandEvent&)
     about.ShowModal();
 }
 
+// wx takes menu item ids only below 0x8000, and 32774 and 32776 are above:
+// the menu's items get ids of their own and the choice is run as its
+// command.
 void CBundlewrightDlg::OnListMenu(wxContextMenuEvent&)
 {
-    wxMenu menu(ToWxText(text::kListMenu));
-    menu.Append(ID_ADD_FILE, menuLabelOf(ID_ADD_FILE), ToWxText(MainDialogCommand(ID_ADD_FILE).tooltip));
-    menu.Append(ID_REMOVE_SELECTED, menuLabelOf(ID_REMOVE_SELECTED),
-                ToWxText(MainDialogCommand(ID_REMOVE_SELECTED).tooltip));
-    menu.Enable(ID_REMOVE_SELECTED, m_entryList->GetSelection() != wxNOT_FOUND);
-    menu.AppendSeparator();
-    menu.Append(IDM_ABOUTBOX, menuLabelOf(IDM_ABOUTBOX), ToWxText(MainDialogCommand(IDM_ABOUTBOX).tooltip));
-    PopupMenu(&menu);
+    constexpr int kListMenuCommands[] = {ID_ADD_FILE, ID_REMOVE_SELECTED, IDM_ABOUTBOX};
+    constexpr int kFirstItem = wxID_HIGHEST + 1;
+    wxMenu menu;
+    for (int index = 0; index < static_cast<int>(std::size(kListMenuCommands)); ++index) {
+        const int id = kListMenuCommands[index];
+        if (id == IDM_ABOUTBOX)
+            menu.AppendSeparator();
+        menu.Append(kFirstItem + index, menuLabelOf(id), ToWxText(MainDialogCommand(id).tooltip));
+        if (id == ID_REMOVE_SELECTED)
+            menu.Enable(kFirstItem + index, m_entryList->GetSelection() != wxNOT_FOUND);
+    }
+    const int chosen = GetPopupMenuSelectionFromUser(menu) - kFirstItem;
+    if (chosen < 0 || chosen >= static_cast<int>(std::size(kListMenuCommands)))
+        return;
+    wxCommandEvent run(wxEVT_MENU, kListMenuCommands[chosen]);
+    ProcessWindowEvent(run);
 }
 
 // Insert and Delete act on the list only while it has the focus, so the
