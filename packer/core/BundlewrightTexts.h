@@ -10,7 +10,6 @@ inline constexpr std::u16string_view kMainCaption = u"Lumivaret应用中心文�
 inline constexpr std::u16string_view kFolderLabel = u"打包文件路径：";
 inline constexpr std::u16string_view kStartPack = u"开始打包";
 inline constexpr std::u16string_view kChooseFolder = u"选择文件夹";
-inline constexpr std::u16string_view kListMenu = u"文件列表右键";
 inline constexpr std::u16string_view kAddFile = u"添加文件";
 inline constexpr std::u16string_view kRemoveSelected = u"删除选择项";
 inline constexpr std::u16string_view kAboutEntry = u"关于 Bundlewright(&A)...";

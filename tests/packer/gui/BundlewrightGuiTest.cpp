@@ -17,6 +17,7 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,29 @@ TEST_F(BundlewrightGuiTest, TheListCommandsAddAndRemoveEntriesAndBadDropsAreExpl
     RunEventsUntil([] { return false; }, 100ms);
     EXPECT_EQ(m_dialog->Progress()->GetValue(), 0);
     EXPECT_EQ(OpenNameDialog(), nullptr);
+}
+
+TEST_F(BundlewrightGuiTest, KeysRunTheirCommands)
+{
+    m_dialog->OnDropFiles(OnePath(m_project));
+    int folderChoices = 0;
+    m_dialog->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        ++folderChoices;
+        event.Skip();
+    }, IDC_BUTTON_CHOOSE);
+    m_recorded.chosenFile = wxString::FromUTF8("/opt/新.txt");
+
+    wxUIActionSimulator keyboard;
+    const wxRect list = m_dialog->EntryList()->GetScreenRect();
+    keyboard.MouseMove(list.GetLeft() + 20, list.GetTop() + 8);
+    keyboard.MouseClick();
+    ASSERT_TRUE(RunEventsUntil([this] { return m_dialog->EntryList()->GetSelection() == 0; }));
+    keyboard.Char(WXK_DELETE);
+    EXPECT_TRUE(RunEventsUntil([this] { return ListedLines().size() == 2; }));
+    keyboard.Char(WXK_INSERT);
+    EXPECT_TRUE(RunEventsUntil([this] { return ListedLines().size() == 3 && ListedLines().back() == "/opt/新.txt"; }));
+    keyboard.Char('O', wxMOD_CONTROL);
+    EXPECT_TRUE(RunEventsUntil([&] { return folderChoices == 1; }));
 }
 
 TEST_F(BundlewrightGuiTest, EveryCommandHasAKeyAndATooltip)
