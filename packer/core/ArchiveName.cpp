@@ -24,6 +24,11 @@ NameCheckResult CheckArchiveName(std::u16string_view saveFolder, std::u16string_
         return {NameCheck::NameMissing, {}};
     std::u16string path = ArchivePathFor(saveFolder, fileName);
     std::error_code error;
+    // A folder left empty or relative means the working folder; the
+    // question, the pack and the file manager all get the full path.
+    const std::filesystem::path full = std::filesystem::absolute(ToFileSystemPath(path), error);
+    if (!error)
+        path = FromFileSystemPath(full);
     const bool exists = std::filesystem::exists(ToFileSystemPath(path), error);
     return {exists ? NameCheck::AskOverwrite : NameCheck::Ready, std::move(path)};
 }

@@ -13,7 +13,9 @@ std::u16string WithZipSuffix(std::u16string_view fileName);
 std::u16string ArchivePathFor(std::u16string_view saveFolder, std::u16string_view fileName);
 
 // What the name dialog's OK does with the two fields: a missing name is
-// refused, an existing archive needs the user's consent to be replaced.
+// refused, an existing archive needs the user's consent to be replaced. An
+// empty or relative folder is taken from the working folder, so the path
+// returned is always a full one.
 enum class NameCheck { Ready, NameMissing, AskOverwrite };
 
 struct NameCheckResult {

@@ -45,3 +45,9 @@ TEST(ArchiveNameTest, TheOverwriteQuestionIsAboutTheFileThatWillBeWritten)
 
     EXPECT_EQ(CheckArchiveName(U16(folder.path()), u"").check, NameCheck::NameMissing);
 }
+
+TEST(ArchiveNameTest, AnEmptyFolderMeansTheWorkingFolderAndGivesAFullPath)
+{
+    const NameCheckResult result = CheckArchiveName(u"", u"包");
+    EXPECT_EQ(result.archivePath, U16(std::filesystem::current_path() / "包.zip"));
+}

@@ -333,6 +333,28 @@ TEST_F(MarginpaintGuiTest, ScrollingAndTypingKeepTheNumbersBesideTheirLines)
     EXPECT_GT(ExpectGutterMatchesText(*picture, firstFull), 5);
 }
 
+TEST_F(MarginpaintGuiTest, AfterAResizeTheTextStillStartsBesideTheGutter)
+{
+    FillWithLineNumbers(40);
+    ASSERT_EQ(DrawMarginpaint(m_text->GetHandle(), kNavy, kLightGrey, 36), 1);
+    RunEventsFor(200ms);
+    m_frame->SetSize(wxSize(300, 520));
+    RunEventsFor(300ms);
+
+    GtkTextView* view = TextViewOf(m_text);
+    int gutterX = 0, gutterY = 0, textX = 0, textY = 0;
+    gdk_window_get_origin(gtk_text_view_get_window(view, GTK_TEXT_WINDOW_LEFT), &gutterX, &gutterY);
+    gdk_window_get_origin(gtk_text_view_get_window(view, GTK_TEXT_WINDOW_TEXT), &textX, &textY);
+    EXPECT_EQ(textX - gutterX, 36);
+    EXPECT_EQ(gtk_text_view_get_left_margin(view), 5);
+    EXPECT_EQ(gdk_window_get_height(gtk_text_view_get_window(view, GTK_TEXT_WINDOW_LEFT)),
+              gdk_window_get_height(gtk_text_view_get_window(view, GTK_TEXT_WINDOW_TEXT)));
+
+    const std::optional<wxImage> picture = TakeScreen();
+    ASSERT_TRUE(picture);
+    EXPECT_GT(ExpectGutterMatchesText(*picture, 1), 15) << "the taller view shows more numbered lines";
+}
+
 TEST_F(MarginpaintGuiTest, AShortTextGetsOnlyItsOwnNumbers)
 {
     FillWithLineNumbers(3);
