@@ -1,6 +1,10 @@
 #include "editors/feature/EditorsFeature.h"
 
 #include "editors/catalog/ApiCatalog.h"
+#include "editors/scriptview/LumivaretDoc.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptViewHost.h"
 
 EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin)
 {
@@ -29,4 +33,8 @@ void EditorsFeature::Register(IShell& shell)
         m_keywords.ClearCompletionKeywords();
         m_keywords.BuildCompletionKeywords(shell.Project().IsModuleProject());
     });
+
+    SetScriptViewShell(&shell);
+    shell.SetDocumentClasses(DocumentKind::Script, CLASSINFO(CLumivaretDoc), CLASSINFO(CLumivaretView));
+    InstallScriptCommands(shell);
 }

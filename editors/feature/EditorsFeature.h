@@ -4,7 +4,8 @@
 // start. The pinyin table is read once the program folder is known, the
 // function catalogue during the environment set-up (its messages shown as
 // message boxes, its names matched by pinyin as well), and the symbol
-// tables are emptied before the settings are read.
+// tables are emptied before the settings are read. The script editor: the
+// document and view of ".t" files and their commands.
 
 #include "shell/api/IShell.h"
 

@@ -13,11 +13,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CScriptTextDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretPhpDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretCSSDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretJSDoc, wxDocument);
-wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CScriptTextView, wxView);
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretPhpView, wxView);
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretCSSView, wxView);
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretJSView, wxView);

@@ -28,8 +28,9 @@ protected:
     wxString m_text;
 };
 
-class CLumivaretDoc : public CTextFileDoc {
-    wxDECLARE_DYNAMIC_CLASS(CLumivaretDoc);
+// The script template's classes until the code editors set theirs.
+class CScriptTextDoc : public CTextFileDoc {
+    wxDECLARE_DYNAMIC_CLASS(CScriptTextDoc);
 };
 class CLumivaretPhpDoc : public CTextFileDoc {
     wxDECLARE_DYNAMIC_CLASS(CLumivaretPhpDoc);
@@ -53,8 +54,8 @@ private:
     wxTextCtrl* m_text = nullptr;
 };
 
-class CLumivaretView : public CTextFileView {
-    wxDECLARE_DYNAMIC_CLASS(CLumivaretView);
+class CScriptTextView : public CTextFileView {
+    wxDECLARE_DYNAMIC_CLASS(CScriptTextView);
 };
 class CLumivaretPhpView : public CTextFileView {
     wxDECLARE_DYNAMIC_CLASS(CLumivaretPhpView);

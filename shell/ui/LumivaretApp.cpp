@@ -41,7 +41,7 @@ struct TemplateClasses {
 TemplateClasses classesFor(DocumentKind kind)
 {
     switch (kind) {
-    case DocumentKind::Script: return {CLASSINFO(CLumivaretDoc), CLASSINFO(CLumivaretView)};
+    case DocumentKind::Script: return {CLASSINFO(CScriptTextDoc), CLASSINFO(CScriptTextView)};
     case DocumentKind::StartPage: return {CLASSINFO(CStartDoc), CLASSINFO(CStartView)};
     case DocumentKind::VipCentre: return {CLASSINFO(CVipCenterDoc), CLASSINFO(CVipCenterView)};
     case DocumentKind::Php: return {CLASSINFO(CLumivaretPhpDoc), CLASSINFO(CLumivaretPhpView)};

@@ -1,0 +1,58 @@
+#include "editors/script/EditorText.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+bool isIdentifierByte(unsigned char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+           byte == '_' || byte == '.' || byte >= 0x80;
+}
+
+// Frames and gaps of the list around its text, in pixels.
+constexpr int kListBorder = 2;
+constexpr int kTextMargin = 6;
+constexpr int kScrollBarWidth = 16;
+
+} // namespace
+
+std::string_view WordAround(std::string_view line, std::size_t column)
+{
+    if (column >= line.size() || !isIdentifierByte(static_cast<unsigned char>(line[column])))
+        return {};
+    std::size_t start = column;
+    while (start > 0 && isIdentifierByte(static_cast<unsigned char>(line[start - 1])))
+        --start;
+    std::size_t end = column;
+    while (end < line.size() && isIdentifierByte(static_cast<unsigned char>(line[end])))
+        ++end;
+    return line.substr(start, end - start);
+}
+
+std::string ChooseEditorFace(const std::string& requested, const std::function<bool(const std::string&)>& installed)
+{
+    static const std::array<std::string, 5> kCjkMonospace{
+        "WenQuanYi Zen Hei Mono", "WenQuanYi Micro Hei Mono", "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC",
+        "AR PL UMing CN"};
+    if (!requested.empty() && installed(requested))
+        return requested;
+    for (const std::string& face : kCjkMonospace) {
+        if (installed(face))
+            return face;
+    }
+    return "Monospace";
+}
+
+ScreenRect CompletionListRect(const CompletionListGeometry& geometry)
+{
+    const int rows = std::clamp(geometry.itemCount, 1, std::max(1, geometry.visibleRows));
+    const bool scrolls = geometry.itemCount > rows;
+    ScreenRect rect;
+    rect.left = geometry.caretX - geometry.imageWidth - kTextMargin - kListBorder;
+    rect.top = geometry.lineBottom;
+    rect.right = geometry.caretX + geometry.widestItem + kTextMargin + kListBorder + (scrolls ? kScrollBarWidth : 0);
+    rect.bottom = rect.top + rows * geometry.rowHeight + 2 * kListBorder;
+    return rect;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Small text rules of the script editor that need no editor: the word
+// under the mouse for hover tips, the editor face to use, colour values as
+// the settings store them, and the completion list's rectangle.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The run of identifier bytes (ASCII letters and digits, "_", "." and
+// every byte of 0x80 and above) around byte `column` of `line`; empty when
+// the byte there is none.
+std::string_view WordAround(std::string_view line, std::size_t column);
+
+// The face the editor uses for `requested`: itself when installed, else
+// the first installed CJK monospace face of a fixed list, else
+// "Monospace".
+std::string ChooseEditorFace(const std::string& requested, const std::function<bool(const std::string&)>& installed);
+
+// A colour as the settings keep it (0x00BBGGRR).
+struct Rgb {
+    uint8_t red, green, blue;
+};
+inline Rgb RgbFromColorRef(uint32_t value)
+{
+    return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF),
+            static_cast<uint8_t>((value >> 16) & 0xFF)};
+}
+
+// The screen rectangle of a completion list shown below the caret line.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+struct CompletionListGeometry {
+    int caretX = 0;        // screen x of the position the list was opened at
+    int lineBottom = 0;    // screen y below the caret's line
+    int rowHeight = 0;     // height of one entry
+    int itemCount = 0;
+    int visibleRows = 5;   // the list shows at most this many rows at once
+    int widestItem = 0;    // text width of the widest entry
+    int imageWidth = 0;    // width of the entries' images (0 without)
+};
+ScreenRect CompletionListRect(const CompletionListGeometry& geometry);

@@ -1,0 +1,163 @@
+#include "editors/script/ScriptFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A descriptor that closes itself.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~FileDescriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_descriptor; }
+    bool valid() const { return m_descriptor >= 0; }
+    // Closes now; false when the close reports an error (data not written).
+    bool close()
+    {
+        const int descriptor = m_descriptor;
+        m_descriptor = -1;
+        return descriptor < 0 || ::close(descriptor) == 0;
+    }
+
+private:
+    int m_descriptor;
+};
+
+bool readAll(int descriptor, char* buffer, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t got = ::read(descriptor, buffer, count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeAll(int descriptor, const char* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t wrote = ::write(descriptor, data, count);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        data += wrote;
+        count -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The file a save rewrites: the target of a symbolic link, else the path.
+std::string resolvedTarget(const std::string& path)
+{
+    std::error_code error;
+    const fs::path target = fs::canonical(fs::u8path(path), error);
+    return error ? path : target.string();
+}
+
+} // namespace
+
+std::size_t Utf8ByteOrderMarkLength(std::string_view bytes)
+{
+    return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+ScriptFileContents ReadScriptFile(const std::string& path)
+{
+    ScriptFileContents contents;
+    if (!exists(path)) {
+        contents.status = ScriptFileStatus::Missing;
+        return contents;
+    }
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        contents.status = ScriptFileStatus::CannotOpen;
+        return contents;
+    }
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (size > kMaxScriptFileBytes) {
+        contents.status = ScriptFileStatus::TooLarge;
+        return contents;
+    }
+    contents.text.resize(static_cast<std::size_t>(size));
+    if (!readAll(file.get(), contents.text.data(), contents.text.size())) {
+        contents.text.clear();
+        contents.status = ScriptFileStatus::CannotOpen;
+        return contents;
+    }
+    if (const std::size_t mark = Utf8ByteOrderMarkLength(contents.text)) {
+        contents.text.erase(0, mark);
+        contents.hadByteOrderMark = true;
+    } else if (std::string_view(contents.text).starts_with("\xFF\xFE")) {
+        contents.text.clear();
+        contents.status = ScriptFileStatus::Utf16Refused;
+    }
+    return contents;
+}
+
+ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text)
+{
+    if (!exists(path))
+        return ScriptFileStatus::Missing;
+    const std::string target = resolvedTarget(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)
+        return ScriptFileStatus::WriteFailed;
+
+    const fs::path targetPath = fs::u8path(target);
+    std::string temporary = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    FileDescriptor file(::mkstemp(temporary.data()));
+    if (!file.valid())
+        return ScriptFileStatus::WriteFailed;
+    const bool written = writeAll(file.get(), text.data(), text.size()) &&
+                         ::fchmod(file.get(), info.st_mode & 07777) == 0 && ::fsync(file.get()) == 0 &&
+                         file.close() && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return ScriptFileStatus::WriteFailed;
+    }
+    return ScriptFileStatus::Ok;
+}
+
+std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, bool writing)
+{
+    switch (status) {
+    case ScriptFileStatus::Ok:
+        return {};
+    case ScriptFileStatus::Missing:
+        return writing ? "保存失败，文件不存在!错误路径：" + path : path + " 不存在";
+    case ScriptFileStatus::CannotOpen:
+        return "不能打开文件 " + path;
+    case ScriptFileStatus::Utf16Refused:
+        return "当前KX不支持低版本的KX项目，\n请使用5.0之前的KX打开此源码！";
+    case ScriptFileStatus::TooLarge:
+        return "不能打开文件 " + path + "\n文件太大，编辑器最多能打开 2 GB 的文件。";
+    case ScriptFileStatus::WriteFailed:
+        return "保存失败,请重试!";
+    }
+    return {};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Reading and writing ".t" script sources as the script editor keeps them:
+// UTF-8 bytes, handed to the editor unchanged.
+//
+// Reading: the file is opened for reading only (a read-only file can be
+// viewed). A leading UTF-8 byte-order mark (EF BB BF) is dropped; a file
+// that starts with FF FE (UTF-16 little-endian) is refused; every other
+// byte, zero bytes included, is kept, so nothing is cut off and a later
+// save writes back what was read. Sizes are 64-bit; a file too large for
+// the editor (kMaxScriptFileBytes) is refused rather than cut.
+//
+// Writing: only an existing file is rewritten. The text goes to a
+// temporary file in the same folder, which is flushed and renamed over the
+// target, so a failed save leaves the old file as it was. A symbolic link
+// is followed: the file it points to is rewritten and the link stays. The
+// file keeps its permission bits. No byte-order mark is written. A file
+// the user may not write is not replaced.
+//
+// Errors are results (ScriptFileStatus), each with the message the editor
+// shows (ScriptFileMessage); nothing throws.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class ScriptFileStatus {
+    Ok,
+    Missing,       // "%s 不存在" / "保存失败，文件不存在!错误路径：%s"
+    CannotOpen,    // "不能打开文件 %s"
+    Utf16Refused,  // the file starts with FF FE
+    TooLarge,      // more than the editor can hold
+    WriteFailed,   // "保存失败,请重试!"
+};
+
+// The editor addresses its text with 32-bit signed positions.
+inline constexpr uint64_t kMaxScriptFileBytes = 0x7FFFFFF0;
+
+struct ScriptFileContents {
+    ScriptFileStatus status = ScriptFileStatus::Ok;
+    std::string text;             // the bytes after a dropped byte-order mark
+    bool hadByteOrderMark = false;
+};
+
+// `path` is UTF-8.
+ScriptFileContents ReadScriptFile(const std::string& path);
+ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text);
+
+// The message shown for a failed read or write of `path` (UTF-8); empty for
+// Ok. Reading and writing a missing file have different messages.
+std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, bool writing);
+
+// The length of a UTF-8 byte-order mark at the start of `bytes` (0 or 3).
+std::size_t Utf8ByteOrderMarkLength(std::string_view bytes);

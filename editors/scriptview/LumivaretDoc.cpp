@@ -1,0 +1,60 @@
+#include "editors/scriptview/LumivaretDoc.h"
+
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptViewHost.h"
+
+#include "support/text/Utf8Codec.h"
+
+#include <wx/filename.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretDoc, wxDocument);
+
+CLumivaretView* CLumivaretDoc::ScriptView() const
+{
+    return wxDynamicCast(GetFirstView(), CLumivaretView);
+}
+
+bool CLumivaretDoc::OnOpenDocument(const wxString& path)
+{
+    CLumivaretView* view = ScriptView();
+    if (!view || !view->Editor() || !view->Editor()->LoadFile(path.utf8_string()))
+        return false;
+    SetFilename(path, true);
+    SetDocumentSaved(true);
+    Modify(false);
+    view->OnInitialUpdate();
+    if (IShell* shell = ScriptViewShell())
+        shell->PostStatus(StatusRequest::Text(u"就绪"));
+    return true;
+}
+
+bool CLumivaretDoc::OnSaveDocument(const wxString& path)
+{
+    if (!IsModified())
+        return true;
+    CLumivaretView* view = ScriptView();
+    if (!view || !view->Editor())
+        return true;
+    CScintillaWnd& editor = *view->Editor();
+    const std::string target = path.utf8_string();
+    // The editor saves only over the file it shows.
+    if (target != editor.GetFilePath())
+        return false;
+    const bool saved = editor.SaveFile(target);
+    if (IShell* shell = ScriptViewShell()) {
+        shell->SetFileSizeStatus(editor.GetLength());
+        if (saved)
+            shell->Events().Publish({ShellEventKind::DocumentSaved, support::FromUtf8(target), true});
+    }
+    if (saved) {
+        SetDocumentSaved(true);
+        Modify(false);
+    }
+    return saved;
+}
+
+wxString CLumivaretDoc::GetUserReadableName() const
+{
+    const wxString name = wxFileName(GetFilename()).GetFullName();
+    return name.empty() ? wxDocument::GetUserReadableName() : name;
+}

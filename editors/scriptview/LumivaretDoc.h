@@ -1,0 +1,27 @@
+#pragma once
+
+// The document of a ".t" script source. It holds no text of its own: its
+// one view's editor (CScintillaWnd) loads and saves the file. The modified
+// flag follows the editor's save point (the view shows it as "*" after the
+// name in the tab).
+//
+// Opening fails (and the framework drops the document) when the editor
+// refuses the file. Saving writes only when the document is modified; a
+// failed save shows its message, returns false and keeps the document
+// modified, so it is never reported as saved.
+
+#include <wx/docview.h>
+
+class CLumivaretView;
+
+class CLumivaretDoc : public wxDocument {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretDoc);
+
+public:
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnSaveDocument(const wxString& path) override;
+    // The file's name, without its folder.
+    wxString GetUserReadableName() const override;
+
+    CLumivaretView* ScriptView() const;
+};

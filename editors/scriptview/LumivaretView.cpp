@@ -1,0 +1,761 @@
+#include "editors/scriptview/LumivaretView.h"
+
+#include "editors/catalog/ApiCatalog.h"
+#include "editors/script/CommentLines.h"
+#include "editors/script/EditorText.h"
+#include "editors/scriptview/LumivaretDoc.h"
+#include "editors/scriptview/ScriptMessages.h"
+#include "editors/scriptview/ScriptViewHost.h"
+
+#include "shell/api/CommandIds.h"
+#include "support/text/Utf8Codec.h"
+
+#include <wx/aui/tabmdi.h>
+#include <wx/combobox.h>
+#include <wx/fontenum.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretView, wxView);
+
+namespace {
+
+// The command ids the view's keys hand to their owners.
+constexpr int kGoToDefinitionId = 32874;
+
+// Bytes of a line the hover tip and go-to-line selection read at most.
+constexpr int kMaxLineBytes = 1024;
+
+wxColour colourOf(uint32_t colorRef)
+{
+    const Rgb rgb = RgbFromColorRef(colorRef);
+    return wxColour(rgb.red, rgb.green, rgb.blue);
+}
+
+AppGlobals* globals()
+{
+    IShell* shell = ScriptViewShell();
+    return shell ? &shell->Globals() : nullptr;
+}
+
+uint32_t settingColour(EditorColour which)
+{
+    const AppGlobals* state = globals();
+    return state ? state->Settings.colours[which] : 0;
+}
+
+// The editor's lines for the comment commands.
+class EditorTextLines final : public ITextLines {
+public:
+    explicit EditorTextLines(CScintillaWnd& editor) : m_editor(editor) {}
+    int64_t LineFromPosition(int64_t position) const override
+    {
+        return m_editor.LineFromPosition(static_cast<int>(position));
+    }
+    int64_t LineStart(int64_t line) const override { return m_editor.PositionFromLine(static_cast<int>(line)); }
+    int64_t LineEnd(int64_t line) const override { return m_editor.GetLineEndPosition(static_cast<int>(line)); }
+    std::string LineText(int64_t line) const override { return m_editor.GetLineBytes(static_cast<int>(line)); }
+
+private:
+    // The component's queries are not const.
+    CScintillaWnd& m_editor;
+};
+
+std::string selectionBytes(CScintillaWnd& editor)
+{
+    const wxCharBuffer selection = editor.GetSelectedTextRaw();
+    return std::string(selection.data(), selection.length());
+}
+
+// The entry's text without its image suffix ("name?2").
+std::string entryText(const std::string& entry)
+{
+    const std::size_t mark = entry.rfind('?');
+    return mark == std::string::npos ? entry : entry.substr(0, mark);
+}
+
+} // namespace
+
+// ---- creation and layout ----
+
+bool CLumivaretView::OnCreate(wxDocument* document, long)
+{
+    IShell* shell = ScriptViewShell();
+    wxWindow* frame = shell ? shell->CreateDocumentFrame(document, this) : nullptr;
+    if (!frame)
+        return false;
+    m_panel = new wxPanel(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_panel, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+
+    m_editor = new CScintillaWnd(m_panel, kEditorId);
+    m_memberList = new wxComboBox(m_panel, kMemberListId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                  nullptr, wxCB_READONLY);
+    m_kindFilter = new wxComboBox(m_panel, kKindFilterId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                  nullptr, wxCB_READONLY);
+    const wxFont listFont(
+        wxFontInfo(9).FaceName(wxString::FromUTF8(EditorFaceFor(std::u16string(kDefaultEditorFontFace)))));
+    m_memberList->SetFont(listFont);
+    m_kindFilter->SetFont(listFont);
+    FillKindFilter(shell->Project().IsModuleProject());
+    SetupEditor();
+    UpdateLineNumberMargin();
+
+    m_panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        LayoutChildren();
+        event.Skip();
+    });
+    m_editor->Bind(wxEVT_STC_STYLENEEDED, &CLumivaretView::OnStyleNeeded, this);
+    m_editor->Bind(wxEVT_STC_SAVEPOINTREACHED, [this](wxStyledTextEvent&) { OnSavePoint(true); });
+    m_editor->Bind(wxEVT_STC_SAVEPOINTLEFT, [this](wxStyledTextEvent&) { OnSavePoint(false); });
+    m_editor->Bind(wxEVT_STC_UPDATEUI, [this](wxStyledTextEvent& event) {
+        ShowCaretPosition();
+        UpdateLineNumberMargin();
+        event.Skip();
+    });
+    m_editor->Bind(wxEVT_STC_MARGINCLICK, [this](wxStyledTextEvent& event) {
+        if (event.GetMargin() == kFoldMargin)
+            m_editor->ToggleFold(m_editor->LineFromPosition(event.GetPosition()));
+    });
+    m_editor->Bind(wxEVT_STC_AUTOCOMP_SELECTION_CHANGE, &CLumivaretView::OnCompletionSelection, this);
+    m_editor->Bind(wxEVT_KEY_DOWN, &CLumivaretView::OnEditorKeyDown, this);
+    m_editor->Bind(wxEVT_KEY_UP, &CLumivaretView::OnEditorKeyUp, this);
+    m_editor->Bind(wxEVT_MOTION, &CLumivaretView::OnEditorMouseMove, this);
+    m_editor->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        m_editor->AutoCompCancel();
+        m_tipText.clear();
+        event.Skip();
+    });
+    m_editor->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
+
+    frame->Layout();
+    LayoutChildren();
+    frame->Show();
+    return true;
+}
+
+void CLumivaretView::FillKindFilter(bool moduleProject)
+{
+    m_kindFilter->Append(wxString::FromUTF8("全部"));
+    m_kindFilter->Append(wxString::FromUTF8("全局变量"));
+    m_kindFilter->Append(wxString::FromUTF8("自定义功能"));
+    if (moduleProject)
+        m_kindFilter->Append(wxString::FromUTF8("导出功能"));
+    m_kindFilter->SetSelection(0);
+}
+
+// The lists take a quarter and three quarters of the top row, the editor
+// the rest. The row is as high as the lists need on this desktop (at least
+// 20 pixels), so their text is never cut.
+void CLumivaretView::LayoutChildren()
+{
+    if (!m_panel || !m_editor)
+        return;
+    const wxSize size = m_panel->GetClientSize();
+    const int rowHeight = std::max({20, m_kindFilter->GetBestSize().y, m_memberList->GetBestSize().y});
+    const int quarter = size.x / 4;
+    m_kindFilter->SetSize(0, 0, quarter, rowHeight);
+    m_memberList->SetSize(quarter, 0, size.x - quarter, rowHeight);
+    m_editor->SetSize(0, rowHeight, size.x, std::max(0, size.y - rowHeight));
+}
+
+bool CLumivaretView::OnClose(bool deleteWindow)
+{
+    IShell* shell = ScriptViewShell();
+    return shell && shell->CloseDocumentFrame(this, deleteWindow);
+}
+
+void CLumivaretView::OnInitialUpdate()
+{
+    m_lineCount = m_editor->GetLineCount();
+    UpdateLineNumberMargin();
+    OnChangeFilename();
+}
+
+void CLumivaretView::OnActivateView(bool activate, wxView*, wxView*)
+{
+    if (!m_editor)
+        return;
+    if (activate) {
+        ShowCaretPosition();
+        if (IShell* shell = ScriptViewShell())
+            shell->SetFileSizeStatus(m_editor->GetLength());
+    } else {
+        m_tipText.clear();
+    }
+}
+
+void CLumivaretView::OnChangeFilename()
+{
+    auto* frame = wxDynamicCast(GetFrame(), wxAuiMDIChildFrame);
+    wxDocument* document = GetDocument();
+    if (!frame || !document)
+        return;
+    wxString title = document->GetUserReadableName();
+    if (document->IsModified())
+        title += "*";
+    if (frame->GetTitle() != title)
+        frame->SetTitle(title);
+}
+
+void CLumivaretView::OnSavePoint(bool reached)
+{
+    if (wxDocument* document = GetDocument())
+        document->Modify(!reached);
+    OnChangeFilename();
+}
+
+// ---- editor set-up ----
+
+std::string CLumivaretView::EditorFaceFor(const std::u16string& requested)
+{
+    return ChooseEditorFace(support::ToUtf8(requested), [](const std::string& face) {
+        return wxFontEnumerator::IsValidFacename(wxString::FromUTF8(face));
+    });
+}
+
+void CLumivaretView::SetupEditor()
+{
+    CScintillaWnd& editor = *m_editor;
+    const AppGlobals* state = globals();
+    const SettingsValues settings = state ? state->Settings : SettingsValues{};
+
+    editor.SetEOLMode(wxSTC_EOL_LF);
+    editor.SetMarginType(kLineNumberMargin, wxSTC_MARGIN_NUMBER);
+    editor.SetMarginWidth(kLineNumberMargin, 42);
+    editor.SetMarginType(kSymbolMargin, wxSTC_MARGIN_SYMBOL);
+    editor.SetMarginSensitive(kSymbolMargin, true);
+    editor.MarkerDefine(kBreakpointMarker, wxSTC_MARK_CIRCLE, wxColour(255, 0, 0), wxColour(255, 255, 0));
+    editor.MarkerDefine(kPausedLineMarker, wxSTC_MARK_ARROW, wxColour(255, 255, 0), wxColour(255, 0, 0));
+
+    ApplyFontSettings(settings.fontFace, settings.fontSize, settings.fontBold, settings.tabWidth);
+
+    editor.SetLexer(wxSTC_LEX_CONTAINER);
+    ApplyKeywordSets();
+    ApplyForeColours();
+
+    editor.StyleSetBackground(wxSTC_STYLE_BRACELIGHT, wxColour(173, 214, 255));
+    editor.SetCaretLineVisible(true);
+    editor.SetCaretLineBackground(colourOf(settingColour(kColourCurrentLine)));
+
+    editor.SetProperty("fold", "1");
+    editor.SetProperty("fold.compact", "1");
+    editor.SetProperty("fold.html", "1");
+    editor.SetProperty("fold.comment", "2");
+    editor.SetProperty("fold.preprocessor", "1");
+
+    editor.SetMarginType(kFoldMargin, wxSTC_MARGIN_SYMBOL);
+    editor.SetMarginMask(kFoldMargin, wxSTC_MASK_FOLDERS);
+    editor.SetMarginWidth(kFoldMargin, 13);
+    editor.SetMarginSensitive(kFoldMargin, true);
+    editor.MarkerDefine(wxSTC_MARKNUM_FOLDER, wxSTC_MARK_BOXPLUS);
+    editor.MarkerDefine(wxSTC_MARKNUM_FOLDEROPEN, wxSTC_MARK_BOXMINUS);
+    editor.MarkerDefine(wxSTC_MARKNUM_FOLDEREND, wxSTC_MARK_BOXPLUSCONNECTED);
+    editor.MarkerDefine(wxSTC_MARKNUM_FOLDEROPENMID, wxSTC_MARK_BOXMINUSCONNECTED);
+    editor.MarkerDefine(wxSTC_MARKNUM_FOLDERMIDTAIL, wxSTC_MARK_TCORNER);
+    editor.MarkerDefine(wxSTC_MARKNUM_FOLDERSUB, wxSTC_MARK_VLINE);
+    editor.MarkerDefine(wxSTC_MARKNUM_FOLDERTAIL, wxSTC_MARK_LCORNER);
+
+    ApplyBackColours();
+
+    editor.SetFoldFlags(16);
+    editor.SetYCaretPolicy(wxSTC_CARET_SLOP, 100);
+    editor.SetIndentationGuides(wxSTC_IV_REAL);
+    editor.SetCodePage(wxSTC_CP_UTF8);
+    editor.UsePopUp(wxSTC_POPUP_NEVER);
+    editor.SetScrollWidthTracking(true);
+    editor.AutoCompSetIgnoreCase(true);
+
+    editor.ClearRegisteredImages();
+    editor.RGBAImageSetWidth(18);
+    editor.RGBAImageSetHeight(18);
+    if (state) {
+        // Completion entries name their image with "?1" to "?6".
+        for (int type = 1; type <= 6; ++type) {
+            const RgbaImage& image = state->PngImages[static_cast<std::size_t>(type - 1)];
+            if (image.width == 18 && image.height == 18 && image.pixels.size() == 18u * 18u * 4u)
+                editor.RegisterRGBAImage(type, image.pixels.data());
+        }
+    }
+}
+
+void CLumivaretView::ApplyKeywordSets()
+{
+    const AppGlobals* state = globals();
+    IShell* shell = ScriptViewShell();
+    std::u16string keywords = state ? state->strScriptKeywords : AppGlobals{}.strScriptKeywords;
+    if (shell && shell->Project().IsModuleProject())
+        keywords += state ? state->strTllKeywords : AppGlobals{}.strTllKeywords;
+    const std::string set0 = support::ToUtf8(keywords);
+    const std::string set1 = support::ToUtf8(g_ApiCatalog.GetFunctionNames());
+    m_keywords.SetWords(0, set0);
+    m_keywords.SetWords(1, set1);
+    m_editor->SetKeyWords(0, wxString::FromUTF8(set0));
+    m_editor->SetKeyWords(1, wxString::FromUTF8(set1));
+}
+
+void CLumivaretView::SetHighlightWords(const std::string& words)
+{
+    m_keywords.SetWords(2, words);
+    m_editor->SetKeyWords(2, wxString::FromUTF8(words));
+    m_editor->Colourise(0, -1);
+}
+
+void CLumivaretView::ApplyForeColours()
+{
+    const wxColour text = colourOf(settingColour(kColourText));
+    for (const int style : {0, 8, 11, 12, 13, 14})
+        m_editor->StyleSetForeground(style, text);
+    m_editor->StyleSetForeground(ScriptStyle::Comment, colourOf(settingColour(kColourComment)));
+    m_editor->StyleSetForeground(ScriptStyle::CommentBlock, colourOf(settingColour(kColourComment)));
+    m_editor->StyleSetForeground(ScriptStyle::Number, colourOf(settingColour(kColourNumber)));
+    m_editor->StyleSetForeground(ScriptStyle::CatalogueName, colourOf(settingColour(kColourKxApi)));
+    m_editor->StyleSetForeground(ScriptStyle::Keyword, colourOf(settingColour(kColourKeywords)));
+    m_editor->StyleSetForeground(ScriptStyle::String, colourOf(settingColour(kColourString)));
+}
+
+void CLumivaretView::ApplyBackColours()
+{
+    CScintillaWnd& editor = *m_editor;
+    const wxColour code = colourOf(settingColour(kColourCode));
+    for (const int style : {0, 1, 2, 3, 4, 5, 7, 8, 11, 12, 13, 9, 10, 14})
+        editor.StyleSetBackground(style, code);
+    editor.StyleSetBackground(ScriptStyle::HighlightedWord, colourOf(settingColour(kColourSelectionBk)));
+    editor.StyleSetForeground(ScriptStyle::HighlightedWord, colourOf(settingColour(kColourSelectedText)));
+    editor.StyleSetBackground(wxSTC_STYLE_DEFAULT, code);
+    const wxColour expandLine = colourOf(settingColour(kColourExpLine));
+    const wxColour expandBack = colourOf(settingColour(kColourExpBk));
+    for (const int marker : {wxSTC_MARKNUM_FOLDERSUB, wxSTC_MARKNUM_FOLDERMIDTAIL, wxSTC_MARKNUM_FOLDERTAIL})
+        editor.MarkerSetBackground(marker, expandLine);
+    for (const int marker : {wxSTC_MARKNUM_FOLDER, wxSTC_MARKNUM_FOLDEREND, wxSTC_MARKNUM_FOLDEROPEN,
+                             wxSTC_MARKNUM_FOLDEROPENMID}) {
+        editor.MarkerSetBackground(marker, expandBack);
+        editor.MarkerSetForeground(marker, expandLine);
+    }
+    editor.SetFoldMarginColour(true, expandBack);
+    editor.SetFoldMarginHiColour(true, expandBack);
+    editor.StyleSetBackground(wxSTC_STYLE_LINENUMBER, colourOf(settingColour(kColourLineBk)));
+    editor.SetCaretLineVisible(true);
+    editor.SetCaretLineBackground(colourOf(settingColour(kColourCurrentLine)));
+    editor.SetSelBackground(true, colourOf(settingColour(kColourSelectionBk)));
+}
+
+// The face is kept as set; when it is not installed here the editor shows
+// an installed CJK monospace face instead.
+void CLumivaretView::ApplyFontSettings(const std::u16string& face, int size, bool bold, int tabWidth)
+{
+    m_editor->StyleSetFaceName(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(EditorFaceFor(face)));
+    m_editor->StyleSetSize(wxSTC_STYLE_DEFAULT, size);
+    m_editor->StyleSetBold(wxSTC_STYLE_DEFAULT, bold);
+    m_editor->SetTabWidth(tabWidth);
+}
+
+void CLumivaretView::UpdateLineNumberMargin()
+{
+    const int digits = static_cast<int>(std::to_string(m_editor->GetLineCount()).size());
+    const int width = 8 * digits + 12;
+    if (m_editor->GetMarginWidth(kLineNumberMargin) != width)
+        m_editor->SetMarginWidth(kLineNumberMargin, width);
+    m_editor->StyleSetForeground(wxSTC_STYLE_LINENUMBER, colourOf(settingColour(kColourLine)));
+}
+
+void CLumivaretView::ShowCaretPosition()
+{
+    IShell* shell = ScriptViewShell();
+    if (!shell || !m_editor)
+        return;
+    const int position = m_editor->GetCurrentPos();
+    shell->SetCaretPosStatus(m_editor->LineFromPosition(position) + 1, m_editor->GetColumn(position) + 1);
+}
+
+// ---- the lexer ----
+
+// Styles whole lines from the line of the first unstyled byte to the line
+// the editor needs shown; the fold level of the line before gives the
+// first line's level.
+void CLumivaretView::OnStyleNeeded(wxStyledTextEvent& event)
+{
+    CScintillaWnd& editor = *m_editor;
+    const int firstLine = editor.LineFromPosition(editor.GetEndStyled());
+    const int start = editor.PositionFromLine(firstLine);
+    const int lastLine = editor.LineFromPosition(std::max(start, event.GetPosition()));
+    const int lineCount = editor.GetLineCount();
+    const int end = lastLine + 1 < lineCount ? editor.PositionFromLine(lastLine + 1) : editor.GetLength();
+    const int levelStart = firstLine > 0 ? NextLevelAfter(editor.GetFoldLevel(firstLine - 1)) : kFoldLevelBase;
+    const int length = end - start;
+    const char* text = length > 0 ? editor.GetRangePointer(start, length) : "";
+    m_lexer.Lex(std::string_view(text, static_cast<std::size_t>(length)), levelStart, m_lexed);
+    m_styledBytes += length;
+
+    editor.StartStyling(start);
+    if (length > 0)
+        editor.SetStyleBytes(length, reinterpret_cast<char*>(m_lexed.styles.data()));
+    int line = firstLine;
+    int nextLevel = levelStart;
+    for (const int level : m_lexed.levels) {
+        if (editor.GetFoldLevel(line) != level)
+            editor.SetFoldLevel(line, level);
+        nextLevel = NextLevelAfter(level);
+        ++line;
+    }
+    // The empty line after a final line end has no bytes to lex.
+    if (line == lineCount - 1 && line <= lastLine && end == editor.GetLength()) {
+        const int level = nextLevel | kFoldLevelWhiteFlag | (nextLevel << 16);
+        if (editor.GetFoldLevel(line) != level)
+            editor.SetFoldLevel(line, level);
+    }
+}
+
+// ---- commands ----
+
+void CLumivaretView::OnEditCut()
+{
+    m_editor->Cut();
+    ShowCaretPosition();
+}
+
+void CLumivaretView::OnEditCopy()
+{
+    m_editor->Copy();
+    ShowCaretPosition();
+}
+
+void CLumivaretView::OnEditPaste()
+{
+    m_editor->Paste();
+    ShowCaretPosition();
+}
+
+void CLumivaretView::OnEditSelectAll()
+{
+    m_editor->SelectAll();
+    ShowCaretPosition();
+}
+
+void CLumivaretView::OnEditDelete()
+{
+    m_editor->Clear();
+    ShowCaretPosition();
+}
+
+void CLumivaretView::OnEditUndo()
+{
+    m_editor->Undo();
+    ShowCaretPosition();
+}
+
+void CLumivaretView::OnEditRedo()
+{
+    m_editor->Redo();
+    ShowCaretPosition();
+}
+
+namespace {
+
+void applyCommentPlan(CScintillaWnd& editor, const CommentPlan& plan)
+{
+    editor.BeginUndoAction();
+    for (const LineEdit& edit : plan.edits) {
+        const int at = editor.PositionFromLine(static_cast<int>(edit.line)) + static_cast<int>(edit.column);
+        if (edit.insert)
+            editor.InsertText(at, "//");
+        else
+            editor.DeleteRange(at, 2);
+    }
+    if (plan.tooLongLine) {
+        // The lines changed so far stay changed, as one undo step.
+        editor.EndUndoAction();
+        ShowScriptMessage(LineTooLongMessage());
+        return;
+    }
+    const int start = static_cast<int>(plan.selectionStart);
+    const int end = static_cast<int>(plan.selectionEnd);
+    if (plan.caretAtStart) {
+        editor.GotoPos(end);
+        editor.SetCurrentPos(start);
+    } else {
+        editor.SetSelection(start, end);
+    }
+    editor.EndUndoAction();
+}
+
+} // namespace
+
+void CLumivaretView::OnAddComment()
+{
+    const EditorTextLines lines(*m_editor);
+    applyCommentPlan(*m_editor, PlanComment(lines, m_editor->GetSelectionStart(), m_editor->GetSelectionEnd(),
+                                            m_editor->GetCurrentPos()));
+    ShowCaretPosition();
+}
+
+void CLumivaretView::OnRemoveComment()
+{
+    const EditorTextLines lines(*m_editor);
+    applyCommentPlan(*m_editor, PlanUncomment(lines, m_editor->GetSelectionStart(), m_editor->GetSelectionEnd(),
+                                              m_editor->GetCurrentPos()));
+    ShowCaretPosition();
+}
+
+void CLumivaretView::OnToggleFoldAll()
+{
+    m_editor->FoldAll(wxSTC_FOLDACTION_TOGGLE);
+}
+
+void CLumivaretView::OnToggleBreakpoint()
+{
+    const int line = m_editor->LineFromPosition(m_editor->GetCurrentPos());
+    if (m_editor->MarkerGet(line) & (1 << kBreakpointMarker))
+        m_editor->MarkerDelete(line, kBreakpointMarker);
+    else
+        m_editor->MarkerAdd(line, kBreakpointMarker);
+}
+
+void CLumivaretView::OnDeleteAllBreakpoints()
+{
+    m_editor->MarkerDeleteAll(-1);
+}
+
+// ---- keys and the mouse ----
+
+bool CLumivaretView::RunShellCommand(int id)
+{
+    IShell* shell = ScriptViewShell();
+    return shell && shell->Commands().Run(id);
+}
+
+void CLumivaretView::OnEditorKeyDown(wxKeyEvent& event)
+{
+    if (!event.ControlDown() || event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode()) {
+    case 'C': OnEditCopy(); break;
+    case 'X': OnEditCut(); break;
+    case 'V': OnEditPaste(); break;
+    case 'A': OnEditSelectAll(); break;
+    case 'Z': OnEditUndo(); break;
+    case 'Y':
+    case 'R': OnEditRedo(); break;
+    case 'G': RunShellCommand(CommandId::ID_STATUS_CARET); break;
+    case 'F': RunShellCommand(CommandId::ID_EDIT_FIND); break;
+    case 'K': OnAddComment(); break;
+    case 'L': OnRemoveComment(); break;
+    case 'M': OnToggleFoldAll(); break;
+    // The history steps when it can; the key never moves the caret a word.
+    case WXK_LEFT: RunShellCommand(CommandId::ID_EDIT_GOBACK); break;
+    case WXK_RIGHT: RunShellCommand(CommandId::ID_EDIT_GOFORWARD); break;
+    case 'W': RunShellCommand(CommandId::ID_FIND_ALL_REFERENCES); break;
+    default: event.Skip(); break;
+    }
+}
+
+void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: m_tipText.clear(); break;
+    case WXK_F2: RunShellCommand(CommandId::ID_KX_TYPESETTING); return;
+    case WXK_ESCAPE: m_editor->AutoCompCancel(); break;
+    case WXK_F3: RunShellCommand(kGoToDefinitionId); return;
+    case WXK_F4: RunShellCommand(CommandId::ID_FIND_ALL_REFERENCES); return;
+    default: break;
+    }
+    event.Skip();
+}
+
+// The hover tip: the description of the catalogue function under the
+// mouse, as the editor's tooltip.
+void CLumivaretView::OnEditorMouseMove(wxMouseEvent& event)
+{
+    event.Skip();
+    const int position = m_editor->PositionFromPoint(event.GetPosition());
+    const int line = m_editor->LineFromPosition(position);
+    if (m_editor->GetLineLength(line) >= kMaxLineBytes)
+        return;
+    const std::string lineText = m_editor->GetLineBytes(line);
+    const std::string word(WordAround(lineText, static_cast<std::size_t>(position - m_editor->PositionFromLine(line))));
+    if (word == m_hoverWord)
+        return;
+    m_hoverWord = word;
+    const std::u16string description = word.empty() ? std::u16string() : g_ApiCatalog.FindFunctionText(support::FromUtf8(word));
+    if (description.empty())
+        m_editor->UnsetToolTip();
+    else
+        m_editor->SetToolTip(wxString::FromUTF8(support::ToUtf8(description)));
+}
+
+// ---- caret services ----
+
+void CLumivaretView::GoToLine(int line)
+{
+    m_editor->GotoLine(line);
+    FocusEditor();
+    m_editor->GotoPos(m_editor->PositionFromLine(line - 1));
+}
+
+void CLumivaretView::FocusEditor()
+{
+    m_editor->SetFocus();
+    m_editor->SetSTCFocus(true);
+}
+
+void CLumivaretView::GoToLineAndSelect(int line, const std::string& word)
+{
+    m_editor->GotoLine(line);
+    FocusEditor();
+    const int index = line - 1;
+    if (word.empty() || m_editor->GetLineLength(index) >= kMaxLineBytes)
+        return;
+    const std::size_t found = m_editor->GetLineBytes(index).find(word);
+    if (found == std::string::npos)
+        return;
+    const int start = m_editor->PositionFromLine(index) + static_cast<int>(found);
+    m_editor->SetSelection(start, start + static_cast<int>(word.size()));
+}
+
+void CLumivaretView::SetSelection(int start, int end)
+{
+    m_editor->SetSelection(start, end);
+}
+
+void CLumivaretView::ReplaceRange(int start, int end, const std::string& text)
+{
+    m_editor->SetSelection(start, end);
+    m_editor->ReplaceSelection(wxString::FromUTF8(text));
+}
+
+// ---- search services ----
+
+bool CLumivaretView::FindText(const std::string& text, int flags, std::vector<FindResult>& results) const
+{
+    if (text.empty())
+        return true;
+    const wxString pattern = wxString::FromUTF8(text);
+    const int length = static_cast<int>(text.size());
+    const int end = m_editor->GetLength();
+    const std::string path = GetDocument() ? GetDocument()->GetFilename().utf8_string() : std::string();
+    int start = 0;
+    while (true) {
+        const int position = m_editor->FindText(start, end, pattern, flags);
+        if (position < 0)
+            return true;
+        const int line = m_editor->LineFromPosition(position);
+        const int lineStart = m_editor->PositionFromLine(line);
+        const int lineLength = m_editor->LineLength(line);
+        const char* lineText = m_editor->GetRangePointer(lineStart, lineLength);
+        results.push_back({path, std::string(lineText, static_cast<std::size_t>(lineLength)), line, position,
+                           position + length});
+        start = position + length;
+    }
+}
+
+bool CLumivaretView::FindInFiles(const std::vector<std::string>& files, const std::string& text,
+                                 std::vector<FindResult>& results) const
+{
+    std::vector<FindResult> found = ::FindInFiles(files, text);
+    results.insert(results.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return true;
+}
+
+bool CLumivaretView::FindNextForReplace(const std::string& text, const std::string& replacement, int flags)
+{
+    const std::string selection = selectionBytes(*m_editor);
+    if (SelectionCountsAsText(selection, text, (flags & kFindMatchCase) != 0))
+        m_editor->ReplaceSelection(wxString::FromUTF8(replacement));
+    const int position = m_editor->FindText(m_editor->GetCurrentPos(), m_editor->GetLength(), wxString::FromUTF8(text), flags);
+    if (position < 0) {
+        m_editor->SetSelection(0, 0);
+        ShowScriptMessage("未找到需要替换的内容！");
+        return false;
+    }
+    m_editor->GotoPos(position);
+    m_editor->SetSelection(position, position + static_cast<int>(text.size()));
+    return true;
+}
+
+int CLumivaretView::ReplaceAll(const std::string& text, const std::string& replacement, int flags)
+{
+    if (text.empty() || text == replacement)
+        return 0;
+    const wxString pattern = wxString::FromUTF8(text);
+    const wxString replacementText = wxString::FromUTF8(replacement);
+    const bool matchCase = (flags & kFindMatchCase) != 0;
+    int replaced = 0;
+    int position = m_editor->FindText(0, m_editor->GetLength(), pattern, flags);
+    while (position != -1) {
+        m_editor->GotoPos(position);
+        m_editor->SetSelection(position, position + static_cast<int>(text.size()));
+        const std::string selection = selectionBytes(*m_editor);
+        if (SelectionCountsAsText(selection, text, matchCase)) {
+            m_editor->ReplaceSelection(replacementText);
+            ++replaced;
+        }
+        position = m_editor->FindText(m_editor->GetCurrentPos(), m_editor->GetLength(), pattern, flags);
+    }
+    return replaced;
+}
+
+// ---- completion list ----
+
+void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entries)
+{
+    m_completionEntries.clear();
+    const char separator = static_cast<char>(m_editor->AutoCompGetSeparator());
+    std::size_t start = 0;
+    while (start <= entries.size()) {
+        const std::size_t end = std::min(entries.find(separator, start), entries.size());
+        if (end > start)
+            m_completionEntries.push_back(entries.substr(start, end - start));
+        start = end + 1;
+    }
+    m_itemTipY = 0;
+    m_editor->AutoCompShow(enteredLength, wxString::FromUTF8(entries));
+}
+
+void CLumivaretView::OnCompletionSelection(wxStyledTextEvent& event)
+{
+    const std::string chosen = event.GetText().utf8_string();
+    const auto found = std::find_if(m_completionEntries.begin(), m_completionEntries.end(),
+                                    [&](const std::string& entry) { return entryText(entry) == chosen; });
+    const int index = found == m_completionEntries.end() ? 0 : static_cast<int>(found - m_completionEntries.begin());
+    const int rows = std::max(1, m_editor->AutoCompGetMaxHeight());
+    const int rowHeight = m_editor->TextHeight(m_editor->GetCurrentLine());
+    m_itemTipY = std::min(index, rows - 1) * rowHeight;
+    event.Skip();
+}
+
+wxRect CLumivaretView::GetAutoCompleteRect() const
+{
+    if (!m_editor->AutoCompActive())
+        return wxRect();
+    const int start = m_editor->AutoCompPosStart();
+    const int line = m_editor->LineFromPosition(start);
+    const wxPoint caret = m_editor->ClientToScreen(m_editor->PointFromPosition(start));
+    CompletionListGeometry geometry;
+    geometry.caretX = caret.x;
+    geometry.rowHeight = m_editor->TextHeight(line);
+    geometry.lineBottom = caret.y + geometry.rowHeight;
+    geometry.itemCount = static_cast<int>(m_completionEntries.size());
+    geometry.visibleRows = m_editor->AutoCompGetMaxHeight();
+    for (const std::string& entry : m_completionEntries) {
+        geometry.widestItem = std::max(geometry.widestItem,
+                                       m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(entryText(entry))));
+        if (entry.find('?') != std::string::npos)
+            geometry.imageWidth = 18;
+    }
+    const ScreenRect rect = CompletionListRect(geometry);
+    return wxRect(wxPoint(rect.left, rect.top + m_itemTipY), wxPoint(rect.right - 1, rect.bottom - 1));
+}
+
+bool CLumivaretView::IsAutoCompleteActive()
+{
+    if (m_editor->AutoCompActive())
+        return true;
+    m_tipText.clear();
+    return false;
+}

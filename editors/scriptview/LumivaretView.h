@@ -1,0 +1,144 @@
+#pragma once
+
+// The view of a ".t" script document: a tab of the main frame holding the
+// kind filter (1002) and the member list (1001) in a row at the top and the
+// editor (10000) below them, set up for the script language: our own
+// lexer (highlighting and folding, styled only from the first changed line
+// to the end of what is shown), keyword sets, colours and font from the
+// settings, line-number, marker and fold margins, UTF-8.
+//
+// Besides the editing commands (run by the shell's command rows through the
+// active view) it offers the caret services other parts call (GoToLine,
+// GoToLineAndSelect, SetSelection, ReplaceRange), the search services of
+// the find dialog, and the completion list's place for the completion tip.
+// Positions are the editor's byte offsets; the caret services take
+// one-based lines. Everything runs on the UI thread.
+
+#include "editors/lexer/ScriptKeywords.h"
+#include "editors/lexer/ScriptLexer.h"
+#include "editors/script/ScriptSearch.h"
+#include "editors/scriptview/ScintillaWnd.h"
+
+#include <wx/docview.h>
+
+#include <string>
+#include <vector>
+
+class wxComboBox;
+class wxPanel;
+
+// Control ids of the view's children.
+inline constexpr int kMemberListId = 1001;
+inline constexpr int kKindFilterId = 1002;
+inline constexpr int kEditorId = 10000;
+
+// The editor's markers and margins.
+inline constexpr int kBreakpointMarker = 1;
+inline constexpr int kPausedLineMarker = 2;
+inline constexpr int kLineNumberMargin = 0;
+inline constexpr int kSymbolMargin = 1;
+inline constexpr int kFoldMargin = 2;
+
+class CLumivaretView : public wxView {
+    wxDECLARE_DYNAMIC_CLASS(CLumivaretView);
+
+public:
+    bool OnCreate(wxDocument* document, long flags) override;
+    void OnDraw(wxDC*) override {}
+    bool OnClose(bool deleteWindow) override;
+    void OnActivateView(bool activate, wxView* activated, wxView* deactivated) override;
+    // The tab's title: the file name, with "*" while modified.
+    void OnChangeFilename() override;
+
+    CScintillaWnd* Editor() const { return m_editor; }
+    wxComboBox* KindFilter() const { return m_kindFilter; }
+    wxComboBox* MemberList() const { return m_memberList; }
+    // After the document loaded its file.
+    void OnInitialUpdate();
+
+    // ---- set-up and appearance ----
+    void SetupEditor();
+    void ApplyForeColours();
+    void ApplyBackColours();
+    void ApplyFontSettings(const std::u16string& face, int size, bool bold, int tabWidth);
+    // Keyword set 2: the words shown as the highlighted word (UTF-8).
+    void SetHighlightWords(const std::string& words);
+    const ScriptKeywords& Keywords() const { return m_keywords; }
+    // The face the editor really uses for the settings' face.
+    static std::string EditorFaceFor(const std::u16string& requested);
+
+    // ---- commands ----
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditSelectAll();
+    void OnEditDelete();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnAddComment();
+    void OnRemoveComment();
+    void OnToggleFoldAll();
+    void OnToggleBreakpoint();
+    void OnDeleteAllBreakpoints();
+
+    // ---- caret services ----
+    void GoToLine(int line);
+    void FocusEditor();
+    void GoToLineAndSelect(int line, const std::string& word);
+    void SetSelection(int start, int end);
+    void ReplaceRange(int start, int end, const std::string& text);
+
+    // ---- search services of the find dialog (texts in UTF-8) ----
+    // Appends every hit in the editor (zero-based lines, the line's text
+    // with its line end); true.
+    bool FindText(const std::string& text, int flags, std::vector<FindResult>& results) const;
+    // Appends the hits in the files as stored on disk (one-based lines).
+    bool FindInFiles(const std::vector<std::string>& files, const std::string& text,
+                     std::vector<FindResult>& results) const;
+    // Replaces the selection when it counts as the text, then selects the
+    // next hit; false (after the message) when there is none.
+    bool FindNextForReplace(const std::string& text, const std::string& replacement, int flags);
+    // The number of replacements.
+    int ReplaceAll(const std::string& text, const std::string& replacement, int flags);
+
+    // ---- completion list ----
+    wxRect GetAutoCompleteRect() const;
+    bool IsAutoCompleteActive();
+    // Shows the completion list with its entries (blank-separated, as the
+    // editor takes them) and remembers them for the list's rectangle.
+    void ShowAutoComplete(int enteredLength, const std::string& entries);
+
+    // The caret position and the line-number margin, after a move or edit.
+    void ShowCaretPosition();
+    void UpdateLineNumberMargin();
+    // How many times the lexer was asked to style, and how many bytes in
+    // all (for the benchmark and the tests).
+    long long StyledBytes() const { return m_styledBytes; }
+
+private:
+    void LayoutChildren();
+    void FillKindFilter(bool moduleProject);
+    void ApplyKeywordSets();
+    void OnStyleNeeded(wxStyledTextEvent& event);
+    void OnSavePoint(bool reached);
+    void OnEditorKeyDown(wxKeyEvent& event);
+    void OnEditorKeyUp(wxKeyEvent& event);
+    void OnEditorMouseMove(wxMouseEvent& event);
+    void OnCompletionSelection(wxStyledTextEvent& event);
+    bool RunShellCommand(int id);
+
+    wxPanel* m_panel = nullptr;
+    wxComboBox* m_kindFilter = nullptr;
+    wxComboBox* m_memberList = nullptr;
+    CScintillaWnd* m_editor = nullptr;
+    ScriptKeywords m_keywords;
+    ScriptLexer m_lexer{m_keywords};
+    ScriptLexer::Result m_lexed;
+    long long m_styledBytes = 0;
+    // The vertical place of the highlighted completion entry in the list.
+    int m_itemTipY = 0;
+    std::string m_tipText;
+    std::vector<std::string> m_completionEntries;
+    std::string m_hoverWord;
+    int m_lineCount = 0;
+};

@@ -1,0 +1,62 @@
+#include "editors/scriptview/ScintillaWnd.h"
+
+#include "editors/script/ScriptFile.h"
+#include "editors/scriptview/ScriptMessages.h"
+
+CScintillaWnd::CScintillaWnd(wxWindow* parent, wxWindowID id)
+    : wxStyledTextCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, wxString::FromUTF8("Lumivaret"))
+{
+}
+
+bool CScintillaWnd::LoadFile(const std::string& path)
+{
+    const ScriptFileContents contents = ReadScriptFile(path);
+    if (contents.status != ScriptFileStatus::Missing && contents.status != ScriptFileStatus::CannotOpen)
+        m_filePath = path;
+    if (contents.status != ScriptFileStatus::Ok) {
+        ShowScriptMessage(ScriptFileMessage(contents.status, path, false));
+        return false;
+    }
+    if (GetReadOnly())
+        SetReadOnly(false);
+    Cancel();
+    SetUndoCollection(false);
+    EmptyUndoBuffer();
+    ClearAll();
+    MarkerDeleteAll(-1);
+    AddTextRaw(contents.text.data(), static_cast<int>(contents.text.size()));
+    SetUndoCollection(true);
+    EmptyUndoBuffer();
+    SetSavePoint();
+    GotoPos(0);
+    ChooseCaretX();
+    return true;
+}
+
+bool CScintillaWnd::SaveFile(const std::string& path)
+{
+    const ScriptFileStatus status = WriteScriptFile(path, GetBytes());
+    if (status != ScriptFileStatus::Ok) {
+        ShowScriptMessage(ScriptFileMessage(status, path, true));
+        return false;
+    }
+    SetSavePoint();
+    return true;
+}
+
+std::string CScintillaWnd::GetBytes() const
+{
+    const int length = GetLength();
+    const char* text = GetCharacterPointer();
+    return text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string CScintillaWnd::GetLineBytes(int line) const
+{
+    const int start = PositionFromLine(line);
+    const int end = GetLineEndPosition(line);
+    if (end <= start)
+        return {};
+    const char* text = GetRangePointer(start, end - start);
+    return text ? std::string(text, static_cast<std::size_t>(end - start)) : std::string();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The editing component of an editor view: a wxStyledTextCtrl that
+// remembers the path of the file it shows and moves text between that file
+// and itself. LoadFile hands the file's bytes to the component unchanged
+// (behind a dropped UTF-8 byte-order mark), clearing undo history and
+// markers, and sets the save point; SaveFile writes the component's bytes
+// back (atomically, see ScriptFile.h) and sets the save point only when the
+// file was written. Failures are shown through the editors' message sink
+// and reported as false.
+
+#include <wx/stc/stc.h>
+
+#include <string>
+
+class CScintillaWnd : public wxStyledTextCtrl {
+public:
+    CScintillaWnd(wxWindow* parent, wxWindowID id);
+
+    // `path` is UTF-8. False when the file is missing, cannot be opened,
+    // is UTF-16 or too large; the path is remembered once the file exists
+    // and could be opened, also when its contents are then refused.
+    bool LoadFile(const std::string& path);
+    bool SaveFile(const std::string& path);
+    const std::string& GetFilePath() const { return m_filePath; }
+
+    // The component's text as bytes, zero bytes included.
+    std::string GetBytes() const;
+    std::string GetLineBytes(int line) const;
+
+private:
+    std::string m_filePath;
+};

@@ -1,0 +1,30 @@
+#include "editors/scriptview/ScriptMessages.h"
+
+#include "editors/scriptview/ScriptViewHost.h"
+
+#include <wx/msgdlg.h>
+
+namespace {
+
+std::function<void(const std::string&)>& sink()
+{
+    static std::function<void(const std::string&)> instance;
+    return instance;
+}
+
+} // namespace
+
+void ShowScriptMessage(const std::string& utf8)
+{
+    if (sink()) {
+        sink()(utf8);
+        return;
+    }
+    wxWindow* parent = ScriptViewShell() ? ScriptViewShell()->FrameWindow() : nullptr;
+    wxMessageBox(wxString::FromUTF8(utf8), wxString::FromUTF8("Lumivaret"), wxOK, parent);
+}
+
+void SetScriptMessageSink(std::function<void(const std::string&)> sink_)
+{
+    sink() = std::move(sink_);
+}

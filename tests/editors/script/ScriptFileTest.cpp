@@ -1,0 +1,157 @@
+// Loading and saving ".t" files byte for byte: byte-order marks, zero
+// bytes, the UTF-16 refusal, read-only files, and saves that fail without
+// losing the old file.
+
+#include "editors/script/ScriptFile.h"
+
+#include "support/SupportTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using supporttest::ReadBytes;
+using supporttest::TemporaryFolder;
+using supporttest::WriteBytes;
+
+namespace {
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+    ScriptFileStatus status;
+    std::string text;
+    bool mark;
+};
+
+TEST(ScriptFileTest, LoadingKeepsEveryByteBehindAUtf8Mark)
+{
+    using namespace std::string_literals;
+    const LoadCase cases[] = {
+        {"plain utf-8", "var 变量 = 1\n", ScriptFileStatus::Ok, "var 变量 = 1\n", false},
+        {"utf-8 mark dropped", "\xEF\xBB\xBFif a\nend\n", ScriptFileStatus::Ok, "if a\nend\n", true},
+        {"only the mark", "\xEF\xBB\xBF", ScriptFileStatus::Ok, "", true},
+        {"two marks drop one", "\xEF\xBB\xBF\xEF\xBB\xBFx", ScriptFileStatus::Ok, "\xEF\xBB\xBFx", true},
+        {"empty file", "", ScriptFileStatus::Ok, "", false},
+        {"one byte", "a", ScriptFileStatus::Ok, "a", false},
+        {"two bytes of a mark", "\xEF\xBB", ScriptFileStatus::Ok, "\xEF\xBB", false},
+        {"zero byte kept", "ab\0cd\n"s, ScriptFileStatus::Ok, "ab\0cd\n"s, false},
+        {"utf-16 little endian refused", "\xFF\xFEv\0a\0"s, ScriptFileStatus::Utf16Refused, "", false},
+        {"utf-16 big endian read as bytes", "\xFE\xFF\0v"s, ScriptFileStatus::Ok, "\xFE\xFF\0v"s, false},
+        {"invalid utf-8 kept", "\xC3(\xFF", ScriptFileStatus::Ok, "\xC3(\xFF", false},
+    };
+    TemporaryFolder folder;
+    for (const LoadCase& test : cases) {
+        const auto path = folder / "case.t";
+        WriteBytes(path, test.bytes);
+        const ScriptFileContents contents = ReadScriptFile(path.string());
+        EXPECT_EQ(contents.status, test.status) << test.name;
+        EXPECT_EQ(contents.text, test.text) << test.name;
+        EXPECT_EQ(contents.hadByteOrderMark, test.mark) << test.name;
+    }
+}
+
+TEST(ScriptFileTest, AMissingFileOrAFolderIsNotLoaded)
+{
+    TemporaryFolder folder;
+    EXPECT_EQ(ReadScriptFile((folder / "none.t").string()).status, ScriptFileStatus::Missing);
+    std::filesystem::create_directory(folder / "dir.t");
+    EXPECT_EQ(ReadScriptFile((folder / "dir.t").string()).status, ScriptFileStatus::CannotOpen);
+}
+
+TEST(ScriptFileTest, AReadOnlyFileCanBeLoaded)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "ro.t";
+    WriteBytes(path, "if a\nend\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const ScriptFileContents contents = ReadScriptFile(path.string());
+    EXPECT_EQ(contents.status, ScriptFileStatus::Ok);
+    EXPECT_EQ(contents.text, "if a\nend\n");
+}
+
+TEST(ScriptFileTest, SavingWritesTheTextWithoutAMarkAndKeepsThePermissions)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "a.t";
+    WriteBytes(path, "\xEF\xBB\xBFold text that is longer\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::others_read);
+    using namespace std::string_literals;
+    const std::string text = "变量 a\0b\n"s;
+    EXPECT_EQ(WriteScriptFile(path.string(), text), ScriptFileStatus::Ok);
+    EXPECT_EQ(ReadBytes(path), text);
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::others_read);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(ScriptFileTest, ALinkedFileIsRewrittenAndTheLinkStays)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    const auto target = folder / "real" / "t.t";
+    WriteBytes(target, "old");
+    std::filesystem::create_symlink(target, folder / "link.t");
+    EXPECT_EQ(WriteScriptFile((folder / "link.t").string(), "new"), ScriptFileStatus::Ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.t"));
+    EXPECT_EQ(ReadBytes(target), "new");
+}
+
+TEST(ScriptFileTest, AFileIsOnlyRewrittenNeverCreated)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "gone.t";
+    EXPECT_EQ(WriteScriptFile(path.string(), "x"), ScriptFileStatus::Missing);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::Missing, "/p/gone.t", true), "保存失败，文件不存在!错误路径：/p/gone.t");
+}
+
+// Failures injected so that they hold for any user, root included.
+TEST(ScriptFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "dir.t");
+    WriteBytes(folder / "dir.t" / "inside", "kept");
+    EXPECT_EQ(WriteScriptFile((folder / "dir.t").string(), "x"), ScriptFileStatus::WriteFailed);
+    EXPECT_EQ(ReadBytes(folder / "dir.t" / "inside"), "kept");
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::WriteFailed, "", true), "保存失败,请重试!");
+
+    // A dangling link: the file it names does not exist, so nothing is made.
+    std::filesystem::create_symlink(folder / "nowhere" / "x.t", folder / "dangling.t");
+    EXPECT_EQ(WriteScriptFile((folder / "dangling.t").string(), "x"), ScriptFileStatus::Missing);
+    EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+}
+
+TEST(ScriptFileTest, ASaveThatCannotCreateItsTemporaryFileFailsWithoutTouchingTheTarget)
+{
+    if (geteuid() == 0) {
+        // Folder rights do not stop root, so the target lies in a folder
+        // where no file can be created by anyone.
+        const std::string before = ReadBytes("/proc/self/comm");
+        EXPECT_EQ(WriteScriptFile("/proc/self/comm", "x"), ScriptFileStatus::WriteFailed);
+        EXPECT_EQ(ReadBytes("/proc/self/comm"), before);
+        return;
+    }
+    TemporaryFolder folder;
+    const auto path = folder / "a.t";
+    WriteBytes(path, "old");
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(WriteScriptFile(path.string(), "new"), ScriptFileStatus::WriteFailed);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(path), "old");
+}
+
+TEST(ScriptFileTest, MessagesNameThePath)
+{
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::Missing, "/a/b.t", false), "/a/b.t 不存在");
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::CannotOpen, "/a/b.t", false), "不能打开文件 /a/b.t");
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::Utf16Refused, "/a/b.t", false),
+              "当前KX不支持低版本的KX项目，\n请使用5.0之前的KX打开此源码！");
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::Ok, "/a/b.t", false), "");
+}
+
+} // namespace
