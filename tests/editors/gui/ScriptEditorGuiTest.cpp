@@ -1,0 +1,386 @@
+// The script editor in the running IDE on an Xvfb display: a ".t" file
+// opens in it, is typed in, undone, folded, commented, saved and checked on
+// disk; the go-to-line dialog, the highlighting of a known line and the
+// status bar's caret and file-size fields; files the editor refuses or
+// cannot save.
+
+#include "shell/ShellTestUtil.h"
+
+#include "editors/feature/EditorsFeature.h"
+#include "editors/lexer/ScriptLexer.h"
+#include "editors/scriptview/JumperLineDlg.h"
+#include "editors/scriptview/LumivaretDoc.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptMessages.h"
+
+#include "shell/api/CommandIds.h"
+#include "shell/core/BackgroundThreads.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
+#include "shell/ui/WxText.h"
+
+#include <wx/aui/tabmdi.h>
+#include <wx/evtloop.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <filesystem>
+
+using namespace std::chrono_literals;
+using namespace CommandId;
+using supporttest::ReadBytes;
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::WriteBytes;
+
+namespace {
+
+class EditorTestApp final : public CLumivaretApp {
+public:
+    EditorTestApp() { AddFeature(std::make_unique<EditorsFeature>()); }
+};
+
+} // namespace
+
+wxDECLARE_APP(EditorTestApp);
+wxIMPLEMENT_APP_NO_MAIN(EditorTestApp);
+
+namespace {
+
+void RunEventsFor(std::chrono::milliseconds duration)
+{
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    timer.StartOnce(static_cast<int>(duration.count()));
+    loop.Run();
+}
+
+class ScriptEditorGuiTest : public shelltest::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
+        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
+        g_bStopThreads = false;
+        SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
+        wxGetApp().SetCommandLineText(u"");
+        ASSERT_TRUE(wxGetApp().OnInit());
+        RunEventsFor(300ms);
+        m_frame = wxGetApp().MainFrame();
+        ASSERT_NE(m_frame, nullptr);
+    }
+
+    void TearDown() override
+    {
+        // Nothing asks to save changes at the end of a test.
+        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+            document->Modify(false);
+        if (CMainFrame* frame = wxGetApp().MainFrame())
+            frame->Close(true);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
+            RunEventsFor(50ms);
+        wxGetApp().OnExit();
+        SetScriptMessageSink({});
+        ShellFixture::TearDown();
+    }
+
+    // Opens the file in the script editor; its view, or nullptr.
+    CLumivaretView* Open(const std::filesystem::path& path)
+    {
+        if (!wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(path)))
+            return nullptr;
+        RunEventsFor(100ms);
+        return ActiveScriptView();
+    }
+
+    bool Run(int id) { return wxGetApp().Shell().Commands().Run(id); }
+
+    static std::string TabTitle(CLumivaretView& view)
+    {
+        auto* frame = wxDynamicCast(view.GetFrame(), wxAuiMDIChildFrame);
+        return frame ? frame->GetTitle().utf8_string() : std::string();
+    }
+
+    std::string StatusText(int id) const { return m_frame->MainStatusBar()->ElementText(id).utf8_string(); }
+
+    TemporaryFolder m_dataFolder;
+    TemporaryFolder m_files;
+    CMainFrame* m_frame = nullptr;
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(ScriptEditorGuiTest, TypingUndoAndSaveKeepTheFileUtf8WithoutItsMark)
+{
+    const auto path = m_files / "演示.t";
+    WriteBytes(path, "\xEF\xBB\xBF功能 入口()\n    x = 1\n结束\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    EXPECT_EQ(editor.GetBytes(), "功能 入口()\n    x = 1\n结束\n");
+    EXPECT_EQ(TabTitle(*view), "演示.t");
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_FALSE(m_frame->IsCommandEnabled(ID_EDIT_UNDO));
+
+    editor.GotoPos(editor.GetLineEndPosition(1));
+    editor.AddText(wxString::FromUTF8(" + 变量"));
+    RunEventsFor(50ms);
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    EXPECT_EQ(TabTitle(*view), "演示.t*");
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_EDIT_UNDO));
+
+    EXPECT_TRUE(Run(ID_EDIT_UNDO));
+    RunEventsFor(50ms);
+    EXPECT_EQ(editor.GetBytes(), "功能 入口()\n    x = 1\n结束\n");
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_EQ(TabTitle(*view), "演示.t");
+    EXPECT_TRUE(Run(ID_EDIT_REDO));
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+
+    EXPECT_TRUE(Run(ID_FILE_SAVE));
+    RunEventsFor(50ms);
+    EXPECT_EQ(ReadBytes(path), "功能 入口()\n    x = 1 + 变量\n结束\n");
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_EQ(TabTitle(*view), "演示.t");
+    EXPECT_EQ(StatusText(ID_STATUS_FILESIZE).find("文件大小"), 0u);
+    EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find(std::to_string(editor.GetLength())), std::string::npos);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(ScriptEditorGuiTest, AKnownLineIsHighlightedAndBlocksFold)
+{
+    const auto path = m_files / "a.t";
+    WriteBytes(path, "function f()\n    变量 s = 消息框(\"x // y\") // 注释\n    if (s > 12)\n    end\nend\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.Colourise(0, -1);
+    const std::string line = editor.GetLineBytes(1);
+    const int start = editor.PositionFromLine(1);
+    const auto styleOf = [&](const std::string& piece) {
+        return editor.GetStyleAt(start + static_cast<int>(line.find(piece)));
+    };
+    EXPECT_EQ(styleOf("变量"), ScriptStyle::Keyword);
+    EXPECT_EQ(styleOf("s ="), ScriptStyle::Identifier);
+    EXPECT_EQ(styleOf("="), ScriptStyle::Operator);
+    EXPECT_EQ(styleOf("消息框"), ScriptStyle::CatalogueName); // from the sample catalogue
+    EXPECT_EQ(styleOf("\"x"), ScriptStyle::String);
+    EXPECT_EQ(styleOf("// y"), ScriptStyle::String);
+    EXPECT_EQ(styleOf("// 注释"), ScriptStyle::Comment);
+    EXPECT_EQ(editor.GetStyleAt(editor.PositionFromLine(2) + 12), ScriptStyle::Number);
+
+    EXPECT_TRUE(editor.GetFoldLevel(0) & kFoldLevelHeaderFlag);
+    EXPECT_TRUE(editor.GetFoldLevel(2) & kFoldLevelHeaderFlag);
+    EXPECT_TRUE(Run(ID_EDIT_TOGGLEFOLDALL));
+    EXPECT_FALSE(editor.GetLineVisible(1));
+    EXPECT_FALSE(editor.GetFoldExpanded(0));
+    EXPECT_TRUE(Run(ID_EDIT_TOGGLEFOLDALL));
+    EXPECT_TRUE(editor.GetLineVisible(1));
+
+    // Typing "end" styles the edited line anew and changes the fold below it.
+    editor.GotoPos(editor.PositionFromLine(2));
+    editor.AddText("end\n");
+    editor.Colourise(0, -1);
+    EXPECT_EQ(editor.GetStyleAt(editor.PositionFromLine(2)), ScriptStyle::Keyword);
+    EXPECT_FALSE(editor.GetFoldLevel(4) & kFoldLevelHeaderFlag);
+    EXPECT_TRUE(editor.GetFoldLevel(3) & kFoldLevelHeaderFlag);
+}
+
+TEST_F(ScriptEditorGuiTest, StylingAfterAKeyCoversOnlyTheEditedLineOnwards)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "变量 x" + std::to_string(i) + " = " + std::to_string(i) + " // 行\n";
+    const auto path = m_files / "long.t";
+    WriteBytes(path, text);
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    RunEventsFor(100ms);
+    const long long afterOpen = view->StyledBytes();
+    EXPECT_GT(afterOpen, 0);
+    EXPECT_LT(afterOpen, static_cast<long long>(text.size()) / 10); // only what is shown
+
+    editor.GotoPos(editor.PositionFromLine(10));
+    editor.AddText("y");
+    editor.Update();
+    RunEventsFor(100ms);
+    const long long perKey = view->StyledBytes() - afterOpen;
+    EXPECT_GT(perKey, 0);
+    EXPECT_LT(perKey, static_cast<long long>(text.size()) / 10);
+}
+
+TEST_F(ScriptEditorGuiTest, CommentAndUncommentTheSelectedLinesAsOneUndoStep)
+{
+    const auto path = m_files / "c.t";
+    WriteBytes(path, "a = 1\n\n    b = 2\nc\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.SetSelection(0, editor.PositionFromLine(3));
+    EXPECT_TRUE(Run(ID_EDIT_ADDCOMMENT));
+    EXPECT_EQ(editor.GetBytes(), "//a = 1\n\n//    b = 2\nc\n");
+    EXPECT_EQ(editor.GetSelectedText().utf8_string(), "//a = 1\n\n//    b = 2\n");
+    EXPECT_TRUE(Run(ID_EDIT_REMOVECOMMENT));
+    EXPECT_EQ(editor.GetBytes(), "a = 1\n\n    b = 2\nc\n");
+    EXPECT_TRUE(Run(ID_EDIT_UNDO));
+    EXPECT_EQ(editor.GetBytes(), "//a = 1\n\n//    b = 2\nc\n");
+}
+
+TEST_F(ScriptEditorGuiTest, GoToLineDialogMovesTheCaretOrExplainsTheRange)
+{
+    std::string text;
+    for (int i = 1; i < 120; ++i)
+        text += "x" + std::to_string(i) + "\n";
+    const auto path = m_files / "g.t";
+    WriteBytes(path, text); // 119 lines and the empty 120th
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.GotoLine(6);
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_STATUS_CARET));
+
+    CKXJumperLineDlg dialog(m_frame, view);
+    EXPECT_EQ(dialog.Label()->GetLabel().utf8_string(), "行号:(1 - 120)");
+    EXPECT_EQ(dialog.LineBox()->GetValue().utf8_string(), "7");
+    dialog.LineBox()->SetValue("121");
+    EXPECT_FALSE(dialog.OnOK());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "跳转失败,原因:\n指定行数(121)已超出最大行数(120)!");
+    dialog.LineBox()->SetValue("120");
+    EXPECT_TRUE(dialog.OnOK());
+    EXPECT_EQ(editor.GetCurrentPos(), editor.PositionFromLine(119));
+    RunEventsFor(50ms);
+    EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 120   列: 1");
+
+    view->GoToLineAndSelect(3, "3");
+    EXPECT_EQ(editor.GetSelectedText().utf8_string(), "3");
+    EXPECT_EQ(editor.GetSelectionStart(), editor.PositionFromLine(2) + 1);
+}
+
+TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)
+{
+    const auto first = m_files / "one.t";
+    const auto second = m_files / "two.t";
+    WriteBytes(first, "a\nb\nc\n");
+    WriteBytes(second, "0123456789\n");
+    CLumivaretView* one = Open(first);
+    ASSERT_NE(one, nullptr);
+    one->Editor()->GotoPos(4);
+    RunEventsFor(50ms);
+    EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 3   列: 1");
+    CLumivaretView* two = Open(second);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(two, one);
+    two->Editor()->GotoPos(5);
+    RunEventsFor(50ms);
+    EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 1   列: 6");
+    EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find("11"), std::string::npos);
+    one->Activate(true);
+    RunEventsFor(50ms);
+    EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 3   列: 1");
+    EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find("6"), std::string::npos);
+    EXPECT_EQ(ActiveScriptView(), one);
+}
+
+TEST_F(ScriptEditorGuiTest, FilesTheEditorRefusesOrCannotSaveLoseNothing)
+{
+    // UTF-16: refused, no document stays open.
+    const auto utf16 = m_files / "old.t";
+    WriteBytes(utf16, std::string("\xFF\xFEv\0a\0", 6));
+    EXPECT_EQ(Open(utf16), nullptr);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "当前KX不支持低版本的KX项目，\n请使用5.0之前的KX打开此源码！");
+    for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+        EXPECT_NE(document->GetFilename().utf8_string(), utf16.string());
+
+    // A zero byte: the whole file is loaded and written back.
+    const auto zero = m_files / "zero.t";
+    const std::string bytes("a\0b\nc", 5);
+    WriteBytes(zero, bytes);
+    CLumivaretView* view = Open(zero);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Editor()->GetBytes(), bytes);
+    view->Editor()->AppendText("d");
+    EXPECT_TRUE(view->GetDocument()->Save());
+    EXPECT_EQ(ReadBytes(zero), bytes + "d");
+
+    // A read-only file can be viewed.
+    const auto readOnly = m_files / "ro.t";
+    WriteBytes(readOnly, "x = 1\n");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    ASSERT_NE(Open(readOnly), nullptr);
+
+    // A save to a file deleted meanwhile fails, says so and stays modified.
+    view = Open(zero);
+    ASSERT_NE(view, nullptr);
+    view->Editor()->AppendText("e");
+    std::filesystem::remove(zero);
+    m_messages.clear();
+    EXPECT_FALSE(view->GetDocument()->Save());
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "保存失败，文件不存在!错误路径：" + zero.string());
+    EXPECT_FALSE(std::filesystem::exists(zero));
+}
+
+TEST_F(ScriptEditorGuiTest, BreakpointMarkersAndTheCompletionListsPlace)
+{
+    const auto path = m_files / "b.t";
+    WriteBytes(path, "a\nb\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    // The frame keeps the breakpoint commands disabled; the view's own
+    // actions are what the debugger will call.
+    EXPECT_FALSE(m_frame->IsCommandEnabled(ID_DEBUG_TOGGLE_BREAKPOINT));
+    editor.GotoPos(2);
+    view->OnToggleBreakpoint();
+    EXPECT_EQ(editor.MarkerGet(1), 1 << kBreakpointMarker);
+    editor.MarkerAdd(0, kPausedLineMarker);
+    view->OnToggleBreakpoint();
+    EXPECT_EQ(editor.MarkerGet(1), 0);
+    view->OnToggleBreakpoint();
+    view->OnDeleteAllBreakpoints();
+    EXPECT_EQ(editor.MarkerGet(0), 0); // the paused line's arrow goes too
+    EXPECT_EQ(editor.MarkerGet(1), 0);
+
+    EXPECT_FALSE(view->IsAutoCompleteActive());
+    editor.SetFocus();
+    editor.GotoPos(editor.GetLength());
+    view->ShowAutoComplete(0, "alpha beta gamma");
+    ASSERT_TRUE(view->IsAutoCompleteActive());
+    const wxRect list = view->GetAutoCompleteRect();
+    const wxPoint caret = editor.ClientToScreen(editor.PointFromPosition(editor.GetCurrentPos()));
+    EXPECT_GE(list.GetTop(), caret.y);
+    EXPECT_LE(list.GetLeft(), caret.x);
+    EXPECT_GE(list.GetHeight(), 3 * editor.TextHeight(0));
+    editor.AutoCompCancel();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
+            << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
+            << " " << message.ToStdString(wxConvUTF8);
+    });
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display for the GUI tests\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
