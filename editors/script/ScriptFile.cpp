@@ -109,6 +109,13 @@ ScriptFileContents ReadScriptFile(const std::string& path)
         contents.status = ScriptFileStatus::CannotOpen;
         return contents;
     }
+    return DecodeScriptFileBytes(std::move(contents.text));
+}
+
+ScriptFileContents DecodeScriptFileBytes(std::string bytes)
+{
+    ScriptFileContents contents;
+    contents.text = std::move(bytes);
     if (const std::size_t mark = Utf8ByteOrderMarkLength(contents.text)) {
         contents.text.erase(0, mark);
         contents.hadByteOrderMark = true;

@@ -44,6 +44,8 @@ struct ScriptFileContents {
 
 // `path` is UTF-8.
 ScriptFileContents ReadScriptFile(const std::string& path);
+// What ReadScriptFile makes of a file's bytes once they are read.
+ScriptFileContents DecodeScriptFileBytes(std::string bytes);
 ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text);
 
 // The message shown for a failed read or write of `path` (UTF-8); empty for
