@@ -234,6 +234,10 @@ void CLumivaretView::SetupEditor()
     ApplyFontSettings(settings.fontFace, settings.fontSize, settings.fontBold, settings.tabWidth);
 
     editor.SetLexer(wxSTC_LEX_CONTAINER);
+    // The lexer sets a style run and a fold level for every line it
+    // styles; nothing here listens to those changes, and sending each one
+    // as an event would cost more than the lexing.
+    editor.SetModEventMask(wxSTC_MODEVENTMASKALL & ~(wxSTC_MOD_CHANGEFOLD | wxSTC_MOD_CHANGESTYLE));
     ApplyKeywordSets();
     ApplyForeColours();
 
