@@ -63,10 +63,14 @@ private:
     CScintillaWnd& m_editor;
 };
 
+// The selected bytes, whatever their length (zero bytes included).
 std::string selectionBytes(CScintillaWnd& editor)
 {
-    const wxCharBuffer selection = editor.GetSelectedTextRaw();
-    return std::string(selection.data(), selection.length());
+    const int start = editor.GetSelectionStart();
+    const int length = editor.GetSelectionEnd() - start;
+    if (length <= 0)
+        return {};
+    return std::string(editor.GetRangePointer(start, length), static_cast<std::size_t>(length));
 }
 
 // The entry's text without its image suffix ("name?2").

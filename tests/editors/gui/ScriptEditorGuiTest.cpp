@@ -22,6 +22,7 @@
 #include "shell/ui/WxText.h"
 
 #include <wx/aui/tabmdi.h>
+#include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -361,6 +362,146 @@ TEST_F(ScriptEditorGuiTest, BreakpointMarkersAndTheCompletionListsPlace)
     EXPECT_LE(list.GetLeft(), caret.x);
     EXPECT_GE(list.GetHeight(), 3 * editor.TextHeight(0));
     editor.AutoCompCancel();
+}
+
+TEST_F(ScriptEditorGuiTest, SearchAndReplaceServices)
+{
+    const auto path = m_files / "s.t";
+    WriteBytes(path, "abc ABC\nxabcd\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+
+    std::vector<FindResult> hits;
+    EXPECT_TRUE(view->FindText("abc", kFindMatchCase, hits));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].line, 0); // zero-based in the editor
+    EXPECT_EQ(hits[0].lineText, "abc ABC\n");
+    EXPECT_EQ(hits[1].line, 1);
+    EXPECT_EQ(hits[1].start, 9);
+    EXPECT_EQ(hits[1].end, 12);
+    EXPECT_EQ(hits[1].path, path.string());
+    hits.clear();
+    EXPECT_TRUE(view->FindText("abc", 0, hits));
+    EXPECT_EQ(hits.size(), 3u);
+
+    // With match case a longer selection that begins with the text counts;
+    // the search goes on from the caret, and with nothing further the caret
+    // goes to the start and the message shows.
+    editor.SetSelection(9, 13); // "abcd"
+    EXPECT_FALSE(view->FindNextForReplace("abc", "Z", kFindMatchCase));
+    EXPECT_EQ(editor.GetBytes(), "abc ABC\nxZ\n");
+    EXPECT_EQ(editor.GetCurrentPos(), 0);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "未找到需要替换的内容！");
+    // Without it, "abc" counts for "ABC" and the next hit is selected.
+    editor.SetSelection(0, 3);
+    EXPECT_TRUE(view->FindNextForReplace("ABC", "q", 0));
+    EXPECT_EQ(editor.GetBytes(), "q ABC\nxZ\n");
+    EXPECT_EQ(editor.GetSelectionStart(), 2);
+    EXPECT_EQ(editor.GetSelectionEnd(), 5);
+    // A longer selection does not count then.
+    editor.SetText("abcd abc");
+    editor.SetSelection(0, 4);
+    EXPECT_TRUE(view->FindNextForReplace("abc", "q", 0));
+    EXPECT_EQ(editor.GetBytes(), "abcd abc");
+    EXPECT_EQ(editor.GetSelectionStart(), 5);
+    EXPECT_EQ(m_messages.size(), 1u);
+
+    // Replace all of "a" by "aa" makes one pass; of a text by itself nothing.
+    editor.SetText("a-a-a");
+    editor.GotoPos(0);
+    EXPECT_EQ(view->ReplaceAll("a", "aa", 0), 3);
+    EXPECT_EQ(editor.GetBytes(), "aa-aa-aa");
+    EXPECT_EQ(view->ReplaceAll("aa", "aa", 0), 0);
+    EXPECT_EQ(view->ReplaceAll("", "x", 0), 0);
+
+    view->ReplaceRange(0, 2, "变量");
+    EXPECT_EQ(editor.GetBytes(), "变量-aa-aa");
+}
+
+// Key presses reach the editor as the desktop sends them.
+void PressCtrl(wxWindow& window, int keyCode)
+{
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = keyCode;
+    event.m_controlDown = true;
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(ScriptEditorGuiTest, CtrlKeysRunTheEditorsCommands)
+{
+    const auto path = m_files / "k.t";
+    WriteBytes(path, "a\nb\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.SetSelection(0, 1);
+    PressCtrl(editor, 'K');
+    EXPECT_EQ(editor.GetBytes(), "//a\nb\n");
+    PressCtrl(editor, 'L');
+    EXPECT_EQ(editor.GetBytes(), "a\nb\n");
+    PressCtrl(editor, 'Z');
+    EXPECT_EQ(editor.GetBytes(), "//a\nb\n");
+    PressCtrl(editor, 'R');
+    EXPECT_EQ(editor.GetBytes(), "a\nb\n");
+    PressCtrl(editor, 'Z');
+    PressCtrl(editor, 'Y');
+    EXPECT_EQ(editor.GetBytes(), "a\nb\n");
+    // With an empty history Ctrl+Left does nothing, not even a word left.
+    editor.GotoPos(3);
+    PressCtrl(editor, WXK_LEFT);
+    EXPECT_EQ(editor.GetCurrentPos(), 3);
+    PressCtrl(editor, 'A');
+    EXPECT_EQ(editor.GetSelectionEnd() - editor.GetSelectionStart(), editor.GetLength());
+    editor.SetText("if a\n  b\nend\n");
+    editor.Colourise(0, -1);
+    PressCtrl(editor, 'M');
+    EXPECT_FALSE(editor.GetLineVisible(1));
+    PressCtrl(editor, 'M');
+    EXPECT_TRUE(editor.GetLineVisible(1));
+}
+
+TEST_F(ScriptEditorGuiTest, TheViewsLayoutAndMargins)
+{
+    const auto path = m_files / "m.t";
+    WriteBytes(path, "1\n2\n3\n4\n5\n6\n7\n8\n9");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    EXPECT_EQ(editor.GetId(), kEditorId);
+    EXPECT_EQ(view->KindFilter()->GetId(), kKindFilterId);
+    EXPECT_EQ(view->MemberList()->GetId(), kMemberListId);
+    ASSERT_EQ(view->KindFilter()->GetCount(), 3u);
+    EXPECT_EQ(view->KindFilter()->GetString(0).utf8_string(), "全部");
+    EXPECT_EQ(view->KindFilter()->GetString(2).utf8_string(), "自定义功能");
+    EXPECT_EQ(view->KindFilter()->GetSelection(), 0);
+
+    // The kind filter takes a quarter of the width, the editor the rest below.
+    const wxSize client = view->KindFilter()->GetParent()->GetClientSize();
+    EXPECT_EQ(view->KindFilter()->GetSize().x, client.x / 4);
+    EXPECT_EQ(view->MemberList()->GetPosition().x, client.x / 4);
+    EXPECT_EQ(view->MemberList()->GetSize().x, client.x - client.x / 4);
+    EXPECT_EQ(editor.GetPosition().y, view->KindFilter()->GetSize().y);
+    EXPECT_GE(view->KindFilter()->GetSize().y, 20);
+
+    // 8 pixels a digit and 12 more.
+    EXPECT_EQ(editor.GetMarginWidth(kLineNumberMargin), 20);
+    editor.AppendText("\n10");
+    view->UpdateLineNumberMargin();
+    EXPECT_EQ(editor.GetMarginWidth(kLineNumberMargin), 28);
+    std::string hundred;
+    for (int i = 0; i < 95; ++i)
+        hundred += "\n";
+    editor.AppendText(hundred);
+    view->UpdateLineNumberMargin();
+    EXPECT_EQ(editor.GetMarginWidth(kLineNumberMargin), 36);
+    EXPECT_EQ(editor.GetMarginWidth(kFoldMargin), 13);
+    EXPECT_EQ(editor.GetCodePage(), wxSTC_CP_UTF8);
+    EXPECT_EQ(editor.GetLexer(), wxSTC_LEX_CONTAINER);
+    EXPECT_TRUE(view->Keywords().Contains(0, "数组遍历"));
+    EXPECT_FALSE(view->Keywords().Contains(0, "tllexport"));
 }
 
 } // namespace
