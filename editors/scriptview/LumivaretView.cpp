@@ -125,7 +125,9 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
             m_editor->ToggleFold(m_editor->LineFromPosition(event.GetPosition()));
     });
     m_editor->Bind(wxEVT_STC_AUTOCOMP_SELECTION_CHANGE, &CLumivaretView::OnCompletionSelection, this);
-    m_editor->Bind(wxEVT_KEY_DOWN, &CLumivaretView::OnEditorKeyDown, this);
+    // The editor's keys are seen before the frame's accelerators (a key
+    // the view takes never reaches them, as Ctrl+Y for redo).
+    m_editor->Bind(wxEVT_CHAR_HOOK, &CLumivaretView::OnEditorKeyDown, this);
     m_editor->Bind(wxEVT_KEY_UP, &CLumivaretView::OnEditorKeyUp, this);
     m_editor->Bind(wxEVT_MOTION, &CLumivaretView::OnEditorMouseMove, this);
     m_editor->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {

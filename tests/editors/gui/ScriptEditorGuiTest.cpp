@@ -27,6 +27,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 
@@ -420,10 +421,10 @@ TEST_F(ScriptEditorGuiTest, SearchAndReplaceServices)
     EXPECT_EQ(editor.GetBytes(), "变量-aa-aa");
 }
 
-// Key presses reach the editor as the desktop sends them.
+// A key press as the desktop hands it to the focused window first.
 void PressCtrl(wxWindow& window, int keyCode)
 {
-    wxKeyEvent event(wxEVT_KEY_DOWN);
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
     event.m_keyCode = keyCode;
     event.m_controlDown = true;
     event.SetEventObject(&window);
@@ -461,6 +462,44 @@ TEST_F(ScriptEditorGuiTest, CtrlKeysRunTheEditorsCommands)
     EXPECT_FALSE(editor.GetLineVisible(1));
     PressCtrl(editor, 'M');
     EXPECT_TRUE(editor.GetLineVisible(1));
+}
+
+// Real key presses through the X server: the editor's keys win over the
+// frame's accelerators (Ctrl+Y is also the frame's find-references key).
+TEST_F(ScriptEditorGuiTest, TypedCtrlYRedoesInTheEditor)
+{
+    const auto path = m_files / "y.t";
+    WriteBytes(path, "a\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    int findReferences = 0;
+    wxGetApp().Shell().Commands().Install(ID_FIND_ALL_REFERENCES, [&](int) { ++findReferences; },
+                                          [](int) { return true; });
+    m_frame->Raise();
+    editor.SetFocus();
+    RunEventsFor(200ms);
+    editor.GotoPos(1);
+    editor.AddText("b");
+    editor.Undo();
+    ASSERT_EQ(editor.GetBytes(), "a\n");
+    wxUIActionSimulator keys;
+    keys.Char('y', wxMOD_CONTROL);
+    RunEventsFor(300ms);
+    EXPECT_EQ(editor.GetBytes(), "ab\n");
+    EXPECT_EQ(findReferences, 0);
+    keys.Char('z', wxMOD_CONTROL);
+    keys.Char('r', wxMOD_CONTROL);
+    RunEventsFor(300ms);
+    EXPECT_EQ(editor.GetBytes(), "ab\n");
+    keys.Char('w', wxMOD_CONTROL);
+    RunEventsFor(300ms);
+    EXPECT_EQ(findReferences, 1);
+    // Plain keys still type.
+    keys.Char('c');
+    RunEventsFor(200ms);
+    EXPECT_EQ(editor.GetBytes(), "abc\n");
+    EXPECT_TRUE(view->GetDocument()->IsModified());
 }
 
 TEST_F(ScriptEditorGuiTest, TheViewsLayoutAndMargins)
