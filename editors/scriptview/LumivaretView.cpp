@@ -564,12 +564,13 @@ void CLumivaretView::OnEditorKeyDown(wxKeyEvent& event)
     }
 }
 
+// F2 (whole-text formatting) is the frame's key for that command and runs
+// when pressed, so its release runs nothing more here.
 void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER: m_tipText.clear(); break;
-    case WXK_F2: RunShellCommand(CommandId::ID_KX_TYPESETTING); return;
     case WXK_ESCAPE: m_editor->AutoCompCancel(); break;
     case WXK_F3: RunShellCommand(kGoToDefinitionId); return;
     case WXK_F4: RunShellCommand(CommandId::ID_FIND_ALL_REFERENCES); return;
