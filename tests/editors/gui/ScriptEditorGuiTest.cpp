@@ -502,6 +502,35 @@ TEST_F(ScriptEditorGuiTest, TypedCtrlYRedoesInTheEditor)
     EXPECT_TRUE(view->GetDocument()->IsModified());
 }
 
+TEST_F(ScriptEditorGuiTest, HoveringACatalogueFunctionShowsItsDescription)
+{
+    const auto path = m_files / "h.t";
+    WriteBytes(path, "x = 消息框(\"a\")\n" + std::string(1100, 'y') + " 消息框\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    const auto hover = [&](int position) {
+        wxMouseEvent move(wxEVT_MOTION);
+        const wxPoint point = editor.PointFromPosition(position);
+        move.m_x = point.x + 2;
+        move.m_y = point.y + 2;
+        move.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(move);
+        return editor.GetToolTipText().utf8_string();
+    };
+    const std::string description = hover(5);
+    EXPECT_NE(description.find("函数原型:"), std::string::npos) << description;
+    EXPECT_NE(description.find("消息框(文本)"), std::string::npos) << description;
+    EXPECT_EQ(hover(0), ""); // "x" is no catalogue function
+    // A line of 1024 bytes or more shows nothing, not even for a name the
+    // catalogue knows.
+    const int longName = editor.PositionFromLine(1) + 1101;
+    editor.GotoPos(longName);
+    RunEventsFor(50ms);
+    EXPECT_EQ(hover(longName), "");
+    EXPECT_EQ(hover(5), description);
+}
+
 TEST_F(ScriptEditorGuiTest, TheViewsLayoutAndMargins)
 {
     const auto path = m_files / "m.t";

@@ -140,28 +140,53 @@ TEST_F(ScriptLexerTest, BlockStatementsOpenAndCloseFolds)
 
 // The view lexes again from the line of an edit, starting from the level
 // stored on the line before it: that must give what lexing the whole text
-// gives.
+// gives, for edits that open or close strings, comments and blocks.
+struct EditCase {
+    const char* name;
+    std::string before;
+    std::string after;
+    std::size_t editedLine;
+};
+
 TEST_F(ScriptLexerTest, LexingFromTheEditedLineMatchesLexingEverything)
 {
-    const std::string before = "function f()\n  if (a)\n    b()\n  end\nend\n";
-    const std::string after = "function f()\n  if (a)\n    while(b)\n  end\nend\n";
-    const std::vector<int> oldLevels = Levels(before);
-    const std::size_t editedLine = 2;
-    std::size_t offset = 0;
-    for (std::size_t line = 0; line < editedLine; ++line)
-        offset = after.find('\n', offset) + 1;
+    const std::string head = "function f()\n  if (a)\n";
+    const std::string tail = "  end\nend\n";
+    const EditCase cases[] = {
+        {"a block opened", head + "    b()\n" + tail, head + "    while(b)\n" + tail, 2},
+        {"a block closed", head + "    b()\n" + tail, head + "    end\n" + tail, 2},
+        {"a string opened", head + "    s = 1 // if\n" + tail, head + "    s = \"1 // if\n" + tail, 2},
+        {"a string closed", head + "    s = \"a // b\n" + tail, head + "    s = \"a\" // b\n" + tail, 2},
+        {"a comment started", head + "    x = 1 if\n" + tail, head + "    x = 1 // if\n" + tail, 2},
+        {"a comment removed", head + "// end\n" + tail, head + "   end\n" + tail, 2},
+        {"chinese keyword typed", "功能 主()\n  x\n结束\n", "功能 主()\n  如果 x\n结束\n", 1},
+    };
+    for (const EditCase& test : cases) {
+        const std::vector<int> oldLevels = Levels(test.before);
+        std::size_t offset = 0;
+        for (std::size_t line = 0; line < test.editedLine; ++line)
+            offset = test.after.find('\n', offset) + 1;
+        ScriptLexer::Result partial;
+        ScriptLexer(m_keywords)
+            .Lex(std::string_view(test.after).substr(offset), NextLevelAfter(oldLevels[test.editedLine - 1]), partial);
 
-    ScriptLexer::Result tail;
-    ScriptLexer(m_keywords).Lex(std::string_view(after).substr(offset), NextLevelAfter(oldLevels[editedLine - 1]), tail);
-
-    const std::vector<int> whole = Levels(after);
-    const std::vector<uint8_t> wholeStyles = Styles(after);
-    ASSERT_EQ(tail.levels.size(), whole.size() - editedLine);
-    for (std::size_t i = 0; i < tail.levels.size(); ++i)
-        EXPECT_EQ(tail.levels[i], whole[editedLine + i]) << "line " << editedLine + i;
-    EXPECT_TRUE(std::equal(tail.styles.begin(), tail.styles.end(), wholeStyles.begin() + static_cast<long>(offset)));
-    // The unclosed while leaves the text one level deep.
-    EXPECT_EQ(NextLevelAfter(whole.back()) - kFoldLevelBase, 1);
+        const std::vector<int> whole = Levels(test.after);
+        const std::vector<uint8_t> wholeStyles = Styles(test.after);
+        ASSERT_EQ(partial.levels.size(), whole.size() - test.editedLine) << test.name;
+        for (std::size_t i = 0; i < partial.levels.size(); ++i)
+            EXPECT_EQ(partial.levels[i], whole[test.editedLine + i]) << test.name << " line " << test.editedLine + i;
+        EXPECT_TRUE(std::equal(partial.styles.begin(), partial.styles.end(),
+                               wholeStyles.begin() + static_cast<long>(offset)))
+            << test.name;
+    }
+    // After the edits that open or close a block, the levels at the end
+    // show it: one level left open, or one closed too many (kept at base).
+    EXPECT_EQ(NextLevelAfter(Levels(cases[0].after).back()) - kFoldLevelBase, 1);
+    EXPECT_EQ(NextLevelAfter(Levels(cases[1].after).back()) - kFoldLevelBase, 0);
+    // A string opened before "// if" makes the rest of the line string.
+    const std::vector<uint8_t> opened = Styles(cases[2].after);
+    EXPECT_EQ(opened[cases[2].after.find("// if")], S);
+    EXPECT_EQ(opened[cases[2].after.find("  end")], D);
 }
 
 TEST_F(ScriptLexerTest, LinesEndAtCrLfCrOrLf)
