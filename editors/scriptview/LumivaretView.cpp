@@ -311,7 +311,10 @@ void CLumivaretView::SetHighlightWords(const std::string& words)
 {
     m_keywords.SetWords(2, words);
     m_editor->SetKeyWords(2, wxString::FromUTF8(words));
-    m_editor->Colourise(0, -1);
+    // As the editor does for its own lexers: everything counts as unstyled
+    // again, and what is shown is styled when it is drawn.
+    m_editor->StartStyling(0);
+    m_editor->Refresh(false);
 }
 
 void CLumivaretView::ApplyForeColours()

@@ -184,6 +184,14 @@ TEST_F(ScriptEditorGuiTest, AKnownLineIsHighlightedAndBlocksFold)
     EXPECT_TRUE(Run(ID_EDIT_TOGGLEFOLDALL));
     EXPECT_TRUE(editor.GetLineVisible(1));
 
+    // The highlighted word (keyword set 2) restyles the text.
+    view->SetHighlightWords("s");
+    editor.Colourise(0, -1);
+    EXPECT_EQ(styleOf("s ="), ScriptStyle::HighlightedWord);
+    view->SetHighlightWords("");
+    editor.Colourise(0, -1);
+    EXPECT_EQ(styleOf("s ="), ScriptStyle::Identifier);
+
     // Typing "end" styles the edited line anew and changes the fold below it.
     editor.GotoPos(editor.PositionFromLine(2));
     editor.AddText("end\n");
