@@ -25,6 +25,9 @@ namespace {
 // The command ids the view's keys hand to their owners.
 constexpr int kGoToDefinitionId = 32874;
 
+// The lexer's styles are 0 to 14.
+constexpr int kLastLexerStyle = 14;
+
 // Bytes of a line the hover tip and go-to-line selection read at most.
 constexpr int kMaxLineBytes = 1024;
 
@@ -357,10 +360,19 @@ void CLumivaretView::ApplyBackColours()
 }
 
 // The face is kept as set; when it is not installed here the editor shows
-// an installed CJK monospace face instead.
+// an installed CJK monospace face instead. The lexer's styles take the font
+// too: this editing component gives a style the default style's font only
+// when the style is made, so without it the setting would not reach the
+// text.
 void CLumivaretView::ApplyFontSettings(const std::u16string& face, int size, bool bold, int tabWidth)
 {
-    m_editor->StyleSetFaceName(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(EditorFaceFor(face)));
+    const wxString faceName = wxString::FromUTF8(EditorFaceFor(face));
+    for (int style = 0; style <= kLastLexerStyle; ++style) {
+        m_editor->StyleSetFaceName(style, faceName);
+        m_editor->StyleSetSize(style, size);
+        m_editor->StyleSetBold(style, bold);
+    }
+    m_editor->StyleSetFaceName(wxSTC_STYLE_DEFAULT, faceName);
     m_editor->StyleSetSize(wxSTC_STYLE_DEFAULT, size);
     m_editor->StyleSetBold(wxSTC_STYLE_DEFAULT, bold);
     m_editor->SetTabWidth(tabWidth);

@@ -577,6 +577,19 @@ TEST_F(ScriptEditorGuiTest, TheViewsLayoutAndMargins)
     EXPECT_EQ(editor.GetCodePage(), wxSTC_CP_UTF8);
     EXPECT_EQ(editor.GetLexer(), wxSTC_LEX_CONTAINER);
     EXPECT_TRUE(view->Keywords().Contains(0, "数组遍历"));
+    // The settings' font reaches the text: "新宋体" is not installed here, so
+    // an installed CJK monospace face stands in.
+    const wxString face = wxString::FromUTF8(CLumivaretView::EditorFaceFor(u"新宋体"));
+    EXPECT_NE(face, "新宋体");
+    for (const int style : {0, 5, 11, wxSTC_STYLE_DEFAULT}) {
+        EXPECT_EQ(editor.StyleGetFaceName(style), face) << style;
+        EXPECT_EQ(editor.StyleGetSize(style), 11) << style;
+    }
+    view->ApplyFontSettings(u"DejaVu Sans Mono", 14, true, 8);
+    EXPECT_EQ(editor.StyleGetFaceName(7), "DejaVu Sans Mono");
+    EXPECT_EQ(editor.StyleGetSize(7), 14);
+    EXPECT_TRUE(editor.StyleGetBold(7));
+    EXPECT_EQ(editor.GetTabWidth(), 8);
     EXPECT_FALSE(view->Keywords().Contains(0, "tllexport"));
 }
 
