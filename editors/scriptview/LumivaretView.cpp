@@ -25,6 +25,9 @@ namespace {
 // The command ids the view's keys hand to their owners.
 constexpr int kGoToDefinitionId = 32874;
 
+// The most bytes of lexer output kept between two stylings.
+constexpr std::size_t kKeptLexBufferBytes = 256 * 1024;
+
 // The lexer's styles are 0 to 14.
 constexpr int kLastLexerStyle = 14;
 
@@ -432,6 +435,10 @@ void CLumivaretView::OnStyleNeeded(wxStyledTextEvent& event)
         if (editor.GetFoldLevel(line) != level)
             editor.SetFoldLevel(line, level);
     }
+    // The buffers are kept for the next keystroke's few lines, not for the
+    // size of a whole large file.
+    if (m_lexed.styles.capacity() > kKeptLexBufferBytes)
+        m_lexed = ScriptLexer::Result{};
 }
 
 // ---- commands ----
