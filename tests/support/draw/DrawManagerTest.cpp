@@ -1,4 +1,5 @@
 #include "support/draw/DrawManager.h"
+#include "support/draw/NearestMonitor.h"
 #include "support/draw/PixelHelpers.h"
 #include "support/draw/RecordingSurface.h"
 
@@ -346,4 +347,14 @@ TEST(ImageInputs, NullAndEmptyImagesDrawNothing)
     manager.IconSize(&emptyIcon, size);
     manager.BitmapSize(nullptr, size);
     EXPECT_EQ(size, (DrawSize{7, 7}));
+}
+
+TEST(NearestMonitor, InsideClosestOrNone)
+{
+    const std::vector<DrawRect> monitors = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    EXPECT_EQ(NearestMonitor(monitors, {100, 100}), 0);
+    EXPECT_EQ(NearestMonitor(monitors, {1920, 5}), 1);
+    EXPECT_EQ(NearestMonitor(monitors, {5000, 500}), 1);
+    EXPECT_EQ(NearestMonitor(monitors, {-300, 2000}), 0);
+    EXPECT_EQ(NearestMonitor({}, {0, 0}), -1);
 }
