@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 PngImage DecodePngImage(const uint8_t* bytes, std::size_t size)
@@ -37,4 +38,14 @@ PngImage LoadPngImageFile(const std::filesystem::path& path)
         return unreadable;
     }
     return DecodePngImage(bytes.data(), bytes.size());
+}
+
+std::filesystem::path PngResourcePath(const std::filesystem::path& programFolder, int resourceId)
+{
+    return programFolder / "images" / "completion" / (std::to_string(resourceId) + ".png");
+}
+
+PngImage LoadPngResource(const std::filesystem::path& programFolder, int resourceId)
+{
+    return LoadPngImageFile(PngResourcePath(programFolder, resourceId));
 }

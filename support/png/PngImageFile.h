@@ -20,4 +20,11 @@ struct PngImage {
 inline constexpr std::uintmax_t kLargestPngFile = 64u * 1024 * 1024;
 
 PngImage LoadPngImageFile(const std::filesystem::path& path);
+
+// Where the program's PNG image of a resource id lies: the folder
+// "images/completion" beside the program holds the completion-list images
+// as "ID.png".
+std::filesystem::path PngResourcePath(const std::filesystem::path& programFolder, int resourceId);
+// The decoded image of a resource id, empty when it is missing or bad.
+PngImage LoadPngResource(const std::filesystem::path& programFolder, int resourceId);
 PngImage DecodePngImage(const uint8_t* bytes, std::size_t size);

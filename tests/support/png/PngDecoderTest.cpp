@@ -444,3 +444,19 @@ TEST(PngImageFile, LoadsAFileAndGivesAnEmptyImageForMissingOrBadOnes)
     EXPECT_TRUE(notPng.empty());
     EXPECT_EQ(notPng.error, PngError::BadSignature);
 }
+
+TEST(PngImageFile, TheProgramsCompletionImagesDecodeTo18x18Rgba)
+{
+    const std::filesystem::path imagesRoot = std::filesystem::path(LUMIVARET_PNG_FIXTURES) / "../../../../support";
+    for (int resource : {356, 355, 352, 353, 354, 351, 526}) {
+        SCOPED_TRACE(resource);
+        EXPECT_EQ(PngResourcePath("/opt/lmv", resource), std::filesystem::path("/opt/lmv/images/completion") /
+                                                             (std::to_string(resource) + ".png"));
+        const PngImage image = LoadPngResource(imagesRoot, resource);
+        ASSERT_EQ(image.error, PngError::Success);
+        EXPECT_EQ(image.width, 18u);
+        EXPECT_EQ(image.height, 18u);
+        EXPECT_EQ(image.pixels.size(), 18u * 18u * 4u);
+    }
+    EXPECT_TRUE(LoadPngResource(imagesRoot, 1).empty());
+}
