@@ -4,7 +4,7 @@
 
 #include <array>
 
-uint32_t CodeTree::Build(const unsigned* lengths, std::size_t symbolCount, unsigned maxLength)
+uint32_t CodeTree::Build(const unsigned* lengths, std::size_t symbolCount, unsigned maxLength, bool withFastTable)
 {
     m_symbolCount = symbolCount;
     m_nodes.assign(2 * symbolCount, kUnused);
@@ -60,51 +60,50 @@ uint32_t CodeTree::Build(const unsigned* lengths, std::size_t symbolCount, unsig
             }
         }
     }
-    BuildFastTable();
+    if (withFastTable)
+        BuildFastTable();
     return PngError::Success;
 }
 
 void CodeTree::BuildFastTable()
 {
     m_fast.assign(std::size_t{1} << kFastBits, 0);
-    for (uint32_t pattern = 0; pattern < m_fast.size(); ++pattern) {
-        std::size_t node = 0;
-        uint32_t entry = (uint32_t{FastNode} << 30) | (kFastBits << 16);
-        for (unsigned depth = 0; depth < kFastBits; ++depth) {
-            const std::size_t child = m_nodes[2 * node + ((pattern >> depth) & 1u)];
-            if (child < m_symbolCount) {
-                entry = (uint32_t{FastLeaf} << 30) | ((depth + 1) << 16) | static_cast<uint32_t>(child);
-                break;
-            }
-            node = child - m_symbolCount;
-            if (node >= m_symbolCount) {
-                entry = (uint32_t{FastUnused} << 30) | ((depth + 1) << 16);
-                break;
-            }
-            entry = (uint32_t{FastNode} << 30) | (kFastBits << 16) | static_cast<uint32_t>(node);
+    FillFast(0, 0, 0);
+}
+
+// Walks the tree to the table's depth. pattern holds the depth bits read so
+// far (first bit lowest); every table index that starts with them shares
+// the outcome found at the end of the walk.
+void CodeTree::FillFast(std::size_t node, unsigned depth, uint32_t pattern)
+{
+    if (depth == kFastBits) {
+        m_fast[pattern] = (uint32_t{FastNode} << 30) | (kFastBits << 16) | static_cast<uint32_t>(node);
+        return;
+    }
+    for (uint32_t bit = 0; bit < 2; ++bit) {
+        const std::size_t child = m_nodes[2 * node + bit];
+        const uint32_t prefix = pattern | (bit << depth);
+        uint32_t entry = 0;
+        if (child < m_symbolCount) {
+            entry = (uint32_t{FastLeaf} << 30) | ((depth + 1) << 16) | static_cast<uint32_t>(child);
+        } else if (child - m_symbolCount >= m_symbolCount) {
+            entry = (uint32_t{FastUnused} << 30) | ((depth + 1) << 16);
+        } else {
+            FillFast(child - m_symbolCount, depth + 1, prefix);
+            continue;
         }
-        m_fast[pattern] = entry;
+        for (uint32_t rest = prefix; rest < m_fast.size(); rest += 1u << (depth + 1))
+            m_fast[rest] = entry;
     }
 }
 
-unsigned CodeTree::DecodeSymbol(DeflateBitReader& reader, uint32_t& error) const
+unsigned CodeTree::DecodeAfterTable(DeflateBitReader& reader, uint32_t entry, uint32_t& error) const
 {
-    // The fast table is only used when the whole look-ahead is real data, so
-    // a code that would run past the end is still found by the slow walk.
-    if (reader.BitsLeft() < kFastBits || m_fast.empty())
-        return DecodeSlow(reader, 0, error);
-    const uint32_t entry = m_fast[reader.Peek(kFastBits)];
-    const unsigned bits = (entry >> 16) & 0xFF;
-    reader.Skip(bits);
-    switch (entry >> 30) {
-    case FastLeaf:
-        return entry & 0xFFFF;
-    case FastUnused:
+    if ((entry >> 30) == FastUnused) {
         error = PngError::UnusedCodeTreeBranch;
         return 0;
-    default:
-        return DecodeSlow(reader, entry & 0xFFFF, error);
     }
+    return DecodeSlow(reader, entry & 0xFFFF, error);
 }
 
 unsigned CodeTree::DecodeSlow(DeflateBitReader& reader, std::size_t node, uint32_t& error) const

@@ -24,21 +24,36 @@ public:
     static constexpr uint16_t kUnused = 32767;
 
     // lengths holds one code length per symbol (0 = symbol not used), none
-    // above maxLength. Returns 0 or an error number.
-    uint32_t Build(const unsigned* lengths, std::size_t symbolCount, unsigned maxLength);
+    // above maxLength. Returns 0 or an error number. A tree that decodes
+    // only a few hundred symbols is cheaper without the fast table.
+    uint32_t Build(const unsigned* lengths, std::size_t symbolCount, unsigned maxLength, bool withFastTable = true);
 
     // The next symbol; on failure error is set and the result is 0.
-    unsigned DecodeSymbol(DeflateBitReader& reader, uint32_t& error) const;
+    unsigned DecodeSymbol(DeflateBitReader& reader, uint32_t& error) const
+    {
+        // The fast table is only used when the whole look-ahead is real
+        // data, so a code that would run past the end is still found by the
+        // slow walk.
+        if (reader.BitsLeft() < kFastBits || m_fast.empty())
+            return DecodeSlow(reader, 0, error);
+        const uint32_t entry = m_fast[reader.Peek(kFastBits)];
+        reader.Skip((entry >> 16) & 0xFF);
+        if ((entry >> 30) == FastLeaf)
+            return entry & 0xFFFF;
+        return DecodeAfterTable(reader, entry, error);
+    }
 
     std::size_t SymbolCount() const { return m_symbolCount; }
 
 private:
-    static constexpr unsigned kFastBits = 9;
+    static constexpr unsigned kFastBits = 10;
     // A fast-table entry: kind in the top two bits, bit count in the next
     // eight, symbol or node in the low 16.
     enum FastKind : uint32_t { FastLeaf = 0, FastUnused = 1, FastNode = 2 };
 
     void BuildFastTable();
+    void FillFast(std::size_t node, unsigned depth, uint32_t pattern);
+    unsigned DecodeAfterTable(DeflateBitReader& reader, uint32_t entry, uint32_t& error) const;
     unsigned DecodeSlow(DeflateBitReader& reader, std::size_t node, uint32_t& error) const;
 
     std::size_t m_symbolCount = 0;

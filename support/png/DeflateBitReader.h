@@ -5,8 +5,10 @@
 // callers ask BitsLeft before they take bits, and Peek pads with zero bits
 // past the end so that a look-ahead near the end stays inside the buffer.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class DeflateBitReader {
 public:
@@ -21,11 +23,16 @@ public:
     uint32_t Peek(unsigned count) const
     {
         const std::size_t byte = m_position >> 3;
-        uint32_t window = 0;
+        uint64_t window = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (byte + 8 <= m_size) {
+                std::memcpy(&window, m_data + byte, 8);
+                return static_cast<uint32_t>(window >> (m_position & 7)) & ((1u << count) - 1);
+            }
+        }
         for (std::size_t i = 0; i < 4 && byte + i < m_size; ++i)
-            window |= uint32_t{m_data[byte + i]} << (8 * i);
-        window >>= (m_position & 7);
-        return window & ((1u << count) - 1);
+            window |= uint64_t{m_data[byte + i]} << (8 * i);
+        return static_cast<uint32_t>(window >> (m_position & 7)) & ((1u << count) - 1);
     }
     // Takes count bits; the caller has checked BitsLeft() >= count.
     uint32_t Read(unsigned count)

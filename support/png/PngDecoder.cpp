@@ -428,36 +428,40 @@ uint32_t CPngDecoder::ConvertToRgba(std::vector<uint8_t>& out, const std::vector
         return PngError::Success;
     }
 
-    const std::size_t sampleBytes = bitDepth / 8;
-    for (std::size_t i = 0; i < pixels; ++i, target += 4) {
-        const auto sampleAt = [&](std::size_t k) -> unsigned {
-            return sampleBytes == 2 ? ReadBigEndian16(source + k * 2) : source[k];
-        };
-        const auto highByte = [&](std::size_t k) -> uint8_t { return source[k * sampleBytes]; };
-        switch (colourType) {
-        case 0:
-            PutPixel(target, highByte(0), highByte(0), highByte(0), keyAlpha(sampleAt(0), sampleAt(0), sampleAt(0)));
-            source += sampleBytes;
-            break;
-        case 2:
-            PutPixel(target, highByte(0), highByte(1), highByte(2), keyAlpha(sampleAt(0), sampleAt(1), sampleAt(2)));
-            source += 3 * sampleBytes;
-            break;
-        case 3:
+    // One loop per colour type, so the per-pixel work has no branches on
+    // the image's format.
+    const std::size_t step = bitDepth / 8; // bytes per sample
+    switch (colourType) {
+    case 0:
+        for (std::size_t i = 0; i < pixels; ++i, target += 4, source += step) {
+            const unsigned grey = step == 2 ? ReadBigEndian16(source) : source[0];
+            PutPixel(target, source[0], source[0], source[0], keyAlpha(grey, grey, grey));
+        }
+        break;
+    case 2:
+        for (std::size_t i = 0; i < pixels; ++i, target += 4, source += 3 * step) {
+            if (step == 2)
+                PutPixel(target, source[0], source[2], source[4],
+                         keyAlpha(ReadBigEndian16(source), ReadBigEndian16(source + 2), ReadBigEndian16(source + 4)));
+            else
+                PutPixel(target, source[0], source[1], source[2], keyAlpha(source[0], source[1], source[2]));
+        }
+        break;
+    case 3:
+        for (std::size_t i = 0; i < pixels; ++i, target += 4, ++source) {
             if (source[0] >= paletteEntries)
                 return PngError::PaletteIndexMissing;
             std::memcpy(target, &palette[source[0] * 4u], 4);
-            source += 1;
-            break;
-        case 4:
-            PutPixel(target, highByte(0), highByte(0), highByte(0), highByte(1));
-            source += 2 * sampleBytes;
-            break;
-        default:
-            PutPixel(target, highByte(0), highByte(1), highByte(2), highByte(3));
-            source += 4 * sampleBytes;
-            break;
         }
+        break;
+    case 4:
+        for (std::size_t i = 0; i < pixels; ++i, target += 4, source += 2 * step)
+            PutPixel(target, source[0], source[0], source[0], source[step]);
+        break;
+    default:
+        for (std::size_t i = 0; i < pixels; ++i, target += 4, source += 4 * step)
+            PutPixel(target, source[0], source[step], source[2 * step], source[3 * step]);
+        break;
     }
     return PngError::Success;
 }

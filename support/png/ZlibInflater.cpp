@@ -120,15 +120,25 @@ void ZlibInflater::InflateStored(std::vector<uint8_t>& out, std::size_t& positio
 
 void ZlibInflater::BuildFixedTrees()
 {
-    std::array<unsigned, kLiteralSymbols> literal{};
-    std::fill(literal.begin(), literal.begin() + 144, 8);
-    std::fill(literal.begin() + 144, literal.begin() + 256, 9);
-    std::fill(literal.begin() + 256, literal.begin() + 280, 7);
-    std::fill(literal.begin() + 280, literal.end(), 8);
-    std::array<unsigned, kDistanceSymbols> distance{};
-    distance.fill(5);
-    m_literalTree.Build(literal.data(), literal.size(), 15);
-    m_distanceTree.Build(distance.data(), distance.size(), 15);
+    struct FixedTrees {
+        CodeTree literal;
+        CodeTree distance;
+        FixedTrees()
+        {
+            std::array<unsigned, kLiteralSymbols> literalLengths{};
+            std::fill(literalLengths.begin(), literalLengths.begin() + 144, 8);
+            std::fill(literalLengths.begin() + 144, literalLengths.begin() + 256, 9);
+            std::fill(literalLengths.begin() + 256, literalLengths.begin() + 280, 7);
+            std::fill(literalLengths.begin() + 280, literalLengths.end(), 8);
+            std::array<unsigned, kDistanceSymbols> distanceLengths{};
+            distanceLengths.fill(5);
+            literal.Build(literalLengths.data(), literalLengths.size(), 15);
+            distance.Build(distanceLengths.data(), distanceLengths.size(), 15);
+        }
+    };
+    static const FixedTrees fixed;
+    m_literal = &fixed.literal;
+    m_distance = &fixed.distance;
 }
 
 void ZlibInflater::ReadDynamicTrees(DeflateBitReader& reader)
@@ -147,7 +157,7 @@ void ZlibInflater::ReadDynamicTrees(DeflateBitReader& reader)
     std::array<unsigned, kCodeLengthSymbols> codeLengthLengths{};
     for (std::size_t i = 0; i < codeLengthCount; ++i)
         codeLengthLengths[kCodeLengthOrder[i]] = reader.Read(3);
-    if ((error = m_codeLengthTree.Build(codeLengthLengths.data(), codeLengthLengths.size(), 7)) != 0)
+    if ((error = m_codeLengthTree.Build(codeLengthLengths.data(), codeLengthLengths.size(), 7, false)) != 0)
         return;
 
     // Literal/length lengths first, distance lengths after them, read as one run.
@@ -205,12 +215,14 @@ void ZlibInflater::ReadDynamicTrees(DeflateBitReader& reader)
     if ((error = m_literalTree.Build(lengths.data(), kLiteralSymbols, 15)) != 0)
         return;
     error = m_distanceTree.Build(lengths.data() + kLiteralSymbols, kDistanceSymbols, 15);
+    m_literal = &m_literalTree;
+    m_distance = &m_distanceTree;
 }
 
 void ZlibInflater::InflateHuffman(std::vector<uint8_t>& out, std::size_t& position, DeflateBitReader& reader)
 {
     for (;;) {
-        const unsigned symbol = m_literalTree.DecodeSymbol(reader, error);
+        const unsigned symbol = m_literal->DecodeSymbol(reader, error);
         if (error != PngError::Success)
             return;
         if (symbol < 256) {
@@ -230,7 +242,7 @@ void ZlibInflater::InflateHuffman(std::vector<uint8_t>& out, std::size_t& positi
         }
         const std::size_t length = kLengthBase[lengthIndex] + reader.Read(kLengthExtra[lengthIndex]);
 
-        const unsigned distanceSymbol = m_distanceTree.DecodeSymbol(reader, error);
+        const unsigned distanceSymbol = m_distance->DecodeSymbol(reader, error);
         if (error != PngError::Success)
             return;
         if (distanceSymbol > 29) {

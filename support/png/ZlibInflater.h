@@ -28,6 +28,10 @@ private:
     void BuildFixedTrees();
     void ReadDynamicTrees(DeflateBitReader& reader);
 
+    // The trees of the current block: the dynamic ones below, or the fixed
+    // ones, which are built once for the process.
+    const CodeTree* m_literal = nullptr;
+    const CodeTree* m_distance = nullptr;
     CodeTree m_literalTree;
     CodeTree m_distanceTree;
     CodeTree m_codeLengthTree;
