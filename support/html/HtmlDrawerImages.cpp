@@ -38,7 +38,9 @@ uint32_t CPPHtmlDrawer::ImageEffects(std::u16string_view letters) const
 HtmlImageParams CPPHtmlDrawer::ReadImageParams(std::u16string_view attributes)
 {
     HtmlImageParams params;
-    for (const auto& [name, value] : ParseAttributes(attributes)) {
+    for (const auto& attribute : ParseAttributes(attributes)) {
+        const std::u16string& name = attribute.first;
+        const std::u16string& value = attribute.second;
         const auto length = [&](int current) { return GetLengthUnit(current, value, false); };
         if (name == u"index") {
             params.index = length(params.index);

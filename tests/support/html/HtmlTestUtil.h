@@ -42,6 +42,15 @@ public:
         return size;
     }
 
+    // The measuring pass alone.
+    DrawSize Measure(const std::u16string& text)
+    {
+        DrawSize size;
+        drawer.PrepareOutput(surface, &text, size);
+        measured = size;
+        return size;
+    }
+
     std::vector<Drawn> Texts() const
     {
         std::vector<Drawn> texts;
