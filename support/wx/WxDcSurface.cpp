@@ -63,6 +63,11 @@ void WxDcSurface::DrawLine(DrawPoint from, DrawPoint to, Colour colour, int widt
 
 void WxDcSurface::SelectFont(const FontRequest& font)
 {
+    if (m_fontRequest == font)
+        return;
+    m_fontRequest = font;
+    m_metrics.reset();
+    m_extents.clear();
     m_font = wxFont(wxFontInfo(font.pointSize).FaceName(ToWxString(font.face)).Bold(font.bold));
     if (!m_font.IsOk())
         m_font = wxFont(wxFontInfo(font.pointSize).Bold(font.bold));
@@ -71,16 +76,25 @@ void WxDcSurface::SelectFont(const FontRequest& font)
 
 TextMetrics WxDcSurface::GetTextMetrics()
 {
-    const wxFontMetrics metrics = m_dc.GetFontMetrics();
-    return {metrics.height, metrics.ascent, metrics.descent};
+    if (!m_metrics) {
+        const wxFontMetrics metrics = m_dc.GetFontMetrics();
+        m_metrics = TextMetrics{metrics.height, metrics.ascent, metrics.descent};
+    }
+    return *m_metrics;
 }
 
 DrawSize WxDcSurface::GetTextExtent(std::u16string_view text)
 {
     if (text.empty())
         return {0, GetTextMetrics().height};
+    constexpr std::size_t kLargestCachedExtents = 4096;
+    const std::u16string key(text);
+    if (const auto found = m_extents.find(key); found != m_extents.end())
+        return found->second;
     const wxSize size = m_dc.GetTextExtent(ToWxString(text));
-    return {size.x, size.y};
+    if (m_extents.size() >= kLargestCachedExtents)
+        m_extents.clear();
+    return m_extents.emplace(key, DrawSize{size.x, size.y}).first->second;
 }
 
 void WxDcSurface::DrawText(DrawPoint at, std::u16string_view text, Colour colour, const Colour* background)

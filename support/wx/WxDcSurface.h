@@ -5,11 +5,18 @@
 // surface. Pixels are read back through a memory bitmap (a blit from the
 // DC), so reading works on memory DCs, the tooltips' off-screen canvas;
 // on a DC that cannot be blitted from, the area reads as black.
+//
+// Fonts are made only when the request changes, and text extents are kept
+// per font: the drawer measures the same words many times in a pass, and
+// each measurement through the toolkit costs far more than a lookup.
 
 #include "support/draw/DrawSurface.h"
 
 #include <wx/dc.h>
 #include <wx/font.h>
+
+#include <optional>
+#include <unordered_map>
 
 class WxDcSurface : public DrawSurface {
 public:
@@ -28,4 +35,7 @@ public:
 private:
     wxDC& m_dc;
     wxFont m_font;
+    std::optional<FontRequest> m_fontRequest;
+    std::optional<TextMetrics> m_metrics;
+    std::unordered_map<std::u16string, DrawSize> m_extents;
 };

@@ -4,7 +4,9 @@
 
 #include "support/draw/DrawManager.h"
 #include "support/draw/PixelHelpers.h"
+#include "support/html/HtmlDrawer.h"
 #include "support/png/PngImageFile.h"
+#include "support/wx/HtmlDesktopEnvironment.h"
 #include "support/wx/Monitor.h"
 #include "support/wx/WxDcSurface.h"
 #include "support/wx/WxImageAdapters.h"
@@ -171,4 +173,57 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;
+}
+
+namespace {
+
+// Draws markup with the desktop environment on a white memory canvas.
+PixelImage DrawMarkup(const std::u16string& markup, int width, int height, DrawSize* measured = nullptr)
+{
+    MemoryCanvas canvas(width, height);
+    CPPHtmlDrawer drawer(MakeDesktopHtmlEnvironment([] { return FontRequest{u"DejaVu Sans", 10, false}; }));
+    DrawSize size;
+    drawer.PrepareOutput(canvas.surface(), &markup, size);
+    if (measured)
+        *measured = size;
+    drawer.SetMode(CPPHtmlDrawer::kModeDrawing);
+    DrawSize drawn;
+    drawer.DrawHtml(drawn, {0, 0, size.cx, size.cy});
+    return canvas.Pixels();
+}
+
+} // namespace
+
+TEST(HtmlDrawerOnWx, RuleRowsBorderFramesAndOpaqueBackgrounds)
+{
+    // A 1-pixel red rule of 100 pixels (its white line lies one pixel lower).
+    const PixelImage rule = DrawMarkup(u"<hr width=100 size=1 color=red>", 120, 40);
+    int redRow = -1;
+    for (int y = 0; y < 40 && redRow < 0; ++y)
+        if (InkedInRow(rule, y, 0, 100) >= 98)
+            redRow = y;
+    ASSERT_GE(redRow, 0);
+    EXPECT_EQ(redRow, 9 / 2 + 2); // the middle of a 9-pixel line, 2 lower
+
+    // A table border of 2 around one cell: the table's left column is red.
+    DrawSize size;
+    const PixelImage table =
+        DrawMarkup(u"<table border=2 bordercolor=red><tr><td>x</td></tr></table>", 100, 60, &size);
+    EXPECT_EQ(table.At(0, size.cy / 2) & 0xFFFFFF, ColourToPixel(kRed));
+    EXPECT_EQ(table.At(size.cx / 2, 0) & 0xFFFFFF, ColourToPixel(kRed));
+
+    // An opaque background fills the text's cell.
+    const PixelImage opaque = DrawMarkup(u"<font bkgnd=#0000ff>MMMM</font>", 100, 40);
+    EXPECT_EQ(opaque.At(1, 1) & 0xFFFFFF, 0x0000FFu);
+    const PixelImage cellFill = DrawMarkup(u"<table><tr><td bgcolor=#00ff00>MMMM</td></tr></table>", 100, 40);
+    EXPECT_EQ(cellFill.At(1, 1) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(HtmlDrawerOnWx, DesktopEnvironmentNamesSystemColours)
+{
+    const HtmlEnvironment environment = MakeDesktopHtmlEnvironment(nullptr);
+    EXPECT_EQ(environment.systemColours.size(), 28u);
+    EXPECT_TRUE(environment.systemColours.count(u"infobackground"));
+    EXPECT_GT(environment.systemIconSize.cx, 0);
+    EXPECT_TRUE(environment.openAddress);
 }
