@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPPHtmlDrawer drawer(environment);
     drawer.SetResourceRegistry(&Registry());
     drawer.SetMaxWidth(maxWidth);
-    RecordingSurface surface(400, 300);
+    RecordingSurface surface(160, 120);
     DrawSize measured;
     drawer.PrepareOutput(surface, &text, measured);
     drawer.SetMode(CPPHtmlDrawer::kModeDrawing);
