@@ -26,6 +26,7 @@ packages=(
   unicode-data
   7zip
   libgtk-3-dev
+  libpng-dev
 )
 
 missing=()

@@ -1,0 +1,85 @@
+// Laying out and drawing a 200-line tooltip with a table: on the recording
+// surface (no display) and on a wxMemoryDC (needs a display; run it under
+// xvfb-run on a machine without one). Prints the time of one measuring
+// pass plus one drawing pass. The goal is under 5 ms, so a tip shows at once.
+
+#include "support/draw/RecordingSurface.h"
+#include "support/html/HtmlDrawer.h"
+#include "support/wx/HtmlDesktopEnvironment.h"
+#include "support/wx/WxDcSurface.h"
+
+#include "BenchTiming.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::u16string TwoHundredLineTip()
+{
+    std::u16string tip = u"<h2>lmvFunction</h2><b>string</b> <i>lmvFunction</i>(<font color=blue>int</font> a, "
+                         u"string b)<br><hr width=100%>";
+    tip += u"<table border=1 cellpadding=2 bgcolor=#ffffe1><tr><td><b>parameter</b></td><td><b>meaning</b></td></tr>";
+    for (int row = 0; row < 20; ++row)
+        tip += u"<tr><td>p" + std::u16string(1, u'0' + row % 10) + u"</td><td>the value of parameter " +
+               std::u16string(1, u'a' + row % 26) + u" &amp; its &lt;range&gt;</td></tr>";
+    tip += u"</table>";
+    for (int line = 0; line < 178; ++line)
+        tip += u"line " + std::u16string(1, u'0' + line % 10) +
+               u": <font color=#990000>some</font> words of the <a href=\"https://example.com/\">description</a>, "
+               u"wrapping where the tip is narrow<br>";
+    return tip;
+}
+
+void PassesOn(const char* label, DrawSurface& surface, CPPHtmlDrawer& drawer, const std::u16string& tip)
+{
+    DrawSize size;
+    const double measuring = bench::BestOf(20, [&] { drawer.PrepareOutput(surface, &tip, size); });
+    drawer.SetMode(CPPHtmlDrawer::kModeDrawing);
+    const double drawing = bench::BestOf(20, [&] {
+        DrawSize drawn;
+        drawer.DrawHtml(drawn, {0, 0, size.cx, size.cy});
+    });
+    std::printf("  %-34s measuring %7.3f ms  drawing %7.3f ms  both %7.3f ms  (%d x %d, %zu lines)\n", label,
+                measuring * 1e3, drawing * 1e3, (measuring + drawing) * 1e3, size.cx, size.cy, drawer.Lines().size());
+}
+
+} // namespace
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    const std::u16string tip = TwoHundredLineTip();
+    std::printf("200-line tooltip with a 21-row table, best of 20\n");
+    for (int maxWidth : {0, 400}) {
+        CPPHtmlDrawer drawer;
+        drawer.SetMaxWidth(maxWidth);
+        RecordingSurface surface(1200, 6000);
+        PassesOn(maxWidth ? "recording surface, max width 400" : "recording surface, no max width", surface, drawer,
+                 tip);
+    }
+    if (!wxEntryStart(argc, argv)) {
+        std::printf("  (no display: the wxMemoryDC figures need one, e.g. xvfb-run)\n");
+        return 0;
+    }
+    for (int maxWidth : {0, 400}) {
+        CPPHtmlDrawer drawer(MakeDesktopHtmlEnvironment([] { return FontRequest{u"DejaVu Sans Mono", 10, false}; }));
+        drawer.SetMaxWidth(maxWidth);
+        wxBitmap bitmap(1200, 6000, 24);
+        wxMemoryDC dc(bitmap);
+        WxDcSurface surface(dc);
+        PassesOn(maxWidth ? "wxMemoryDC, max width 400" : "wxMemoryDC, no max width", surface, drawer, tip);
+    }
+    wxEntryCleanup();
+    return 0;
+}

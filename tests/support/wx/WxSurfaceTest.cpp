@@ -1,0 +1,229 @@
+// The wxDC surface on a memory DC, on a private Xvfb display: fills, pixel
+// round trips, line styles drawn by the draw manager, frames, text
+// measuring, the monitor helper and PNG-to-bitmap conversion.
+
+#include "support/draw/DrawManager.h"
+#include "support/draw/PixelHelpers.h"
+#include "support/html/HtmlDrawer.h"
+#include "support/png/PngImageFile.h"
+#include "support/wx/HtmlDesktopEnvironment.h"
+#include "support/wx/Monitor.h"
+#include "support/wx/WxDcSurface.h"
+#include "support/wx/WxImageAdapters.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/init.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr Colour kRed = MakeColour(255, 0, 0);
+
+class MemoryCanvas {
+public:
+    MemoryCanvas(int width, int height) : m_bitmap(width, height, 24), m_dc(m_bitmap), m_surface(m_dc)
+    {
+        m_dc.SetBackground(*wxWHITE_BRUSH);
+        m_dc.Clear();
+    }
+    WxDcSurface& surface() { return m_surface; }
+    PixelImage Pixels() { return m_surface.ReadPixels(0, 0, m_bitmap.GetWidth(), m_bitmap.GetHeight()); }
+
+private:
+    wxBitmap m_bitmap;
+    wxMemoryDC m_dc;
+    WxDcSurface m_surface;
+};
+
+// Pixels of one row that are clearly not white.
+int InkedInRow(const PixelImage& image, int y, int from, int to)
+{
+    int inked = 0;
+    for (int x = from; x < to; ++x)
+        inked += (image.At(x, y) & 0xFFFFFF) != 0xFFFFFF && ((image.At(x, y) >> 16) & 0xFF) > 128 &&
+                 (image.At(x, y) & 0xFF) < 128;
+    return inked;
+}
+
+} // namespace
+
+// GTK needs an application object before it opens the display.
+class SurfaceTestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+wxIMPLEMENT_APP_NO_MAIN(SurfaceTestApp);
+
+TEST(WxDcSurface, FillsAndPixelRoundTrip)
+{
+    MemoryCanvas canvas(20, 20);
+    canvas.surface().FillRect({2, 3, 6, 8}, kRed);
+    const PixelImage pixels = canvas.Pixels();
+    EXPECT_EQ(pixels.At(2, 3) & 0xFFFFFF, ColourToPixel(kRed));
+    EXPECT_EQ(pixels.At(5, 7) & 0xFFFFFF, ColourToPixel(kRed));
+    EXPECT_EQ(pixels.At(6, 7) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixels.At(5, 8) & 0xFFFFFF, 0xFFFFFFu);
+
+    PixelImage written(3, 2);
+    for (int i = 0; i < 6; ++i)
+        written.Pixels()[i] = MakePixel(i * 40, 255 - i * 40, i);
+    canvas.surface().WritePixels(10, 10, written);
+    EXPECT_EQ(canvas.surface().ReadPixels(10, 10, 3, 2), written);
+}
+
+TEST(WxDcSurface, DrawManagerBlendsOnTheMemoryDc)
+{
+    MemoryCanvas canvas(10, 10);
+    canvas.surface().FillRect({0, 0, 10, 10}, MakeColour(0, 0, 0));
+    PixelImage picture(4, 4, 0xFF000000 | ColourToPixel(kRed));
+    picture.Set(0, 0, 0); // transparent pixel
+    CPPDrawManager manager;
+    manager.PaintBitmap(canvas.surface(), 2, 2, 4, 4, &picture, {});
+    const PixelImage pixels = canvas.Pixels();
+    EXPECT_EQ(pixels.At(2, 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixels.At(3, 3) & 0xFFFFFF, ColourToPixel(kRed));
+}
+
+TEST(WxDcSurface, LineStylesInkLessThanSolid)
+{
+    CPPDrawManager manager;
+    int inked[7] = {};
+    for (int style : {kPenSolid, kPenDashed, kPenDotted, kPenDashDot, kPenDashDotDot}) {
+        MemoryCanvas canvas(80, 10);
+        manager.PaintLine(canvas.surface(), 0, 5, 80, 5, 1, kRed, style);
+        inked[style] = InkedInRow(canvas.Pixels(), 5, 0, 80);
+    }
+    EXPECT_GE(inked[kPenSolid], 78);
+    for (int style : {kPenDashed, kPenDotted, kPenDashDot, kPenDashDotDot}) {
+        EXPECT_GT(inked[style], 10) << style;
+        EXPECT_LT(inked[style], inked[kPenSolid] - 10) << style;
+    }
+}
+
+TEST(WxDcSurface, DoubleLinesAndFrames)
+{
+    CPPDrawManager manager;
+    MemoryCanvas lines(40, 20);
+    manager.PaintLine(lines.surface(), 0, 5, 40, 5, 1, kRed, kPenDouble);
+    PixelImage pixels = lines.Pixels();
+    EXPECT_GE(InkedInRow(pixels, 5, 0, 40), 38);
+    EXPECT_GE(InkedInRow(pixels, 7, 0, 40), 38);
+    EXPECT_EQ(InkedInRow(pixels, 6, 0, 40), 0);
+
+    MemoryCanvas frame(30, 30);
+    manager.PaintFrame(frame.surface(), 5, 5, 25, 25, kRed, kRed, kPenSolid, 1);
+    pixels = frame.Pixels();
+    EXPECT_GE(InkedInRow(pixels, 5, 5, 25), 19);
+    EXPECT_GE(InkedInRow(pixels, 25, 5, 25), 19);
+    EXPECT_EQ(InkedInRow(pixels, 15, 7, 23), 0);
+}
+
+TEST(WxDcSurface, TextIsMeasuredInTheSelectedFont)
+{
+    MemoryCanvas canvas(200, 40);
+    canvas.surface().SelectFont({u"DejaVu Sans", 10, false});
+    const DrawSize narrow = canvas.surface().GetTextExtent(u"iii");
+    const DrawSize wide = canvas.surface().GetTextExtent(u"WWW");
+    EXPECT_GT(wide.cx, narrow.cx);
+    const TextMetrics metrics = canvas.surface().GetTextMetrics();
+    EXPECT_GT(metrics.ascent, 0);
+    EXPECT_EQ(metrics.height, metrics.ascent + metrics.descent);
+    const Colour yellow = MakeColour(255, 255, 0);
+    canvas.surface().DrawText({0, 0}, u"中文", kRed, &yellow);
+    EXPECT_EQ(canvas.Pixels().At(0, 0) & 0xFFFFFF, ColourToPixel(yellow)); // opaque cell
+}
+
+TEST(CMonitor, PointsOffEveryScreenStillGetTheNearestMonitor)
+{
+    ASSERT_GE(wxDisplay::GetCount(), 1u);
+    const wxRect inside = CMonitor(wxPoint(10, 10)).GetMonitorRect();
+    EXPECT_GT(inside.width, 0);
+    EXPECT_EQ(CMonitor(wxPoint(-5000, -5000)).GetMonitorRect(), inside);
+    EXPECT_EQ(CMonitor(wxPoint(99999, 10)).DisplayIndex(), 0);
+}
+
+TEST(WxImageAdapters, DecodedPngBecomesABitmapWithAlpha)
+{
+    const PngImage png = LoadPngImageFile(std::string(LUMIVARET_PNG_FIXTURES) + "/palette8-alpha.png");
+    ASSERT_FALSE(png.empty());
+    const wxBitmap bitmap = ToWxBitmap(png);
+    ASSERT_TRUE(bitmap.IsOk());
+    const wxImage image = bitmap.ConvertToImage();
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.GetAlpha(0, 0), 10);
+    EXPECT_EQ(image.GetRed(0, 0), 255);
+    EXPECT_FALSE(ToWxBitmap(PngImage{}).IsOk());
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display for the surface tests\n");
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
+
+namespace {
+
+// Draws markup with the desktop environment on a white memory canvas.
+PixelImage DrawMarkup(const std::u16string& markup, int width, int height, DrawSize* measured = nullptr)
+{
+    MemoryCanvas canvas(width, height);
+    CPPHtmlDrawer drawer(MakeDesktopHtmlEnvironment([] { return FontRequest{u"DejaVu Sans", 10, false}; }));
+    DrawSize size;
+    drawer.PrepareOutput(canvas.surface(), &markup, size);
+    if (measured)
+        *measured = size;
+    drawer.SetMode(CPPHtmlDrawer::kModeDrawing);
+    DrawSize drawn;
+    drawer.DrawHtml(drawn, {0, 0, size.cx, size.cy});
+    return canvas.Pixels();
+}
+
+} // namespace
+
+TEST(HtmlDrawerOnWx, RuleRowsBorderFramesAndOpaqueBackgrounds)
+{
+    // A 1-pixel red rule of 100 pixels (its white line lies one pixel lower).
+    const PixelImage rule = DrawMarkup(u"<hr width=100 size=1 color=red>", 120, 40);
+    int redRow = -1;
+    for (int y = 0; y < 40 && redRow < 0; ++y)
+        if (InkedInRow(rule, y, 0, 100) >= 98)
+            redRow = y;
+    ASSERT_GE(redRow, 0);
+    EXPECT_EQ(redRow, 9 / 2 + 2); // the middle of a 9-pixel line, 2 lower
+
+    // A table border of 2 around one cell: the table's left column is red.
+    DrawSize size;
+    const PixelImage table =
+        DrawMarkup(u"<table border=2 bordercolor=red><tr><td>x</td></tr></table>", 100, 60, &size);
+    EXPECT_EQ(table.At(0, size.cy / 2) & 0xFFFFFF, ColourToPixel(kRed));
+    EXPECT_EQ(table.At(size.cx / 2, 0) & 0xFFFFFF, ColourToPixel(kRed));
+
+    // An opaque background fills the text's cell.
+    const PixelImage opaque = DrawMarkup(u"<font bkgnd=#0000ff>MMMM</font>", 100, 40);
+    EXPECT_EQ(opaque.At(1, 1) & 0xFFFFFF, 0x0000FFu);
+    const PixelImage cellFill = DrawMarkup(u"<table><tr><td bgcolor=#00ff00>MMMM</td></tr></table>", 100, 40);
+    EXPECT_EQ(cellFill.At(1, 1) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(HtmlDrawerOnWx, DesktopEnvironmentNamesSystemColours)
+{
+    const HtmlEnvironment environment = MakeDesktopHtmlEnvironment(nullptr);
+    EXPECT_EQ(environment.systemColours.size(), 28u);
+    EXPECT_TRUE(environment.systemColours.count(u"infobackground"));
+    EXPECT_GT(environment.systemIconSize.cx, 0);
+    EXPECT_TRUE(environment.openAddress);
+}
