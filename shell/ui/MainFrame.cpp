@@ -1,6 +1,7 @@
 #include "shell/ui/MainFrame.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/CompletionImages.h"
 #include "shell/core/FrameTitle.h"
 #include "shell/core/MainSettings.h"
 #include "shell/core/SavedAccount.h"
@@ -97,6 +98,7 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
     SetUpAccelerators();
 
     m_debugger.Create();
+    LoadCompletionImages(g_App, g_App.strAppDir);
     SetTitle(ToWx(FormatFrameTitle(u"")));
     StartBackgroundThreads();
     m_dockManager.Update();
