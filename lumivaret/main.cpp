@@ -4,12 +4,19 @@
 #include "shell/ui/LumivaretApp.h"
 
 #include "editors/feature/EditorsFeature.h"
+#include "projects/feature/ProjectsFeature.h"
+#include "projects/ui/WxProjectWindows.h"
 
 #include <memory>
 
 class LumivaretProgram final : public CLumivaretApp {
 public:
-    LumivaretProgram() { AddFeature(std::make_unique<EditorsFeature>()); }
+    LumivaretProgram()
+    {
+        AddFeature(std::make_unique<EditorsFeature>());
+        AddFeature(std::make_unique<ProjectsFeature>(
+            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; })));
+    }
 };
 
 wxIMPLEMENT_APP(LumivaretProgram);

@@ -89,6 +89,17 @@ public:
     virtual bool OpenDocument(DocumentKind kind, std::u16string_view path) = 0;
     // Sets the frame's title from the open project.
     virtual void RefreshFrameTitle() = 0;
+    // Sets the frame's title to the text as it is.
+    virtual void SetFrameTitle(std::u16string_view title) = 0;
+    // The recent-project list of the File menu: puts a project file first
+    // (other paths are ignored), or removes every entry equal to the path.
+    virtual void AddToRecentFileList(std::u16string_view path) = 0;
+    virtual void RemoveRecentFile(std::u16string_view path) = 0;
+    // Saves every modified editor document.
+    virtual void SaveAllDocuments() = 0;
+    // Closes, without saving, the script documents or, with allKinds, the
+    // documents of every editor and page kind: what a project switch closes.
+    virtual void CloseEditorDocuments(bool allKinds) = 0;
     // The tab a view opens in (a child window of the document area), with
     // the document's name as its title; the view becomes its frame. The
     // view's window goes inside it. nullptr without a main frame.

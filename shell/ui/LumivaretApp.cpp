@@ -72,6 +72,12 @@ bool CLumivaretApp::OnInit()
     m_shell->SetDocumentOpener([this](DocumentKind kind, std::u16string_view path) {
         return OpenDocumentFile(kind, path) != nullptr;
     });
+    ShellHost::AppServices services;
+    services.addToRecentFileList = [this](std::u16string_view path) { AddToRecentFileList(path); };
+    services.removeRecentFile = [this](std::u16string_view path) { RemoveRecentFile(path); };
+    services.saveAllDocuments = [this] { SaveAllEditorDocuments(); };
+    services.closeEditorDocuments = [this](bool allKinds) { CloseAllEditorDocuments(allKinds); };
+    m_shell->SetAppServices(std::move(services));
     AddShellCommandRows(*m_shell);
     InstallAppCommands();
     for (const auto& feature : m_features)
@@ -202,6 +208,37 @@ wxDocument* CLumivaretApp::OpenDocumentFile(DocumentKind kind, std::u16string_vi
     if (wxView* view = document->GetFirstView())
         view->Activate(true);
     return document;
+}
+
+void CLumivaretApp::SaveAllEditorDocuments()
+{
+    if (!m_docManager)
+        return;
+    for (wxDocument* document : m_docManager->GetDocumentsVector()) {
+        if (document->IsModified())
+            document->Save();
+    }
+}
+
+void CLumivaretApp::CloseAllEditorDocuments(bool allKinds)
+{
+    if (!m_docManager)
+        return;
+    const auto closes = [this, allKinds](const wxDocTemplate* documentTemplate) {
+        if (documentTemplate == Template(DocumentKind::Script))
+            return true;
+        return allKinds && (documentTemplate == Template(DocumentKind::StartPage) ||
+                            documentTemplate == Template(DocumentKind::Php) ||
+                            documentTemplate == Template(DocumentKind::Css) ||
+                            documentTemplate == Template(DocumentKind::JavaScript));
+    };
+    for (wxDocument* document : m_docManager->GetDocumentsVector()) {
+        if (!closes(document->GetDocumentTemplate()))
+            continue;
+        // Closing does not save.
+        document->Modify(false);
+        m_docManager->CloseDocument(document, true);
+    }
 }
 
 void CLumivaretApp::OpenStartPage()

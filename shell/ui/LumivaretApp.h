@@ -44,6 +44,11 @@ public:
     wxDocument* OpenDocumentFile(DocumentKind kind, std::u16string_view path);
     // Activates the start page, or opens it when there is none.
     void OpenStartPage();
+    // Saves every modified document.
+    void SaveAllEditorDocuments();
+    // Closes (without saving) the script documents or, with allKinds, the
+    // script, start-page, PHP, CSS and JavaScript documents.
+    void CloseAllEditorDocuments(bool allKinds);
 
     // Loads a project into the main frame; false when it cannot (also while
     // projects cannot be opened at all).

@@ -103,6 +103,36 @@ void ShellHost::RefreshFrameTitle()
         m_frame.load()->SetFrameTitle(FormatFrameTitle(Project().ProjectName()));
 }
 
+void ShellHost::SetFrameTitle(std::u16string_view title)
+{
+    if (m_frame)
+        m_frame.load()->SetFrameTitle(title);
+}
+
+void ShellHost::AddToRecentFileList(std::u16string_view path)
+{
+    if (m_appServices.addToRecentFileList)
+        m_appServices.addToRecentFileList(path);
+}
+
+void ShellHost::RemoveRecentFile(std::u16string_view path)
+{
+    if (m_appServices.removeRecentFile)
+        m_appServices.removeRecentFile(path);
+}
+
+void ShellHost::SaveAllDocuments()
+{
+    if (m_appServices.saveAllDocuments)
+        m_appServices.saveAllDocuments();
+}
+
+void ShellHost::CloseEditorDocuments(bool allKinds)
+{
+    if (m_appServices.closeEditorDocuments)
+        m_appServices.closeEditorDocuments(allKinds);
+}
+
 wxWindow* ShellHost::FrameWindow()
 {
     IFrameSide* frame = m_frame.load();

@@ -50,6 +50,11 @@ public:
     void ShowMessage(std::u16string_view text) override;
     bool OpenDocument(DocumentKind kind, std::u16string_view path) override;
     void RefreshFrameTitle() override;
+    void SetFrameTitle(std::u16string_view title) override;
+    void AddToRecentFileList(std::u16string_view path) override;
+    void RemoveRecentFile(std::u16string_view path) override;
+    void SaveAllDocuments() override;
+    void CloseEditorDocuments(bool allKinds) override;
     wxWindow* CreateDocumentFrame(wxDocument* document, wxView* view) override;
     bool CloseDocumentFrame(wxView* view, bool deleteWindow) override;
     void SetCaretPosStatus(int line, int column) override;
@@ -63,6 +68,14 @@ public:
 
     // The frame the services act on; nullptr while there is none.
     void AttachFrame(IFrameSide* frame) { m_frame = frame; }
+    // How the recent list and the document services reach the application.
+    struct AppServices {
+        std::function<void(std::u16string_view)> addToRecentFileList;
+        std::function<void(std::u16string_view)> removeRecentFile;
+        std::function<void()> saveAllDocuments;
+        std::function<void(bool allKinds)> closeEditorDocuments;
+    };
+    void SetAppServices(AppServices services) { m_appServices = std::move(services); }
     // How OpenDocument reaches the application's templates.
     void SetDocumentOpener(std::function<bool(DocumentKind, std::u16string_view)> opener)
     {
@@ -76,6 +89,7 @@ private:
     std::map<int, PaneContentFactory> m_paneContents;
     std::map<DocumentKind, std::pair<wxClassInfo*, wxClassInfo*>> m_documentClasses;
     IProjectProvider* m_project = nullptr;
+    AppServices m_appServices;
     std::atomic<bool> m_busy{false};
     // Read by workers posting status; set and cleared on the UI thread.
     std::atomic<IFrameSide*> m_frame{nullptr};

@@ -39,6 +39,11 @@ public:
         return openSucceeds;
     }
     void RefreshFrameTitle() override { ++titleRefreshes; }
+    void SetFrameTitle(std::u16string_view title) override { frameTitle.assign(title); }
+    void AddToRecentFileList(std::u16string_view path) override { recentFiles.emplace_back(path); }
+    void RemoveRecentFile(std::u16string_view path) override { removedRecentFiles.emplace_back(path); }
+    void SaveAllDocuments() override { ++saveAllCalls; }
+    void CloseEditorDocuments(bool allKinds) override { closedDocumentKinds.push_back(allKinds); }
     wxWindow* CreateDocumentFrame(wxDocument*, wxView*) override { return nullptr; }
     bool CloseDocumentFrame(wxView*, bool) override { return true; }
     void SetCaretPosStatus(int line, int column) override { caret = {line, column}; }
@@ -72,6 +77,11 @@ public:
     std::vector<std::pair<DocumentKind, std::u16string>> openedDocuments;
     bool openSucceeds = true;
     int titleRefreshes = 0;
+    std::u16string frameTitle;
+    std::vector<std::u16string> recentFiles;
+    std::vector<std::u16string> removedRecentFiles;
+    int saveAllCalls = 0;
+    std::vector<bool> closedDocumentKinds;
     std::pair<int, int> caret{0, 0};
     long long fileSize = -1;
 

@@ -1,0 +1,194 @@
+#include "projects/core/ProjectFile.h"
+
+#include "projects/core/ProjectLayout.h"
+
+#include "platform/profile/ProfileStore.h"
+#include "support/text/PathHelpers.h"
+#include "support/xml/XmlDocument.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace projectlayout;
+
+namespace {
+
+constexpr std::u16string_view kBlanks = u" \t\r\n";
+constexpr std::u16string_view kAutoBackupMark = u"_autobak_";
+constexpr std::size_t kAutoBackupStampDigits = 14;
+
+std::u16string trimBlanks(std::u16string_view text)
+{
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::u16string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return std::u16string(text.substr(first, last - first + 1));
+}
+
+// "<base>_autobak_" followed by exactly 14 digits: the time stamp.
+bool isAutomaticBackupOf(std::u16string_view folderName, std::u16string_view baseName)
+{
+    const std::size_t prefix = baseName.size() + kAutoBackupMark.size();
+    if (folderName.size() != prefix + kAutoBackupStampDigits)
+        return false;
+    if (folderName.substr(0, baseName.size()) != baseName ||
+        folderName.substr(baseName.size(), kAutoBackupMark.size()) != kAutoBackupMark)
+        return false;
+    const std::u16string_view stamp = folderName.substr(prefix);
+    return std::all_of(stamp.begin(), stamp.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool readBytes(const fs::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+ProjectFile::ProjectFile(CurrentProject& project, IProjectPrompts& prompts,
+                         std::function<std::u16string()> autoBackupRoot)
+    : m_project(project), m_prompts(prompts), m_autoBackupRoot(std::move(autoBackupRoot))
+{
+}
+
+bool ProjectFile::CreateProjectFile()
+{
+    return writeFreshDocument(m_project.ProjectFile(), {}, {}, {});
+}
+
+bool ProjectFile::writeFreshDocument(const std::u16string& path, std::u16string_view enterFile,
+                                     std::u16string_view language, std::u16string_view version)
+{
+    CXmlDocument document;
+    document.SetDocText(kProjectFileDeclaration);
+    document.AddElement(u"Project");
+    document.AddElement(kProjInfo, {}, CXmlDocument::kAddAsChild);
+    document.IntoElement();
+    document.AddElement(kEnterFile, enterFile, CXmlDocument::kAddAsChild);
+    document.AddElement(kLanguage, language, CXmlDocument::kAddAsChild);
+    document.AddElement(kVersion, version, CXmlDocument::kAddAsChild);
+    document.AddElement(kExeIco, {}, CXmlDocument::kAddAsChild);
+    document.OutOfElement();
+    return saveDocument(document, path);
+}
+
+bool ProjectFile::saveDocument(CXmlDocument& document, const std::u16string& path)
+{
+    // The project file never carries a byte-order mark, whatever the file
+    // it was read from had.
+    int flags = document.GetDocFlags() & ~CXmlDocument::kByteOrderMarkFlags;
+    return CXmlDocument::WriteTextFile(document.GetDocText(), &flags, path, nullptr);
+}
+
+bool ProjectFile::loadWithRepair(CXmlDocument& document, const std::u16string& path)
+{
+    if (document.LoadFile(path))
+        return true;
+    if (!m_prompts.AskYesNo(kDamagedProjectFilePrompt))
+        return false;
+    RepairProjectFile();
+    if (document.LoadFile(path))
+        return true;
+    m_prompts.ShowMessage(kRepairFailedMessage);
+    return false;
+}
+
+bool ProjectFile::WriteProjectValue(std::u16string_view section, std::u16string_view key,
+                                    std::u16string_view value)
+{
+    const std::u16string path = m_project.ProjectFile();
+    CXmlDocument document;
+    if (!loadWithRepair(document, path))
+        return false;
+    if (document.FindChildElement(section)) {
+        document.IntoElement();
+        if (document.FindChildElement(key))
+            document.SetElementData(document.GetChildPosition(), value);
+        else
+            document.AddElement(key, value, CXmlDocument::kAddAsChild);
+    } else {
+        document.AddElement(section, {}, CXmlDocument::kAddAsChild);
+        document.IntoElement();
+        document.AddElement(key, value, CXmlDocument::kAddAsChild);
+    }
+    return saveDocument(document, path);
+}
+
+std::u16string ProjectFile::ReadProjectValue(std::u16string_view section, std::u16string_view key)
+{
+    std::u16string result;
+    CXmlDocument document;
+    if (!loadWithRepair(document, m_project.ProjectFile()))
+        return result;
+    if (!document.FindChildElement(section))
+        return result;
+    document.IntoElement();
+    if (document.FindChildElement(key))
+        result = document.GetData();
+    document.OutOfElement();
+    return result;
+}
+
+bool ProjectFile::SetProjectValue(std::u16string_view section, std::u16string_view key, std::u16string_view value)
+{
+    const std::u16string path = trimBlanks(m_project.ProjectFile());
+    m_project.SetProjectFile(path);
+    if (path.empty())
+        return false;
+    WriteProjectValue(section, key, value);
+    return true;
+}
+
+std::u16string ProjectFile::newestAutomaticBackup(std::u16string_view baseName, std::u16string_view fileName) const
+{
+    const std::u16string root = m_autoBackupRoot ? m_autoBackupRoot() : std::u16string();
+    if (root.empty() || baseName.empty())
+        return {};
+    std::vector<std::u16string> candidates;
+    std::error_code error;
+    for (fs::directory_iterator it(ToFileSystemPath(root), error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_directory(error))
+            continue;
+        const std::u16string name = FromFileSystemPath(it->path().filename());
+        if (isAutomaticBackupOf(name, baseName))
+            candidates.push_back(name);
+    }
+    // The 14 digits are a time stamp: the greatest is the newest. A backup
+    // without the project file cannot repair anything.
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    for (const std::u16string& name : candidates) {
+        const std::u16string file = Join(Join(root, name), fileName);
+        if (fs::is_regular_file(ToFileSystemPath(file), error))
+            return file;
+    }
+    return {};
+}
+
+void ProjectFile::RepairProjectFile()
+{
+    const std::u16string path = m_project.ProjectFile();
+    const std::u16string fileName(FileNameOf(path));
+    const std::size_t dot = fileName.rfind(u'.');
+    const std::u16string baseName = dot == std::u16string::npos ? fileName : fileName.substr(0, dot);
+
+    const std::u16string backupCopy = newestAutomaticBackup(baseName, fileName);
+    if (!backupCopy.empty()) {
+        // Whatever the copy's outcome, the caller's second load decides.
+        std::string bytes;
+        if (readBytes(ToFileSystemPath(backupCopy), bytes))
+            platform::ProfileStore::ReplaceFileAtomically(ToFileSystemPath(path), bytes);
+        return;
+    }
+    writeFreshDocument(path, baseName + std::u16string(kSourceExtension), u"0", u"1.0");
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// What opening and creating a project need of the rest of the IDE: the
+// open documents, the script editor, the recent-project list, the title
+// and the news that a project was opened. The projects feature carries it
+// out through the shell; tests record the calls.
+
+#include <string_view>
+
+// Shown when a project would replace the current one while a job runs on it.
+inline constexpr std::u16string_view kProjectSwitchBusyMessage =
+    u"正在编译、生成、上传或备份，请等它结束后再打开或新建项目!";
+
+class IProjectHost {
+public:
+    virtual ~IProjectHost() = default;
+    // True while a compile, build, upload or backup runs: nothing may then
+    // replace the current project.
+    virtual bool IsBusy() const = 0;
+    // Saves every open editor.
+    virtual void SaveAllDocuments() = 0;
+    // Closes the documents a project switch closes, without saving.
+    virtual void CloseDocumentsForProjectSwitch() = 0;
+    // Tells the others (code assistance, the project tree) that the current
+    // project now is the one at the path.
+    virtual void ProjectOpened(std::u16string_view projectFile) = 0;
+    // Opens the file in the script editor and activates its view.
+    virtual void OpenScriptFile(std::u16string_view path) = 0;
+    virtual void AddToRecentFileList(std::u16string_view path) = 0;
+    virtual void RemoveRecentFile(std::u16string_view path) = 0;
+    virtual void SetFrameTitle(std::u16string_view title) = 0;
+};

@@ -1,0 +1,196 @@
+#include "projects/core/ProjectLoader.h"
+
+#include "projects/core/ProjectLayout.h"
+
+#include "support/text/PathHelpers.h"
+#include "support/text/TextConversion.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using namespace projectlayout;
+
+namespace {
+
+bool isFolder(std::u16string_view path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_directory(ToFileSystemPath(path), error);
+}
+
+bool pathExists(std::u16string_view path)
+{
+    std::error_code error;
+    return !path.empty() && fs::exists(ToFileSystemPath(path), error);
+}
+
+bool ensureFolder(std::u16string_view path)
+{
+    std::error_code error;
+    fs::create_directory(ToFileSystemPath(path), error);
+    return isFolder(path);
+}
+
+// The entry file is opened from the source folder: only a plain file name
+// may name it, so a project file cannot point the editor elsewhere.
+bool isPlainFileName(std::u16string_view name)
+{
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    for (char16_t c : name) {
+        if (c == u'/' || c == u'\\' || c < 0x20)
+            return false;
+    }
+    return true;
+}
+
+bool readProjectType(std::u16string_view text, int32_t& type)
+{
+    if (text.empty() || text == kApplicationType)
+        type = kApplicationProject;
+    else if (text == kModuleType)
+        type = kModuleProject;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+ProjectLoader::ProjectLoader(CurrentProject& project, ProjectFile& file, IProjectPrompts& prompts,
+                             IProjectHost& host)
+    : m_project(project), m_file(file), m_prompts(prompts), m_host(host)
+{
+}
+
+int32_t ProjectLoader::ParseLanguage(std::u16string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
+        negative = text[at++] == u'-';
+    int64_t value = 0;
+    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
+        value = value * 10 + (text[at] - u'0');
+        if (value > std::numeric_limits<int32_t>::max())
+            value = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+bool ProjectLoader::OpenProjectDialog()
+{
+    OpenFileRequest request;
+    request.title = kOpenProjectTitle;
+    request.defaultExtension = u"lmvproj";
+    request.initialName = u"未命名.lmvproj";
+    request.filterLabel = u"KX Files (*.lmvproj)";
+    request.filterPattern = u"*.lmvproj";
+    const std::optional<std::u16string> path = m_prompts.ChooseFileToOpen(request);
+    return path && LoadProject(*path);
+}
+
+bool ProjectLoader::fail(const ProjectState& previous, std::u16string_view message)
+{
+    m_prompts.ShowMessage(message);
+    // Later project writes must go to the project that is still open, not
+    // to the file that failed.
+    m_project.Restore(previous);
+    return false;
+}
+
+bool ProjectLoader::LoadProject(std::u16string_view path)
+{
+    // A job started on the current project must end before another one
+    // replaces it.
+    if (m_host.IsBusy()) {
+        m_prompts.ShowMessage(kProjectSwitchBusyMessage);
+        return false;
+    }
+    m_host.SaveAllDocuments();
+    m_host.CloseDocumentsForProjectSwitch();
+
+    const std::u16string_view fileName = FileNameOf(path);
+    const std::size_t extension = kProjectFileExtension.size();
+    const std::u16string projectName(fileName.substr(0, fileName.size() > extension ? fileName.size() - extension : 0));
+
+    const ProjectState previous = m_project.Snapshot();
+    m_project.SetProjectFile(path);
+
+    if (!pathExists(path)) {
+        m_host.RemoveRecentFile(path);
+        return fail(previous, std::u16string(kProjectMissingMessage) + std::u16string(path));
+    }
+    const std::u16string enterFile = m_file.ReadProjectValue(kProjInfo, kEnterFile);
+    if (!isPlainFileName(enterFile))
+        return fail(previous, kProjectConfigErrorMessage);
+    const int32_t language = ParseLanguage(m_file.ReadProjectValue(kProjInfo, kLanguage));
+    if (language != kChineseKeywords && language != kEnglishKeywords)
+        return fail(previous, kProjectConfigErrorMessage);
+    const std::u16string typeText = m_file.ReadProjectValue(kProjInfo, kProjType);
+    int32_t projectType = kApplicationProject;
+    if (!readProjectType(typeText, projectType))
+        return fail(previous, kProjectConfigErrorMessage);
+    if (typeText.empty())
+        m_file.SetProjectValue(kProjInfo, kProjType, kApplicationType);
+
+    const std::u16string projectDir(FolderOf(path));
+    if (!isFolder(projectDir))
+        return fail(previous, kProjectFolderMissingMessage);
+    const std::u16string sourceDir = Join(projectDir, projectName);
+    if (projectName.empty() || !isFolder(sourceDir))
+        return fail(previous, kSourceFolderMissingMessage);
+    const std::u16string buildDir = Join(projectDir, kBuildFolder);
+    const std::u16string compileDir = Join(projectDir, kCompileFolder);
+    if (!ensureFolder(buildDir) || !ensureFolder(compileDir))
+        return fail(previous, kBuildFolderFailedMessage);
+
+    std::u16string outputDir = m_file.ReadProjectValue(kProjInfo, kBuildPath);
+    if (!pathExists(outputDir)) {
+        outputDir = buildDir;
+        m_file.WriteProjectValue(kProjInfo, kBuildPath, buildDir);
+    }
+    const std::u16string entryFilePath = Join(sourceDir, enterFile);
+
+    m_project.SetCurrentProject(projectDir, projectName, path, sourceDir, entryFilePath, enterFile, u"", buildDir,
+                                compileDir, language);
+    m_project.SetProjectType(projectType);
+    m_project.SetOutputDir(outputDir);
+    readModuleDescription(m_project.Snapshot());
+
+    m_host.ProjectOpened(path);
+    m_host.OpenScriptFile(entryFilePath);
+    m_host.AddToRecentFileList(path);
+    m_host.SetFrameTitle(projectName + u"-Lumivaret" + m_ideVersion + u" (" + projectDir + u")");
+    return true;
+}
+
+// A module project's description goes into the module it builds. Without a
+// readable file it is empty: the text of a project opened earlier must not
+// end up in this one's module.
+void ProjectLoader::readModuleDescription(const ProjectState& state)
+{
+    std::u16string text;
+    if (state.ProjectType == kModuleProject) {
+        std::ifstream in(ToFileSystemPath(Join(state.ProjectDir, state.ProjectName + std::u16string(kDescriptionExtension))),
+                         std::ios::binary);
+        if (in) {
+            std::string bytes(std::istreambuf_iterator<char>(in), {});
+            bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));
+            Utf8ToWide(text, bytes);
+        }
+    }
+    m_project.SetTllDescriptionText(text);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// Turns a project file into the open project (LoadProject) or asks for one
+// first (OpenProjectDialog). Every route that opens a project ends here.
+//
+// The load saves and closes the open documents, checks the file and its
+// folders, fills CurrentProject, reads a module project's description,
+// tells the others the project opened, opens the entry file, puts the path
+// into the recent list and retitles the frame. Each failed check shows its
+// message and returns false:
+//   "项目不存在!错误路径：<path>"         the file is missing (also leaves the recent list)
+//   "项目配置文件出错!"                   EnterFile empty or not a plain file name, Language not
+//                                         0 or 1, ProjType neither empty, "LMV" nor "TLL"
+//   "项目配置文件出错,不能定位项目目录!"   the project folder is missing
+//   "项目配置文件出错,不能定位项目源文件目录!"  the source folder is missing
+//   "创建项目生成文件夹失败,请重试!"      the build or staging folder cannot be made
+// While a compile, build, upload or backup runs the load is refused with
+// kProjectSwitchBusyMessage and nothing changes. After a failed check the
+// current project is exactly what it was before the call.
+
+#include "projects/core/CurrentProject.h"
+#include "projects/core/ProjectFile.h"
+#include "projects/core/ProjectHost.h"
+#include "projects/core/ProjectPrompts.h"
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::u16string_view kProjectMissingMessage =
+    u"项目不存在!错误路径：";
+inline constexpr std::u16string_view kProjectConfigErrorMessage =
+    u"项目配置文件出错!";
+inline constexpr std::u16string_view kProjectFolderMissingMessage =
+    u"项目配置文件出错,不能定位项目目录!";
+inline constexpr std::u16string_view kSourceFolderMissingMessage =
+    u"项目配置文件出错,不能定位项目源文件目录!";
+inline constexpr std::u16string_view kBuildFolderFailedMessage =
+    u"创建项目生成文件夹失败,请重试!";
+inline constexpr std::u16string_view kOpenProjectTitle =
+    u"查找项目文件(.lmvproj)";
+
+class ProjectLoader {
+public:
+    ProjectLoader(CurrentProject& project, ProjectFile& file, IProjectPrompts& prompts, IProjectHost& host);
+
+    // The version text in the frame's title.
+    void SetIdeVersion(std::u16string_view version) { m_ideVersion.assign(version); }
+
+    // The open-file dialog, then LoadProject; false when cancelled.
+    bool OpenProjectDialog();
+    bool LoadProject(std::u16string_view path);
+
+    // "Language" as a number: leading decimal digits, 0 for an empty or
+    // non-numeric text, clamped to 32 bits.
+    static int32_t ParseLanguage(std::u16string_view text);
+
+private:
+    bool fail(const ProjectState& previous, std::u16string_view message);
+    void readModuleDescription(const ProjectState& state);
+
+    CurrentProject& m_project;
+    ProjectFile& m_file;
+    IProjectPrompts& m_prompts;
+    IProjectHost& m_host;
+    std::u16string m_ideVersion = u"1.12";
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+// The projects as a feature of the IDE. It owns the current project and
+// the project file, answers the shell's questions about the open project
+// (IProjectProvider), takes over the new-project (ID_FILE_NEW) and
+// open-project (ID_FILE_OPEN) commands, and publishes ProjectOpened on the
+// shell's events when a project has been opened: code assistance rebuilds
+// its completion keywords on it and the project tree refills itself.
+//
+// Every route that replaces the current project (the two commands, the
+// recent list, the command line, the start page) ends in LoadProject,
+// which refuses while a compile, build, upload or backup runs.
+
+#include "shell/api/IShell.h"
+
+#include "projects/core/CurrentProject.h"
+#include "projects/core/ProjectFile.h"
+#include "projects/core/ProjectHost.h"
+#include "projects/core/ProjectLoader.h"
+#include "projects/feature/ProjectWindows.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class ProjectsFeature final : public IFeature, public IProjectProvider, private IProjectHost {
+public:
+    explicit ProjectsFeature(std::unique_ptr<IProjectWindows> windows);
+    ~ProjectsFeature() override;
+
+    void Register(IShell& shell) override;
+
+    // IProjectProvider
+    bool IsProjectOpen() const override;
+    bool IsModuleProject() const override;
+    std::u16string ProjectName() const override;
+    std::u16string ProjectFilePath() const override;
+    bool LoadProject(std::u16string_view path) override;
+
+    // ID_FILE_NEW: the wizard, then the new project is opened.
+    bool NewProject();
+    // ID_FILE_OPEN: the open dialog, then the load.
+    bool OpenProject();
+    // "新建文件" in the folder (the project tree offers it with the source
+    // folder); true when a file was created and opened.
+    bool NewSourceFileIn(std::u16string_view folder);
+
+    // The open project, for workers: a copy taken under the lock.
+    ProjectState Snapshot() const { return m_current.Snapshot(); }
+    CurrentProject& Current() { return m_current; }
+    ProjectFile& File() { return m_file; }
+
+    // Set while the automatic or manual backup copies the project; a
+    // project switch waits for it (the backups feature sets it).
+    void SetBackupRunning(std::function<bool()> backupRunning) { m_backupRunning = std::move(backupRunning); }
+
+private:
+    // IProjectHost
+    bool IsBusy() const override;
+    void SaveAllDocuments() override;
+    void CloseDocumentsForProjectSwitch() override;
+    void ProjectOpened(std::u16string_view projectFile) override;
+    void OpenScriptFile(std::u16string_view path) override;
+    void AddToRecentFileList(std::u16string_view path) override;
+    void RemoveRecentFile(std::u16string_view path) override;
+    void SetFrameTitle(std::u16string_view title) override;
+
+    std::unique_ptr<IProjectWindows> m_windows;
+    IShell* m_shell = nullptr;
+    CurrentProject m_current;
+    ProjectFile m_file;
+    ProjectLoader m_loader;
+    std::function<bool()> m_backupRunning;
+};
