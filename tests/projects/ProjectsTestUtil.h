@@ -1,0 +1,103 @@
+#pragma once
+
+// Fixture pieces of the projects' tests: prompts that answer from a script
+// and record what was shown, a host that records what a load asked of the
+// IDE, and a temporary folder to build projects in.
+
+#include "support/SupportTestUtil.h"
+
+#include "projects/core/CurrentProject.h"
+#include "projects/core/ProjectFile.h"
+#include "projects/core/ProjectHost.h"
+#include "projects/core/ProjectPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace projectstest {
+
+using supporttest::ReadBytes;
+using supporttest::U16;
+using supporttest::Utf8;
+using supporttest::WriteBytes;
+
+class ScriptedPrompts final : public IProjectPrompts {
+public:
+    void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
+    bool AskYesNo(std::u16string_view text) override
+    {
+        questions.emplace_back(text);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << Utf8(text);
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<std::u16string> ChooseFileToOpen(const OpenFileRequest& request) override
+    {
+        fileRequests.push_back(request);
+        return fileAnswer;
+    }
+    std::optional<std::u16string> ChooseFolder(std::u16string_view title) override
+    {
+        folderTitles.emplace_back(title);
+        return folderAnswer;
+    }
+
+    std::deque<bool> answers;
+    std::optional<std::u16string> fileAnswer;
+    std::optional<std::u16string> folderAnswer;
+
+    std::vector<std::u16string> messages;
+    std::vector<std::u16string> questions;
+    std::vector<OpenFileRequest> fileRequests;
+    std::vector<std::u16string> folderTitles;
+};
+
+class RecordingHost final : public IProjectHost {
+public:
+    bool IsBusy() const override { return busy; }
+    void SaveAllDocuments() override { calls.push_back(u"save"); }
+    void CloseDocumentsForProjectSwitch() override { calls.push_back(u"close"); }
+    void ProjectOpened(std::u16string_view file) override { calls.push_back(u"opened:" + std::u16string(file)); }
+    void OpenScriptFile(std::u16string_view path) override { calls.push_back(u"script:" + std::u16string(path)); }
+    void AddToRecentFileList(std::u16string_view path) override { calls.push_back(u"recent+:" + std::u16string(path)); }
+    void RemoveRecentFile(std::u16string_view path) override { calls.push_back(u"recent-:" + std::u16string(path)); }
+    void SetFrameTitle(std::u16string_view title) override { calls.push_back(u"title:" + std::u16string(title)); }
+
+    bool busy = false;
+    std::vector<std::u16string> calls;
+};
+
+// A temporary folder, the prompts and the project file operations over a
+// CurrentProject; the automatic-backup root is "<folder>/autobak".
+class ProjectFixture : public ::testing::Test {
+protected:
+    std::filesystem::path Folder() const { return m_folder.path(); }
+    std::u16string Path(std::string_view name) const { return U16(m_folder / name); }
+    std::u16string BackupRoot() const { return U16(m_folder / "autobak"); }
+
+    // Writes a file (folders made) and returns its path.
+    std::u16string Write(std::string_view name, std::string_view bytes)
+    {
+        const std::filesystem::path path = m_folder / name;
+        std::filesystem::create_directories(path.parent_path());
+        WriteBytes(path, bytes);
+        return U16(path);
+    }
+    std::string Read(std::string_view name) const { return ReadBytes(m_folder / name); }
+
+    supporttest::TemporaryFolder m_folder;
+    ScriptedPrompts prompts;
+    RecordingHost host;
+    CurrentProject project;
+    ProjectFile file{project, prompts, [this] { return BackupRoot(); }};
+};
+
+} // namespace projectstest
