@@ -1,1 +1,196 @@
-#include <gtest/gtest.h>
+// The projects feature inside the shell: what it registers, the commands it
+// takes over, the event it publishes, and the refusal of every route while
+// a job runs.
+
+#include "projects/ProjectsTestUtil.h"
+
+#include "projects/feature/ProjectsFeature.h"
+#include "projects/newfile/NewSourceFile.h"
+#include "projects/wizard/NewProjectWizard.h"
+
+#include "editors/feature/EditorsFeature.h"
+#include "shell/FakeShell.h"
+#include "shell/api/CommandIds.h"
+
+using namespace projectstest;
+
+namespace {
+
+// Windows that answer from the test: the dialogs fill their presenter and
+// press OK once.
+class ScriptedWindows final : public IProjectWindows {
+public:
+    explicit ScriptedWindows(ScriptedPrompts& prompts) : m_prompts(prompts) {}
+    IProjectPrompts& Prompts() override { return m_prompts; }
+    bool ShowNewProjectDialog(NewProjectWizard& wizard) override
+    {
+        ++wizardShown;
+        if (!fillWizard)
+            return false;
+        fillWizard(wizard);
+        return wizard.OnOK();
+    }
+    bool ShowNewFileDialog(NewSourceFile& dialog) override
+    {
+        dialog.fileName = newFileName;
+        return dialog.OnOK();
+    }
+
+    std::function<void(NewProjectWizard&)> fillWizard;
+    std::u16string newFileName;
+    int wizardShown = 0;
+
+private:
+    ScriptedPrompts& m_prompts;
+};
+
+class ProjectsFeatureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto windows = std::make_unique<ScriptedWindows>(prompts);
+        m_windows = windows.get();
+        feature = std::make_unique<ProjectsFeature>(std::move(windows));
+        std::filesystem::create_directories(m_folder / "program");
+        shell.globals.strAppDir = U16(m_folder / "program");
+        shell.globals.strSettingsFile = U16(m_folder / "program/MainSettings.ini");
+        shell.globals.AutoBackupRoot = U16(m_folder / "program/autobak/Lumivaret");
+        // The shell's own rows, which the feature takes over.
+        for (int id : {CommandId::ID_FILE_NEW, CommandId::ID_FILE_OPEN}) {
+            CommandRow row;
+            row.id = id;
+            shell.commands.Add(std::move(row));
+        }
+        feature->Register(shell);
+        m_windows->fillWizard = [this](NewProjectWizard& wizard) {
+            wizard.name = u"demo";
+            wizard.location = U16(m_folder.path());
+        };
+    }
+    bool Run(int id)
+    {
+        const CommandRow* row = shell.commands.Find(id);
+        if (!row || !row->run)
+            return false;
+        row->run(id);
+        return true;
+    }
+
+    supporttest::TemporaryFolder m_folder;
+    ScriptedPrompts prompts;
+    ScriptedWindows* m_windows = nullptr;
+    shelltest::FakeShell shell;
+    std::unique_ptr<ProjectsFeature> feature;
+};
+
+} // namespace
+
+TEST_F(ProjectsFeatureTest, RegistersAsTheProjectProviderAndOwnsNewAndOpen)
+{
+    EXPECT_EQ(shell.projectProvider, feature.get());
+    EXPECT_FALSE(shell.Project().IsProjectOpen());
+    ASSERT_NE(shell.commands.Find(CommandId::ID_FILE_NEW), nullptr);
+    EXPECT_TRUE(shell.commands.Find(CommandId::ID_FILE_NEW)->run);
+    ASSERT_NE(shell.commands.Find(CommandId::ID_FILE_OPEN), nullptr);
+    EXPECT_TRUE(shell.commands.Find(CommandId::ID_FILE_OPEN)->run);
+}
+
+TEST_F(ProjectsFeatureTest, NewProjectCommandCreatesAndOpensIt)
+{
+    std::vector<ShellEvent> events;
+    shell.events.Subscribe(ShellEventKind::ProjectOpened, [&](const ShellEvent& event) { events.push_back(event); });
+    ASSERT_TRUE(Run(CommandId::ID_FILE_NEW));
+
+    const std::u16string projectFile = U16(m_folder / "demo/demo.lmvproj");
+    EXPECT_TRUE(prompts.messages.empty()) << Utf8(prompts.messages.front());
+    EXPECT_TRUE(shell.Project().IsProjectOpen());
+    EXPECT_FALSE(shell.Project().IsModuleProject());
+    EXPECT_EQ(shell.Project().ProjectName(), u"demo");
+    EXPECT_EQ(shell.Project().ProjectFilePath(), projectFile);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].path, projectFile);
+    ASSERT_FALSE(shell.openedDocuments.empty());
+    EXPECT_EQ(shell.openedDocuments.back(),
+              (std::pair{DocumentKind::Script, U16(m_folder / "demo/demo/demo.t")}));
+    EXPECT_EQ(shell.recentFiles.back(), projectFile);
+    EXPECT_EQ(shell.frameTitle, u"demo-Lumivaret1.12 (" + U16(m_folder / "demo") + u")");
+    EXPECT_GE(shell.saveAllCalls, 1);
+    ASSERT_FALSE(shell.closedDocumentKinds.empty());
+    EXPECT_EQ(shell.closedDocumentKinds.back(), shell.globals.Settings.startPageClose);
+}
+
+TEST_F(ProjectsFeatureTest, OpenCommandLoadsTheChosenFileAndRetitles)
+{
+    ASSERT_TRUE(Run(CommandId::ID_FILE_NEW));
+    const std::u16string projectFile = shell.Project().ProjectFilePath();
+    prompts.fileAnswer = projectFile;
+    shell.titleRefreshes = 0;
+    ASSERT_TRUE(Run(CommandId::ID_FILE_OPEN));
+    EXPECT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(shell.titleRefreshes, 1);
+}
+
+TEST_F(ProjectsFeatureTest, EditorsRebuildTheirKeywordsForAModuleProject)
+{
+    EditorsFeature editors;
+    editors.Register(shell);
+    feature->Register(shell); // the provider the editors ask is ours again
+    m_windows->fillWizard = [this](NewProjectWizard& wizard) {
+        wizard.name = u"mod";
+        wizard.location = U16(m_folder.path());
+        wizard.OnTypeChanged(kModuleProject);
+    };
+    ASSERT_TRUE(Run(CommandId::ID_FILE_NEW));
+    EXPECT_TRUE(shell.Project().IsModuleProject());
+    std::u16string keywords;
+    for (const CompletionKeyword& entry : editors.Keywords().entries())
+        keywords += entry.text + u" ";
+    EXPECT_NE(keywords.find(u"tllexport"), std::u16string::npos);
+}
+
+TEST_F(ProjectsFeatureTest, EveryRouteRefusesWhileAJobRuns)
+{
+    ASSERT_TRUE(Run(CommandId::ID_FILE_NEW));
+    const ProjectState before = feature->Snapshot();
+    shell.busy = true;
+    prompts.messages.clear();
+    m_windows->wizardShown = 0;
+    prompts.fileAnswer = before.ProjectFile;
+
+    Run(CommandId::ID_FILE_NEW);
+    Run(CommandId::ID_FILE_OPEN);
+    EXPECT_FALSE(shell.Project().LoadProject(before.ProjectFile)); // recent list, command line, start page
+    EXPECT_EQ(m_windows->wizardShown, 0);
+    EXPECT_TRUE(prompts.fileRequests.empty());
+    EXPECT_EQ(prompts.messages, std::vector<std::u16string>(3, std::u16string(kProjectSwitchBusyMessage)));
+    EXPECT_EQ(feature->Snapshot().ProjectFile, before.ProjectFile);
+
+    shell.busy = false;
+    bool backupRunning = true;
+    feature->SetBackupRunning([&] { return backupRunning; });
+    EXPECT_FALSE(shell.Project().LoadProject(before.ProjectFile));
+    backupRunning = false;
+    EXPECT_TRUE(shell.Project().LoadProject(before.ProjectFile));
+}
+
+TEST_F(ProjectsFeatureTest, NewSourceFileGoesIntoTheFolderAndOpens)
+{
+    ASSERT_TRUE(Run(CommandId::ID_FILE_NEW));
+    const std::u16string sourceDir = feature->Snapshot().SourceDir;
+    m_windows->newFileName = u"extra";
+    ASSERT_TRUE(feature->NewSourceFileIn(sourceDir));
+    EXPECT_EQ(shell.openedDocuments.back(), (std::pair{DocumentKind::Script, sourceDir + u"/extra.t"}));
+}
+
+TEST_F(ProjectsFeatureTest, WorkersReadASnapshotThatASwitchDoesNotChange)
+{
+    ASSERT_TRUE(Run(CommandId::ID_FILE_NEW));
+    const ProjectState snapshot = feature->Snapshot();
+    m_windows->fillWizard = [this](NewProjectWizard& wizard) {
+        wizard.name = u"other";
+        wizard.location = U16(m_folder.path());
+    };
+    ASSERT_TRUE(Run(CommandId::ID_FILE_NEW));
+    EXPECT_EQ(snapshot.ProjectName, u"demo");
+    EXPECT_EQ(feature->Snapshot().ProjectName, u"other");
+}
