@@ -85,9 +85,9 @@ bool ProjectFile::writeFreshDocument(const std::u16string& path, std::u16string_
 
 bool ProjectFile::saveDocument(CXmlDocument& document, const std::u16string& path)
 {
-    // The project file never carries a byte-order mark, whatever the file
-    // it was read from had.
-    int flags = document.GetDocFlags() & ~CXmlDocument::kByteOrderMarkFlags;
+    // A file keeps the encoding and byte-order mark it was read with (so it
+    // reads back the same); a new document has neither and is UTF-8.
+    int flags = document.GetDocFlags();
     return CXmlDocument::WriteTextFile(document.GetDocText(), &flags, path, nullptr);
 }
 

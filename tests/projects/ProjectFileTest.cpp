@@ -111,12 +111,18 @@ TEST_F(ProjectFileTest, AnotherRootNameIsReadAndWrittenThrough)
     EXPECT_EQ(ProjectBytes().find("<Project"), std::string::npos);
 }
 
-TEST_F(ProjectFileTest, ByteOrderMarkIsDroppedOnSave)
+TEST_F(ProjectFileTest, WrittenBackFileKeepsItsEncoding)
 {
-    WriteProject("\xEF\xBB\xBF" + kSmallProject);
-    EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"EnterFile"), u"demo.t");
+    // A byte-order mark that disagrees with the declaration: the file must
+    // read back the same after a write.
+    const std::string marked = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><Project><ProjInfo>"
+                               "<EnterFile>\xE4\xB8\xAD.t</EnterFile></ProjInfo></Project>";
+    WriteProject(marked);
     ASSERT_TRUE(file.WriteProjectValue(u"ProjInfo", u"Version", u"1.12"));
-    EXPECT_EQ(ProjectBytes().substr(0, kDeclaration.size()), kDeclaration);
+    EXPECT_EQ(ProjectBytes().substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"EnterFile"), u"中.t");
+    EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"Version"), u"1.12");
+    EXPECT_TRUE(prompts.questions.empty());
 }
 
 TEST_F(ProjectFileTest, DamagedFileDeclinedLeavesItUntouched)
