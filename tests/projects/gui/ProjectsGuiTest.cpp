@@ -1,0 +1,197 @@
+// The projects' windows on an Xvfb display, driven by their control ids:
+// the new-project dialog creates a module project with English keywords,
+// refuses an empty name while staying open, and the open dialog (the real
+// file chooser) loads the project. With LUMIVARET_SCREENSHOT_DIR set, the
+// screen is saved while each dialog shows (for looking at it).
+
+#include "projects/ProjectsTestUtil.h"
+
+#include "projects/core/ProjectLoader.h"
+#include "projects/ui/NewProjectDialog.h"
+#include "projects/ui/ProjectWxText.h"
+#include "projects/ui/WxProjectPrompts.h"
+#include "projects/wizard/NewProjectWizard.h"
+
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace projectstest;
+using namespace newprojectids;
+
+namespace {
+
+class GuiTestApp final : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+void Screenshot(const char* name)
+{
+    const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    wxYield();
+    wxMilliSleep(300);
+    wxYield();
+    const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
+    if (std::system(command.c_str()) != 0)
+        ADD_FAILURE() << "screenshot failed: " << command;
+}
+
+template <typename Control>
+Control* Find(wxWindow* dialog, int id)
+{
+    Control* control = dynamic_cast<Control*>(dialog->FindWindow(id));
+    EXPECT_NE(control, nullptr) << "no control " << id;
+    return control;
+}
+
+void Click(wxWindow* dialog, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog->FindWindow(id));
+    dialog->GetEventHandler()->ProcessEvent(click);
+}
+
+// Runs the steps inside the dialog's modal loop, then ends it if still open.
+int RunModal(wxDialog& dialog, std::function<void()> steps)
+{
+    dialog.CallAfter([&dialog, steps] {
+        steps();
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    return dialog.ShowModal();
+}
+
+class ProjectsGuiTest : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(Folder() / "program/Template/LMV/Greeter/Greeter");
+        Write("program/Template/LMV/Greeter/Greeter.lmvproj", "<Project/>");
+        std::filesystem::create_directories(Folder() / "projects");
+    }
+    NewProjectWizard MakeWizard()
+    {
+        NewProjectWizard wizard(project, file, prompts, host,
+                                {Path("program"), Path("program/MainSettings.ini"), u"1.12"});
+        wizard.OnInitDialog();
+        return wizard;
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectsGuiTest, WizardCreatesAModuleProjectDrivenByIds)
+{
+    NewProjectWizard wizard = MakeWizard();
+    NewProjectDialog dialog(nullptr, wizard);
+    bool stayedOpen = false;
+    const int result = RunModal(dialog, [&] {
+        EXPECT_EQ(FromWx(Find<wxTextCtrl>(&dialog, kName)->GetValue()), u"<输入名称>");
+        EXPECT_EQ(Find<wxChoice>(&dialog, kTemplate)->GetCount(), 2u);
+        EXPECT_EQ(FromWx(Find<wxChoice>(&dialog, kTemplate)->GetString(1)), u"Greeter");
+        Screenshot("new-project-dialog");
+
+        // An empty name: the message, and the dialog stays.
+        Find<wxTextCtrl>(&dialog, kName)->ChangeValue(wxString());
+        Find<wxTextCtrl>(&dialog, kLocation)->ChangeValue(ToWx(Path("projects")));
+        Click(&dialog, wxID_OK);
+        stayedOpen = dialog.IsModal();
+        EXPECT_EQ(prompts.messages, std::vector<std::u16string>{u"请输入项目名称!"});
+
+        auto* types = Find<wxListCtrl>(&dialog, kTypeList);
+        types->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, kTypeList);
+        selected.m_itemIndex = 1;
+        selected.SetEventObject(types);
+        types->GetEventHandler()->ProcessEvent(selected);
+        Find<wxRadioButton>(&dialog, kEnglish)->SetValue(true);
+        Find<wxTextCtrl>(&dialog, kName)->ChangeValue(wxString::FromUTF8("  gui_mod "));
+        Click(&dialog, wxID_OK);
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(wizard.projectType, kModuleProject);
+    EXPECT_EQ(Read("projects/gui_mod/gui_mod.lmvproj").find("<ProjType>TLL</ProjType>") != std::string::npos, true);
+    EXPECT_NE(Read("projects/gui_mod/gui_mod.lmvproj").find("<Language>1</Language>"), std::string::npos);
+    EXPECT_NE(Read("projects/gui_mod/gui_mod/gui_mod.t").find("tllexport gui_mod()"), std::string::npos);
+}
+
+TEST_F(ProjectsGuiTest, OpenDialogLoadsTheChosenProject)
+{
+    {
+        NewProjectWizard wizard = MakeWizard();
+        wizard.name = u"opened";
+        wizard.location = Path("projects");
+        ASSERT_TRUE(wizard.OnOK());
+    }
+    project.Restore({});
+    const std::u16string path = Path("projects/opened/opened.lmvproj");
+
+    auto* owner = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Lumivaret"));
+    owner->Show();
+    WxProjectPrompts realPrompts([owner] { return static_cast<wxWindow*>(owner); });
+    ProjectFile realFile(project, realPrompts, [] { return std::u16string(); });
+    ProjectLoader loader(project, realFile, realPrompts, host);
+    bool sawChooser = false;
+    // The chooser is modal: look for it among the top-level windows until
+    // it shows.
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // The chooser is GTK's own dialog, not one of wx's windows: find it
+        // among GTK's top-level windows and answer it as a user would.
+        GList* windows = gtk_window_list_toplevels();
+        GtkWidget* chooser = nullptr;
+        for (GList* item = windows; item; item = item->next) {
+            if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+                chooser = GTK_WIDGET(item->data);
+        }
+        g_list_free(windows);
+        if (!chooser)
+            return;
+        if (!sawChooser) {
+            // The chooser takes the name in its own time: answer on a later tick.
+            sawChooser = true;
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), supporttest::Utf8(path).c_str());
+            return;
+        }
+        poll.Stop();
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "\xE6\x9F\xA5\xE6\x89\xBE\xE9\xA1\xB9\xE7\x9B\xAE"
+                                                                "\xE6\x96\x87\xE4\xBB\xB6(.lmvproj)");
+        Screenshot("open-project-dialog");
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    });
+    poll.Start(500);
+    EXPECT_TRUE(loader.OpenProjectDialog());
+    EXPECT_TRUE(sawChooser);
+    EXPECT_EQ(project.Snapshot().ProjectName, u"opened");
+    owner->Destroy();
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS(); // listing needs no display
+    wxApp::SetInstance(new GuiTestApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    const int status = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}
