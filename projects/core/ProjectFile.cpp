@@ -45,6 +45,28 @@ bool isAutomaticBackupOf(std::u16string_view folderName, std::u16string_view bas
     return std::all_of(stamp.begin(), stamp.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
+// The text with the encoding named by its XML declaration (if any) set to
+// UTF-8.
+std::u16string declaringUtf8(std::u16string text)
+{
+    if (!text.starts_with(u"<?xml"))
+        return text;
+    const std::size_t end = text.find(u"?>");
+    const std::size_t name = text.find(u"encoding", 5);
+    if (end == std::u16string::npos || name == std::u16string::npos || name > end)
+        return text;
+    std::size_t at = name + 8;
+    while (at < end && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\r' || text[at] == u'\n' || text[at] == u'='))
+        ++at;
+    if (at >= end || (text[at] != u'\'' && text[at] != u'"'))
+        return text;
+    const std::size_t close = text.find(text[at], at + 1);
+    if (close == std::u16string::npos || close > end)
+        return text;
+    text.replace(at + 1, close - at - 1, u"UTF-8");
+    return text;
+}
+
 bool readBytes(const fs::path& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
@@ -85,10 +107,11 @@ bool ProjectFile::writeFreshDocument(const std::u16string& path, std::u16string_
 
 bool ProjectFile::saveDocument(CXmlDocument& document, const std::u16string& path)
 {
-    // A file keeps the encoding and byte-order mark it was read with (so it
-    // reads back the same); a new document has neither and is UTF-8.
-    int flags = document.GetDocFlags();
-    return CXmlDocument::WriteTextFile(document.GetDocText(), &flags, path, nullptr);
+    // A project file is always written as UTF-8 without a byte-order mark,
+    // its declaration saying so: a file that came with another mark or
+    // declared encoding must still read back the same after a write.
+    int flags = 0;
+    return CXmlDocument::WriteTextFile(declaringUtf8(document.GetDocText()), &flags, path, nullptr);
 }
 
 bool ProjectFile::loadWithRepair(CXmlDocument& document, const std::u16string& path)

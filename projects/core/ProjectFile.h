@@ -4,9 +4,10 @@
 // call loads the whole file at CurrentProject's ProjectFile, reads or
 // changes one element of a section and, for a write, saves it again
 // (written beside the file and renamed over it, so a failed save leaves
-// the old file whole). A new file is UTF-8 without a byte-order mark and
-// starts with the declaration line and CR LF; a file written back keeps the
-// encoding it was read in. Values are escaped.
+// the old file whole). The file is written as UTF-8 without a byte-order
+// mark (a file read in another encoding is written back in UTF-8, its
+// declaration saying so); a new one starts with the declaration line and
+// CR LF. Values are escaped.
 //
 // A file that cannot be loaded (unreadable, or not one well-formed root
 // element) brings the prompt "项目管理文件(.lmvproj)损坏，自动修复点击是，否则点击否！".

@@ -111,17 +111,44 @@ TEST_F(ProjectFileTest, AnotherRootNameIsReadAndWrittenThrough)
     EXPECT_EQ(ProjectBytes().find("<Project"), std::string::npos);
 }
 
-TEST_F(ProjectFileTest, WrittenBackFileKeepsItsEncoding)
+TEST_F(ProjectFileTest, WrittenBackFileBecomesUtf8AndReadsTheSame)
 {
-    // A byte-order mark that disagrees with the declaration: the file must
-    // read back the same after a write.
-    const std::string marked = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><Project><ProjInfo>"
-                               "<EnterFile>\xE4\xB8\xAD.t</EnterFile></ProjInfo></Project>";
-    WriteProject(marked);
-    ASSERT_TRUE(file.WriteProjectValue(u"ProjInfo", u"Version", u"1.12"));
-    EXPECT_EQ(ProjectBytes().substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"EnterFile"), u"中.t");
-    EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"Version"), u"1.12");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string head; // the file's start after a write
+        std::u16string enterFile = u"中.t";
+    };
+    const std::string info = "<Project><ProjInfo><EnterFile>\xE4\xB8\xAD.t</EnterFile></ProjInfo></Project>";
+    const std::string utf16le = [&] {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : u"<?xml version='1.0' encoding='UTF-16'?><Project><ProjInfo><EnterFile>中.t</EnterFile>"
+                          u"</ProjInfo></Project>") {
+            if (c == 0)
+                break;
+            bytes.push_back(static_cast<char>(c & 0xFF));
+            bytes.push_back(static_cast<char>(c >> 8));
+        }
+        return bytes;
+    }();
+    const Case cases[] = {
+        {"UTF-8 mark, UTF-16 declared", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + info,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+        {"UTF-7 declared",
+         "<?xml version='1.0' encoding='UTF-7' standalone='yes' ?><Project><ProjInfo><EnterFile>x.t</EnterFile>"
+         "</ProjInfo></Project>",
+         "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>", u"x.t"},
+        {"UTF-16 with its mark", utf16le, "<?xml version='1.0' encoding='UTF-8'?>"},
+        {"no declaration", info, "<Project>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProject(c.bytes);
+        ASSERT_TRUE(file.WriteProjectValue(u"ProjInfo", u"Version", u"a<b&\"c\"]]>"));
+        EXPECT_EQ(ProjectBytes().substr(0, c.head.size()), c.head);
+        EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"EnterFile"), c.enterFile);
+        EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"Version"), u"a<b&\"c\"]]>");
+    }
     EXPECT_TRUE(prompts.questions.empty());
 }
 
