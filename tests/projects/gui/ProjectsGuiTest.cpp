@@ -7,6 +7,8 @@
 #include "projects/ProjectsTestUtil.h"
 
 #include "projects/core/ProjectLoader.h"
+#include "projects/newfile/NewSourceFile.h"
+#include "projects/ui/NewFileDialog.h"
 #include "projects/ui/NewProjectDialog.h"
 #include "projects/ui/ProjectWxText.h"
 #include "projects/ui/WxProjectPrompts.h"
@@ -180,6 +182,25 @@ TEST_F(ProjectsGuiTest, OpenDialogLoadsTheChosenProject)
     EXPECT_TRUE(sawChooser);
     EXPECT_EQ(project.Snapshot().ProjectName, u"opened");
     owner->Destroy();
+}
+
+TEST_F(ProjectsGuiTest, NewFileDialogCreatesTheFileDrivenByIds)
+{
+    std::filesystem::create_directories(Folder() / "src");
+    std::vector<std::u16string> opened;
+    NewSourceFile presenter(prompts, [&](std::u16string_view path) { opened.emplace_back(path); });
+    presenter.location = Path("src");
+    NewFileDialog dialog(nullptr, presenter);
+    const int result = RunModal(dialog, [&] {
+        EXPECT_EQ(FromWx(Find<wxTextCtrl>(&dialog, newfileids::kLocation)->GetValue()), Path("src"));
+        EXPECT_FALSE(Find<wxTextCtrl>(&dialog, newfileids::kLocation)->IsEditable());
+        Find<wxTextCtrl>(&dialog, newfileids::kFileName)->ChangeValue(wxString::FromUTF8("工具"));
+        Screenshot("new-file-dialog");
+        Click(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / "src/工具.t"));
+    EXPECT_EQ(opened, std::vector<std::u16string>{Path("src/工具.t")});
 }
 
 int main(int argc, char** argv)
