@@ -400,10 +400,13 @@ void TooltipController::ShowTool(DrawPoint point)
     const int height = m_placement.window.Height();
     // Kept on the work area of the monitor the cursor is on, so a tip
     // near the edge between two monitors stays with the cursor.
-    point = KeepInside(point, width, height, screens.NearestTo(cursor).work);
+    point = KeepInside(point, width + 1, height + 1, screens.NearestTo(cursor).work);
 
     m_region = BuildTipRegion(width, height, m_placement.direction, m_placement.anchor, m_settings.shape);
-    m_bodySize = {width, height};
+    // The region reaches one pixel past the window rectangle on the right
+    // and at the bottom; the tip is drawn that much larger so its frame
+    // is whole on every side.
+    m_bodySize = {width + 1, height + 1};
     RenderBody();
 
     m_windowPosition = {point.x - m_placement.anchor.x, point.y - m_placement.anchor.y};
@@ -417,8 +420,8 @@ void TooltipController::ShowTool(DrawPoint point)
         m_windowSize.cy += m_settings.shadowOffsetY;
     }
     const DrawRect monitor = screens.NearestTo(m_windowPosition).full;
-    if (m_windowPosition.y + height > monitor.bottom && underCursorTop)
-        m_windowPosition.y = *underCursorTop - height + 1;
+    if (m_windowPosition.y + m_bodySize.cy > monitor.bottom && underCursorTop)
+        m_windowPosition.y = *underCursorTop - m_bodySize.cy + 1;
 
     m_screenBackground = m_host.CaptureScreen(WindowRect());
     m_hasLayout = true;
@@ -466,9 +469,14 @@ void TooltipController::RenderBody()
 
 void TooltipController::OnPaint(DrawSurface& target)
 {
+    MakePendingDisplayed();
+    DrawTooltip(target, m_level);
+}
+
+void TooltipController::MakePendingDisplayed()
+{
     m_displayedWindow = m_pendingWindow;
     m_displayed = m_pending;
-    DrawTooltip(target, m_level);
 }
 
 void TooltipController::DrawTooltip(DrawSurface& target, int level)

@@ -85,6 +85,8 @@ public:
     // A system paint: the pending tool becomes the displayed one and the
     // frame is drawn at the current level.
     void OnPaint(DrawSurface& target);
+    // What a system paint does besides drawing.
+    void MakePendingDisplayed();
     // Composes the frame at a transparency level (percent, capped at 100)
     // onto target, the window's surface at window coordinates.
     void DrawTooltip(DrawSurface& target, int level);
