@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 
 wxDEFINE_EVENT(wxEVT_PPTOOLTIP_DISPLAY, PPToolTipDisplayEvent);
 wxDEFINE_EVENT(wxEVT_PPTOOLTIP_VIRTUAL_KEY_CODE, wxCommandEvent);
@@ -25,7 +26,8 @@ CPPToolTip::CPPToolTip(std::function<FontRequest()> editorFont)
       m_controller(std::make_unique<TooltipController>(
           static_cast<ITooltipHost&>(*this), m_timers, MakeDesktopHtmlEnvironment(OrDefaultFont(std::move(editorFont)))))
 {
-    m_controller->SetBorder(0x000000);
+    const wxColour infoText = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+    m_controller->SetBorder(MakeColour(infoText.Red(), infoText.Green(), infoText.Blue()));
     m_controller->onDisplay = [this](TooltipDisplayNotify& notify) { SendDisplay(notify); };
     m_controller->onKey = [this](int keyParam, int id) { PostKey(keyParam, id); };
 }

@@ -1,6 +1,7 @@
 // The markup of super tooltips, written out by hand for each record shape,
 // and what adding one does to the tool map.
 
+#include "CaseNames.h"
 #include "FakeTipHost.h"
 
 #include "support/tooltip/SuperTooltip.h"
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"body picture without footer ends with a line break", PictureWithoutFooter(),
                  u"<font color=#000000><b>H</b>\r\n<br><table><tr><td width=98><bmp idres=5></td><td width=190>text"
                  u"</font></td></tr></table>\r\n"},
-        HtmlCase{"plain footer", PlainFooter(), u"<font color=#000000>text</font>\r\n\r\n<b>Foot</b>\r\n"}));
+        HtmlCase{"plain footer", PlainFooter(), u"<font color=#000000>text</font>\r\n\r\n<b>Foot</b>\r\n"}),
+    CaseName());
 
 class SuperTooltipAdd : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 // are worked out by hand for a 100 x 50 body with a 12 x 16 anchor at 16
 // pixels from the corner.
 
+#include "CaseNames.h"
+
 #include "support/tooltip/TipPlacement.h"
 #include "support/tooltip/TipScreen.h"
 #include "support/tooltip/ToolInfo.h"
@@ -56,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"negative origin, right edge at left + width", {1900, 400}, 0x00, {-1280, 0, 1920, 1024}, 0x01,
                       {84, 0}},
         PlacementCase{"negative origin, no flip in the middle", {-30, 400}, 0x00, {-1280, 0, 1920, 1024}, 0x00,
-                      {16, 0}}));
+                      {16, 0}}),
+    CaseName());
 
 TEST(TipPlacement, WindowGrowsByTheAnchorAndBodyMovesPastIt)
 {

@@ -2,6 +2,7 @@
 // / hide state machine driven by hand-fired timers, the message rules, the
 // placement on the monitors, and the composed frame.
 
+#include "CaseNames.h"
 #include "FakeTipHost.h"
 
 #include "support/draw/PixelHelpers.h"
@@ -162,6 +163,7 @@ TEST_F(TooltipFixture, ZeroInitialDelayShowsAtOnce)
 }
 
 struct FadeInCase {
+    const char* name;
     int transparency;
     std::vector<int> levels;
 };
@@ -186,8 +188,9 @@ TEST_P(FadeIn, StepsOfTwentyDownToTheToolsTransparency)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transparencies, FadeIn,
-                         ::testing::Values(FadeInCase{0, {100, 80, 60, 40, 20, 0}},
-                                           FadeInCase{30, {100, 80, 60, 40, 30}}));
+                         ::testing::Values(FadeInCase{"opaque", 0, {100, 80, 60, 40, 20, 0}},
+                                           FadeInCase{"transparency 30", 30, {100, 80, 60, 40, 30}}),
+                         CaseName());
 
 TEST_F(TooltipFixture, WithoutFadeInTheTipShowsAtItsTransparency)
 {
@@ -426,7 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   TipMonitor{{-1920, -200, 0, 880}, {-1920, -200, 0, 880}}}},
                  {kEditor, {-1920, -200, 0, 880}},
                  {-10, 870},
-                 {-1920, -200, 0, 880}}));
+                 {-1920, -200, 0, 880}}),
+    CaseName());
 
 TEST_F(TooltipFixture, FrameHasBodyBorderShadowAndBlendsWithTheLevel)
 {
