@@ -28,6 +28,8 @@ struct HtmlCase {
     std::u16string html;
 };
 
+void PrintTo(const HtmlCase& c, std::ostream* os) { *os << c.name; }
+
 class SuperTooltipHtml : public ::testing::TestWithParam<HtmlCase> {};
 
 TEST_P(SuperTooltipHtml, BuildsTheMarkup)

@@ -26,6 +26,8 @@ struct PlacementCase {
     DrawPoint expectedAnchor;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
 class PlacementTable : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementTable, SettlesDirectionAndAnchor)

@@ -168,6 +168,8 @@ struct FadeInCase {
     std::vector<int> levels;
 };
 
+void PrintTo(const FadeInCase& c, std::ostream* os) { *os << c.name; }
+
 class FadeIn : public TooltipFixture, public ::testing::WithParamInterface<FadeInCase> {};
 
 TEST_P(FadeIn, StepsOfTwentyDownToTheToolsTransparency)
@@ -394,6 +396,8 @@ struct EdgeCase {
     DrawPoint cursor;
     DrawRect area; // where the whole tip (without shadow) must lie
 };
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class TipOnMonitors : public TooltipFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
