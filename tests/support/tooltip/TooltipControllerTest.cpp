@@ -462,6 +462,45 @@ TEST_F(TooltipFixture, FrameHasBodyBorderShadowAndBlendsWithTheLevel)
     EXPECT_FALSE(tooltip.Drawer().Lines().empty());
 }
 
+// An anchored tip (no offset from the cursor): the anchor points at the
+// cursor and the triangle carries the body's colour.
+TEST_F(TooltipFixture, AnchorTriangleCarriesTheBodyColour)
+{
+    PPToolInfo tool = PlainTool();
+    tool.offsetFromCursor = 0;
+    tool.colour1 = 0x00FF00;
+    tooltip.AddTool(kEditor, tool);
+    ShowAt(400, 400);
+    // Default direction: anchor on the bottom edge, near its left end; the
+    // tip lies above the cursor.
+    EXPECT_EQ(tooltip.FinalDirection(), kAnchorSideBottom | kAnchorStart);
+    const DrawPoint anchor = tooltip.Placement().anchor;
+    EXPECT_EQ(host.shownRect.left + anchor.x, 400);
+    EXPECT_EQ(host.shownRect.top + anchor.y, 400);
+    const int baseY = anchor.y - tooltip.Settings().shape.anchorHeight;
+    const int middleX = 16 + 6; // anchorOffset + half the base
+    EXPECT_EQ(host.screen->ColourAt(middleX, baseY + 4), 0x00FF00u);
+    EXPECT_NE(host.screen->ColourAt(middleX + 14, baseY + 8), 0x00FF00u); // beside the triangle
+}
+
+// Hovering a link of a tip that stays open under the mouse redraws it.
+TEST_F(TooltipFixture, LinkHoverRepaintsTheTip)
+{
+    PPToolInfo tool = PlainTool(u"see <a href=\"https://example.org\">the manual</a>");
+    tool.mask = kToolMaskBehaviour;
+    tool.behaviour = kBehaviourStayOverTip;
+    tooltip.AddTool(kEditor, tool);
+    ShowAt(300, 300);
+    ASSERT_FALSE(tooltip.Drawer().HotAreas().empty());
+    const DrawRect link = tooltip.Drawer().HotAreas().front().rect;
+    host.paintedLevels.clear();
+    tooltip.RelayEvent(Move(host.shownRect.left + (link.left + link.right) / 2,
+                            host.shownRect.top + (link.top + link.bottom) / 2));
+    EXPECT_TRUE(host.visible);
+    EXPECT_EQ(host.paintedLevels, (std::vector<int>{0}));
+    EXPECT_TRUE(tooltip.OnSetCursor({(link.left + link.right) / 2, (link.top + link.bottom) / 2}));
+}
+
 TEST_F(TooltipFixture, AnimationTimerRunsFromCreationToDestruction)
 {
     EXPECT_EQ(timers.Period(TooltipController::kAnimationTimer), 100);
