@@ -487,6 +487,10 @@ private:
         if (MyValidator::validateVarNameExist(&enclosing, variable.name))
             raise(formatWideString(u"%s 变量名定义已经存在", variable.name));
         const std::u16string rest = trimmedCopy(text.substr(end));
+        // Anything but "=" after the name is an error, as on a var line:
+        // dropping it would leave the variable without the value written.
+        if (!rest.empty() && rest[0] != u'=')
+            raise(formatWideString(u"变量定义遇见不可识别的字符 %s", rest));
         if (!rest.empty() && rest[0] == u'=') {
             variable.initialValue = trimmedCopy(rest.substr(1));
             checkExpression(enclosing, variable.initialValue,

@@ -473,10 +473,16 @@ private:
         }
     }
 
-    // Runs one iteration's body; false when the loop must end (a return or
-    // a break). The body's variables end with the iteration.
+    // Runs one iteration's body; false when the loop must end (a return,
+    // a break or a stop request). The body's variables end with the
+    // iteration. The stop request is looked at every round, so that a loop
+    // with an empty body stops too.
     bool runIteration(const BodyBlock& loop)
     {
+        if (stopRequested()) {
+            flow_.returned = true;
+            return false;
+        }
         const BlockList& body = loop.body();
         if (body.onlyExpressions()) {
             // Nothing in the body can break, continue, return or define a
