@@ -468,6 +468,8 @@ private:
             }
         } catch (const MyException& error) {
             throw placedErrorAlways(error.getMessage(), fileOf(block), block.line());
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (...) {
             throw placedErrorAlways(u"未知异常!", fileOf(block), block.line());
         }
