@@ -7,6 +7,7 @@
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/Operators.h"
+#include "runtime/ValueTruth.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyException.h>
@@ -473,9 +474,9 @@ private:
         TValue& left = operandOf(node.left, leftScratch);
         TValue& right = operandOf(node.operand, rightScratch);
         const bool isAnd = node.type == ExpNodeType::And;
-        bool truth = left.target().getBoolValue();
+        bool truth = truthForLogic(left.target());
         if (truth == isAnd)
-            truth = right.target().getBoolValue();
+            truth = truthForLogic(right.target());
         out = truth;
     }
 

@@ -9,6 +9,7 @@
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/StatementErrors.h"
+#include "runtime/ValueTruth.h"
 #include "runtime/Variables.h"
 
 #include <scrivcore/CMyJsonParse.h>
@@ -29,19 +30,6 @@ namespace {
 bool stopRequested()
 {
     return GlobalRunTime::isStop();
-}
-
-// The truth of a condition: its value converted to bool. A value that
-// does not convert (a text that is no number) counts as false.
-bool truthOf(TValue& value)
-{
-    const TValue& target = value.target();
-    if (target.type() == TVAR_BOOL)
-        return target.getBool();
-    if (target.type() == TVAR_INT)
-        return target.getInt() != 0;
-    TValue truth(target);
-    return truth.ChangeType(TVAR_BOOL) && truth.getBool();
 }
 
 // A copy of a value with a reference replaced by what it refers to.
@@ -230,7 +218,7 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
 {
     TValue value;
     evaluate(expression, frame, statement, value);
-    return truthOf(value);
+    return truthOfCondition(value);
 }
 
 // Taken apart from the general way, so that loops keep the numeric one inline.
@@ -248,6 +236,9 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
 // How a body is run: what break, continue and return do there.
 enum class BodyMode { Function, Branch, BranchInLoop, LoopBody };
 
+// What the innermost loop does after a body's statement.
+enum class LoopControl { Go, Break, Continue };
+
 // The state a call passes down into every statement it runs.
 struct Flow {
     bool returned = false;
@@ -259,8 +250,8 @@ public:
     StatementRunner(CallFrame& frame, Flow& flow) : frame_(frame), flow_(flow) {}
 
     // Runs a body's statements until it ends. loopControl belongs to the
-    // innermost loop: 2 normal, 0 break, 1 continue.
-    void runBody(const BlockList& body, BodyMode mode, int* loopControl)
+    // innermost loop.
+    void runBody(const BlockList& body, BodyMode mode, LoopControl* loopControl)
     {
         const bool inLoop = mode == BodyMode::BranchInLoop || mode == BodyMode::LoopBody;
         for (const BaseBlock* block = body.head(); block; block = block->next()) {
@@ -302,14 +293,14 @@ public:
             case StatementKind::Continue:
                 if (!inLoop)
                     break; // passed over outside loops
-                *loopControl = block->kind() == StatementKind::Break ? 0 : 1;
+                *loopControl = block->kind() == StatementKind::Break ? LoopControl::Break : LoopControl::Continue;
                 return;
             default:
                 break;
             }
             if (flow_.returned)
                 return;
-            if (inLoop && *loopControl != 2)
+            if (inLoop && *loopControl != LoopControl::Go)
                 return;
         }
     }
@@ -411,7 +402,7 @@ private:
         return nullptr;
     }
 
-    void runIf(const MyIfBlock& block, BodyMode mode, int* loopControl)
+    void runIf(const MyIfBlock& block, BodyMode mode, LoopControl* loopControl)
     {
         runPlacedAt(block, [&] {
             debugStatementHook(block);
@@ -457,7 +448,7 @@ private:
 
     // Inside a loop a select has no debugger stop, and its errors always
     // carry its own place in front of the inner statement's.
-    void runSelectInLoop(const MySelectBlock& block, int* loopControl)
+    void runSelectInLoop(const MySelectBlock& block, LoopControl* loopControl)
     {
         try {
             if (stopRequested())
@@ -498,10 +489,10 @@ private:
             }
             return true;
         }
-        int loopControl = 2;
+        LoopControl loopControl = LoopControl::Go;
         ScopeRelease scope(frame_, loop);
         runBody(body, BodyMode::LoopBody, &loopControl);
-        return !flow_.returned && loopControl != 0;
+        return !flow_.returned && loopControl != LoopControl::Break;
     }
 
     void runWhile(const MyWhileBlock& block)
