@@ -1,6 +1,7 @@
 // Reading an expression: tokens, operands and the operator tree.
 
 #include "runtime/CompiledExpression.h"
+#include "runtime/OperatorTable.h"
 #include "runtime/ExpressionDepth.h"
 #include "runtime/NumericPath.h"
 
@@ -19,48 +20,7 @@ namespace scriv {
 
 int nodeRank(ExpNodeType type, ExpNodeKind kind)
 {
-    if (kind == ExpNodeKind::Operand)
-        return 0;
-    switch (type) {
-    case ExpNodeType::Negate:
-    case ExpNodeType::BitNot:
-        return 2;
-    case ExpNodeType::Not:
-        return 3;
-    case ExpNodeType::Multiply:
-    case ExpNodeType::Divide:
-    case ExpNodeType::Remainder:
-        return 4;
-    case ExpNodeType::Add:
-    case ExpNodeType::Subtract:
-    case ExpNodeType::Concat:
-        return 5;
-    case ExpNodeType::ShiftLeft:
-    case ExpNodeType::ShiftRight:
-        return 6;
-    case ExpNodeType::Greater:
-    case ExpNodeType::Less:
-    case ExpNodeType::GreaterEqual:
-    case ExpNodeType::LessEqual:
-        return 7;
-    case ExpNodeType::Equal:
-    case ExpNodeType::NotEqual:
-        return 8;
-    case ExpNodeType::BitXor:
-        return 9;
-    case ExpNodeType::BitOr:
-        return 10;
-    case ExpNodeType::And:
-        return 11;
-    case ExpNodeType::Or:
-        return 12;
-    case ExpNodeType::Assign:
-        return 13;
-    case ExpNodeType::Group:
-        return 32;
-    default:
-        return 0;
-    }
+    return kind == ExpNodeKind::Operand ? 0 : operatorRow(type).rank;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "runtime/ExpressionContext.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
+#include "runtime/OperatorTable.h"
 #include "runtime/Operators.h"
 #include "runtime/ValueTruth.h"
 
@@ -480,25 +481,6 @@ private:
         out = truth;
     }
 
-    static Binary binaryOperation(ExpNodeType type)
-    {
-        switch (type) {
-        case ExpNodeType::Multiply: return multiplyValues;
-        case ExpNodeType::Divide: return divideValues;
-        case ExpNodeType::Remainder: return remainderValues;
-        case ExpNodeType::Add: return addValues;
-        case ExpNodeType::Subtract: return subtractValues;
-        case ExpNodeType::Greater: return compareGreater;
-        case ExpNodeType::Less: return compareLess;
-        case ExpNodeType::Equal: return compareEqual;
-        case ExpNodeType::NotEqual: return compareNotEqual;
-        case ExpNodeType::GreaterEqual: return compareGreaterEqual;
-        case ExpNodeType::LessEqual: return compareLessEqual;
-        case ExpNodeType::Concat: return concatValues;
-        default: return nullptr;
-        }
-    }
-
     void applyBinary(const ExpNode& node, TValue& out)
     {
         TValue leftScratch;
@@ -512,7 +494,7 @@ private:
             out = std::move(left);
             return;
         }
-        if (const Binary operation = binaryOperation(node.type))
+        if (const Binary operation = operatorRow(node.type).general)
             operation(left, right, out);
     }
 

@@ -13,6 +13,7 @@
 #include "runtime/ExpressionContext.h"
 #include "runtime/NumberOps.h"
 #include "runtime/NumericTree.h"
+#include "runtime/OperatorTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,58 +21,6 @@
 
 namespace scriv {
 namespace {
-
-bool isNumericNode(ExpNodeType type)
-{
-    switch (type) {
-    case ExpNodeType::Operand:
-    case ExpNodeType::Add:
-    case ExpNodeType::Subtract:
-    case ExpNodeType::Multiply:
-    case ExpNodeType::Divide:
-    case ExpNodeType::Remainder:
-    case ExpNodeType::Greater:
-    case ExpNodeType::Less:
-    case ExpNodeType::GreaterEqual:
-    case ExpNodeType::LessEqual:
-    case ExpNodeType::Equal:
-    case ExpNodeType::NotEqual:
-    case ExpNodeType::Not:
-    case ExpNodeType::Negate:
-    case ExpNodeType::And:
-    case ExpNodeType::Or:
-    case ExpNodeType::Assign:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-namespace {
-
-NumericCode codeOf(ExpNodeType type)
-{
-    switch (type) {
-    case ExpNodeType::Add: return NumericCode::Add;
-    case ExpNodeType::Subtract: return NumericCode::Subtract;
-    case ExpNodeType::Multiply: return NumericCode::Multiply;
-    case ExpNodeType::Divide: return NumericCode::Divide;
-    case ExpNodeType::Remainder: return NumericCode::Remainder;
-    case ExpNodeType::Greater: return NumericCode::Greater;
-    case ExpNodeType::Less: return NumericCode::Less;
-    case ExpNodeType::GreaterEqual: return NumericCode::GreaterEqual;
-    case ExpNodeType::LessEqual: return NumericCode::LessEqual;
-    case ExpNodeType::Equal: return NumericCode::Equal;
-    case ExpNodeType::NotEqual: return NumericCode::NotEqual;
-    case ExpNodeType::Not: return NumericCode::Not;
-    case ExpNodeType::Negate: return NumericCode::Negate;
-    case ExpNodeType::And: return NumericCode::And;
-    case ExpNodeType::Or: return NumericCode::Or;
-    default: return NumericCode::Assign;
-    }
-}
 
 // Appends the operations of a subtree in post-order; false when the
 // subtree has anything the numeric way does not do. depth counts the
@@ -88,7 +37,8 @@ bool emit(const CompiledExpression& expression, int32_t index, std::vector<Numer
         program.push_back({variable ? NumericCode::PushVariable : NumericCode::PushConstant, node.operandIndex});
         return true;
     }
-    if (!isNumericNode(node.type) || (node.kind == ExpNodeKind::Prefix && node.type == ExpNodeType::Add))
+    const OperatorRow& row = operatorRow(node.type);
+    if (!row.numeric || (node.kind == ExpNodeKind::Prefix && node.type == ExpNodeType::Add))
         return false; // a prefix + is never valid; the general way says so
     if (node.type == ExpNodeType::Assign) {
         // Only a variable may be assigned to; its value is the right side's.
@@ -103,10 +53,10 @@ bool emit(const CompiledExpression& expression, int32_t index, std::vector<Numer
         return true;
     }
     if (node.kind == ExpNodeKind::Prefix)
-        return emit(expression, node.operand, program, depth) && (program.push_back({codeOf(node.type), 0}), true);
+        return emit(expression, node.operand, program, depth) && (program.push_back({row.code, 0}), true);
     if (!emit(expression, node.left, program, depth) || !emit(expression, node.operand, program, depth + 1))
         return false;
-    program.push_back({codeOf(node.type), 0});
+    program.push_back({row.code, 0});
     return true;
 }
 

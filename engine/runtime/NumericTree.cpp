@@ -3,6 +3,7 @@
 #include "runtime/CompiledExpression.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace scriv {
 namespace {
@@ -208,24 +209,36 @@ Evaluator binaryEvaluator(Item::Kind left, Item::Kind right, bool readLeftLast)
     return readLeftLast ? binaryReadingLeftLast<Code> : binaryEvaluator<Code>(left, right);
 }
 
+using BinaryPicker = Evaluator (*)(Item::Kind left, Item::Kind right, bool readLeftLast);
+
+// The evaluator picker of each binary operation, by the operation's code
+// (null for the codes of operands and one-operand operations).
+constexpr BinaryPicker kBinaryPickers[] = {
+    nullptr,                                      // PushVariable
+    nullptr,                                      // PushConstant
+    binaryEvaluator<NumericCode::Add>,            //
+    binaryEvaluator<NumericCode::Subtract>,       //
+    binaryEvaluator<NumericCode::Multiply>,       //
+    binaryEvaluator<NumericCode::Divide>,         //
+    binaryEvaluator<NumericCode::Remainder>,      //
+    binaryEvaluator<NumericCode::Greater>,        //
+    binaryEvaluator<NumericCode::Less>,           //
+    binaryEvaluator<NumericCode::GreaterEqual>,   //
+    binaryEvaluator<NumericCode::LessEqual>,      //
+    binaryEvaluator<NumericCode::Equal>,          //
+    binaryEvaluator<NumericCode::NotEqual>,       //
+    nullptr,                                      // Not
+    nullptr,                                      // Negate
+    binaryEvaluator<NumericCode::And>,            //
+    binaryEvaluator<NumericCode::Or>,             //
+    nullptr,                                      // Assign
+};
+static_assert(std::size(kBinaryPickers) == static_cast<std::size_t>(NumericCode::Assign) + 1);
+
 Evaluator binaryEvaluatorFor(NumericCode code, Item::Kind left, Item::Kind right, bool readLeftLast)
 {
-    switch (code) {
-    case NumericCode::Add: return binaryEvaluator<NumericCode::Add>(left, right, readLeftLast);
-    case NumericCode::Subtract: return binaryEvaluator<NumericCode::Subtract>(left, right, readLeftLast);
-    case NumericCode::Multiply: return binaryEvaluator<NumericCode::Multiply>(left, right, readLeftLast);
-    case NumericCode::Divide: return binaryEvaluator<NumericCode::Divide>(left, right, readLeftLast);
-    case NumericCode::Remainder: return binaryEvaluator<NumericCode::Remainder>(left, right, readLeftLast);
-    case NumericCode::Greater: return binaryEvaluator<NumericCode::Greater>(left, right, readLeftLast);
-    case NumericCode::Less: return binaryEvaluator<NumericCode::Less>(left, right, readLeftLast);
-    case NumericCode::GreaterEqual: return binaryEvaluator<NumericCode::GreaterEqual>(left, right, readLeftLast);
-    case NumericCode::LessEqual: return binaryEvaluator<NumericCode::LessEqual>(left, right, readLeftLast);
-    case NumericCode::Equal: return binaryEvaluator<NumericCode::Equal>(left, right, readLeftLast);
-    case NumericCode::NotEqual: return binaryEvaluator<NumericCode::NotEqual>(left, right, readLeftLast);
-    case NumericCode::And: return binaryEvaluator<NumericCode::And>(left, right, readLeftLast);
-    case NumericCode::Or: return binaryEvaluator<NumericCode::Or>(left, right, readLeftLast);
-    default: return nullptr;
-    }
+    const BinaryPicker pick = kBinaryPickers[static_cast<std::size_t>(code)];
+    return pick ? pick(left, right, readLeftLast) : nullptr;
 }
 
 template <typename Slot, typename Constant, typename Node>

@@ -1,0 +1,34 @@
+#pragma once
+
+// The operators of the expression language, one row each: how tightly it
+// binds, the general operation on values, and its form on the numeric
+// way. The reader ranks operators by it, the general evaluator applies
+// binary operators by it, and the numeric way takes and codes its
+// operators by it.
+//
+// Raises MyException ("未知的运算符 %d") for a type without a row.
+
+#include "runtime/CompiledExpression.h"
+#include "runtime/NumericPath.h"
+
+class TValue;
+
+namespace scriv {
+
+struct OperatorRow {
+    using Binary = void (*)(TValue& left, TValue& right, TValue& result);
+
+    ExpNodeType type;
+    // Lower binds tighter; equal ranks associate to the left.
+    int rank;
+    // The general operation of a binary operator; null where the
+    // evaluator has its own way (logic, assignment) or there is none.
+    Binary general;
+    // Whether the numeric way takes it, and as what.
+    bool numeric;
+    NumericCode code;
+};
+
+const OperatorRow& operatorRow(ExpNodeType type);
+
+} // namespace scriv
