@@ -4,6 +4,7 @@
 #include "runtime/ArrayPins.h"
 #include "runtime/CompiledExpression.h"
 #include "runtime/ExpressionContext.h"
+#include "runtime/InlineBuffer.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/OperatorTable.h"
@@ -61,40 +62,7 @@ TValue* storageOf(ExpressionRuntime& runtime, const Operand& operand)
 
 // The values of one evaluation's operands: on the stack for the usual
 // few, on the heap for long expressions.
-class OperandValues {
-public:
-    static constexpr std::size_t kInline = 8;
-
-    explicit OperandValues(std::size_t count) : count_(count)
-    {
-        if (count > kInline) {
-            spilled_ = std::make_unique<TValue[]>(count);
-            values_ = spilled_.get();
-            return;
-        }
-        values_ = reinterpret_cast<TValue*>(inline_);
-        for (std::size_t i = 0; i < count; ++i)
-            new (&values_[i]) TValue();
-    }
-    ~OperandValues()
-    {
-        if (!spilled_) {
-            for (std::size_t i = 0; i < count_; ++i)
-                values_[i].~TValue();
-        }
-    }
-    OperandValues(const OperandValues&) = delete;
-    OperandValues& operator=(const OperandValues&) = delete;
-
-    TValue& operator[](std::size_t i) { return values_[i]; }
-    TValue* data() { return values_; }
-
-private:
-    alignas(TValue) unsigned char inline_[kInline * sizeof(TValue)];
-    std::unique_ptr<TValue[]> spilled_;
-    TValue* values_ = nullptr;
-    std::size_t count_;
-};
+using OperandValues = InlineBuffer<TValue, 8>;
 
 class OperandEvaluator {
 public:

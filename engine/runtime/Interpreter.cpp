@@ -6,6 +6,7 @@
 #include "runtime/Blocks.h"
 #include "runtime/DebugHook.h"
 #include "runtime/ExpressionContext.h"
+#include "runtime/InlineBuffer.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/StatementErrors.h"
@@ -46,29 +47,9 @@ void storeDereferenced(TValue& target, TValue&& value)
 class CallFrame : public VisibleVariables {
 public:
     CallFrame(const CallableBlock* function, TRunManager* program, int depth)
-        : function_(function), program_(program), depth_(depth), slotCount_(function ? function->slotCount() : 0)
+        : function_(function), program_(program), depth_(depth),
+          values_(static_cast<std::size_t>(function ? function->slotCount() : 0)), defined_(values_.size())
     {
-        // Most functions have few variables: their slots live in the frame.
-        if (slotCount_ <= kInlineSlots) {
-            values_ = reinterpret_cast<TValue*>(inlineValues_);
-            for (int32_t i = 0; i < slotCount_; ++i)
-                new (&values_[i]) TValue();
-            defined_ = inlineDefined_;
-            std::fill(std::begin(inlineDefined_), std::end(inlineDefined_), false); // a fixed size: no loop
-        } else {
-            heapValues_ = std::make_unique<TValue[]>(static_cast<std::size_t>(slotCount_));
-            heapDefined_ = std::make_unique<bool[]>(static_cast<std::size_t>(slotCount_));
-            values_ = heapValues_.get();
-            defined_ = heapDefined_.get();
-            std::fill(defined_, defined_ + slotCount_, false);
-        }
-    }
-    ~CallFrame() override
-    {
-        if (!heapValues_) {
-            for (int32_t i = 0; i < slotCount_; ++i)
-                values_[i].~TValue();
-        }
     }
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
@@ -77,7 +58,7 @@ public:
     const CallableBlock* function() const { return function_; }
     // How many calls are running below this one on the thread.
     int depth() const { return depth_; }
-    LocalSlots slots() const { return {values_, defined_}; }
+    LocalSlots slots() const { return {values_.data(), defined_.data()}; }
 
     TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
     // Makes the variable exist, null unless it did already.
@@ -118,18 +99,14 @@ public:
     }
 
 private:
-    static constexpr int32_t kInlineSlots = 8;
+    // Most functions have few variables: their slots live in the frame.
+    static constexpr std::size_t kInlineSlots = 8;
 
     const CallableBlock* function_;
     TRunManager* program_;
     int depth_;
-    int32_t slotCount_;
-    alignas(TValue) unsigned char inlineValues_[kInlineSlots * sizeof(TValue)];
-    bool inlineDefined_[kInlineSlots];
-    std::unique_ptr<TValue[]> heapValues_;
-    std::unique_ptr<bool[]> heapDefined_;
-    TValue* values_ = nullptr;
-    bool* defined_ = nullptr;
+    InlineBuffer<TValue, kInlineSlots> values_;
+    InlineBuffer<bool, kInlineSlots> defined_;
 };
 
 void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth);
