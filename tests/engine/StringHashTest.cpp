@@ -27,8 +27,8 @@ using valuenotation::ValueMaker;
 constexpr uint32_t kNotFound = StringHash::kNotFound;
 
 // ---------------------------------------------------------------------------
-// The key hash, written out on its own so that the array's slot numbers can
-// be checked against it.
+// The key hash as the model below computes it; it is held to fixed known
+// values (kKnownHashes) before the model judges the array.
 
 const std::array<uint32_t, 0x500>& cryptTable()
 {
@@ -116,21 +116,58 @@ std::vector<std::u16string> keysStartingAt(uint32_t slot, uint32_t capacity, std
 // ---------------------------------------------------------------------------
 // Hashing and probing
 
+// The three hashes of a few keys, computed apart from this code (by a
+// python3 rendering of the crypt table and the key hash).
+struct KnownHashes {
+    const char16_t* key;
+    uint32_t start; // type 0
+    uint32_t checkA;
+    uint32_t checkB;
+};
+const KnownHashes kKnownHashes[] = {
+    {u"a", 0xEF10D5DDu, 0x588036BCu, 0xEA609922u},
+    {u"abc", 0xFE5C4D83u, 0x3616A56Eu, 0x80A4DBC7u},
+    {u"Key_1", 0xF59F0222u, 0x175CCA39u, 0x960606EDu},
+    {u"0", 0xDC2D3008u, 0xDD39821Cu, 0x36A241B3u},
+    {u"12345", 0x28DA2C67u, 0x540D8EC2u, 0xF33BD032u},
+    {u"数组", 0xB4D25FBCu, 0x34461505u, 0xDEEE4314u},
+    {u"a much longer key text", 0x19B41DB1u, 0xF5528069u, 0x51EF6C10u},
+    {u"", 0xEEEEEEEEu, 0xEEEEEEEEu, 0xEEEEEEEEu},
+};
+
 TEST(StringHashTest, ALoneKeySitsAtItsStartSlot)
 {
-    const char16_t* const keys[] = {u"", u"a", u"abc", u"Key_1", u"0", u"12345", u"数组", u"a much longer key text"};
     for (int32_t capacity : {1, 7, 32, 100, 128, 1000, 4099}) {
-        for (const char16_t* key : keys) {
-            SCOPED_TRACE(::testing::Message() << "capacity " << capacity << " key " << testtext::toUtf8(key));
+        for (const KnownHashes& known : kKnownHashes) {
+            SCOPED_TRACE(::testing::Message() << "capacity " << capacity << " key " << testtext::toUtf8(known.key));
             StringHash array(capacity);
-            array.getHashedValue(key);
-            EXPECT_EQ(array.Hashed(key), keyHash(key, 0) % static_cast<uint32_t>(capacity));
+            array.getHashedValue(known.key);
+            EXPECT_EQ(array.Hashed(known.key), known.start % static_cast<uint32_t>(capacity));
         }
     }
-    // The empty key hashes to 0xEEEEEEEE.
-    StringHash array(1000);
-    array.getHashedValue(u"");
-    EXPECT_EQ(array.Hashed(u""), 0xEEEEEEEEu % 1000u);
+}
+
+// The model below computes hashes of its own; it must agree with the known
+// values before it can judge the array.
+TEST(StringHashTest, TheModelsHashAgreesWithTheKnownValues)
+{
+    for (const KnownHashes& known : kKnownHashes) {
+        EXPECT_EQ(keyHash(known.key, 0), known.start) << testtext::toUtf8(known.key);
+        EXPECT_EQ(keyHash(known.key, 1), known.checkA) << testtext::toUtf8(known.key);
+        EXPECT_EQ(keyHash(known.key, 2), known.checkB) << testtext::toUtf8(known.key);
+    }
+}
+
+// Two keys with the same start slot, known from the fixed hashes: "abc"
+// and "Key_1" both start at slot 5 of 9; the second takes the next slot.
+TEST(StringHashTest, ACollidingKeyTakesTheNextSlot)
+{
+    StringHash array(9);
+    *array.getHashedValue(u"abc") = int32_t{1};
+    *array.getHashedValue(u"Key_1") = int32_t{2};
+    EXPECT_EQ(array.Hashed(u"abc"), 5u);
+    EXPECT_EQ(array.Hashed(u"Key_1"), 6u);
+    EXPECT_EQ(array.getHashedValue(u"KEY_1")->getInt(), 2); // the same key in other letter case
 }
 
 TEST(StringHashTest, KeysDifferingInLetterCaseAreOneKey)
