@@ -6,7 +6,7 @@
 #include "compiler/TRunManagerList.h"
 #include "compiler/VariableItems.h"
 #include "compiler/VisibleNames.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 #include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>

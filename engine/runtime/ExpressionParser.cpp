@@ -1,6 +1,6 @@
 // Reading an expression: tokens, operands and the operator tree.
 
-#include "runtime/CompiledExpression.h"
+#include "program/CompiledExpression.h"
 #include "runtime/OperatorTable.h"
 #include "runtime/ExpressionDepth.h"
 #include "runtime/NumericPath.h"

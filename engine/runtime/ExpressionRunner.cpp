@@ -2,8 +2,8 @@
 // the operator tree.
 
 #include "runtime/ArrayPins.h"
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
 #include "runtime/InlineBuffer.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"

@@ -1,11 +1,11 @@
 #include "runtime/Interpreter.h"
 
-#include "compiler/NativeTableGeneration.h"
-#include "compiler/TRunManagerList.h"
+#include "program/Blocks.h"
+#include "program/FunctionDirectory.h"
+#include "program/NativeTableGeneration.h"
 #include "runtime/ArrayPins.h"
-#include "runtime/Blocks.h"
 #include "runtime/DebugHook.h"
-#include "runtime/ExpressionContext.h"
+#include "program/ExpressionContext.h"
 #include "runtime/InlineBuffer.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
@@ -46,8 +46,8 @@ void storeDereferenced(TValue& target, TValue&& value)
 
 class CallFrame : public VisibleVariables {
 public:
-    CallFrame(const CallableBlock* function, TRunManager* program, int depth)
-        : function_(function), program_(program), depth_(depth),
+    CallFrame(const CallableBlock* function, TRunManager* program, const FunctionDirectory& functions, int depth)
+        : function_(function), program_(program), functions_(functions), depth_(depth),
           values_(static_cast<std::size_t>(function ? function->slotCount() : 0)), defined_(values_.size())
     {
     }
@@ -55,6 +55,7 @@ public:
     CallFrame& operator=(const CallFrame&) = delete;
 
     TRunManager* program() const { return program_; }
+    const FunctionDirectory& functions() const { return functions_; }
     const CallableBlock* function() const { return function_; }
     // How many calls are running below this one on the thread.
     int depth() const { return depth_; }
@@ -104,12 +105,14 @@ private:
 
     const CallableBlock* function_;
     TRunManager* program_;
+    const FunctionDirectory& functions_;
     int depth_;
     InlineBuffer<TValue, kInlineSlots> values_;
     InlineBuffer<bool, kInlineSlots> defined_;
 };
 
-void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth);
+void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
+            const FunctionDirectory& functions, int depth);
 
 // --- expressions see the frame through this ------------------------------------
 
@@ -158,18 +161,12 @@ public:
     int32_t statementLine() const override { return statement_.line(); }
     bool isNativeFunction(std::u16string_view name) override { return CMyJsonParse::validateFuncName(name); }
 
-    BaseBlock* findFunction(std::u16string_view name) override
-    {
-        if (TRunManager* program = frame_.program()) {
-            if (BaseBlock* function = program->findFuncBlockByName(name))
-                return function;
-        }
-        return tllList().findTllExportBlock(name);
-    }
+    BaseBlock* findFunction(std::u16string_view name) override { return frame_.functions().findFunction(name); }
 
     void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) override
     {
-        callAt(*static_cast<CallableBlock*>(function), arguments, count, result, frame_.depth() + 1);
+        callAt(*static_cast<CallableBlock*>(function), arguments, count, result, frame_.functions(),
+               frame_.depth() + 1);
     }
 
 private:
@@ -620,12 +617,13 @@ void bindArguments(const CallableBlock& function, CallFrame& frame, TValue* argu
     }
 }
 
-void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth)
+void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
+            const FunctionDirectory& functions, int depth)
 {
     if (depth >= Interpreter::kMaxCallDepth)
         throw MyException(u"函数调用层次过深");
     result.Clear();
-    CallFrame frame(&function, function.runManager(), depth);
+    CallFrame frame(&function, function.runManager(), functions, depth);
     bindArguments(function, frame, arguments, count);
     Flow flow{false, result};
     StatementRunner(frame, flow).runBody(function.body(), BodyMode::Function, nullptr);
@@ -633,14 +631,16 @@ void callAt(const CallableBlock& function, TValue* arguments, std::size_t count,
 
 } // namespace
 
-void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result)
+void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
+                       const FunctionDirectory& functions)
 {
-    callAt(function, arguments, count, result, 0);
+    callAt(function, arguments, count, result, functions, 0);
 }
 
-void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definition)
+void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definition,
+                               const FunctionDirectory& functions)
 {
-    CallFrame frame(nullptr, &program, 0);
+    CallFrame frame(nullptr, &program, functions, 0);
     runPlaced(definition.fileName().c_str(), definition.line(), [&] {
         debugStatementHook(definition, frame);
         if (stopRequested())

@@ -3,8 +3,8 @@
 // The expression engine's two entry points: evaluating a text at run time
 // and checking it at compile time.
 
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
 
 #include <string_view>
 

@@ -9,8 +9,8 @@
 
 #include "runtime/NumericPath.h"
 
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
 #include "runtime/NumberOps.h"
 #include "runtime/NumericTree.h"
 #include "runtime/OperatorTable.h"

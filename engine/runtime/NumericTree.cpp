@@ -1,6 +1,6 @@
 #include "runtime/NumericTree.h"
 
-#include "runtime/CompiledExpression.h"
+#include "program/CompiledExpression.h"
 
 #include <algorithm>
 #include <iterator>

@@ -5,8 +5,8 @@
 // constant or another node. Reading a variable or a constant costs no
 // call of its own, and no operation dispatches at run time.
 
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
 #include "runtime/NumberOps.h"
 
 #include <cstdint>

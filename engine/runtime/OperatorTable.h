@@ -8,7 +8,7 @@
 //
 // Raises MyException ("未知的运算符 %d") for a type without a row.
 
-#include "runtime/CompiledExpression.h"
+#include "program/CompiledExpression.h"
 #include "runtime/NumericPath.h"
 
 class TValue;

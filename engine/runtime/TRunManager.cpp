@@ -4,7 +4,8 @@
 
 #include "compiler/MyInforScanner.h"
 #include "compiler/TRunManagerList.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
+#include "program/FunctionDirectory.h"
 #include "runtime/Interpreter.h"
 #include "runtime/StatementErrors.h"
 #include "runtime/Variables.h"
@@ -20,6 +21,21 @@ const MyException& outOfMemoryError()
     static const MyException prepared(u"错误文件:,错误行号:0行,错误信息:内存不足");
     return prepared;
 }
+
+// The program's functions first, then those of loaded modules.
+class ProgramFunctions : public scriv::FunctionDirectory {
+public:
+    explicit ProgramFunctions(const TRunManager& program) : program_(program) {}
+    BaseBlock* findFunction(std::u16string_view name) const override
+    {
+        if (BaseBlock* function = program_.findFuncBlockByName(name))
+            return function;
+        return tllList().findTllExportBlock(name);
+    }
+
+private:
+    const TRunManager& program_;
+};
 
 } // namespace
 
@@ -110,7 +126,7 @@ void TRunManager::initialGlobalVar()
     runReportingOnlyMyException([this] {
         for (const BaseBlock* block = globals_->head(); block; block = block->next()) {
             if (block->kind() == StatementKind::VariableDefinition)
-                scriv::Interpreter::defineGlobal(*this, *static_cast<const MyVarBlock*>(block));
+                scriv::Interpreter::defineGlobal(*this, *static_cast<const MyVarBlock*>(block), ProgramFunctions(*this));
         }
     });
 }
@@ -171,7 +187,7 @@ bool TRunManager::execute(const char16_t* name, MyDataList* arguments, TValue* r
             values.push_back(*node->getData());
         TValue returned;
         scriv::Interpreter::call(*static_cast<const CallableBlock*>(function), values.data(), values.size(),
-                                 returned);
+                                 returned, ProgramFunctions(*this));
         if (result)
             *result = std::move(returned);
     });

@@ -7,7 +7,7 @@
 
 #include "FuzzTarget.h"
 
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 
 #include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/MyException.h>

@@ -1,8 +1,8 @@
 // The expression engine in both modes: evaluation over a small fake scope,
 // and the compile-time check over fake program checks.
 
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
 #include "runtime/MyExpEvaluator.h"
 #include "runtime/NumberOps.h"
 #include "runtime/NumericPath.h"

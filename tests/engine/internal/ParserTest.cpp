@@ -3,7 +3,7 @@
 
 #include "ProgramFixture.h"
 
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 
 #include <scrivcore/CMyJsonParse.h>
 
