@@ -480,9 +480,9 @@ private:
         while (at(cursor_, u'[')) {
             std::u16string collected;
             const bool closed = collectGroup(operand, u'[', u']', collected);
-            operand.indexTexts.push_back(bracketInside(collected, closed));
+            operand.parts().indexTexts.push_back(bracketInside(collected, closed));
             if (withParts_)
-                operand.indexes.push_back(compilePart(operand.indexTexts.back()));
+                operand.parts().indexes.push_back(compilePart(operand.parts().indexTexts.back()));
             if (!closed) {
                 operand.unclosedBracket = true;
                 return;
@@ -496,7 +496,7 @@ private:
         operand.kind = OperandKind::SequenceArray;
         std::u16string collected;
         const bool closed = collectGroup(operand, u'[', u']', collected);
-        operand.sizeText = bracketInside(collected, closed);
+        operand.parts().sizeText = bracketInside(collected, closed);
         if (!closed) {
             operand.unclosedBracket = true;
             return;
@@ -508,28 +508,28 @@ private:
             ++look;
         if (at(look, u'(')) {
             cursor_ = look;
-            collectGroup(operand, u'(', u')', operand.listText);
+            collectGroup(operand, u'(', u')', operand.parts().listText);
         }
         if (withParts_) {
-            std::u16string_view size(operand.sizeText);
+            std::u16string_view size(operand.parts().sizeText);
             while (!size.empty() && isBlankOrTab(size.front()))
                 size.remove_prefix(1);
             if (!size.empty())
-                operand.size = compilePart(size);
-            operand.elements = readElements(operand.listText);
+                operand.parts().size = compilePart(size);
+            operand.parts().elements = readElements(operand.parts().listText);
         }
     }
 
     void readCall(Operand& operand)
     {
         operand.kind = OperandKind::Call;
-        operand.arrayLiteral = operand.text == u"array" || operand.text == u"数组";
-        collectGroup(operand, u'(', u')', operand.listText);
+        operand.parts().arrayLiteral = operand.text == u"array" || operand.text == u"数组";
+        collectGroup(operand, u'(', u')', operand.parts().listText);
         if (!withParts_)
             return;
-        operand.arguments = readArguments(operand.listText);
-        if (operand.arrayLiteral)
-            operand.literal = readArrayLiteral(operand.listText);
+        operand.parts().arguments = readArguments(operand.parts().listText);
+        if (operand.parts().arrayLiteral)
+            operand.parts().literal = readArrayLiteral(operand.parts().listText);
     }
 
     // --- lists ----------------------------------------------------------------

@@ -115,18 +115,18 @@ private:
         // Every index runs before the walk: an index may call code that
         // changes or drops the arrays on the way, so no pointer into them
         // is held while script code runs.
-        OperandValues indexes(operand.indexes.size());
-        for (std::size_t k = 0; k < operand.indexes.size(); ++k)
-            operand.indexes[k]->evaluateValue(runtime_, indexes[k]);
+        OperandValues indexes(operand.parts().indexes.size());
+        for (std::size_t k = 0; k < operand.parts().indexes.size(); ++k)
+            operand.parts().indexes[k]->evaluateValue(runtime_, indexes[k]);
 
         TValue* current = &variable(operand).target();
         StringHash* containing = nullptr;
-        for (std::size_t k = 0; k < operand.indexes.size(); ++k) {
+        for (std::size_t k = 0; k < operand.parts().indexes.size(); ++k) {
             current = &current->target();
             if (current->type() != TVAR_ARRAY) {
                 if (k == 0)
                     raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
-                raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, operand.indexTexts[k - 1]));
+                raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, operand.parts().indexTexts[k - 1]));
             }
             containing = current->getArray();
             current = &entryOf(*containing, indexes[k]);
@@ -221,25 +221,25 @@ private:
     {
         const std::u16string& name = operand.text;
         ArrayPins argumentPins;
-        OperandValues arguments(operand.arguments.items.size());
+        OperandValues arguments(operand.parts().arguments.items.size());
         if (isNative(operand)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
-            evaluateArguments(operand.arguments, arguments, argumentPins);
+            evaluateArguments(operand.parts().arguments, arguments, argumentPins);
             out.Clear();
             return;
         }
-        if (operand.arrayLiteral) {
-            buildArrayLiteral(operand.literal, out);
+        if (operand.parts().arrayLiteral) {
+            buildArrayLiteral(operand.parts().literal, out);
             return;
         }
         BaseBlock* function = functionOf(operand);
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
-        evaluateArguments(operand.arguments, arguments, argumentPins);
+        evaluateArguments(operand.parts().arguments, arguments, argumentPins);
         // out is this evaluation's own operand value: nothing else can see
         // it while the call runs.
-        runtime_.callFunction(function, arguments.data(), operand.arguments.items.size(), out);
+        runtime_.callFunction(function, arguments.data(), operand.parts().arguments.items.size(), out);
     }
 
     void buildArrayLiteral(const ListPlan& plan, TValue& out)
@@ -270,15 +270,15 @@ private:
     void buildSequenceArray(const Operand& operand, TValue& out)
     {
         int32_t size = 0;
-        if (operand.size) {
+        if (operand.parts().size) {
             TValue sizeValue;
-            operand.size->evaluate(runtime_, sizeValue);
+            operand.parts().size->evaluate(runtime_, sizeValue);
             TValue number(sizeValue.target());
             if (!number.ChangeType(TVAR_INT))
-                throw MyException(formatWideString(u"错误的序列数组定义,不正确的格式 %s", operand.sizeText).c_str());
+                throw MyException(formatWideString(u"错误的序列数组定义,不正确的格式 %s", operand.parts().sizeText).c_str());
             size = number.getInt();
         }
-        const ListPlan& elements = operand.elements;
+        const ListPlan& elements = operand.parts().elements;
         if (!elements.failure.empty())
             throw MyException(elements.failure.c_str());
 
