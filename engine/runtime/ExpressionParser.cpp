@@ -671,6 +671,9 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
     auto compiled = std::make_shared<CompiledExpression>();
     compiled->text_ = text;
     ExpressionParser(*compiled, withParts, resolver).parse();
+    // Kept for the program's life: no room held for growth.
+    compiled->operands_.shrink_to_fit();
+    compiled->nodes_.shrink_to_fit();
     compiled->steps_.reserve(compiled->operands_.size());
     for (const Operand& operand : compiled->operands_) {
         OperandStep step;

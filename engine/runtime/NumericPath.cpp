@@ -79,15 +79,16 @@ std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& ex
         return nullptr;
     auto program = std::make_unique<NumericProgram>();
     const auto& steps = expression.steps();
+    std::vector<NumericVariable> variables;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const OperandStep& step = steps[i];
         if (step.kind != OperandKind::Variable)
             continue;
         const int8_t stepBy = step.postfix == Postfix::Increment ? 1 : step.postfix == Postfix::Decrement ? -1 : 0;
         const bool onlyAssigned = step.assignTarget && stepBy == 0;
-        program->variables.push_back({static_cast<int32_t>(i), step.localSlot, !onlyAssigned, stepBy});
+        variables.push_back({static_cast<int32_t>(i), step.localSlot, !onlyAssigned, stepBy});
     }
-    program->tree = NumericTree::build(ops, program->variables, steps);
+    program->tree = NumericTree::build(ops, std::move(variables), steps);
     return program;
 }
 

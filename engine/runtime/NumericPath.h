@@ -36,13 +36,12 @@ struct NumericVariable {
 
 class NumericTree;
 
-// The numeric form of an expression: its variables, and the tree that
-// evaluates it (null for a lone operand).
+// The numeric form of an expression: the tree that evaluates it, which
+// holds its variables (null for a lone operand).
 struct NumericProgram {
     // How deep the operands of an expression may nest and still take the
     // numeric way.
     static constexpr int kMaxDepth = 32;
-    std::vector<NumericVariable> variables;
     std::unique_ptr<NumericTree> tree;
 
     NumericProgram();

@@ -268,11 +268,13 @@ void placeRight(NumericTreeNode& node, const Item& item)
 } // namespace
 
 std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& ops,
-                                                const std::vector<NumericVariable>& variables,
+                                                std::vector<NumericVariable> variables,
                                                 const std::vector<OperandStep>& steps)
 {
     auto tree = std::make_unique<NumericTree>();
-    tree->nodes_.reserve(ops.size());
+    tree->nodes_.reserve(static_cast<std::size_t>(std::count_if(ops.begin(), ops.end(), [](const NumericOp& op) {
+        return op.code != NumericCode::PushVariable && op.code != NumericCode::PushConstant;
+    })));
     std::vector<Item> stack;
     for (const NumericOp& op : ops) {
         const auto operand = static_cast<std::size_t>(op.operand);
@@ -326,9 +328,10 @@ std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& op
     if (stack.size() != 1 || stack.back().kind != Item::Kind::Node)
         return nullptr;
     tree->root_ = stack.back().node;
-    tree->variables_ = variables;
     tree->bindsFirst_ = tree->bindsFirst_ || std::any_of(variables.begin(), variables.end(),
                                                          [](const NumericVariable& v) { return v.step != 0; });
+    tree->variables_ = std::move(variables);
+    tree->variables_.shrink_to_fit();
     return tree;
 }
 

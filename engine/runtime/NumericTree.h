@@ -35,7 +35,7 @@ public:
     // variables; null for a program without operations or for a lone
     // operand.
     static std::unique_ptr<NumericTree> build(const std::vector<NumericOp>& ops,
-                                              const std::vector<NumericVariable>& variables,
+                                              std::vector<NumericVariable> variables,
                                               const std::vector<OperandStep>& steps);
 
     // Runs the tree over the slots into value; false, having changed
