@@ -64,6 +64,21 @@ TValue* storageOf(ExpressionRuntime& runtime, const Operand& operand)
 // few, on the heap for long expressions.
 using OperandValues = InlineBuffer<TValue, 8>;
 
+// A number, text or truth value written as itself.
+bool isLiteral(OperandKind kind)
+{
+    switch (kind) {
+    case OperandKind::Hex:
+    case OperandKind::Number:
+    case OperandKind::String:
+    case OperandKind::True:
+    case OperandKind::False:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class OperandEvaluator {
 public:
     OperandEvaluator(ExpressionRuntime& runtime, ArrayPins& pins) : runtime_(runtime), pins_(pins) {}
@@ -183,6 +198,10 @@ private:
             // computed from numbers as itself: neither holds on to an array.
             if (const int32_t slot = value->loneLocalSlot(); slot >= 0 && slots.values && slots.defined[slot]) {
                 referTo(arguments[i], slots.values[slot]);
+                continue;
+            }
+            if (const OperandStep* lone = value->loneOperand(); lone && isLiteral(lone->kind)) {
+                arguments[i] = lone->constant;
                 continue;
             }
             if (!evaluateNumericValue(*value, slots, arguments[i]))
