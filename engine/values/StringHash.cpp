@@ -123,6 +123,7 @@ StringHash& StringHash::operator=(const StringHash& other)
         std::swap(layoutStale_, copy.layoutStale_);
         std::swap(probeIndex_, copy.probeIndex_);
         std::swap(elements_, copy.elements_);
+        byInteger_.clear();
         // The old entries now belong to the copy, which frees them on its
         // way out: holders of this array still point into them.
         retire(copy.order_);
@@ -319,15 +320,20 @@ StringHash::Entry* StringHash::insertEntry(std::u16string key, const KeyHashes& 
 
 TValue* StringHash::findOrAppend(const char16_t* key, bool* appended)
 {
+    return &findOrAppendEntry(key, appended)->value;
+}
+
+StringHash::Entry* StringHash::findOrAppendEntry(const char16_t* key, bool* appended)
+{
     const KeyHashes hashes = hashKey(key);
     if (Entry* found = lookup(hashes)) {
         if (appended)
             *appended = false;
-        return &found->value;
+        return found;
     }
     if (appended)
         *appended = true;
-    return &appendEntry(key ? key : u"", hashes)->value;
+    return appendEntry(key ? key : u"", hashes);
 }
 
 void StringHash::deleteAtPosition(int32_t position)
@@ -344,6 +350,7 @@ void StringHash::deleteAtPosition(int32_t position)
     retire(std::move(order_[static_cast<std::size_t>(position)]));
     order_.erase(order_.begin() + position);
     --count_;
+    byInteger_.clear();
 }
 
 int32_t StringHash::positionOf(const Entry* entry) const
@@ -432,11 +439,21 @@ TValue* StringHash::hashedAndSetValue(int32_t key)
 {
     if (!isHash())
         return static_cast<uint32_t>(key) < count_ ? &elements_[static_cast<uint32_t>(key)] : nullptr;
+    const auto known = static_cast<std::size_t>(key);
+    if (key >= 0 && known < byInteger_.size() && byInteger_[known])
+        return &byInteger_[known]->value;
     bool appended = false;
-    TValue* value = findOrAppend(keyText(key).c_str(), &appended);
+    Entry* entry = findOrAppendEntry(keyText(key).c_str(), &appended);
     if (appended && key >= nextAutoIndex_)
         nextAutoIndex_ = wrappingIncrement(key);
-    return value;
+    // Keys beyond about twice the entries are left out: the list stays
+    // no longer than the array is large.
+    if (key >= 0 && known <= 2 * static_cast<std::size_t>(count_) + 64) {
+        if (known >= byInteger_.size())
+            byInteger_.resize(known + 1, nullptr);
+        byInteger_[known] = entry;
+    }
+    return &entry->value;
 }
 
 TValue* StringHash::AndIndexValue()
@@ -618,6 +635,7 @@ bool StringHash::ClearArray()
         return false;
     retire(order_);
     retire(bareEntries_);
+    byInteger_.clear();
     slots_.assign(static_cast<std::size_t>(capacity_), Slot());
     layoutStale_ = false;
     count_ = 0;

@@ -128,6 +128,7 @@ private:
     void placeInSlot(Entry& entry, int32_t slot) const;
     Entry* findEntry(const char16_t* key) const;
     TValue* findOrAppend(const char16_t* key, bool* appended = nullptr);
+    Entry* findOrAppendEntry(const char16_t* key, bool* appended);
     Entry* appendEntry(std::u16string key, const KeyHashes& hashes);
     Entry* insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position);
     static std::unique_ptr<Entry> makeEntry(std::u16string key, const KeyHashes& hashes);
@@ -159,6 +160,11 @@ private:
     mutable bool layoutStale_ = false;
     // Speeds lookups up in large tables; the probe walk stays the rule.
     mutable std::unique_ptr<ProbeIndex> probeIndex_;
+    // The entries of the integer keys 0, 1, 2... found so far, by key (null
+    // where not known): an integer subscript finds its entry without
+    // making and hashing the key's text. Entries keep their addresses; the
+    // list is dropped whenever an entry goes.
+    std::vector<Entry*> byInteger_;
     std::unique_ptr<TValue[]> elements_;
     // Holders pointing into the entries; entries deleted meanwhile wait in
     // parked_, and an owner that let go meanwhile set orphaned_.
