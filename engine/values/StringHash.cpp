@@ -28,6 +28,9 @@ namespace {
 
 // Tables at least this large keep a ProbeIndex; smaller ones just walk.
 constexpr int32_t kIndexThreshold = 128;
+// A small table without laid-out slots looks through at most this many
+// entries; past them it lays its slots out.
+constexpr uint32_t kScannedEntries = 16;
 
 constexpr std::array<uint32_t, 0x500> makeCryptTable()
 {
@@ -60,9 +63,15 @@ int32_t wrappingIncrement(int32_t number)
 
 } // namespace
 
-StringHash::StringHash(int32_t capacity)
-    : capacity_(capacity < 1 ? 1 : capacity), mode_(T_ARRAY_HASH), slots_(static_cast<std::size_t>(capacity_))
+StringHash::StringHash(int32_t capacity) : capacity_(capacity < 1 ? 1 : capacity), mode_(T_ARRAY_HASH)
 {
+    // A small table lays its slots out only when something needs them: most
+    // arrays stay small and are only appended to and looked into, which the
+    // insertion order answers alone.
+    if (capacity_ < kIndexThreshold)
+        layoutStale_ = true;
+    else
+        slots_.resize(static_cast<std::size_t>(capacity_));
     resetIndex();
 }
 
@@ -227,10 +236,26 @@ StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMat
     return {-1, false};
 }
 
+// Whether a small table whose slots wait finds keys by looking through its
+// few entries. A walk would find the same entry: no slot is deleted or
+// keyless while the layout waits, and no two live entries share their
+// check hashes.
+bool StringHash::scansEntries() const
+{
+    return layoutStale_ && !probeIndex_ && bareEntries_.empty() && count_ < kScannedEntries;
+}
+
 StringHash::Entry* StringHash::lookup(const KeyHashes& hashes) const
 {
     if (indexAnswers(hashes))
         return probeIndex_->find(hashes.hashA, hashes.hashB);
+    if (scansEntries()) {
+        for (const auto& entry : order_) {
+            if (entry->hashA == hashes.hashA && entry->hashB == hashes.hashB)
+                return entry.get();
+        }
+        return nullptr;
+    }
     ensureLayout();
     const ProbeResult result = walk(hashes, true);
     return result.found ? slots_[static_cast<std::size_t>(result.slot)].entry : nullptr;
@@ -275,6 +300,15 @@ std::unique_ptr<StringHash::Entry> StringHash::makeEntry(std::u16string key, con
 // layout is made when something needs it.
 StringHash::Entry* StringHash::appendEntry(std::u16string key, const KeyHashes& hashes)
 {
+    if (scansEntries()) {
+        // The layout made later places the entries in this order, into a
+        // table grown the way appending would have grown it.
+        if (count_ >= static_cast<uint32_t>(capacity_))
+            capacity_ += growthStep(capacity_);
+        order_.push_back(makeEntry(std::move(key), hashes));
+        ++count_;
+        return order_.back().get();
+    }
     if (!indexAnswers(hashes))
         return insertEntry(std::move(key), hashes, static_cast<int32_t>(order_.size()));
     int32_t slot = -1;

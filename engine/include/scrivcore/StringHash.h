@@ -122,6 +122,7 @@ private:
     static KeyHashes hashKey(const char16_t* key);
     static int32_t growthStep(int32_t capacity);
     bool indexAnswers(const KeyHashes& hashes) const;
+    bool scansEntries() const;
     Entry* lookup(const KeyHashes& hashes) const;
     ProbeResult walk(const KeyHashes& hashes, bool stopAtMatch) const;
     int32_t freeSlotFor(const KeyHashes& hashes) const;
