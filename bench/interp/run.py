@@ -118,7 +118,8 @@ def main():
     scrivrun = sys.argv[1] if len(sys.argv) > 1 else str(HERE.parents[1] / "build" / "runner" / "scrivrun")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     lua = shutil.which("lua5.4")
-    python = shutil.which("python3") or sys.executable
+    # Debian's CPython when it is there, whatever a version manager puts first.
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else shutil.which("python3") or sys.executable
     print(f"median of {runs} runs taken in turn, seconds; peak resident memory in MB")
     print(f"{'program':10} {'scrivrun':>10} {'lua5.4':>10} {'python3':>10} {'vs lua':>8} {'vs python':>10}"
           f" {'MB ours':>8} {'MB lua':>8} {'MB py':>8}")

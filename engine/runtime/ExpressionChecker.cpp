@@ -174,3 +174,13 @@ bool MyExpEvaluator::check(ExpressionChecks& checks, std::u16string_view text)
     const auto expression = CompiledExpression::compile(text, false);
     return ExpressionTypeChecker(checks, *expression).run();
 }
+
+bool MyExpEvaluator::check(ExpressionChecks& checks, const CompiledExpression& expression)
+{
+    const scriv::ExpressionDepth::Guard nesting;
+    if (nesting.tooDeep())
+        raise(scriv::ExpressionDepth::message());
+    if (expression.text().size() > kMaxLength)
+        raise(formatWideString(u"表达式的长度超过 %d ", static_cast<int>(kMaxLength + 1)));
+    return ExpressionTypeChecker(checks, expression).run();
+}
