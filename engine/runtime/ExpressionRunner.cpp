@@ -185,7 +185,8 @@ private:
     // Evaluates a call's arguments in order into values. An argument that
     // refers into an array keeps that array pinned in argumentPins, so the
     // reference stays good through later arguments and the call itself.
-    void evaluateArguments(const ListPlan& plan, OperandValues& arguments, ArrayPins& argumentPins)
+    [[gnu::always_inline]] void evaluateArguments(const ListPlan& plan, OperandValues& arguments,
+                                                  ArrayPins& argumentPins)
     {
         if (!plan.failure.empty())
             throw MyException(plan.failure.c_str());
@@ -200,11 +201,11 @@ private:
                 referTo(arguments[i], slots.values[slot]);
                 continue;
             }
-            if (const OperandStep* lone = value->loneOperand(); lone && isLiteral(lone->kind)) {
-                arguments[i] = lone->constant;
+            if (evaluateNumericValue(*value, slots, arguments[i]))
                 continue;
-            }
-            if (!evaluateNumericValue(*value, slots, arguments[i]))
+            if (const OperandStep* lone = value->loneOperand(); lone && isLiteral(lone->kind))
+                arguments[i] = lone->constant;
+            else
                 value->evaluateHolding(runtime_, arguments[i], &argumentPins);
         }
     }

@@ -5,8 +5,10 @@
 // heap for more. Each value starts value-initialised (null, false, 0).
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace scriv {
 
@@ -20,13 +22,21 @@ public:
             data_ = heap_.get();
             return;
         }
-        data_ = std::launder(reinterpret_cast<T*>(inline_));
-        std::uninitialized_value_construct_n(data_, count);
+        if constexpr (std::is_trivially_default_constructible_v<T>) {
+            // All N at once: a fixed size costs a few stores, no loop.
+            std::memset(inline_, 0, sizeof(inline_));
+            data_ = reinterpret_cast<T*>(inline_);
+        } else {
+            data_ = std::launder(reinterpret_cast<T*>(inline_));
+            std::uninitialized_value_construct_n(data_, count);
+        }
     }
     ~InlineBuffer()
     {
-        if (!heap_)
-            std::destroy_n(data_, count_);
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            if (!heap_)
+                std::destroy_n(data_, count_);
+        }
     }
     InlineBuffer(const InlineBuffer&) = delete;
     InlineBuffer& operator=(const InlineBuffer&) = delete;

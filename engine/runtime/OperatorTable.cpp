@@ -14,7 +14,7 @@ using Code = NumericCode;
 using Type = ExpNodeType;
 
 // In the order of the types' values, so that a type finds its row by value.
-constexpr std::array<OperatorRow, 24> kRows = {{
+constexpr std::array<OperatorRow, kOperatorRowCount> kRows = {{
     {Type::Operand, 0, nullptr, true, Code::PushVariable},
     {Type::Not, 3, nullptr, true, Code::Not},
     {Type::Multiply, 4, multiplyValues, true, Code::Multiply},
@@ -55,12 +55,14 @@ static_assert(rowsInTypeOrder(), "one row per operator type, in the order of the
 
 } // namespace
 
-const OperatorRow& operatorRow(ExpNodeType type)
+const OperatorRow* operatorRows()
 {
-    const auto index = static_cast<std::size_t>(type);
-    if (index >= kRows.size())
-        throw MyException(formatWideString(u"未知的运算符 %d", static_cast<int>(index)).c_str());
-    return kRows[index];
+    return kRows.data();
+}
+
+void raiseUnknownOperator(ExpNodeType type)
+{
+    throw MyException(formatWideString(u"未知的运算符 %d", static_cast<int>(type)).c_str());
 }
 
 } // namespace scriv

@@ -11,6 +11,8 @@
 #include "program/CompiledExpression.h"
 #include "runtime/NumericPath.h"
 
+#include <cstddef>
+
 class TValue;
 
 namespace scriv {
@@ -29,6 +31,18 @@ struct OperatorRow {
     NumericCode code;
 };
 
-const OperatorRow& operatorRow(ExpNodeType type);
+// The rows, one per type in the order of the types' values.
+inline constexpr std::size_t kOperatorRowCount = 24;
+const OperatorRow* operatorRows();
+[[noreturn]] void raiseUnknownOperator(ExpNodeType type);
+
+inline const OperatorRow& operatorRow(ExpNodeType type)
+{
+    static const OperatorRow* const rows = operatorRows();
+    const auto index = static_cast<std::size_t>(type);
+    if (index >= kOperatorRowCount) [[unlikely]]
+        raiseUnknownOperator(type);
+    return rows[index];
+}
 
 } // namespace scriv
