@@ -120,6 +120,9 @@ struct OperandParts {
     ListPlan elements;
 };
 
+// What an operand without parts reads as its parts.
+inline const OperandParts kNoParts;
+
 struct Operand {
     OperandKind kind = OperandKind::Null;
     std::size_t start = 0;  // where the operand begins in the text
@@ -148,11 +151,7 @@ struct Operand {
         return *parts_;
     }
     // The parts, or empty ones when the operand has none.
-    const OperandParts& parts() const
-    {
-        static const OperandParts none;
-        return parts_ ? *parts_ : none;
-    }
+    const OperandParts& parts() const { return parts_ ? *parts_ : kNoParts; }
 
     std::u16string callText() const { return text + parts().listText; }
 
