@@ -1033,3 +1033,50 @@ TEST(StringHashTest, AnUnpinnedArrayFreesAtOnceAndPinsNest)
     array.unpin(); // an extra unpin is harmless
     EXPECT_EQ(array.GetCurrentLength(), 0);
 }
+
+namespace {
+
+// An integer subscript and the text of that integer name one entry, in
+// every order and after every change that drops or moves entries.
+TEST(StringHashTest, IntegerSubscriptsAndTheirTextsAreOneKeyThroughChanges)
+{
+    StringHash array;
+    for (int32_t i = 0; i < 40; ++i)
+        *array.hashedAndSetValue(i) = i; // past the entries a small table looks through
+    EXPECT_EQ(describe(*array.getHashedValue(u"7")), "i:7");
+    *array.getHashedValue(u"7") = int32_t{70};
+    EXPECT_EQ(describe(*array.hashedAndSetValue(7)), "i:70");
+
+    TValue key = intValue(7);
+    ASSERT_TRUE(array.DeleteByKey(&key));
+    EXPECT_EQ(describe(*array.hashedAndSetValue(7)), "null") << "a deleted key comes back empty, at the end";
+    EXPECT_EQ(array.GetCurrentLength(), 40);
+    EXPECT_EQ(keysInOrder(array).back(), u"7");
+
+    ASSERT_TRUE(array.DeleteByIndex(0)); // the key "0"
+    EXPECT_EQ(describe(*array.hashedAndSetValue(1)), "i:1");
+    EXPECT_EQ(describe(*array.hashedAndSetValue(0)), "null");
+
+    StringHash copy;
+    copy = array;
+    *copy.hashedAndSetValue(2) = int32_t{-2};
+    EXPECT_EQ(describe(*array.hashedAndSetValue(2)), "i:2") << "the copy has entries of its own";
+    EXPECT_EQ(describe(*copy.getHashedValue(u"2")), "i:-2");
+
+    ASSERT_TRUE(array.ClearArray());
+    EXPECT_EQ(describe(*array.hashedAndSetValue(3)), "null");
+    EXPECT_EQ(array.GetCurrentLength(), 1);
+}
+
+// Keys that look alike as numbers but differ as texts stay apart.
+TEST(StringHashTest, OnlyTheExactTextOfAnIntegerIsItsKey)
+{
+    StringHash array;
+    *array.getHashedValue(u"05") = int32_t{5};
+    *array.getHashedValue(u"-1") = int32_t{-1};
+    EXPECT_EQ(describe(*array.hashedAndSetValue(5)), "null");
+    EXPECT_EQ(describe(*array.hashedAndSetValue(-1)), "i:-1");
+    EXPECT_EQ(array.GetCurrentLength(), 3);
+}
+
+} // namespace
