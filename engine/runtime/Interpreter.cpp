@@ -442,15 +442,18 @@ private:
 
     // Runs one iteration's body; false when the loop must end (a return,
     // a break or a stop request). The body's variables end with the
-    // iteration. The stop request is looked at every round, so that a loop
-    // with an empty body stops too.
+    // iteration. The stop request is looked at before every statement, and
+    // every round in a loop with an empty body, so that every loop stops.
     bool runIteration(const BodyBlock& loop)
     {
-        if (stopRequested()) {
-            flow_.returned = true;
-            return false;
-        }
         const BlockList& body = loop.body();
+        if (!body.head()) {
+            if (stopRequested()) {
+                flow_.returned = true;
+                return false;
+            }
+            return true;
+        }
         if (body.onlyExpressions()) {
             // Nothing in the body can break, continue, return or define a
             // variable: the statements just run.
