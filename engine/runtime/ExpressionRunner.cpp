@@ -125,23 +125,24 @@ private:
 
     void evaluateElement(const Operand& operand, TValue& out)
     {
+        const OperandParts& parts = operand.parts();
         if (variable(operand).target().type() != TVAR_ARRAY)
             raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
         // Every index runs before the walk: an index may call code that
         // changes or drops the arrays on the way, so no pointer into them
         // is held while script code runs.
-        OperandValues indexes(operand.parts().indexes.size());
-        for (std::size_t k = 0; k < operand.parts().indexes.size(); ++k)
-            operand.parts().indexes[k]->evaluateValue(runtime_, indexes[k]);
+        OperandValues indexes(parts.indexes.size());
+        for (std::size_t k = 0; k < parts.indexes.size(); ++k)
+            parts.indexes[k]->evaluateValue(runtime_, indexes[k]);
 
         TValue* current = &variable(operand).target();
         StringHash* containing = nullptr;
-        for (std::size_t k = 0; k < operand.parts().indexes.size(); ++k) {
+        for (std::size_t k = 0; k < parts.indexes.size(); ++k) {
             current = &current->target();
             if (current->type() != TVAR_ARRAY) {
                 if (k == 0)
                     raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
-                raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, operand.parts().indexTexts[k - 1]));
+                raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, parts.indexTexts[k - 1]));
             }
             containing = current->getArray();
             current = &entryOf(*containing, indexes[k]);
@@ -239,27 +240,28 @@ private:
 
     void evaluateCall(const Operand& operand, TValue& out)
     {
+        const OperandParts& parts = operand.parts();
         const std::u16string& name = operand.text;
         ArrayPins argumentPins;
-        OperandValues arguments(operand.parts().arguments.items.size());
+        OperandValues arguments(parts.arguments.items.size());
         if (isNative(operand)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
-            evaluateArguments(operand.parts().arguments, arguments, argumentPins);
+            evaluateArguments(parts.arguments, arguments, argumentPins);
             out.Clear();
             return;
         }
-        if (operand.parts().arrayLiteral) {
-            buildArrayLiteral(operand.parts().literal, out);
+        if (parts.arrayLiteral) {
+            buildArrayLiteral(parts.literal, out);
             return;
         }
         BaseBlock* function = functionOf(operand);
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
-        evaluateArguments(operand.parts().arguments, arguments, argumentPins);
+        evaluateArguments(parts.arguments, arguments, argumentPins);
         // out is this evaluation's own operand value: nothing else can see
         // it while the call runs.
-        runtime_.callFunction(function, arguments.data(), operand.parts().arguments.items.size(), out);
+        runtime_.callFunction(function, arguments.data(), parts.arguments.items.size(), out);
     }
 
     void buildArrayLiteral(const ListPlan& plan, TValue& out)
@@ -289,16 +291,17 @@ private:
 
     void buildSequenceArray(const Operand& operand, TValue& out)
     {
+        const OperandParts& parts = operand.parts();
         int32_t size = 0;
-        if (operand.parts().size) {
+        if (parts.size) {
             TValue sizeValue;
-            operand.parts().size->evaluate(runtime_, sizeValue);
+            parts.size->evaluate(runtime_, sizeValue);
             TValue number(sizeValue.target());
             if (!number.ChangeType(TVAR_INT))
-                throw MyException(formatWideString(u"错误的序列数组定义,不正确的格式 %s", operand.parts().sizeText).c_str());
+                throw MyException(formatWideString(u"错误的序列数组定义,不正确的格式 %s", parts.sizeText).c_str());
             size = number.getInt();
         }
-        const ListPlan& elements = operand.parts().elements;
+        const ListPlan& elements = parts.elements;
         if (!elements.failure.empty())
             throw MyException(elements.failure.c_str());
 
