@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -116,6 +117,14 @@ void callAt(const CallableBlock& function, TValue* arguments, std::size_t count,
 
 // --- expressions see the frame through this ------------------------------------
 
+// Whether two names are the same text, compared as bytes: a kept position
+// is checked on every use.
+bool sameText(const std::u16string& left, const std::u16string& right)
+{
+    return left.size() == right.size() &&
+           std::memcmp(left.data(), right.data(), left.size() * sizeof(char16_t)) == 0;
+}
+
 class FrameRuntime : public ExpressionRuntime {
 public:
     // A compiled program's functions, and the modules loaded with it, stay.
@@ -148,7 +157,8 @@ public:
         // The global's position is found once and kept with the operand.
         std::atomic_ref<int32_t> cached(operand.globalSlot);
         int32_t index = cached.load(std::memory_order_relaxed);
-        if (index < 0 || static_cast<std::size_t>(index) >= globals->size() || globals->at(index).name != operand.text) {
+        if (index < 0 || static_cast<std::size_t>(index) >= globals->size() ||
+            !sameText(globals->at(index).name, operand.text)) {
             index = globals->indexOf(operand.text);
             if (index < 0)
                 return nullptr;
