@@ -133,6 +133,7 @@ StringHash& StringHash::operator=(const StringHash& other)
         std::swap(probeIndex_, copy.probeIndex_);
         std::swap(elements_, copy.elements_);
         byInteger_.clear();
+        lastTextEntry_ = nullptr;
         // The old entries now belong to the copy, which frees them on its
         // way out: holders of this array still point into them.
         retire(copy.order_);
@@ -357,17 +358,36 @@ TValue* StringHash::findOrAppend(const char16_t* key, bool* appended)
     return &findOrAppendEntry(key, appended)->value;
 }
 
+namespace {
+
+// Whether the entry's key is exactly this text.
+bool isKeyText(const std::u16string& entryKey, const char16_t* key)
+{
+    const char16_t* text = key ? key : u"";
+    for (char16_t unit : entryKey) {
+        if (*text++ != unit)
+            return false;
+    }
+    return *text == 0;
+}
+
+} // namespace
+
 StringHash::Entry* StringHash::findOrAppendEntry(const char16_t* key, bool* appended)
 {
-    const KeyHashes hashes = hashKey(key);
-    if (Entry* found = lookup(hashes)) {
+    if (lastTextEntry_ && isKeyText(lastTextEntry_->key, key)) {
         if (appended)
             *appended = false;
-        return found;
+        return lastTextEntry_;
     }
+    const KeyHashes hashes = hashKey(key);
+    Entry* entry = lookup(hashes);
     if (appended)
-        *appended = true;
-    return appendEntry(key ? key : u"", hashes);
+        *appended = entry == nullptr;
+    if (!entry)
+        entry = appendEntry(key ? key : u"", hashes);
+    lastTextEntry_ = entry;
+    return entry;
 }
 
 void StringHash::deleteAtPosition(int32_t position)
@@ -385,6 +405,7 @@ void StringHash::deleteAtPosition(int32_t position)
     order_.erase(order_.begin() + position);
     --count_;
     byInteger_.clear();
+        lastTextEntry_ = nullptr;
 }
 
 int32_t StringHash::positionOf(const Entry* entry) const
@@ -411,6 +432,11 @@ void StringHash::rebuild(int32_t newCapacity) const
     slots_.assign(static_cast<std::size_t>(newCapacity), Slot());
     capacity_ = newCapacity;
     layoutStale_ = false;
+    if (!bareEntries_.empty()) {
+        // A lookup may have found one of them.
+        byInteger_.clear();
+        lastTextEntry_ = nullptr;
+    }
     retire(bareEntries_);
     // The pairs of an existing index stay valid: entries keep their
     // addresses. Only a new index needs them added.
@@ -670,6 +696,7 @@ bool StringHash::ClearArray()
     retire(order_);
     retire(bareEntries_);
     byInteger_.clear();
+        lastTextEntry_ = nullptr;
     slots_.assign(static_cast<std::size_t>(capacity_), Slot());
     layoutStale_ = false;
     count_ = 0;

@@ -1080,3 +1080,31 @@ TEST(StringHashTest, OnlyTheExactTextOfAnIntegerIsItsKey)
 }
 
 } // namespace
+
+namespace {
+
+// A key named twice in a row, in other letter case, after a keyless slot
+// for it and across the growth that drops such slots: always the one entry
+// a fresh lookup finds.
+TEST(StringHashTest, RepeatedLookupsFindWhatAFreshLookupFinds)
+{
+    StringHash array(4);
+    *array.getHashedValue(u"abc") = int32_t{1};
+    EXPECT_EQ(describe(*array.getHashedValue(u"abc")), "i:1");
+    EXPECT_EQ(describe(*array.getHashedValue(u"ABC")), "i:1");
+
+    ASSERT_TRUE(array.Hash(u"bare"));
+    *array.getHashedValue(u"bare") = int32_t{2}; // the keyless slot answers
+    *array.hashedAndSetValue(9) = int32_t{9};
+    for (int32_t i = 0; i < 40; ++i) // growth lays the table out again without the keyless slot
+        *array.getHashedValue(u16("k" + std::to_string(i)).c_str()) = i;
+    EXPECT_EQ(describe(*array.getHashedValue(u"bare")), "null");
+    EXPECT_EQ(describe(*array.hashedAndSetValue(9)), "i:9");
+    EXPECT_EQ(describe(*array.getHashedValue(u"abc")), "i:1");
+
+    TValue key = textValue(u"abc");
+    ASSERT_TRUE(array.DeleteByKey(&key));
+    EXPECT_EQ(describe(*array.getHashedValue(u"abc")), "null");
+}
+
+} // namespace

@@ -164,8 +164,13 @@ private:
     // The entries of the integer keys 0, 1, 2... found so far, by key (null
     // where not known): an integer subscript finds its entry without
     // making and hashing the key's text. Entries keep their addresses; the
-    // list is dropped whenever an entry goes.
-    std::vector<Entry*> byInteger_;
+    // list is dropped whenever an entry goes (keyless ones from Hash() go
+    // when the table is laid out again).
+    mutable std::vector<Entry*> byInteger_;
+    // The entry the last text key found or made: "a[k] = a[k] + 1" names
+    // the same key twice, and its text compared is cheaper than its hashes.
+    // Dropped with the integer list.
+    mutable Entry* lastTextEntry_ = nullptr;
     std::unique_ptr<TValue[]> elements_;
     // Holders pointing into the entries; entries deleted meanwhile wait in
     // parked_, and an owner that let go meanwhile set orphaned_.
