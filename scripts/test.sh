@@ -16,7 +16,7 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 if [[ ! -f build-asan/CMakeCache.txt ]]; then
   cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DLUMIVARET_SANITIZE=ON
 fi
-cmake --build build-asan --parallel "$jobs" --target scrivcore_tests scrivcore_internal_tests support_tests support_gfx_tests
+cmake --build build-asan --parallel "$jobs" --target scrivcore_tests scrivcore_internal_tests scrivcore_memory_tests support_tests support_gfx_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs" -L 'engine|support'
 

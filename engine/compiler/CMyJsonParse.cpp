@@ -1,5 +1,5 @@
 #include <scrivcore/CMyJsonParse.h>
-#include "compiler/NativeTableGeneration.h"
+#include "program/NativeTableGeneration.h"
 #include <scrivcore/TString.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "compiler/FunctionHeader.h"
 
-#include "runtime/HeaderCursor.h"
+#include "program/HeaderCursor.h"
 #include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>

@@ -5,7 +5,7 @@
 #include "compiler/FolderBuild.h"
 #include "compiler/TRunManagerList.h"
 #include "compiler/TllModuleFormat.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/TRunManager.h>

@@ -8,7 +8,7 @@
 #include "compiler/ScopeChecks.h"
 #include "compiler/TRunManagerList.h"
 #include "compiler/ValidatorText.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 #include "runtime/MyExpEvaluator.h"
 #include "values/ItemSplitter.h"
 

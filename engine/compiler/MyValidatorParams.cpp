@@ -6,7 +6,7 @@
 
 #include "compiler/ValidatorText.h"
 #include "compiler/VisibleNames.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 
 #include <string>
 #include <string_view>

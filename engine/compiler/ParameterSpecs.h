@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 
 #include <string_view>
 #include <vector>

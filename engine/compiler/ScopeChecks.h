@@ -4,7 +4,7 @@
 // elements and variable names are checked by the validator in the scope
 // of one statement.
 
-#include "runtime/ExpressionContext.h"
+#include "program/ExpressionContext.h"
 
 class BaseBlock;
 

@@ -3,10 +3,12 @@
 #include "compiler/FunctionHeader.h"
 #include "compiler/MySourceScanner.h"
 #include "compiler/ParameterSpecs.h"
+#include "compiler/ScopeChecks.h"
 #include "compiler/TRunManagerList.h"
 #include "compiler/VariableItems.h"
 #include "compiler/VisibleNames.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
+#include "runtime/MyExpEvaluator.h"
 #include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>
@@ -190,6 +192,18 @@ private:
             raise(message);
     }
 
+    // Reads an expression once into the form that is kept, and checks that
+    // form where the scope stands; raises the message when it fails.
+    scriv::CompiledExpressionPtr compileChecked(BaseBlock& scope, const std::u16string& text,
+                                                const std::u16string& message)
+    {
+        auto compiled = compileIn(&scope, text);
+        ScopeChecks checks(&scope);
+        if (!MyExpEvaluator::check(checks, *compiled))
+            raise(message);
+        return compiled;
+    }
+
     // --- functions ------------------------------------------------------------
 
     void parseCallable(HeaderKind kind)
@@ -338,22 +352,23 @@ private:
     void parseExpStatement(BodyBlock& enclosing)
     {
         const std::u16string text = trimmedCopy(readRest());
-        checkExpression(enclosing, text, u"错误的表达式语句");
+        auto compiled = compileChecked(enclosing, text, u"错误的表达式语句");
         auto block = std::make_unique<MyExpBlock>(line(), &program_, file_, &enclosing);
         block->setText(text);
-        block->setCompiled(compileIn(&enclosing, text));
+        block->setCompiled(std::move(compiled));
         appendToBody(std::move(block), enclosing);
     }
 
     void parseReturn(BodyBlock& enclosing)
     {
         const std::u16string text = trimmedCopy(readRest());
+        scriv::CompiledExpressionPtr compiled;
         if (!text.empty())
-            checkExpression(enclosing, text, formatWideString(u"%s 错误的返回语句表达式", text));
+            compiled = compileChecked(enclosing, text, formatWideString(u"%s 错误的返回语句表达式", text));
         auto block = std::make_unique<MyReturnBlock>(line(), &program_, file_, &enclosing);
         block->setText(text);
-        if (!text.empty())
-            block->setCompiled(compileIn(&enclosing, text));
+        if (compiled)
+            block->setCompiled(std::move(compiled));
         appendToBody(std::move(block), enclosing);
     }
 
@@ -365,9 +380,9 @@ private:
         if (!isParenthesised(text))
             raise(u"if 语句的条件表达式要用()括起来");
         const std::u16string condition = withoutOuterPair(text);
-        checkExpression(enclosing, condition, u"错误的if条件表达式");
+        auto compiled = compileChecked(enclosing, condition, u"错误的if条件表达式");
         auto block = std::make_unique<MyIfBlock>(line(), &program_, file_, &enclosing, condition);
-        block->setCompiled(compileIn(&enclosing, condition));
+        block->setCompiled(std::move(compiled));
         MyIfBlock& ifBlock = *block;
         appendToBody(std::move(block), enclosing);
         parseBody(ifBlock, BodyKind::If, inLoop);
@@ -376,9 +391,9 @@ private:
     void parseElseif(MyIfBlock& ifBlock, bool inLoop)
     {
         const std::u16string condition = trimmedCopy(readRest());
-        checkExpression(ifBlock, condition, u"错误的elseif语句的条件表达式");
+        auto compiled = compileChecked(ifBlock, condition, u"错误的elseif语句的条件表达式");
         auto block = std::make_unique<MyElseifBlock>(line(), &program_, file_, &ifBlock, condition);
-        block->setCompiled(compileIn(&ifBlock, condition));
+        block->setCompiled(std::move(compiled));
         MyElseifBlock& branch = *block;
         appendBranch(std::move(block), ifBlock);
         parseBody(branch, BodyKind::ElseIf, inLoop);
@@ -402,9 +417,9 @@ private:
         if (!isParenthesised(text))
             raise(u"select 语句的条件表达式要用()括起来");
         const std::u16string expression = withoutOuterPair(text);
-        checkExpression(enclosing, expression, u"错误的select条件表达式");
+        auto compiled = compileChecked(enclosing, expression, u"错误的select条件表达式");
         auto block = std::make_unique<MySelectBlock>(line(), &program_, file_, &enclosing, expression);
-        block->setCompiled(compileIn(&enclosing, expression));
+        block->setCompiled(std::move(compiled));
         MySelectBlock& select = *block;
         appendToBody(std::move(block), enclosing);
         for (;;) {
@@ -457,9 +472,9 @@ private:
         if (!TString::isOneParen(text.c_str()))
             raise(u"while语句的表达式要用()括起来");
         const std::u16string condition = trimmedCopy(withoutOuterPair(text));
-        checkExpression(enclosing, condition, formatWideString(u"while语句的条件表达式错误 %s", condition));
+        auto compiled = compileChecked(enclosing, condition, formatWideString(u"while语句的条件表达式错误 %s", condition));
         auto block = std::make_unique<MyWhileBlock>(line(), &program_, file_, &enclosing, condition);
-        block->setCompiled(compileIn(&enclosing, condition));
+        block->setCompiled(std::move(compiled));
         MyWhileBlock& loop = *block;
         appendToBody(std::move(block), enclosing);
         parseBody(loop, BodyKind::While, true);
@@ -487,6 +502,10 @@ private:
         if (MyValidator::validateVarNameExist(&enclosing, variable.name))
             raise(formatWideString(u"%s 变量名定义已经存在", variable.name));
         const std::u16string rest = trimmedCopy(text.substr(end));
+        // Anything but "=" after the name is an error, as on a var line:
+        // dropping it would leave the variable without the value written.
+        if (!rest.empty() && rest[0] != u'=')
+            raise(formatWideString(u"变量定义遇见不可识别的字符 %s", rest));
         if (!rest.empty() && rest[0] == u'=') {
             variable.initialValue = trimmedCopy(rest.substr(1));
             checkExpression(enclosing, variable.initialValue,
@@ -530,13 +549,11 @@ private:
         if (secondSemicolon < 0)
             raise(u"没有找到for语句的判断表达式");
         const std::u16string condition = trimmedCopy(std::u16string_view(rest).substr(0, static_cast<std::size_t>(secondSemicolon)));
-        checkExpression(loop, condition, formatWideString(u"for语句的判断表达式错误 %s", condition));
+        loop.compiledCondition = compileChecked(loop, condition, formatWideString(u"for语句的判断表达式错误 %s", condition));
         const std::u16string step = rest.substr(static_cast<std::size_t>(secondSemicolon) + 1);
-        checkExpression(loop, step, formatWideString(u"for语句的步进表达式错误 %s", step));
+        loop.compiledStep = compileChecked(loop, step, formatWideString(u"for语句的步进表达式错误 %s", step));
         loop.setCondition(condition);
         loop.setStep(step);
-        loop.compiledCondition = compileIn(&loop, condition);
-        loop.compiledStep = compileIn(&loop, step);
         parseBody(loop, BodyKind::For, true);
     }
 
@@ -564,7 +581,8 @@ private:
         if (MyValidator::validateVarNameExist(&enclosing, value))
             raise(formatWideString(u"foreach表达式的value变量 %s 已经定义", value));
         const std::u16string arrayText = inside.substr(static_cast<std::size_t>(colon) + 1);
-        checkExpression(enclosing, arrayText, formatWideString(u"foreach语句的数组表达式错误 %s", arrayText));
+        auto compiledArray =
+            compileChecked(enclosing, arrayText, formatWideString(u"foreach语句的数组表达式错误 %s", arrayText));
 
         auto block = std::make_unique<MyForeachBlock>(line(), &program_, file_, &enclosing);
         MyForeachBlock& loop = *block;
@@ -572,7 +590,7 @@ private:
         loop.setValueVariable(value);
         loop.setKeyVariable(key);
         loop.setArrayExpression(arrayText);
-        loop.compiledArray = compileIn(&enclosing, arrayText);
+        loop.compiledArray = std::move(compiledArray);
         loop.valueSlot = newSlot(value);
         if (loop.hasKey())
             loop.keySlot = newSlot(key);

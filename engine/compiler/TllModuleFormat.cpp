@@ -1,7 +1,7 @@
 #include "compiler/TllModuleFormat.h"
 
 #include "compiler/Base64.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 #include "values/TextViews.h"
 
 #include <scrivcore/GlobalRunTime.h>

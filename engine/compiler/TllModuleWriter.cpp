@@ -1,7 +1,9 @@
 // Writing a module file. The new module goes to a temporary file beside
 // the target, which is renamed over the target only once it is complete:
 // a full disk or a failed write never leaves a cut module behind, and
-// never loses the module that was there before.
+// never loses the module that was there before. A target that is a
+// symbolic link stays one: the file it leads to is rewritten, and a file
+// that existed keeps its permissions.
 
 #include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TString.h>
@@ -23,9 +25,12 @@ class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& target) : path_(uniqueNameBeside(target))
     {
-        // 0666 before the umask: others may read the module, as with any
-        // file the user creates.
+        // 0666 before the umask: others may read a new module, as with any
+        // file the user creates; a module rewritten keeps its old mode.
         descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        struct stat existing {};
+        if (descriptor_ >= 0 && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+            ::fchmod(descriptor_, existing.st_mode & 07777);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -82,13 +87,40 @@ private:
     bool committed_ = false;
 };
 
+// The path a chain of symbolic links ends at (the path itself when it is
+// no link); a link's relative target counts from the link's folder.
+// Empty when the chain is too long to be anything but a loop.
+std::string followLinks(std::string path)
+{
+    constexpr int kMostLinks = 40;
+    for (int followed = 0; followed < kMostLinks; ++followed) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+            return {};
+        target.resize(static_cast<std::size_t>(length));
+        if (target.empty() || target[0] == '/') {
+            path = target;
+            continue;
+        }
+        const std::size_t slash = path.rfind('/');
+        path = slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+    }
+    return {};
+}
+
 } // namespace
 
 bool GlobalRunTime::writeTll(const char16_t* path, std::u16string_view text)
 {
     if (!path || !*path)
         return false;
-    const std::string target = TString::toUtf8(path);
+    const std::string target = followLinks(TString::toUtf8(path));
+    if (target.empty())
+        return false;
     TemporaryFile file(target);
     if (!file.isOpen())
         return false;

@@ -1,7 +1,7 @@
 #include "compiler/VisibleNames.h"
 
 #include "compiler/ParameterSpecs.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "runtime/DebugHook.h"
 
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 #include "runtime/DebugLinkState.h"
 
 #include <scrivcore/CMyDebugManager.h>

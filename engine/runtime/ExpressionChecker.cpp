@@ -96,7 +96,7 @@ private:
         case OperandKind::Element:
             if (operand.unclosedBracket)
                 raise(formatWideString(u"错误的表达式 %s", textFrom(operand)));
-            for (const std::u16string& index : operand.indexTexts) {
+            for (const std::u16string& index : operand.parts().indexTexts) {
                 if (!MyExpEvaluator::check(checks_, index))
                     raise(formatWideString(u"数组错误的下标值%s", index));
             }
@@ -118,11 +118,11 @@ private:
     {
         if (operand.unclosedBracket)
             raise(formatWideString(u"错误的表达式 %s", textFrom(operand)));
-        const std::u16string size = trimmedCopy(operand.sizeText);
+        const std::u16string size = trimmedCopy(operand.parts().sizeText);
         if (!size.empty() && !MyExpEvaluator::check(checks_, size))
-            raise(formatWideString(u"序列数组定义错误的长度值:%s", operand.sizeText));
-        if (!operand.listText.empty() && !checks_.validateIndexArrayInitialValue(operand.listText))
-            raise(formatWideString(u"错误的序列数组初始化定义 %s", operand.listText));
+            raise(formatWideString(u"序列数组定义错误的长度值:%s", operand.parts().sizeText));
+        if (!operand.parts().listText.empty() && !checks_.validateIndexArrayInitialValue(operand.parts().listText))
+            raise(formatWideString(u"错误的序列数组初始化定义 %s", operand.parts().listText));
     }
 
     static int unlessInvalid(int type)
@@ -173,4 +173,14 @@ bool MyExpEvaluator::check(ExpressionChecks& checks, std::u16string_view text)
         raise(formatWideString(u"表达式的长度超过 %d ", static_cast<int>(kMaxLength + 1)));
     const auto expression = CompiledExpression::compile(text, false);
     return ExpressionTypeChecker(checks, *expression).run();
+}
+
+bool MyExpEvaluator::check(ExpressionChecks& checks, const CompiledExpression& expression)
+{
+    const scriv::ExpressionDepth::Guard nesting;
+    if (nesting.tooDeep())
+        raise(scriv::ExpressionDepth::message());
+    if (expression.text().size() > kMaxLength)
+        raise(formatWideString(u"表达式的长度超过 %d ", static_cast<int>(kMaxLength + 1)));
+    return ExpressionTypeChecker(checks, expression).run();
 }

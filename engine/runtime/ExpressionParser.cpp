@@ -1,6 +1,7 @@
 // Reading an expression: tokens, operands and the operator tree.
 
-#include "runtime/CompiledExpression.h"
+#include "program/CompiledExpression.h"
+#include "runtime/OperatorTable.h"
 #include "runtime/ExpressionDepth.h"
 #include "runtime/NumericPath.h"
 
@@ -19,48 +20,7 @@ namespace scriv {
 
 int nodeRank(ExpNodeType type, ExpNodeKind kind)
 {
-    if (kind == ExpNodeKind::Operand)
-        return 0;
-    switch (type) {
-    case ExpNodeType::Negate:
-    case ExpNodeType::BitNot:
-        return 2;
-    case ExpNodeType::Not:
-        return 3;
-    case ExpNodeType::Multiply:
-    case ExpNodeType::Divide:
-    case ExpNodeType::Remainder:
-        return 4;
-    case ExpNodeType::Add:
-    case ExpNodeType::Subtract:
-    case ExpNodeType::Concat:
-        return 5;
-    case ExpNodeType::ShiftLeft:
-    case ExpNodeType::ShiftRight:
-        return 6;
-    case ExpNodeType::Greater:
-    case ExpNodeType::Less:
-    case ExpNodeType::GreaterEqual:
-    case ExpNodeType::LessEqual:
-        return 7;
-    case ExpNodeType::Equal:
-    case ExpNodeType::NotEqual:
-        return 8;
-    case ExpNodeType::BitXor:
-        return 9;
-    case ExpNodeType::BitOr:
-        return 10;
-    case ExpNodeType::And:
-        return 11;
-    case ExpNodeType::Or:
-        return 12;
-    case ExpNodeType::Assign:
-        return 13;
-    case ExpNodeType::Group:
-        return 32;
-    default:
-        return 0;
-    }
+    return kind == ExpNodeKind::Operand ? 0 : operatorRow(type).rank;
 }
 
 namespace {
@@ -520,9 +480,9 @@ private:
         while (at(cursor_, u'[')) {
             std::u16string collected;
             const bool closed = collectGroup(operand, u'[', u']', collected);
-            operand.indexTexts.push_back(bracketInside(collected, closed));
+            operand.parts().indexTexts.push_back(bracketInside(collected, closed));
             if (withParts_)
-                operand.indexes.push_back(compilePart(operand.indexTexts.back()));
+                operand.parts().indexes.push_back(compilePart(operand.parts().indexTexts.back()));
             if (!closed) {
                 operand.unclosedBracket = true;
                 return;
@@ -536,7 +496,7 @@ private:
         operand.kind = OperandKind::SequenceArray;
         std::u16string collected;
         const bool closed = collectGroup(operand, u'[', u']', collected);
-        operand.sizeText = bracketInside(collected, closed);
+        operand.parts().sizeText = bracketInside(collected, closed);
         if (!closed) {
             operand.unclosedBracket = true;
             return;
@@ -548,28 +508,28 @@ private:
             ++look;
         if (at(look, u'(')) {
             cursor_ = look;
-            collectGroup(operand, u'(', u')', operand.listText);
+            collectGroup(operand, u'(', u')', operand.parts().listText);
         }
         if (withParts_) {
-            std::u16string_view size(operand.sizeText);
+            std::u16string_view size(operand.parts().sizeText);
             while (!size.empty() && isBlankOrTab(size.front()))
                 size.remove_prefix(1);
             if (!size.empty())
-                operand.size = compilePart(size);
-            operand.elements = readElements(operand.listText);
+                operand.parts().size = compilePart(size);
+            operand.parts().elements = readElements(operand.parts().listText);
         }
     }
 
     void readCall(Operand& operand)
     {
         operand.kind = OperandKind::Call;
-        operand.arrayLiteral = operand.text == u"array" || operand.text == u"数组";
-        collectGroup(operand, u'(', u')', operand.listText);
+        operand.parts().arrayLiteral = operand.text == u"array" || operand.text == u"数组";
+        collectGroup(operand, u'(', u')', operand.parts().listText);
         if (!withParts_)
             return;
-        operand.arguments = readArguments(operand.listText);
-        if (operand.arrayLiteral)
-            operand.literal = readArrayLiteral(operand.listText);
+        operand.parts().arguments = readArguments(operand.parts().listText);
+        if (operand.parts().arrayLiteral)
+            operand.parts().literal = readArrayLiteral(operand.parts().listText);
     }
 
     // --- lists ----------------------------------------------------------------
@@ -711,6 +671,9 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
     auto compiled = std::make_shared<CompiledExpression>();
     compiled->text_ = text;
     ExpressionParser(*compiled, withParts, resolver).parse();
+    // Kept for the program's life: no room held for growth.
+    compiled->operands_.shrink_to_fit();
+    compiled->nodes_.shrink_to_fit();
     compiled->steps_.reserve(compiled->operands_.size());
     for (const Operand& operand : compiled->operands_) {
         OperandStep step;

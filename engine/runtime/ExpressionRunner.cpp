@@ -2,11 +2,14 @@
 // the operator tree.
 
 #include "runtime/ArrayPins.h"
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
+#include "runtime/InlineBuffer.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
+#include "runtime/OperatorTable.h"
 #include "runtime/Operators.h"
+#include "runtime/ValueTruth.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyException.h>
@@ -59,40 +62,22 @@ TValue* storageOf(ExpressionRuntime& runtime, const Operand& operand)
 
 // The values of one evaluation's operands: on the stack for the usual
 // few, on the heap for long expressions.
-class OperandValues {
-public:
-    static constexpr std::size_t kInline = 8;
+using OperandValues = InlineBuffer<TValue, 8>;
 
-    explicit OperandValues(std::size_t count) : count_(count)
-    {
-        if (count > kInline) {
-            spilled_ = std::make_unique<TValue[]>(count);
-            values_ = spilled_.get();
-            return;
-        }
-        values_ = reinterpret_cast<TValue*>(inline_);
-        for (std::size_t i = 0; i < count; ++i)
-            new (&values_[i]) TValue();
+// A number, text or truth value written as itself.
+bool isLiteral(OperandKind kind)
+{
+    switch (kind) {
+    case OperandKind::Hex:
+    case OperandKind::Number:
+    case OperandKind::String:
+    case OperandKind::True:
+    case OperandKind::False:
+        return true;
+    default:
+        return false;
     }
-    ~OperandValues()
-    {
-        if (!spilled_) {
-            for (std::size_t i = 0; i < count_; ++i)
-                values_[i].~TValue();
-        }
-    }
-    OperandValues(const OperandValues&) = delete;
-    OperandValues& operator=(const OperandValues&) = delete;
-
-    TValue& operator[](std::size_t i) { return values_[i]; }
-    TValue* data() { return values_; }
-
-private:
-    alignas(TValue) unsigned char inline_[kInline * sizeof(TValue)];
-    std::unique_ptr<TValue[]> spilled_;
-    TValue* values_ = nullptr;
-    std::size_t count_;
-};
+}
 
 class OperandEvaluator {
 public:
@@ -140,23 +125,24 @@ private:
 
     void evaluateElement(const Operand& operand, TValue& out)
     {
+        const OperandParts& parts = operand.parts();
         if (variable(operand).target().type() != TVAR_ARRAY)
             raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
         // Every index runs before the walk: an index may call code that
         // changes or drops the arrays on the way, so no pointer into them
         // is held while script code runs.
-        OperandValues indexes(operand.indexes.size());
-        for (std::size_t k = 0; k < operand.indexes.size(); ++k)
-            operand.indexes[k]->evaluateValue(runtime_, indexes[k]);
+        OperandValues indexes(parts.indexes.size());
+        for (std::size_t k = 0; k < parts.indexes.size(); ++k)
+            parts.indexes[k]->evaluateValue(runtime_, indexes[k]);
 
         TValue* current = &variable(operand).target();
         StringHash* containing = nullptr;
-        for (std::size_t k = 0; k < operand.indexes.size(); ++k) {
+        for (std::size_t k = 0; k < parts.indexes.size(); ++k) {
             current = &current->target();
             if (current->type() != TVAR_ARRAY) {
                 if (k == 0)
                     raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
-                raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, operand.indexTexts[k - 1]));
+                raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, parts.indexTexts[k - 1]));
             }
             containing = current->getArray();
             current = &entryOf(*containing, indexes[k]);
@@ -200,7 +186,8 @@ private:
     // Evaluates a call's arguments in order into values. An argument that
     // refers into an array keeps that array pinned in argumentPins, so the
     // reference stays good through later arguments and the call itself.
-    void evaluateArguments(const ListPlan& plan, OperandValues& arguments, ArrayPins& argumentPins)
+    [[gnu::always_inline]] void evaluateArguments(const ListPlan& plan, OperandValues& arguments,
+                                                  ArrayPins& argumentPins)
     {
         if (!plan.failure.empty())
             throw MyException(plan.failure.c_str());
@@ -215,7 +202,11 @@ private:
                 referTo(arguments[i], slots.values[slot]);
                 continue;
             }
-            if (!evaluateNumericValue(*value, slots, arguments[i]))
+            if (evaluateNumericValue(*value, slots, arguments[i]))
+                continue;
+            if (const OperandStep* lone = value->loneOperand(); lone && isLiteral(lone->kind))
+                arguments[i] = lone->constant;
+            else
                 value->evaluateHolding(runtime_, arguments[i], &argumentPins);
         }
     }
@@ -249,27 +240,28 @@ private:
 
     void evaluateCall(const Operand& operand, TValue& out)
     {
+        const OperandParts& parts = operand.parts();
         const std::u16string& name = operand.text;
         ArrayPins argumentPins;
-        OperandValues arguments(operand.arguments.items.size());
+        OperandValues arguments(parts.arguments.items.size());
         if (isNative(operand)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
-            evaluateArguments(operand.arguments, arguments, argumentPins);
+            evaluateArguments(parts.arguments, arguments, argumentPins);
             out.Clear();
             return;
         }
-        if (operand.arrayLiteral) {
-            buildArrayLiteral(operand.literal, out);
+        if (parts.arrayLiteral) {
+            buildArrayLiteral(parts.literal, out);
             return;
         }
         BaseBlock* function = functionOf(operand);
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
-        evaluateArguments(operand.arguments, arguments, argumentPins);
+        evaluateArguments(parts.arguments, arguments, argumentPins);
         // out is this evaluation's own operand value: nothing else can see
         // it while the call runs.
-        runtime_.callFunction(function, arguments.data(), operand.arguments.items.size(), out);
+        runtime_.callFunction(function, arguments.data(), parts.arguments.items.size(), out);
     }
 
     void buildArrayLiteral(const ListPlan& plan, TValue& out)
@@ -299,16 +291,17 @@ private:
 
     void buildSequenceArray(const Operand& operand, TValue& out)
     {
+        const OperandParts& parts = operand.parts();
         int32_t size = 0;
-        if (operand.size) {
+        if (parts.size) {
             TValue sizeValue;
-            operand.size->evaluate(runtime_, sizeValue);
+            parts.size->evaluate(runtime_, sizeValue);
             TValue number(sizeValue.target());
             if (!number.ChangeType(TVAR_INT))
-                throw MyException(formatWideString(u"错误的序列数组定义,不正确的格式 %s", operand.sizeText).c_str());
+                throw MyException(formatWideString(u"错误的序列数组定义,不正确的格式 %s", parts.sizeText).c_str());
             size = number.getInt();
         }
-        const ListPlan& elements = operand.elements;
+        const ListPlan& elements = parts.elements;
         if (!elements.failure.empty())
             throw MyException(elements.failure.c_str());
 
@@ -473,29 +466,10 @@ private:
         TValue& left = operandOf(node.left, leftScratch);
         TValue& right = operandOf(node.operand, rightScratch);
         const bool isAnd = node.type == ExpNodeType::And;
-        bool truth = left.target().getBoolValue();
+        bool truth = truthForLogic(left.target());
         if (truth == isAnd)
-            truth = right.target().getBoolValue();
+            truth = truthForLogic(right.target());
         out = truth;
-    }
-
-    static Binary binaryOperation(ExpNodeType type)
-    {
-        switch (type) {
-        case ExpNodeType::Multiply: return multiplyValues;
-        case ExpNodeType::Divide: return divideValues;
-        case ExpNodeType::Remainder: return remainderValues;
-        case ExpNodeType::Add: return addValues;
-        case ExpNodeType::Subtract: return subtractValues;
-        case ExpNodeType::Greater: return compareGreater;
-        case ExpNodeType::Less: return compareLess;
-        case ExpNodeType::Equal: return compareEqual;
-        case ExpNodeType::NotEqual: return compareNotEqual;
-        case ExpNodeType::GreaterEqual: return compareGreaterEqual;
-        case ExpNodeType::LessEqual: return compareLessEqual;
-        case ExpNodeType::Concat: return concatValues;
-        default: return nullptr;
-        }
     }
 
     void applyBinary(const ExpNode& node, TValue& out)
@@ -511,7 +485,7 @@ private:
             out = std::move(left);
             return;
         }
-        if (const Binary operation = binaryOperation(node.type))
+        if (const Binary operation = operatorRow(node.type).general)
             operation(left, right, out);
     }
 

@@ -1,14 +1,16 @@
 #include "runtime/Interpreter.h"
 
-#include "compiler/NativeTableGeneration.h"
-#include "compiler/TRunManagerList.h"
+#include "program/Blocks.h"
+#include "program/FunctionDirectory.h"
+#include "program/NativeTableGeneration.h"
 #include "runtime/ArrayPins.h"
-#include "runtime/Blocks.h"
 #include "runtime/DebugHook.h"
-#include "runtime/ExpressionContext.h"
+#include "program/ExpressionContext.h"
+#include "runtime/InlineBuffer.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/StatementErrors.h"
+#include "runtime/ValueTruth.h"
 #include "runtime/Variables.h"
 
 #include <scrivcore/CMyJsonParse.h>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -29,19 +32,6 @@ namespace {
 bool stopRequested()
 {
     return GlobalRunTime::isStop();
-}
-
-// The truth of a condition: its value converted to bool. A value that
-// does not convert (a text that is no number) counts as false.
-bool truthOf(TValue& value)
-{
-    const TValue& target = value.target();
-    if (target.type() == TVAR_BOOL)
-        return target.getBool();
-    if (target.type() == TVAR_INT)
-        return target.getInt() != 0;
-    TValue truth(target);
-    return truth.ChangeType(TVAR_BOOL) && truth.getBool();
 }
 
 // A copy of a value with a reference replaced by what it refers to.
@@ -57,39 +47,20 @@ void storeDereferenced(TValue& target, TValue&& value)
 
 class CallFrame : public VisibleVariables {
 public:
-    CallFrame(const CallableBlock* function, TRunManager* program, int depth)
-        : function_(function), program_(program), depth_(depth), slotCount_(function ? function->slotCount() : 0)
+    CallFrame(const CallableBlock* function, TRunManager* program, const FunctionDirectory& functions, int depth)
+        : function_(function), program_(program), functions_(functions), depth_(depth),
+          values_(static_cast<std::size_t>(function ? function->slotCount() : 0)), defined_(values_.size())
     {
-        // Most functions have few variables: their slots live in the frame.
-        if (slotCount_ <= kInlineSlots) {
-            values_ = reinterpret_cast<TValue*>(inlineValues_);
-            for (int32_t i = 0; i < slotCount_; ++i)
-                new (&values_[i]) TValue();
-            defined_ = inlineDefined_;
-            std::fill(std::begin(inlineDefined_), std::end(inlineDefined_), false); // a fixed size: no loop
-        } else {
-            heapValues_ = std::make_unique<TValue[]>(static_cast<std::size_t>(slotCount_));
-            heapDefined_ = std::make_unique<bool[]>(static_cast<std::size_t>(slotCount_));
-            values_ = heapValues_.get();
-            defined_ = heapDefined_.get();
-            std::fill(defined_, defined_ + slotCount_, false);
-        }
-    }
-    ~CallFrame() override
-    {
-        if (!heapValues_) {
-            for (int32_t i = 0; i < slotCount_; ++i)
-                values_[i].~TValue();
-        }
     }
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
 
     TRunManager* program() const { return program_; }
+    const FunctionDirectory& functions() const { return functions_; }
     const CallableBlock* function() const { return function_; }
     // How many calls are running below this one on the thread.
     int depth() const { return depth_; }
-    LocalSlots slots() const { return {values_, defined_}; }
+    LocalSlots slots() const { return {values_.data(), defined_.data()}; }
 
     TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
     // Makes the variable exist, null unless it did already.
@@ -130,23 +101,29 @@ public:
     }
 
 private:
-    static constexpr int32_t kInlineSlots = 8;
+    // Most functions have few variables: their slots live in the frame.
+    static constexpr std::size_t kInlineSlots = 8;
 
     const CallableBlock* function_;
     TRunManager* program_;
+    const FunctionDirectory& functions_;
     int depth_;
-    int32_t slotCount_;
-    alignas(TValue) unsigned char inlineValues_[kInlineSlots * sizeof(TValue)];
-    bool inlineDefined_[kInlineSlots];
-    std::unique_ptr<TValue[]> heapValues_;
-    std::unique_ptr<bool[]> heapDefined_;
-    TValue* values_ = nullptr;
-    bool* defined_ = nullptr;
+    InlineBuffer<TValue, kInlineSlots> values_;
+    InlineBuffer<bool, kInlineSlots> defined_;
 };
 
-void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth);
+void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
+            const FunctionDirectory& functions, int depth);
 
 // --- expressions see the frame through this ------------------------------------
+
+// Whether two names are the same text, compared as bytes: a kept position
+// is checked on every use.
+bool sameText(const std::u16string& left, const std::u16string& right)
+{
+    return left.size() == right.size() &&
+           std::memcmp(left.data(), right.data(), left.size() * sizeof(char16_t)) == 0;
+}
 
 class FrameRuntime : public ExpressionRuntime {
 public:
@@ -180,7 +157,8 @@ public:
         // The global's position is found once and kept with the operand.
         std::atomic_ref<int32_t> cached(operand.globalSlot);
         int32_t index = cached.load(std::memory_order_relaxed);
-        if (index < 0 || static_cast<std::size_t>(index) >= globals->size() || globals->at(index).name != operand.text) {
+        if (index < 0 || static_cast<std::size_t>(index) >= globals->size() ||
+            !sameText(globals->at(index).name, operand.text)) {
             index = globals->indexOf(operand.text);
             if (index < 0)
                 return nullptr;
@@ -193,18 +171,12 @@ public:
     int32_t statementLine() const override { return statement_.line(); }
     bool isNativeFunction(std::u16string_view name) override { return CMyJsonParse::validateFuncName(name); }
 
-    BaseBlock* findFunction(std::u16string_view name) override
-    {
-        if (TRunManager* program = frame_.program()) {
-            if (BaseBlock* function = program->findFuncBlockByName(name))
-                return function;
-        }
-        return tllList().findTllExportBlock(name);
-    }
+    BaseBlock* findFunction(std::u16string_view name) override { return frame_.functions().findFunction(name); }
 
     void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) override
     {
-        callAt(*static_cast<CallableBlock*>(function), arguments, count, result, frame_.depth() + 1);
+        callAt(*static_cast<CallableBlock*>(function), arguments, count, result, frame_.functions(),
+               frame_.depth() + 1);
     }
 
 private:
@@ -230,7 +202,7 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
 {
     TValue value;
     evaluate(expression, frame, statement, value);
-    return truthOf(value);
+    return truthOfCondition(value);
 }
 
 // Taken apart from the general way, so that loops keep the numeric one inline.
@@ -248,6 +220,9 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
 // How a body is run: what break, continue and return do there.
 enum class BodyMode { Function, Branch, BranchInLoop, LoopBody };
 
+// What the innermost loop does after a body's statement.
+enum class LoopControl { Go, Break, Continue };
+
 // The state a call passes down into every statement it runs.
 struct Flow {
     bool returned = false;
@@ -259,8 +234,8 @@ public:
     StatementRunner(CallFrame& frame, Flow& flow) : frame_(frame), flow_(flow) {}
 
     // Runs a body's statements until it ends. loopControl belongs to the
-    // innermost loop: 2 normal, 0 break, 1 continue.
-    void runBody(const BlockList& body, BodyMode mode, int* loopControl)
+    // innermost loop.
+    void runBody(const BlockList& body, BodyMode mode, LoopControl* loopControl)
     {
         const bool inLoop = mode == BodyMode::BranchInLoop || mode == BodyMode::LoopBody;
         for (const BaseBlock* block = body.head(); block; block = block->next()) {
@@ -302,14 +277,14 @@ public:
             case StatementKind::Continue:
                 if (!inLoop)
                     break; // passed over outside loops
-                *loopControl = block->kind() == StatementKind::Break ? 0 : 1;
+                *loopControl = block->kind() == StatementKind::Break ? LoopControl::Break : LoopControl::Continue;
                 return;
             default:
                 break;
             }
             if (flow_.returned)
                 return;
-            if (inLoop && *loopControl != 2)
+            if (inLoop && *loopControl != LoopControl::Go)
                 return;
         }
     }
@@ -411,7 +386,7 @@ private:
         return nullptr;
     }
 
-    void runIf(const MyIfBlock& block, BodyMode mode, int* loopControl)
+    void runIf(const MyIfBlock& block, BodyMode mode, LoopControl* loopControl)
     {
         runPlacedAt(block, [&] {
             debugStatementHook(block);
@@ -457,7 +432,7 @@ private:
 
     // Inside a loop a select has no debugger stop, and its errors always
     // carry its own place in front of the inner statement's.
-    void runSelectInLoop(const MySelectBlock& block, int* loopControl)
+    void runSelectInLoop(const MySelectBlock& block, LoopControl* loopControl)
     {
         try {
             if (stopRequested())
@@ -468,16 +443,27 @@ private:
             }
         } catch (const MyException& error) {
             throw placedErrorAlways(error.getMessage(), fileOf(block), block.line());
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (...) {
             throw placedErrorAlways(u"未知异常!", fileOf(block), block.line());
         }
     }
 
-    // Runs one iteration's body; false when the loop must end (a return or
-    // a break). The body's variables end with the iteration.
+    // Runs one iteration's body; false when the loop must end (a return,
+    // a break or a stop request). The body's variables end with the
+    // iteration. The stop request is looked at before every statement, and
+    // every round in a loop with an empty body, so that every loop stops.
     bool runIteration(const BodyBlock& loop)
     {
         const BlockList& body = loop.body();
+        if (!body.head()) {
+            if (stopRequested()) {
+                flow_.returned = true;
+                return false;
+            }
+            return true;
+        }
         if (body.onlyExpressions()) {
             // Nothing in the body can break, continue, return or define a
             // variable: the statements just run.
@@ -490,10 +476,10 @@ private:
             }
             return true;
         }
-        int loopControl = 2;
+        LoopControl loopControl = LoopControl::Go;
         ScopeRelease scope(frame_, loop);
         runBody(body, BodyMode::LoopBody, &loopControl);
-        return !flow_.returned && loopControl != 0;
+        return !flow_.returned && loopControl != LoopControl::Break;
     }
 
     void runWhile(const MyWhileBlock& block)
@@ -644,12 +630,13 @@ void bindArguments(const CallableBlock& function, CallFrame& frame, TValue* argu
     }
 }
 
-void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result, int depth)
+void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
+            const FunctionDirectory& functions, int depth)
 {
     if (depth >= Interpreter::kMaxCallDepth)
         throw MyException(u"函数调用层次过深");
     result.Clear();
-    CallFrame frame(&function, function.runManager(), depth);
+    CallFrame frame(&function, function.runManager(), functions, depth);
     bindArguments(function, frame, arguments, count);
     Flow flow{false, result};
     StatementRunner(frame, flow).runBody(function.body(), BodyMode::Function, nullptr);
@@ -657,14 +644,16 @@ void callAt(const CallableBlock& function, TValue* arguments, std::size_t count,
 
 } // namespace
 
-void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result)
+void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
+                       const FunctionDirectory& functions)
 {
-    callAt(function, arguments, count, result, 0);
+    callAt(function, arguments, count, result, functions, 0);
 }
 
-void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definition)
+void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definition,
+                               const FunctionDirectory& functions)
 {
-    CallFrame frame(nullptr, &program, 0);
+    CallFrame frame(nullptr, &program, functions, 0);
     runPlaced(definition.fileName().c_str(), definition.line(), [&] {
         debugStatementHook(definition, frame);
         if (stopRequested())

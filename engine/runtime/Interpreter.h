@@ -24,6 +24,8 @@ class TValue;
 
 namespace scriv {
 
+class FunctionDirectory;
+
 class Interpreter {
 public:
     // Calls depth beyond this many nested calls on one thread raise
@@ -33,11 +35,12 @@ public:
     // Calls a function (or exported function) with argument values;
     // variables and array elements among them are references, which
     // by-reference parameters keep. Raises the placed error of the innermost
-    // failing statement.
-    static void call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result);
+    // failing statement. Calls inside find their functions in functions.
+    static void call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
+                     const FunctionDirectory& functions);
 
     // Runs one global variable definition into the program's globals.
-    static void defineGlobal(TRunManager& program, const MyVarBlock& definition);
+    static void defineGlobal(TRunManager& program, const MyVarBlock& definition, const FunctionDirectory& functions);
 };
 
 } // namespace scriv

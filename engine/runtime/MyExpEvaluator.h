@@ -3,8 +3,8 @@
 // The expression engine's two entry points: evaluating a text at run time
 // and checking it at compile time.
 
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
 
 #include <string_view>
 
@@ -22,4 +22,7 @@ public:
     // True when the text is a valid expression where the checks stand;
     // raises MyException for the faults that have a message of their own.
     static bool check(ExpressionChecks& checks, std::u16string_view text);
+    // The same for an expression read already (with its parts), so that
+    // the form that is kept is the one checked.
+    static bool check(ExpressionChecks& checks, const scriv::CompiledExpression& expression);
 };

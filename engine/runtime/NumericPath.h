@@ -36,15 +36,12 @@ struct NumericVariable {
 
 class NumericTree;
 
-// The operations of an expression in post-order.
+// The numeric form of an expression: the tree that evaluates it, which
+// holds its variables (null for a lone operand).
 struct NumericProgram {
+    // How deep the operands of an expression may nest and still take the
+    // numeric way.
     static constexpr int kMaxDepth = 32;
-    std::vector<NumericOp> ops;
-    std::vector<NumericVariable> variables;
-    // Set when no variable is stepped and the only assignment, if any, is
-    // the last operation: nothing changes before every read is done, so
-    // the variables can be checked as they are read instead of all
-    // beforehand, by the tree form of the operations.
     std::unique_ptr<NumericTree> tree;
 
     NumericProgram();

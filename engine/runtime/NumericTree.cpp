@@ -1,8 +1,9 @@
 #include "runtime/NumericTree.h"
 
-#include "runtime/CompiledExpression.h"
+#include "program/CompiledExpression.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace scriv {
 namespace {
@@ -74,6 +75,21 @@ Number binary(const NumericTreeNode& node, LocalSlots slots)
     return apply<Code>(left, right);
 }
 
+// A variable on the left whose right side assigns: operands refer to their
+// variables and an operator reads them when it applies, so the variable is
+// read after the right side ran ("x * (x = 5)" reads the 5).
+template <NumericCode Code>
+Number binaryReadingLeftLast(const NumericTreeNode& node, LocalSlots slots)
+{
+    const Number right = RightNode::get(node, slots);
+    if (right.failedHere())
+        return right;
+    const Number left = LeftSlot::get(node, slots);
+    if (left.failedHere())
+        return left;
+    return apply<Code>(left, right);
+}
+
 // "% constant" by the kept reciprocal of the constant.
 template <typename Left>
 Number remainderByConstant(const NumericTreeNode& node, LocalSlots slots)
@@ -130,6 +146,8 @@ struct Item {
     Number constant{};
     const NumericTreeNode* node = nullptr;
     NumericCode code = NumericCode::Assign; // a node's operation
+    bool writes = false;      // the subtree assigns a variable
+    bool rightWrites = false; // a node's right operand does
 };
 
 Item::Kind rightKindOf(const NumericTreeNode& node)
@@ -157,6 +175,8 @@ bool fuseAccumulation(NumericTreeNode& assignment, const Item& value)
 {
     if (value.kind != Item::Kind::Node || (value.code != NumericCode::Add && value.code != NumericCode::Subtract))
         return false;
+    if (value.rightWrites) // "x = x + (x = 5)" reads x after the inner assignment
+        return false;
     const NumericTreeNode& operation = *value.node;
     if (operation.left || operation.leftSlot < 0 || operation.leftSlot != assignment.leftSlot)
         return false;
@@ -183,24 +203,42 @@ Evaluator binaryEvaluator(Item::Kind left, Item::Kind right)
                   binaryEvaluator<Code, LeftNode>(right));
 }
 
-Evaluator binaryEvaluatorFor(NumericCode code, Item::Kind left, Item::Kind right)
+template <NumericCode Code>
+Evaluator binaryEvaluator(Item::Kind left, Item::Kind right, bool readLeftLast)
 {
-    switch (code) {
-    case NumericCode::Add: return binaryEvaluator<NumericCode::Add>(left, right);
-    case NumericCode::Subtract: return binaryEvaluator<NumericCode::Subtract>(left, right);
-    case NumericCode::Multiply: return binaryEvaluator<NumericCode::Multiply>(left, right);
-    case NumericCode::Divide: return binaryEvaluator<NumericCode::Divide>(left, right);
-    case NumericCode::Remainder: return binaryEvaluator<NumericCode::Remainder>(left, right);
-    case NumericCode::Greater: return binaryEvaluator<NumericCode::Greater>(left, right);
-    case NumericCode::Less: return binaryEvaluator<NumericCode::Less>(left, right);
-    case NumericCode::GreaterEqual: return binaryEvaluator<NumericCode::GreaterEqual>(left, right);
-    case NumericCode::LessEqual: return binaryEvaluator<NumericCode::LessEqual>(left, right);
-    case NumericCode::Equal: return binaryEvaluator<NumericCode::Equal>(left, right);
-    case NumericCode::NotEqual: return binaryEvaluator<NumericCode::NotEqual>(left, right);
-    case NumericCode::And: return binaryEvaluator<NumericCode::And>(left, right);
-    case NumericCode::Or: return binaryEvaluator<NumericCode::Or>(left, right);
-    default: return nullptr;
-    }
+    return readLeftLast ? binaryReadingLeftLast<Code> : binaryEvaluator<Code>(left, right);
+}
+
+using BinaryPicker = Evaluator (*)(Item::Kind left, Item::Kind right, bool readLeftLast);
+
+// The evaluator picker of each binary operation, by the operation's code
+// (null for the codes of operands and one-operand operations).
+constexpr BinaryPicker kBinaryPickers[] = {
+    nullptr,                                      // PushVariable
+    nullptr,                                      // PushConstant
+    binaryEvaluator<NumericCode::Add>,            //
+    binaryEvaluator<NumericCode::Subtract>,       //
+    binaryEvaluator<NumericCode::Multiply>,       //
+    binaryEvaluator<NumericCode::Divide>,         //
+    binaryEvaluator<NumericCode::Remainder>,      //
+    binaryEvaluator<NumericCode::Greater>,        //
+    binaryEvaluator<NumericCode::Less>,           //
+    binaryEvaluator<NumericCode::GreaterEqual>,   //
+    binaryEvaluator<NumericCode::LessEqual>,      //
+    binaryEvaluator<NumericCode::Equal>,          //
+    binaryEvaluator<NumericCode::NotEqual>,       //
+    nullptr,                                      // Not
+    nullptr,                                      // Negate
+    binaryEvaluator<NumericCode::And>,            //
+    binaryEvaluator<NumericCode::Or>,             //
+    nullptr,                                      // Assign
+};
+static_assert(std::size(kBinaryPickers) == static_cast<std::size_t>(NumericCode::Assign) + 1);
+
+Evaluator binaryEvaluatorFor(NumericCode code, Item::Kind left, Item::Kind right, bool readLeftLast)
+{
+    const BinaryPicker pick = kBinaryPickers[static_cast<std::size_t>(code)];
+    return pick ? pick(left, right, readLeftLast) : nullptr;
 }
 
 template <typename Slot, typename Constant, typename Node>
@@ -229,12 +267,16 @@ void placeRight(NumericTreeNode& node, const Item& item)
 
 } // namespace
 
-std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, const std::vector<OperandStep>& steps)
+std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& ops,
+                                                std::vector<NumericVariable> variables,
+                                                const std::vector<OperandStep>& steps)
 {
     auto tree = std::make_unique<NumericTree>();
-    tree->nodes_.reserve(program.ops.size());
+    tree->nodes_.reserve(static_cast<std::size_t>(std::count_if(ops.begin(), ops.end(), [](const NumericOp& op) {
+        return op.code != NumericCode::PushVariable && op.code != NumericCode::PushConstant;
+    })));
     std::vector<Item> stack;
-    for (const NumericOp& op : program.ops) {
+    for (const NumericOp& op : ops) {
         const auto operand = static_cast<std::size_t>(op.operand);
         switch (op.code) {
         case NumericCode::PushVariable:
@@ -247,15 +289,19 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
             break;
         }
         NumericTreeNode& node = tree->nodes_.emplace_back();
+        Item made{Item::Kind::Node, -1, {}, &node, op.code};
         if (op.code == NumericCode::Not || op.code == NumericCode::Negate || op.code == NumericCode::Assign) {
             const Item value = stack.back();
             stack.pop_back();
             placeRight(node, value);
             // The one side is read through the Right* sources.
             node.evaluate = oneOperandEvaluator<RightSlot, RightConstant, RightNode>(op.code, value.kind);
+            made.writes = value.writes || op.code == NumericCode::Assign;
+            made.rightWrites = value.writes;
             if (op.code == NumericCode::Assign) {
                 node.leftSlot = steps[operand].localSlot;
                 fuseAccumulation(node, value);
+                tree->bindsFirst_ = tree->bindsFirst_ || &op != &ops.back();
             }
         } else {
             const Item right = stack.back();
@@ -266,7 +312,10 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
             node.leftConstant = left.constant;
             node.left = left.node;
             placeRight(node, right);
-            node.evaluate = binaryEvaluatorFor(op.code, left.kind, right.kind);
+            made.writes = left.writes || right.writes;
+            made.rightWrites = right.writes;
+            node.evaluate = binaryEvaluatorFor(op.code, left.kind, right.kind,
+                                               left.kind == Item::Kind::Slot && right.writes);
             if (op.code == NumericCode::Remainder && right.kind == Item::Kind::Constant &&
                 ConstantDivisor::fits(right.constant.asRoundedInt())) {
                 node.divisor = ConstantDivisor(right.constant.asRoundedInt());
@@ -274,20 +323,40 @@ std::unique_ptr<NumericTree> NumericTree::build(const NumericProgram& program, c
                                        remainderByConstant<LeftNode>);
             }
         }
-        stack.push_back({Item::Kind::Node, -1, {}, &node, op.code});
+        stack.push_back(made);
     }
     if (stack.size() != 1 || stack.back().kind != Item::Kind::Node)
         return nullptr;
     tree->root_ = stack.back().node;
-    for (const NumericVariable& variable : program.variables)
-        tree->variableSlots_.push_back(variable.slot);
+    tree->bindsFirst_ = tree->bindsFirst_ || std::any_of(variables.begin(), variables.end(),
+                                                         [](const NumericVariable& v) { return v.step != 0; });
+    tree->variables_ = std::move(variables);
+    tree->variables_.shrink_to_fit();
     return tree;
 }
 
 bool NumericTree::allVariablesExist(LocalSlots slots) const
 {
-    return std::all_of(variableSlots_.begin(), variableSlots_.end(),
-                       [&slots](int32_t slot) { return slots.defined[slot]; });
+    return std::all_of(variables_.begin(), variables_.end(),
+                       [&slots](const NumericVariable& variable) { return slots.defined[variable.slot]; });
+}
+
+bool NumericTree::bind(LocalSlots slots) const
+{
+    // Every variable must hold a number before anything changes; only a
+    // variable that is assigned to (and not stepped) may hold anything.
+    for (const NumericVariable& variable : variables_) {
+        if (!slots.defined[variable.slot])
+            return false;
+        if (variable.mustHoldNumber && !isNumberValue(slots.values[variable.slot].target()))
+            return false;
+    }
+    // Postfix steps happen as the operands are read, before any operator.
+    for (const NumericVariable& variable : variables_) {
+        if (variable.step != 0)
+            stepNumber(slots.values[variable.slot].target(), variable.step);
+    }
+    return true;
 }
 
 } // namespace scriv

@@ -5,8 +5,8 @@
 // constant or another node. Reading a variable or a constant costs no
 // call of its own, and no operation dispatches at run time.
 
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
 #include "runtime/NumberOps.h"
 
 #include <cstdint>
@@ -31,17 +31,21 @@ struct NumericTreeNode {
 
 class NumericTree {
 public:
-    // The tree of a program that reads every variable before it assigns
-    // (the only assignment, if any, is its last operation); null for a
-    // program without operations or for a lone operand.
-    static std::unique_ptr<NumericTree> build(const NumericProgram& program, const std::vector<OperandStep>& steps);
+    // The tree of a program's operations (in post-order) over its
+    // variables; null for a program without operations or for a lone
+    // operand.
+    static std::unique_ptr<NumericTree> build(const std::vector<NumericOp>& ops,
+                                              std::vector<NumericVariable> variables,
+                                              const std::vector<OperandStep>& steps);
 
     // Runs the tree over the slots into value; false, having changed
     // nothing, when the general way must evaluate the expression: a
     // variable does not exist or does not hold a number.
     bool run(LocalSlots slots, Number& value) const
     {
-        if (!slots.values && !variableSlots_.empty())
+        if (!slots.values && !variables_.empty())
+            return false;
+        if (bindsFirst_ && !bind(slots))
             return false;
         try {
             value = root_->evaluate(*root_, slots);
@@ -58,10 +62,18 @@ public:
 
 private:
     bool allVariablesExist(LocalSlots slots) const;
+    // Checks every variable and makes the postfix steps, as the general
+    // way does when it reads the operands; false, having changed nothing,
+    // when a variable is missing or holds what it must not.
+    bool bind(LocalSlots slots) const;
 
     std::vector<NumericTreeNode> nodes_; // never grows after building: nodes point into it
     const NumericTreeNode* root_ = nullptr;
-    std::vector<int32_t> variableSlots_; // of every variable the expression names
+    std::vector<NumericVariable> variables_; // every variable the expression names
+    // Set when a variable is stepped, or assigned before the last
+    // operation: something changes before every read is done, so every
+    // variable is checked beforehand instead of as it is read.
+    bool bindsFirst_ = false;
 };
 
 // The truth of a condition that only computes with numbers, as its value

@@ -1,4 +1,5 @@
 #include "runtime/Operators.h"
+
 #include "runtime/IntegerMath.h"
 
 #include <scrivcore/FormatWide.h>
@@ -6,6 +7,7 @@
 #include <scrivcore/TValue.h>
 
 #include "runtime/OperandNumbers.h"
+#include "runtime/ValueTruth.h"
 
 #include <cstdint>
 #include <string>
@@ -408,30 +410,7 @@ bool valuesEqual(const TValue& left, const TValue& right)
     }
 }
 
-// --- truth, text form, stepping ---
-
-bool truthForNot(const TValue& value)
-{
-    switch (value.type()) {
-    case TVAR_STRING:
-        return scriv::decimalConversion(value.getString()) != 0.0; // NaN is true
-    case TVAR_BOOL:
-        return value.getBool();
-    case TVAR_INT:
-        return value.getInt() != 0;
-    case TVAR_INT64:
-        return value.getInt64() != 0;
-    case TVAR_FLOAT:
-        return value.getFloat() != 0.0f;
-    case TVAR_DOUBLE:
-        return value.getDouble() != 0.0;
-    case TVAR_ARRAY:
-    case TVAR_PLUGIN:
-        return true;
-    default:
-        return false; // null, references and the reserved types
-    }
-}
+// --- text form, stepping ---
 
 std::u16string textForm(const TValue& value)
 {
@@ -631,7 +610,7 @@ bool appendToText(TValue& text, TValue& right)
 void logicalNot(TValue& operand, TValue& result)
 {
     result.Clear();
-    result = !truthForNot(operand.target());
+    result = !scriv::truthForNot(operand.target());
 }
 
 void negateValue(TValue& operand, TValue& result)

@@ -6,6 +6,7 @@
 #include <scrivcore/MyException.h>
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace scriv {
@@ -17,7 +18,8 @@ MyException placedError(const char16_t* message, const char16_t* file, int32_t l
 MyException placedErrorAlways(const char16_t* message, const char16_t* file, int32_t line);
 
 // Runs the statement's work; whatever fails leaves as a placed error
-// (a failure that is no engine error as "未知异常!"). place() gives the
+// (a failure that is no engine error as "未知异常!"), except running out
+// of memory, which passes unchanged. place() gives the
 // statement's file and line; it is asked only when something failed.
 template <typename Place, typename Work>
 void runPlacedWhere(Place&& place, Work&& work)
@@ -27,6 +29,8 @@ void runPlacedWhere(Place&& place, Work&& work)
     } catch (const MyException& error) {
         const auto [file, line] = place();
         throw placedError(error.getMessage(), file, line);
+    } catch (const std::bad_alloc&) {
+        throw; // no message is made without memory: the run's caller reports it
     } catch (...) {
         const auto [file, line] = place();
         throw placedError(u"未知异常!", file, line);

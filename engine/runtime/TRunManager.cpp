@@ -4,14 +4,46 @@
 
 #include "compiler/MyInforScanner.h"
 #include "compiler/TRunManagerList.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
+#include "program/FunctionDirectory.h"
 #include "runtime/Interpreter.h"
+#include "runtime/StatementErrors.h"
 #include "runtime/Variables.h"
+
+#include <new>
+
+namespace {
+
+// The error a run that ran out of memory leaves with, made before any run:
+// raising it then allocates nothing.
+const MyException& outOfMemoryError()
+{
+    static const MyException prepared(u"错误文件:,错误行号:0行,错误信息:内存不足");
+    return prepared;
+}
+
+// The program's functions first, then those of loaded modules.
+class ProgramFunctions : public scriv::FunctionDirectory {
+public:
+    explicit ProgramFunctions(const TRunManager& program) : program_(program) {}
+    BaseBlock* findFunction(std::u16string_view name) const override
+    {
+        if (BaseBlock* function = program_.findFuncBlockByName(name))
+            return function;
+        return tllList().findTllExportBlock(name);
+    }
+
+private:
+    const TRunManager& program_;
+};
+
+} // namespace
 
 TRunManager::TRunManager()
     : tllExports_(std::make_unique<BlockList>()), globals_(std::make_unique<BlockList>()),
       globalVariables_(std::make_unique<MyVarList>())
 {
+    outOfMemoryError();
 }
 
 TRunManager::~TRunManager()
@@ -91,9 +123,33 @@ bool TRunManager::isFuncNameExist(std::u16string_view name) const
 void TRunManager::initialGlobalVar()
 {
     const std::lock_guard<std::recursive_mutex> guard(runLock_);
-    for (const BaseBlock* block = globals_->head(); block; block = block->next()) {
-        if (block->kind() == StatementKind::VariableDefinition)
-            scriv::Interpreter::defineGlobal(*this, *static_cast<const MyVarBlock*>(block));
+    runReportingOnlyMyException([this] {
+        for (const BaseBlock* block = globals_->head(); block; block = block->next()) {
+            if (block->kind() == StatementKind::VariableDefinition)
+                scriv::Interpreter::defineGlobal(*this, *static_cast<const MyVarBlock*>(block), ProgramFunctions(*this));
+        }
+    });
+}
+
+template <typename Run>
+void TRunManager::runReportingOnlyMyException(Run&& run)
+{
+    try {
+        run();
+    } catch (const MyException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        // The run's own values went as it unwound; the global variables are
+        // let go too, so that the host has memory to report with.
+        for (std::size_t i = 0; i < globalVariables_->size(); ++i)
+            globalVariables_->at(i).value.Clear();
+        throw outOfMemoryError();
+    } catch (...) {
+        try {
+            throw scriv::placedErrorAlways(u"未知异常!", u"", 0);
+        } catch (const std::bad_alloc&) {
+            throw outOfMemoryError();
+        }
     }
 }
 
@@ -125,12 +181,15 @@ bool TRunManager::execute(const char16_t* name, MyDataList* arguments, TValue* r
     const BaseBlock* function = findFuncBlockByName(name);
     if (!function)
         return false;
-    std::vector<TValue> values;
-    for (MyDataNode* node = arguments ? arguments->getListHead() : nullptr; node; node = node->getNextNode())
-        values.push_back(*node->getData());
-    TValue returned;
-    scriv::Interpreter::call(*static_cast<const CallableBlock*>(function), values.data(), values.size(), returned);
-    if (result)
-        *result = std::move(returned);
+    runReportingOnlyMyException([&] {
+        std::vector<TValue> values;
+        for (MyDataNode* node = arguments ? arguments->getListHead() : nullptr; node; node = node->getNextNode())
+            values.push_back(*node->getData());
+        TValue returned;
+        scriv::Interpreter::call(*static_cast<const CallableBlock*>(function), values.data(), values.size(),
+                                 returned, ProgramFunctions(*this));
+        if (result)
+            *result = std::move(returned);
+    });
     return true;
 }

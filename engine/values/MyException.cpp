@@ -13,6 +13,7 @@ MyException::MyException(const char16_t* message, const char16_t* file, int32_t 
 }
 
 MyException::MyException(std::u16string message, std::optional<std::u16string> file, int32_t line)
-    : message_(std::move(message)), file_(std::move(file)), line_(line), utf8_(TString::toUtf8(message_))
 {
+    std::string utf8 = TString::toUtf8(message);
+    content_ = std::make_shared<const Content>(Content{std::move(message), std::move(file), line, std::move(utf8)});
 }

@@ -28,6 +28,9 @@ namespace {
 
 // Tables at least this large keep a ProbeIndex; smaller ones just walk.
 constexpr int32_t kIndexThreshold = 128;
+// A small table without laid-out slots looks through at most this many
+// entries; past them it lays its slots out.
+constexpr uint32_t kScannedEntries = 16;
 
 constexpr std::array<uint32_t, 0x500> makeCryptTable()
 {
@@ -60,9 +63,15 @@ int32_t wrappingIncrement(int32_t number)
 
 } // namespace
 
-StringHash::StringHash(int32_t capacity)
-    : capacity_(capacity < 1 ? 1 : capacity), mode_(T_ARRAY_HASH), slots_(static_cast<std::size_t>(capacity_))
+StringHash::StringHash(int32_t capacity) : capacity_(capacity < 1 ? 1 : capacity), mode_(T_ARRAY_HASH)
 {
+    // A small table lays its slots out only when something needs them: most
+    // arrays stay small and are only appended to and looked into, which the
+    // insertion order answers alone.
+    if (capacity_ < kIndexThreshold)
+        layoutStale_ = true;
+    else
+        slots_.resize(static_cast<std::size_t>(capacity_));
     resetIndex();
 }
 
@@ -123,6 +132,8 @@ StringHash& StringHash::operator=(const StringHash& other)
         std::swap(layoutStale_, copy.layoutStale_);
         std::swap(probeIndex_, copy.probeIndex_);
         std::swap(elements_, copy.elements_);
+        byInteger_.clear();
+        lastTextEntry_ = nullptr;
         // The old entries now belong to the copy, which frees them on its
         // way out: holders of this array still point into them.
         retire(copy.order_);
@@ -226,10 +237,26 @@ StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMat
     return {-1, false};
 }
 
+// Whether a small table whose slots wait finds keys by looking through its
+// few entries. A walk would find the same entry: no slot is deleted or
+// keyless while the layout waits, and no two live entries share their
+// check hashes.
+bool StringHash::scansEntries() const
+{
+    return layoutStale_ && !probeIndex_ && bareEntries_.empty() && count_ < kScannedEntries;
+}
+
 StringHash::Entry* StringHash::lookup(const KeyHashes& hashes) const
 {
     if (indexAnswers(hashes))
         return probeIndex_->find(hashes.hashA, hashes.hashB);
+    if (scansEntries()) {
+        for (const auto& entry : order_) {
+            if (entry->hashA == hashes.hashA && entry->hashB == hashes.hashB)
+                return entry.get();
+        }
+        return nullptr;
+    }
     ensureLayout();
     const ProbeResult result = walk(hashes, true);
     return result.found ? slots_[static_cast<std::size_t>(result.slot)].entry : nullptr;
@@ -274,6 +301,15 @@ std::unique_ptr<StringHash::Entry> StringHash::makeEntry(std::u16string key, con
 // layout is made when something needs it.
 StringHash::Entry* StringHash::appendEntry(std::u16string key, const KeyHashes& hashes)
 {
+    if (scansEntries()) {
+        // The layout made later places the entries in this order, into a
+        // table grown the way appending would have grown it.
+        if (count_ >= static_cast<uint32_t>(capacity_))
+            capacity_ += growthStep(capacity_);
+        order_.push_back(makeEntry(std::move(key), hashes));
+        ++count_;
+        return order_.back().get();
+    }
     if (!indexAnswers(hashes))
         return insertEntry(std::move(key), hashes, static_cast<int32_t>(order_.size()));
     int32_t slot = -1;
@@ -319,15 +355,39 @@ StringHash::Entry* StringHash::insertEntry(std::u16string key, const KeyHashes& 
 
 TValue* StringHash::findOrAppend(const char16_t* key, bool* appended)
 {
-    const KeyHashes hashes = hashKey(key);
-    if (Entry* found = lookup(hashes)) {
+    return &findOrAppendEntry(key, appended)->value;
+}
+
+namespace {
+
+// Whether the entry's key is exactly this text.
+bool isKeyText(const std::u16string& entryKey, const char16_t* key)
+{
+    const char16_t* text = key ? key : u"";
+    for (char16_t unit : entryKey) {
+        if (*text++ != unit)
+            return false;
+    }
+    return *text == 0;
+}
+
+} // namespace
+
+StringHash::Entry* StringHash::findOrAppendEntry(const char16_t* key, bool* appended)
+{
+    if (lastTextEntry_ && isKeyText(lastTextEntry_->key, key)) {
         if (appended)
             *appended = false;
-        return &found->value;
+        return lastTextEntry_;
     }
+    const KeyHashes hashes = hashKey(key);
+    Entry* entry = lookup(hashes);
     if (appended)
-        *appended = true;
-    return &appendEntry(key ? key : u"", hashes)->value;
+        *appended = entry == nullptr;
+    if (!entry)
+        entry = appendEntry(key ? key : u"", hashes);
+    lastTextEntry_ = entry;
+    return entry;
 }
 
 void StringHash::deleteAtPosition(int32_t position)
@@ -344,6 +404,8 @@ void StringHash::deleteAtPosition(int32_t position)
     retire(std::move(order_[static_cast<std::size_t>(position)]));
     order_.erase(order_.begin() + position);
     --count_;
+    byInteger_.clear();
+        lastTextEntry_ = nullptr;
 }
 
 int32_t StringHash::positionOf(const Entry* entry) const
@@ -370,6 +432,11 @@ void StringHash::rebuild(int32_t newCapacity) const
     slots_.assign(static_cast<std::size_t>(newCapacity), Slot());
     capacity_ = newCapacity;
     layoutStale_ = false;
+    if (!bareEntries_.empty()) {
+        // A lookup may have found one of them.
+        byInteger_.clear();
+        lastTextEntry_ = nullptr;
+    }
     retire(bareEntries_);
     // The pairs of an existing index stay valid: entries keep their
     // addresses. Only a new index needs them added.
@@ -432,11 +499,21 @@ TValue* StringHash::hashedAndSetValue(int32_t key)
 {
     if (!isHash())
         return static_cast<uint32_t>(key) < count_ ? &elements_[static_cast<uint32_t>(key)] : nullptr;
+    const auto known = static_cast<std::size_t>(key);
+    if (key >= 0 && known < byInteger_.size() && byInteger_[known])
+        return &byInteger_[known]->value;
     bool appended = false;
-    TValue* value = findOrAppend(keyText(key).c_str(), &appended);
+    Entry* entry = findOrAppendEntry(keyText(key).c_str(), &appended);
     if (appended && key >= nextAutoIndex_)
         nextAutoIndex_ = wrappingIncrement(key);
-    return value;
+    // Keys beyond about twice the entries are left out: the list stays
+    // no longer than the array is large.
+    if (key >= 0 && known <= 2 * static_cast<std::size_t>(count_) + 64) {
+        if (known >= byInteger_.size())
+            byInteger_.resize(known + 1, nullptr);
+        byInteger_[known] = entry;
+    }
+    return &entry->value;
 }
 
 TValue* StringHash::AndIndexValue()
@@ -618,6 +695,8 @@ bool StringHash::ClearArray()
         return false;
     retire(order_);
     retire(bareEntries_);
+    byInteger_.clear();
+        lastTextEntry_ = nullptr;
     slots_.assign(static_cast<std::size_t>(capacity_), Slot());
     layoutStale_ = false;
     count_ = 0;

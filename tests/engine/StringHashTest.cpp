@@ -27,8 +27,8 @@ using valuenotation::ValueMaker;
 constexpr uint32_t kNotFound = StringHash::kNotFound;
 
 // ---------------------------------------------------------------------------
-// The key hash, written out on its own so that the array's slot numbers can
-// be checked against it.
+// The key hash as the model below computes it; it is held to fixed known
+// values (kKnownHashes) before the model judges the array.
 
 const std::array<uint32_t, 0x500>& cryptTable()
 {
@@ -116,21 +116,58 @@ std::vector<std::u16string> keysStartingAt(uint32_t slot, uint32_t capacity, std
 // ---------------------------------------------------------------------------
 // Hashing and probing
 
+// The three hashes of a few keys, computed apart from this code (by a
+// python3 rendering of the crypt table and the key hash).
+struct KnownHashes {
+    const char16_t* key;
+    uint32_t start; // type 0
+    uint32_t checkA;
+    uint32_t checkB;
+};
+const KnownHashes kKnownHashes[] = {
+    {u"a", 0xEF10D5DDu, 0x588036BCu, 0xEA609922u},
+    {u"abc", 0xFE5C4D83u, 0x3616A56Eu, 0x80A4DBC7u},
+    {u"Key_1", 0xF59F0222u, 0x175CCA39u, 0x960606EDu},
+    {u"0", 0xDC2D3008u, 0xDD39821Cu, 0x36A241B3u},
+    {u"12345", 0x28DA2C67u, 0x540D8EC2u, 0xF33BD032u},
+    {u"数组", 0xB4D25FBCu, 0x34461505u, 0xDEEE4314u},
+    {u"a much longer key text", 0x19B41DB1u, 0xF5528069u, 0x51EF6C10u},
+    {u"", 0xEEEEEEEEu, 0xEEEEEEEEu, 0xEEEEEEEEu},
+};
+
 TEST(StringHashTest, ALoneKeySitsAtItsStartSlot)
 {
-    const char16_t* const keys[] = {u"", u"a", u"abc", u"Key_1", u"0", u"12345", u"数组", u"a much longer key text"};
     for (int32_t capacity : {1, 7, 32, 100, 128, 1000, 4099}) {
-        for (const char16_t* key : keys) {
-            SCOPED_TRACE(::testing::Message() << "capacity " << capacity << " key " << testtext::toUtf8(key));
+        for (const KnownHashes& known : kKnownHashes) {
+            SCOPED_TRACE(::testing::Message() << "capacity " << capacity << " key " << testtext::toUtf8(known.key));
             StringHash array(capacity);
-            array.getHashedValue(key);
-            EXPECT_EQ(array.Hashed(key), keyHash(key, 0) % static_cast<uint32_t>(capacity));
+            array.getHashedValue(known.key);
+            EXPECT_EQ(array.Hashed(known.key), known.start % static_cast<uint32_t>(capacity));
         }
     }
-    // The empty key hashes to 0xEEEEEEEE.
-    StringHash array(1000);
-    array.getHashedValue(u"");
-    EXPECT_EQ(array.Hashed(u""), 0xEEEEEEEEu % 1000u);
+}
+
+// The model below computes hashes of its own; it must agree with the known
+// values before it can judge the array.
+TEST(StringHashTest, TheModelsHashAgreesWithTheKnownValues)
+{
+    for (const KnownHashes& known : kKnownHashes) {
+        EXPECT_EQ(keyHash(known.key, 0), known.start) << testtext::toUtf8(known.key);
+        EXPECT_EQ(keyHash(known.key, 1), known.checkA) << testtext::toUtf8(known.key);
+        EXPECT_EQ(keyHash(known.key, 2), known.checkB) << testtext::toUtf8(known.key);
+    }
+}
+
+// Two keys with the same start slot, known from the fixed hashes: "abc"
+// and "Key_1" both start at slot 5 of 9; the second takes the next slot.
+TEST(StringHashTest, ACollidingKeyTakesTheNextSlot)
+{
+    StringHash array(9);
+    *array.getHashedValue(u"abc") = int32_t{1};
+    *array.getHashedValue(u"Key_1") = int32_t{2};
+    EXPECT_EQ(array.Hashed(u"abc"), 5u);
+    EXPECT_EQ(array.Hashed(u"Key_1"), 6u);
+    EXPECT_EQ(array.getHashedValue(u"KEY_1")->getInt(), 2); // the same key in other letter case
 }
 
 TEST(StringHashTest, KeysDifferingInLetterCaseAreOneKey)
@@ -996,3 +1033,78 @@ TEST(StringHashTest, AnUnpinnedArrayFreesAtOnceAndPinsNest)
     array.unpin(); // an extra unpin is harmless
     EXPECT_EQ(array.GetCurrentLength(), 0);
 }
+
+namespace {
+
+// An integer subscript and the text of that integer name one entry, in
+// every order and after every change that drops or moves entries.
+TEST(StringHashTest, IntegerSubscriptsAndTheirTextsAreOneKeyThroughChanges)
+{
+    StringHash array;
+    for (int32_t i = 0; i < 40; ++i)
+        *array.hashedAndSetValue(i) = i; // past the entries a small table looks through
+    EXPECT_EQ(describe(*array.getHashedValue(u"7")), "i:7");
+    *array.getHashedValue(u"7") = int32_t{70};
+    EXPECT_EQ(describe(*array.hashedAndSetValue(7)), "i:70");
+
+    TValue key = intValue(7);
+    ASSERT_TRUE(array.DeleteByKey(&key));
+    EXPECT_EQ(describe(*array.hashedAndSetValue(7)), "null") << "a deleted key comes back empty, at the end";
+    EXPECT_EQ(array.GetCurrentLength(), 40);
+    EXPECT_EQ(keysInOrder(array).back(), u"7");
+
+    ASSERT_TRUE(array.DeleteByIndex(0)); // the key "0"
+    EXPECT_EQ(describe(*array.hashedAndSetValue(1)), "i:1");
+    EXPECT_EQ(describe(*array.hashedAndSetValue(0)), "null");
+
+    StringHash copy;
+    copy = array;
+    *copy.hashedAndSetValue(2) = int32_t{-2};
+    EXPECT_EQ(describe(*array.hashedAndSetValue(2)), "i:2") << "the copy has entries of its own";
+    EXPECT_EQ(describe(*copy.getHashedValue(u"2")), "i:-2");
+
+    ASSERT_TRUE(array.ClearArray());
+    EXPECT_EQ(describe(*array.hashedAndSetValue(3)), "null");
+    EXPECT_EQ(array.GetCurrentLength(), 1);
+}
+
+// Keys that look alike as numbers but differ as texts stay apart.
+TEST(StringHashTest, OnlyTheExactTextOfAnIntegerIsItsKey)
+{
+    StringHash array;
+    *array.getHashedValue(u"05") = int32_t{5};
+    *array.getHashedValue(u"-1") = int32_t{-1};
+    EXPECT_EQ(describe(*array.hashedAndSetValue(5)), "null");
+    EXPECT_EQ(describe(*array.hashedAndSetValue(-1)), "i:-1");
+    EXPECT_EQ(array.GetCurrentLength(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// A key named twice in a row, in other letter case, after a keyless slot
+// for it and across the growth that drops such slots: always the one entry
+// a fresh lookup finds.
+TEST(StringHashTest, RepeatedLookupsFindWhatAFreshLookupFinds)
+{
+    StringHash array(4);
+    *array.getHashedValue(u"abc") = int32_t{1};
+    EXPECT_EQ(describe(*array.getHashedValue(u"abc")), "i:1");
+    EXPECT_EQ(describe(*array.getHashedValue(u"ABC")), "i:1");
+
+    ASSERT_TRUE(array.Hash(u"bare"));
+    *array.getHashedValue(u"bare") = int32_t{2}; // the keyless slot answers
+    *array.hashedAndSetValue(9) = int32_t{9};
+    for (int32_t i = 0; i < 40; ++i) // growth lays the table out again without the keyless slot
+        *array.getHashedValue(u16("k" + std::to_string(i)).c_str()) = i;
+    EXPECT_EQ(describe(*array.getHashedValue(u"bare")), "null");
+    EXPECT_EQ(describe(*array.hashedAndSetValue(9)), "i:9");
+    EXPECT_EQ(describe(*array.getHashedValue(u"abc")), "i:1");
+
+    TValue key = textValue(u"abc");
+    ASSERT_TRUE(array.DeleteByKey(&key));
+    EXPECT_EQ(describe(*array.getHashedValue(u"abc")), "null");
+}
+
+} // namespace

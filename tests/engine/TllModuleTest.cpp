@@ -187,6 +187,44 @@ TEST_F(TllModuleTest, WriteTllStoresUtf8WithoutByteOrderMark)
     EXPECT_EQ(readBytes(folder_.path() / "out.tll"), "x") << "the old content is replaced whole";
 }
 
+// A module rewritten through a symbolic link: the link stays, the file it
+// leads to gets the new content and keeps its permissions.
+TEST_F(TllModuleTest, RewritingThroughALinkKeepsTheLinkAndTheMode)
+{
+    namespace fs = std::filesystem;
+    const fs::path real = fs::path(path("store")) / "real.tll";
+    fs::create_directory(real.parent_path());
+    ASSERT_TRUE(GlobalRunTime::writeTll(fs::path(real).u16string().c_str(), u"old"));
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    const struct {
+        const char* link;
+        fs::path pointsTo;
+    } links[] = {
+        {"absolute.tll", real},
+        {"relative.tll", fs::path("store") / "real.tll"},
+        {"chained.tll", fs::path("absolute.tll")},
+    };
+    for (const auto& item : links) {
+        const fs::path link = fs::path(path(item.link));
+        fs::create_symlink(item.pointsTo, link);
+        const std::string content = std::string("through ") + item.link;
+        ASSERT_TRUE(GlobalRunTime::writeTll(link.u16string().c_str(), fromUtf8(content))) << item.link;
+        EXPECT_TRUE(fs::is_symlink(link)) << item.link;
+        EXPECT_EQ(readBytes(real), content) << item.link;
+        EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << item.link;
+    }
+    // A plain file keeps its mode too; a link loop is refused.
+    const fs::path plain = fs::path(path("plain.tll"));
+    ASSERT_TRUE(GlobalRunTime::writeTll(plain.u16string().c_str(), u"1"));
+    fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(GlobalRunTime::writeTll(plain.u16string().c_str(), u"2"));
+    EXPECT_EQ(fs::status(plain).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("loop.tll", fs::path(path("loop.tll")));
+    EXPECT_FALSE(GlobalRunTime::writeTll(fs::path(path("loop.tll")).u16string().c_str(), u"x"));
+}
+
 // ---------------------------------------------------------------------------
 // A module that cannot be written
 

@@ -122,12 +122,14 @@ private:
     static KeyHashes hashKey(const char16_t* key);
     static int32_t growthStep(int32_t capacity);
     bool indexAnswers(const KeyHashes& hashes) const;
+    bool scansEntries() const;
     Entry* lookup(const KeyHashes& hashes) const;
     ProbeResult walk(const KeyHashes& hashes, bool stopAtMatch) const;
     int32_t freeSlotFor(const KeyHashes& hashes) const;
     void placeInSlot(Entry& entry, int32_t slot) const;
     Entry* findEntry(const char16_t* key) const;
     TValue* findOrAppend(const char16_t* key, bool* appended = nullptr);
+    Entry* findOrAppendEntry(const char16_t* key, bool* appended);
     Entry* appendEntry(std::u16string key, const KeyHashes& hashes);
     Entry* insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position);
     static std::unique_ptr<Entry> makeEntry(std::u16string key, const KeyHashes& hashes);
@@ -159,6 +161,16 @@ private:
     mutable bool layoutStale_ = false;
     // Speeds lookups up in large tables; the probe walk stays the rule.
     mutable std::unique_ptr<ProbeIndex> probeIndex_;
+    // The entries of the integer keys 0, 1, 2... found so far, by key (null
+    // where not known): an integer subscript finds its entry without
+    // making and hashing the key's text. Entries keep their addresses; the
+    // list is dropped whenever an entry goes (keyless ones from Hash() go
+    // when the table is laid out again).
+    mutable std::vector<Entry*> byInteger_;
+    // The entry the last text key found or made: "a[k] = a[k] + 1" names
+    // the same key twice, and its text compared is cheaper than its hashes.
+    // Dropped with the integer list.
+    mutable Entry* lastTextEntry_ = nullptr;
     std::unique_ptr<TValue[]> elements_;
     // Holders pointing into the entries; entries deleted meanwhile wait in
     // parked_, and an owner that let go meanwhile set orphaned_.

@@ -63,8 +63,10 @@ public:
     // are not callable this way). False, running nothing, when there is no
     // such function, or when result is null in the overload that takes
     // it. A failure inside leaves as MyException with the message
-    // "错误文件:%s,错误行号:%d行,错误信息:%s". Missing arguments take the
-    // parameters' defaults.
+    // "错误文件:%s,错误行号:%d行,错误信息:%s"; nothing else leaves it.
+    // Running out of memory leaves as "错误文件:,错误行号:0行,错误信息:内存不足"
+    // after the program's global variables were let go (they are null
+    // then). Missing arguments take the parameters' defaults.
     //
     // A program is run by one thread at a time: execute and initialGlobalVar
     // wait for each other.
@@ -79,6 +81,9 @@ public:
 
 private:
     bool execute(const char16_t* name, MyDataList* arguments, TValue* result, bool wantsResult);
+    // Runs script code so that only MyException leaves it.
+    template <typename Run>
+    void runReportingOnlyMyException(Run&& run);
 
     MyInforScanner* infoScanner_ = nullptr;
     std::unique_ptr<BlockList> tllExports_;

@@ -1,8 +1,8 @@
 // The block model, the header cursor, the run manager's chains and the
 // script-thread registry.
 
-#include "runtime/Blocks.h"
-#include "runtime/HeaderCursor.h"
+#include "program/Blocks.h"
+#include "program/HeaderCursor.h"
 
 #include <scrivcore/CMyJsonParse.h>
 #include <scrivcore/GlobalRunTime.h>

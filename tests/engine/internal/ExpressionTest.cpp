@@ -1,8 +1,8 @@
 // The expression engine in both modes: evaluation over a small fake scope,
 // and the compile-time check over fake program checks.
 
-#include "runtime/CompiledExpression.h"
-#include "runtime/ExpressionContext.h"
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
 #include "runtime/MyExpEvaluator.h"
 #include "runtime/NumberOps.h"
 #include "runtime/NumericPath.h"
@@ -653,6 +653,8 @@ TEST(NumericPathTest, AgreesWithTheGeneralWay)
         u"a = b % -1",     u"a = 2147483647 + b", u"b = #7FFFFFFF * 2", u"a",      u"a++",
         u"a % 7",          u"c = a % -3",     u"a % 2.5",        u"b % 1",         u"(a * b) % 2147483647",
         u"a = a + b * c",  u"b = b - 1",      u"c = c + c",      u"a = a + 0.5",   u"a = b + a",
+        u"a * (a = 5)",    u"a = a + (a = 5)", u"a - (a = b)",   u"a / (a = 5)",   u"a < (a = 5)",
+        u"a == (a = c)",   u"a && (a = 0)",   u"a + b * (a = 3)", u"a++ * (a = c)", u"(a = 5) * a",
     };
     const std::vector<std::vector<double>> numbers = {{3, 4, 5}, {-7, 2, 0}, {2.5, -0.5, 3}, {0, 0, 1}, {-2147483648.0, -1, 2}};
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
@@ -815,6 +817,41 @@ TEST(NumericPathTest, RemainderByAConstantMatchesTheOperator)
     EXPECT_FALSE(scriv::ConstantDivisor::fits(1));
     EXPECT_FALSE(scriv::ConstantDivisor::fits(-1));
     EXPECT_FALSE(scriv::ConstantDivisor::fits(INT32_MIN));
+}
+
+// Operands refer to their variables and an operator reads them when it
+// applies, after its right side ran: both ways give the same, known values.
+TEST(NumericPathTest, OperatorsReadVariablesWhenTheyApply)
+{
+    const Case cases[] = {
+        {u"a * (a = 5)", "int:25 | int:5 | int:2 | int:3"},
+        {u"a = a + (a = 5)", "int:10 | int:10 | int:2 | int:3"},
+        {u"a - (a = 5)", "int:0 | int:5 | int:2 | int:3"},
+        {u"a / (a = 4)", "int:1 | int:4 | int:2 | int:3"},
+        {u"a < (a = 5)", "bool:false | int:5 | int:2 | int:3"},
+        {u"a == (a = 5)", "bool:true | int:5 | int:2 | int:3"},
+        {u"a + b * (a = 3)", "int:9 | int:3 | int:2 | int:3"},
+        {u"a * (b + (a = 4))", "int:24 | int:4 | int:2 | int:3"},
+        {u"a++ * (a = 5)", "int:25 | int:5 | int:2 | int:3"},
+        {u"(a = 5) * a", "int:25 | int:5 | int:2 | int:3"},
+        {u"c = a * (a = 0.5)", "double:0.250000 | double:0.500000 | int:2 | double:0.250000"},
+    };
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    for (const Case& item : cases) {
+        const auto expression = scriv::CompiledExpression::compile(item.text, true, &resolver);
+        for (bool general : {false, true}) {
+            SlotRuntime runtime(general);
+            for (int i = 0; i < 3; ++i)
+                runtime.slots[i] = int32_t(i + 1);
+            EXPECT_EQ(outcome(runtime, expression, true), item.expected)
+                << utf8(item.text) << (general ? " the general way" : " the numeric way");
+        }
+        SlotRuntime numeric(false);
+        for (int i = 0; i < 3; ++i)
+            numeric.slots[i] = int32_t(i + 1);
+        TValue result;
+        EXPECT_TRUE(scriv::evaluateNumeric(*expression, numeric, result, true)) << utf8(item.text);
+    }
 }
 
 TEST(NumericPathTest, OtherValuesTakeTheGeneralWay)

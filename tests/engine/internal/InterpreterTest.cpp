@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +79,29 @@ TEST(InterpreterTest, ArithmeticRecursionAndLoops)
                   "  return s\nend\n",
                   "text"),
               "\"0,1,2,\"");
+}
+
+// An operand refers to its variable, and the operator reads the variable
+// when it applies: after the right side assigned it. Locals take the
+// numeric way; globals, texts and elements the general one.
+TEST(InterpreterTest, OperatorsReadVariablesAfterTheRightSideAssigns)
+{
+    const std::string source = "var g = 1\n"
+                               "function local()\n  var x = 1\n  var y = x * (x = 5)\n  return y\nend\n"
+                               "function global()\n  var y = g * (g = 5)\n  return y\nend\n"
+                               "function joined()\n  var x = 1\n  return x & (x = 5)\nend\n"
+                               "function element()\n  var x = array(1)\n  return x[0] * (x[0] = 5)\nend\n"
+                               "function accumulated()\n  var x = 1\n  x = x + (x = 5)\n  return x\nend\n"
+                               "function condition()\n  var x = 1\n  if (x < (x = 5))\n    return 1\n  end\n  return 0\nend\n"
+                               "function loop()\n  var x = 1\n  var n = 0\n  while (n < 3 && x == (x = 5))\n    n++\n    x = 0\n  end\n"
+                               "  return n\nend\n";
+    const struct {
+        const char* function;
+        const char* expected;
+    } cases[] = {{"local", "25"},   {"global", "25"},      {"joined", "\"55\""}, {"element", "25"},
+                 {"accumulated", "10"}, {"condition", "0"}, {"loop", "3"}};
+    for (const auto& item : cases)
+        EXPECT_EQ(run(source, item.function), item.expected) << item.function;
 }
 
 TEST(InterpreterTest, SelectRunsOneBodyWithoutFallThrough)
@@ -275,6 +300,49 @@ TEST(InterpreterTest, StopRequestEndsRunningScripts)
     runner.join();
     GlobalRunTime::setStop(false);
     EXPECT_TRUE(finished.load());
+}
+
+// Whether a function that never ends by itself returns once a stop is
+// requested. A loop that ignores the request is left spinning, its program
+// never freed, so that the rest of the suite still runs.
+bool stopsOnRequest(const std::string& source)
+{
+    auto compiled = compile(source);
+    EXPECT_EQ(compiled->error, "");
+    compiled->program->initialGlobalVar();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    TRunManager* program = compiled->program.get();
+    std::thread runner([program, finished] {
+        program->execute(u"spin");
+        *finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    GlobalRunTime::setStop(true);
+    for (int waited = 0; waited < 500 && !*finished; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    GlobalRunTime::setStop(false);
+    if (!*finished) {
+        runner.detach();
+        compiled.release();
+        return false;
+    }
+    runner.join();
+    return true;
+}
+
+TEST(InterpreterTest, EveryLoopStopsOnRequestWhateverItsBody)
+{
+    const char* const loops[] = {
+        "for (var i = 0; 1; i++)\n  end\n",
+        "for (var i = 0; 1; 1)\n  end\n",
+        "var i = 0\n  for (i = 0; 1; i++)\n  end\n",
+        "while (1)\n  end\n",
+        "var i = 0\n  while (1)\n    i++\n  end\n",
+        "for (var i = 0; 1; i++)\n    if (i < 0)\n      break\n    end\n  end\n",
+        "var a = array(1, 2, 3)\n  while (1)\n    foreach (v : a)\n    end\n  end\n",
+    };
+    for (const char* loop : loops)
+        EXPECT_TRUE(stopsOnRequest(std::string("function spin()\n  ") + loop + "end\n")) << loop;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "ProgramFixture.h"
 
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 
 #include <scrivcore/CMyJsonParse.h>
 
@@ -160,6 +160,12 @@ TEST(ParserTest, Loops)
         {"function main(i)\n  for (var i = 0; i < 1; i++)\n  end\nend\n", 2, "i 变量名定义已经存在"},
         {"function main()\n  for (var 1i = 0; 1; 1)\n  end\nend\n", 2, "1i = 0 变量定义,不正确的变量名"},
         {"function main()\n  for (var i = q; i < 1; i++)\n  end\nend\n", 2, "没有定义的变量名 q"},
+        // What follows the loop variable's name must be "=" and its value.
+        {"function main()\n  for (var i junk here = 3; 0; 1)\n  end\nend\n", 2, "变量定义遇见不可识别的字符 junk here = 3"},
+        {"function main()\n  for (var f(a; 0; 1)\n  end\nend\n", 2, "变量定义遇见不可识别的字符 (a"},
+        {"function main()\n  for (var i, j = 0; 0; 1)\n  end\nend\n", 2, "变量定义遇见不可识别的字符 , j = 0"},
+        {"function main()\n  var i junk here = 3\nend\n", 2, "变量定义遇见不可识别的字符 junk here = 3"},
+        {"function main()\n  for (var i; i < 1; i++)\n  end\nend\n", 0, ""},
         {"function main()\n  for (var i = 1 +; i < 1; i++)\n  end\nend\n", 2, "for语句的初始化条件中,变量的初始值错误 1 +"},
         {"function main()\n  for (var\ti = 0; 1; 1)\n  end\nend\n", 2, "var 不能用关键字定义 函数名或者变量名"},
         {"function main()\n  for (var i = 0; i <; i++)\n  end\nend\n", 2, "for语句的判断表达式错误 i <"},

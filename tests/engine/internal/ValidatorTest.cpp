@@ -5,7 +5,7 @@
 #include "compiler/MyInforScanner.h"
 #include "compiler/ScopeChecks.h"
 #include "compiler/TRunManagerList.h"
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 #include "runtime/MyExpEvaluator.h"
 
 #include <scrivcore/CMyJsonParse.h>

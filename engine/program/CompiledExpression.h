@@ -99,6 +99,30 @@ struct ListPlan {
     std::vector<ListItem> items;
 };
 
+// The parts of an operand beyond its name: what calls, element accesses
+// and sequence arrays carry. Kept apart, so that the plain operands most
+// expressions consist of stay small.
+struct OperandParts {
+    // Element access: the text inside each bracket pair.
+    std::vector<std::u16string> indexTexts;
+    std::vector<CompiledExpressionPtr> indexes;
+
+    // Calls: the parenthesised argument text as written, read as call
+    // arguments and, for array/数组, as a keyed array literal.
+    std::u16string listText;
+    bool arrayLiteral = false; // array(...) or 数组(...): a keyed array literal
+    ListPlan arguments;
+    ListPlan literal;
+
+    // Sequence arrays: array[size](elements).
+    std::u16string sizeText;
+    CompiledExpressionPtr size;
+    ListPlan elements;
+};
+
+// What an operand without parts reads as its parts.
+inline const OperandParts kNoParts;
+
 struct Operand {
     OperandKind kind = OperandKind::Null;
     std::size_t start = 0;  // where the operand begins in the text
@@ -119,23 +143,20 @@ struct Operand {
     mutable uint64_t nativeAnswer = 0;
     mutable BaseBlock* function = nullptr;
 
-    // Element access: the text inside each bracket pair.
-    std::vector<std::u16string> indexTexts;
-    std::vector<CompiledExpressionPtr> indexes;
+    // The parts, made on first use by the reader.
+    OperandParts& parts()
+    {
+        if (!parts_)
+            parts_ = std::make_unique<OperandParts>();
+        return *parts_;
+    }
+    // The parts, or empty ones when the operand has none.
+    const OperandParts& parts() const { return parts_ ? *parts_ : kNoParts; }
 
-    // Calls: the parenthesised argument text as written, read as call
-    // arguments and, for array/数组, as a keyed array literal.
-    std::u16string listText;
-    bool arrayLiteral = false; // array(...) or 数组(...): a keyed array literal
-    ListPlan arguments;
-    ListPlan literal;
+    std::u16string callText() const { return text + parts().listText; }
 
-    // Sequence arrays: array[size](elements).
-    std::u16string sizeText;
-    CompiledExpressionPtr size;
-    ListPlan elements;
-
-    std::u16string callText() const { return text + listText; }
+private:
+    std::unique_ptr<OperandParts> parts_;
 };
 
 // What evaluation needs of an operand, kept small and together so that

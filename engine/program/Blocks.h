@@ -5,8 +5,8 @@
 // it. A block's kind is the kind of its statement; its behaviour is chosen
 // by that kind. Blocks keep the text of their expressions and conditions.
 
-#include "compiler/MySourceScanner.h"
-#include "runtime/CompiledExpression.h"
+#include "program/CompiledExpression.h"
+#include "program/StatementKind.h"
 
 #include <scrivcore/TValue.h>
 

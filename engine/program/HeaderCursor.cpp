@@ -1,4 +1,4 @@
-#include "runtime/HeaderCursor.h"
+#include "program/HeaderCursor.h"
 #include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>

@@ -1,4 +1,4 @@
-#include "runtime/Blocks.h"
+#include "program/Blocks.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyException.h>
