@@ -8,6 +8,8 @@
 #include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TString.h>
 
+#include "support/text/LinkChain.h"
+
 #include <atomic>
 #include <cerrno>
 #include <string>
@@ -87,38 +89,13 @@ private:
     bool committed_ = false;
 };
 
-// The path a chain of symbolic links ends at (the path itself when it is
-// no link); a link's relative target counts from the link's folder.
-// Empty when the chain is too long to be anything but a loop.
-std::string followLinks(std::string path)
-{
-    constexpr int kMostLinks = 40;
-    for (int followed = 0; followed < kMostLinks; ++followed) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return path;
-        std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
-            return {};
-        target.resize(static_cast<std::size_t>(length));
-        if (target.empty() || target[0] == '/') {
-            path = target;
-            continue;
-        }
-        const std::size_t slash = path.rfind('/');
-        path = slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
-    }
-    return {};
-}
-
 } // namespace
 
 bool GlobalRunTime::writeTll(const char16_t* path, std::u16string_view text)
 {
     if (!path || !*path)
         return false;
-    const std::string target = followLinks(TString::toUtf8(path));
+    const std::string target = FollowLinkChain(TString::toUtf8(path));
     if (target.empty())
         return false;
     TemporaryFile file(target);

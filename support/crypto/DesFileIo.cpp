@@ -1,4 +1,6 @@
 #include "support/crypto/DesFileIo.h"
+
+#include "support/text/LinkChain.h"
 #include "support/text/Utf8Encode.h"
 
 #include <cerrno>
@@ -113,8 +115,12 @@ DesReplacingFile::~DesReplacingFile()
     discard();
 }
 
-bool DesReplacingFile::create(const std::string& targetPath)
+bool DesReplacingFile::create(const std::string& requestedPath)
 {
+    // A link stays a link: the file it points to is rewritten.
+    const std::string targetPath = FollowLinkChain(requestedPath);
+    if (targetPath.empty())
+        return false;
     const std::size_t nameStart = targetPath.rfind('/') + 1; // 0 when there is no folder part
     const std::string prefix = targetPath.substr(0, nameStart) + "." + targetPath.substr(nameStart) + ".";
     for (int attempt = 0; attempt < 16 && m_descriptor < 0; ++attempt) {

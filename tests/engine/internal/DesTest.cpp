@@ -541,6 +541,27 @@ TEST_F(DesFileTest, FailedWriteKeepsTheOldDestination)
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.7z", "out.lmv"}));
 }
 
+// A package path that is a link (a user's link into a shared folder) stays
+// a link: the file it leads to gets the new contents and keeps its mode.
+TEST_F(DesFileTest, WritingThroughALinkKeepsTheLinkAndTheMode)
+{
+    write(path("in.7z"), sample(1000));
+    write(path("real.lmv"), std::vector<uint8_t>(5, 'o'));
+    std::filesystem::permissions(path("real.lmv"), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("real.lmv", path("out.lmv"));
+
+    ASSERT_TRUE(DES::EncryptFile(wide(path("in.7z")), "pkgkey01", wide(path("out.lmv"))));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("out.lmv")));
+    EXPECT_GT(read(path("real.lmv")).size(), 1000u);
+    EXPECT_EQ(std::filesystem::status(path("real.lmv")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.7z", "out.lmv", "real.lmv"}));
+
+    std::filesystem::create_symlink("loop.lmv", path("loop.lmv"));
+    EXPECT_FALSE(DES::EncryptFile(wide(path("in.7z")), "pkgkey01", wide(path("loop.lmv"))));
+}
+
 TEST_F(DesFileTest, DecryptFileRefusesWhatIsNoEncipheredFile)
 {
     const std::vector<uint8_t> block(8, 0x11);
