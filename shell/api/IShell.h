@@ -121,8 +121,6 @@ public:
     // (other paths are ignored), or removes every entry equal to the path.
     virtual void AddToRecentFileList(std::u16string_view path) = 0;
     virtual void RemoveRecentFile(std::u16string_view path) = 0;
-    // Saves every modified editor document.
-    virtual void SaveAllDocuments() = 0;
     // Closes, without saving, the script documents or, with allKinds, the
     // documents of every editor and page kind: what a project switch closes.
     virtual void CloseEditorDocuments(bool allKinds) = 0;
@@ -156,8 +154,10 @@ public:
     // Shows all five panes without activating them.
     virtual void ShowAllPanes() = 0;
     virtual void ShowFunctionDescriptionPane() = 0;
-    // Saves every script view that has a file; publishes DocumentSaved for
-    // each file written. True (also when some file could not be written).
+    // Saves every script view that has a file (through the script views; until
+    // they are set, every modified document saves itself); publishes
+    // DocumentSaved for each file the script views wrote. True (also when
+    // some file could not be written).
     virtual bool SaveAllDocuments() = 0;
     // Goes to the entry file's function of that name (letter case ignored),
     // or inserts the catalogue's default interface of the name at the caret

@@ -70,7 +70,6 @@ public:
     void SetFrameTitle(std::u16string_view title) override { frameTitle.assign(title); }
     void AddToRecentFileList(std::u16string_view path) override { recentFiles.emplace_back(path); }
     void RemoveRecentFile(std::u16string_view path) override { removedRecentFiles.emplace_back(path); }
-    void SaveAllDocuments() override { ++saveAllCalls; }
     void CloseEditorDocuments(bool allKinds) override { closedDocumentKinds.push_back(allKinds); }
     wxWindow* CreateDocumentFrame(wxDocument*, wxView*) override { return nullptr; }
     bool CloseDocumentFrame(wxView*, bool) override { return true; }

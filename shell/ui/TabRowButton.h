@@ -1,0 +1,33 @@
+#pragma once
+
+// A small flat button drawn in the ribbon's tab row: an icon, an optional
+// label and, for a drop-down, an arrow. It sends its id as a menu command
+// to its frame (a drop-down asks the owner for its menu instead), shows
+// its tooltip, and is drawn greyed while its command is disabled (the
+// frame's update rules reach it through the idle update).
+
+#include <wx/bmpbndl.h>
+#include <wx/window.h>
+
+#include <functional>
+
+class TabRowButton : public wxWindow {
+public:
+    TabRowButton(wxWindow* parent, int id, const wxBitmapBundle& icon, const wxString& label, const wxString& tip,
+                 bool dropdown);
+
+    // Called instead of sending the command when the button is a drop-down.
+    void SetDropdownHandler(std::function<void(TabRowButton&)> handler) { m_dropdown = std::move(handler); }
+    bool Enable(bool enable = true) override;
+    wxSize DoGetBestClientSize() const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnClick(wxMouseEvent& event);
+
+    wxBitmapBundle m_icon;
+    wxString m_label;
+    bool m_isDropdown;
+    bool m_hover = false;
+    std::function<void(TabRowButton&)> m_dropdown;
+};
