@@ -4,3 +4,10 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame
     : CChildFrameBase(document, view, parent, wxID_ANY, title)
 {
 }
+
+#ifdef __WXGTK__
+void CChildFrame::GTKHandleRealized()
+{
+    wxWindow::GTKHandleRealized();
+}
+#endif

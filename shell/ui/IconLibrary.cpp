@@ -42,6 +42,19 @@ wxBitmapBundle letterTile(std::u16string_view label, int size)
 
 } // namespace
 
+wxBitmap GreyedBitmap(const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk())
+        return bitmap;
+    wxImage image = bitmap.ConvertToImage().ConvertToGreyscale();
+    if (!image.HasAlpha())
+        image.InitAlpha();
+    unsigned char* alpha = image.GetAlpha();
+    for (int i = 0, count = image.GetWidth() * image.GetHeight(); i < count; ++i)
+        alpha[i] = static_cast<unsigned char>(alpha[i] * 2 / 5);
+    return wxBitmap(image);
+}
+
 wxBitmapBundle OwnIcon(std::string_view name, int size)
 {
     const std::string_view svg = OwnIconSvg(name);

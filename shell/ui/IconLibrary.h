@@ -16,6 +16,10 @@
 // empty when there is none.
 std::string_view OwnIconSvg(std::string_view name);
 
+// The image of a disabled command: grey and faded, whatever the image's
+// colours (the toolkit's own disabled form keeps the colours).
+wxBitmap GreyedBitmap(const wxBitmap& bitmap);
+
 wxBitmapBundle CommandIcon(const std::string& name, int size, std::u16string_view label);
 // The program's own icon of that name (without "lumivaret-"); an empty
 // bundle when there is none.

@@ -48,6 +48,9 @@ public:
         std::u16string_view panel;
         std::u16string_view label;
         wxRibbonButtonBar* bar;
+        // The button's images, and the greyed ones it shows while disabled.
+        wxBitmap large, small, largeGrey, smallGrey;
+        bool shownEnabled = true;
     };
 
     // Reads the application look. The frame serves the shell's services and
@@ -130,6 +133,8 @@ private:
     bool CreateMainStatusBar();
     bool CreateRibbon();
     void CreateTabRowButtons();
+    // Shows each ribbon button enabled or greyed as its command's rule says.
+    void RefreshRibbonButtonStates();
     void PlaceTabRowButtons();
     void DockPanes();
     void RestoreLayout();
@@ -165,6 +170,11 @@ private:
     std::map<int, wxWindow*> m_panes;
     std::vector<DockGroup> m_groups;
     std::vector<RibbonButtonRecord> m_ribbonButtons;
+    // Read by tests: whether a button is drawn greyed now.
+public:
+    bool IsRibbonButtonGreyed(int id) const;
+
+private:
     std::map<int, TabRowButton*> m_tabRowButtons;
     COutputWnd* m_outputPane = nullptr;
     std::function<void(const DesktopAlertRecord&)> m_alertPresenter;

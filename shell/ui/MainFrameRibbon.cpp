@@ -57,12 +57,12 @@ bool CMainFrame::CreateRibbon()
                 const wxString tip = row ? ToWx(row->tip) : ToWx(button.label);
                 // The greyed forms are made here, from images with an alpha
                 // channel, so a disabled button is grey in every look.
-                bar->AddButton(button.id, ToWx(button.label), large, small, large.ConvertToDisabled(),
-                               small.ConvertToDisabled(),
+                bar->AddButton(button.id, ToWx(button.label), large, small, GreyedBitmap(large), GreyedBitmap(small),
                                button.kind == RibbonButtonKind::Dropdown ? wxRIBBON_BUTTON_DROPDOWN
                                                                          : wxRIBBON_BUTTON_NORMAL,
                                tip);
-                m_ribbonButtons.push_back({button.id, category.label, panelSpec.label, button.label, bar});
+                m_ribbonButtons.push_back({button.id, category.label, panelSpec.label, button.label, bar, large, small,
+                                           GreyedBitmap(large), GreyedBitmap(small), true});
             }
         }
     }
@@ -72,6 +72,10 @@ bool CMainFrame::CreateRibbon()
     m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonButton, this);
     m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::OnRibbonDropdown, this);
     CreateTabRowButtons();
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        RefreshRibbonButtonStates();
+    });
     m_dockManager.AddPane(m_ribbon, wxAuiPaneInfo()
                                         .Name("ribbon")
                                         .Top()
@@ -94,6 +98,34 @@ void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
     ProcessWindowEvent(command);
 }
 
+// The ribbon greys a disabled button's label but, in some looks, not its
+// image; the button gets its greyed images here, so it looks disabled in
+// every look.
+void CMainFrame::RefreshRibbonButtonStates()
+{
+    for (RibbonButtonRecord& record : m_ribbonButtons) {
+        const bool enabled = IsCommandEnabled(record.id);
+        if (enabled == record.shownEnabled)
+            continue;
+        record.shownEnabled = enabled;
+        if (enabled)
+            record.bar->SetButtonIcon(record.id, record.large, record.small, record.largeGrey, record.smallGrey);
+        else
+            record.bar->SetButtonIcon(record.id, record.largeGrey, record.smallGrey, record.largeGrey, record.smallGrey);
+        record.bar->EnableButton(record.id, enabled);
+        record.bar->Refresh();
+    }
+}
+
+bool CMainFrame::IsRibbonButtonGreyed(int id) const
+{
+    for (const RibbonButtonRecord& record : m_ribbonButtons) {
+        if (record.id == id)
+            return !record.shownEnabled;
+    }
+    return false;
+}
+
 // New, open and save at the left of the tabs; the looks and "关于" at
 // their right.
 void CMainFrame::CreateTabRowButtons()
@@ -104,9 +136,10 @@ void CMainFrame::CreateTabRowButtons()
         auto* control = new TabRowButton(m_ribbon, button.id,
                                          CommandIcon(row ? row->icon : std::string(), kSmallIcon, button.label),
                                          withLabel ? ToWx(button.label) : wxString(),
-                                         row ? ToWx(row->tip) : ToWx(button.label), dropdown);
+                                         row ? ToWx(row->tip) : ToWx(button.label), dropdown,
+                                         [this](int id) { return IsCommandEnabled(id); });
         if (dropdown)
-            control->SetDropdownHandler([this](TabRowButton& source) { ShowCommandMenu(source.GetId(), &source); });
+            control->SetDropdownHandler([this](TabRowButton& source) { ShowCommandMenu(source.CommandId(), &source); });
         m_tabRowButtons[button.id] = control;
         return control;
     };

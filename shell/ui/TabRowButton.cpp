@@ -1,5 +1,7 @@
 #include "shell/ui/TabRowButton.h"
 
+#include "shell/ui/IconLibrary.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
@@ -11,11 +13,17 @@ constexpr int kArrowWidth = 8;
 
 } // namespace
 
-TabRowButton::TabRowButton(wxWindow* parent, int id, const wxBitmapBundle& icon, const wxString& label,
-                           const wxString& tip, bool dropdown)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
-      m_icon(icon), m_label(label), m_isDropdown(dropdown)
+TabRowButton::TabRowButton(wxWindow* parent, int commandId, const wxBitmapBundle& icon, const wxString& label,
+                           const wxString& tip, bool dropdown, std::function<bool(int)> enabledRule)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+      m_commandId(commandId), m_enabledRule(std::move(enabledRule)), m_icon(icon), m_label(label),
+      m_isDropdown(dropdown)
 {
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (m_enabledRule)
+            Enable(m_enabledRule(m_commandId));
+    });
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetToolTip(tip);
     SetSize(GetBestSize());
@@ -57,7 +65,7 @@ void TabRowButton::OnPaint(wxPaintEvent&)
     }
     wxBitmap icon = m_icon.GetBitmap(wxSize(kIconSize, kIconSize));
     if (!IsEnabled() && icon.IsOk())
-        icon = icon.ConvertToDisabled();
+        icon = GreyedBitmap(icon);
     int x = kPadding;
     if (icon.IsOk())
         dc.DrawBitmap(icon, x, (size.y - kIconSize) / 2, true);
@@ -88,7 +96,7 @@ void TabRowButton::OnClick(wxMouseEvent& event)
         m_dropdown(*this);
         return;
     }
-    wxCommandEvent command(wxEVT_MENU, GetId());
+    wxCommandEvent command(wxEVT_MENU, m_commandId);
     command.SetEventObject(this);
     ProcessWindowEvent(command);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // A small flat button drawn in the ribbon's tab row: an icon, an optional
-// label and, for a drop-down, an arrow. It sends its id as a menu command
-// to its frame (a drop-down asks the owner for its menu instead), shows
-// its tooltip, and is drawn greyed while its command is disabled (the
-// frame's update rules reach it through the idle update).
+// label and, for a drop-down, an arrow. It sends its command id as a menu
+// command to its frame (a drop-down asks the owner for its menu instead),
+// shows its tooltip, and is drawn greyed while its command is disabled
+// (asked of the owner's rule when idle). Command ids lie beyond the range
+// of window ids, so the window itself has an id of its own.
 
 #include <wx/bmpbndl.h>
 #include <wx/window.h>
@@ -13,9 +14,10 @@
 
 class TabRowButton : public wxWindow {
 public:
-    TabRowButton(wxWindow* parent, int id, const wxBitmapBundle& icon, const wxString& label, const wxString& tip,
-                 bool dropdown);
+    TabRowButton(wxWindow* parent, int commandId, const wxBitmapBundle& icon, const wxString& label,
+                 const wxString& tip, bool dropdown, std::function<bool(int)> enabledRule);
 
+    int CommandId() const { return m_commandId; }
     // Called instead of sending the command when the button is a drop-down.
     void SetDropdownHandler(std::function<void(TabRowButton&)> handler) { m_dropdown = std::move(handler); }
     bool Enable(bool enable = true) override;
@@ -25,6 +27,8 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnClick(wxMouseEvent& event);
 
+    int m_commandId;
+    std::function<bool(int)> m_enabledRule;
     wxBitmapBundle m_icon;
     wxString m_label;
     bool m_isDropdown;
