@@ -15,6 +15,7 @@
 
 #include "platform/ipc/NamedEvent.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/evtloop.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -109,6 +110,17 @@ protected:
     FakeProject m_project;
 };
 
+// A grouped pane's caption is its tab's label.
+std::string PaneCaption(CMainFrame* frame, int id)
+{
+    wxWindow* pane = frame->Pane(id);
+    if (wxAuiNotebook* group = frame->PaneGroup(id)) {
+        const int index = group->GetPageIndex(pane);
+        return index == wxNOT_FOUND ? std::string() : Utf8(FromWx(group->GetPageText(static_cast<size_t>(index))));
+    }
+    return Utf8(FromWx(frame->DockManager().GetPane(pane).caption));
+}
+
 struct ExpectedButton {
     int id;
     std::u16string_view panel;
@@ -163,8 +175,7 @@ TEST_F(IdeGuiTest, TheMainFrameHasItsRibbonPanesAndStatusBar)
     } panes[] = {{132, "项目管理"}, {133, "Lumivaret库"}, {149, "输出框"}, {161, "功能描述"}, {136, "属性"}};
     for (const auto& pane : panes) {
         ASSERT_NE(frame->Pane(pane.id), nullptr) << pane.id;
-        const wxAuiPaneInfo& info = frame->DockManager().GetPane(frame->Pane(pane.id));
-        EXPECT_EQ(Utf8(FromWx(info.caption)), pane.caption);
+        EXPECT_EQ(PaneCaption(frame, pane.id), pane.caption);
         EXPECT_TRUE(frame->IsPaneShown(pane.id)) << pane.id;
     }
 
