@@ -398,12 +398,10 @@ void CLumivaretApp::CloseDocumentsOfFile(std::u16string_view path)
     for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::Php, DocumentKind::Css,
                                     DocumentKind::JavaScript}) {
         if (wxDocument* document = FindDocumentOf(kind, path)) {
-            // Without asking to save: the file is gone.
+            // Without asking to save: the file is gone. Each document has
+            // one editor, so its views go with it.
             document->Modify(false);
-            if (wxView* view = document->GetFirstView())
-                document->RemoveView(view), view->Close(true), delete view;
-            if (document->GetViewsVector().empty())
-                document->DeleteAllViews();
+            document->DeleteAllViews();
             return;
         }
     }

@@ -64,10 +64,6 @@ const PaneSpec* paneSpecNamed(std::u16string_view name)
     return nullptr;
 }
 
-// The names of the dock manager's panes, which a saved layout must name.
-const std::vector<std::u16string> kDockPaneNames = {u"documents", u"ribbon", u"projectGroup", u"outputGroup",
-                                                    u"properties"};
-
 int readApplicationLook()
 {
     const auto stored = platform::ConfigStore::ReadInt(RegistryKey::kWorkspace, RegistryKey::kApplicationLook);
@@ -153,6 +149,7 @@ bool CMainFrame::CreateDockingWindows()
                                        wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS
                                            | wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
         group.book->SetName(group.name);
+        KeepTabEventsInside(group.book);
         // Closing a tab hides its pane, as its toggle does.
         group.book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this, book = group.book](wxAuiNotebookEvent& event) {
             event.Veto();
@@ -317,7 +314,12 @@ void CMainFrame::ApplyGroupsText(std::u16string_view text)
 void CMainFrame::RestoreLayout()
 {
     const std::optional<FrameLayout> layout = LoadFrameLayout();
-    if (!layout || !PerspectiveNamesPanes(layout->docking, kDockPaneNames))
+    // A saved layout must name exactly the dock manager's panes.
+    std::vector<std::u16string> paneNames;
+    const wxAuiPaneInfoArray& panes = m_dockManager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        paneNames.push_back(FromWx(panes.Item(i).name));
+    if (!layout || !PerspectiveNamesPanes(layout->docking, paneNames))
         return;
     ApplyGroupsText(layout->groups);
     m_dockManager.LoadPerspective(ToWx(layout->docking), false);

@@ -38,6 +38,12 @@ std::u16string trimmed(std::u16string_view text)
 
 } // namespace
 
+void KeepTabEventsInside(wxAuiNotebook* notebook)
+{
+    notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [](wxAuiNotebookEvent&) {});
+    notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, [](wxAuiNotebookEvent&) {});
+}
+
 CKXListCtrl::CKXListCtrl(wxWindow* parent, int id, int columnWidth)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_NONE)
@@ -134,6 +140,7 @@ COutputWnd::COutputWnd(wxWindow* parent, JumpHandler jump, std::function<std::u1
 {
     m_tabs = new wxAuiNotebook(this, 1, wxDefaultPosition, wxDefaultSize,
                                wxAUI_NB_BOTTOM | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+    KeepTabEventsInside(m_tabs);
     m_output = new CKXListCtrl(m_tabs, 1, kOutputColumnWidth);
     m_variables = new wxListCtrl(m_tabs, 2, wxDefaultPosition, wxDefaultSize,
                                  wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS | wxLC_HRULES | wxLC_VRULES

@@ -21,6 +21,10 @@
 
 class wxAuiNotebook;
 
+// Keeps a notebook's page-change events from reaching the main frame, whose
+// document area would take them for its own tabs' changes.
+void KeepTabEventsInside(wxAuiNotebook* notebook);
+
 class CKXListCtrl : public wxListCtrl {
 public:
     CKXListCtrl(wxWindow* parent, int id, int columnWidth);
