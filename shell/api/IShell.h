@@ -13,7 +13,7 @@
 #include "shell/api/AppGlobals.h"
 #include "shell/api/CommandTable.h"
 #include "shell/api/DocumentKinds.h"
-#include "shell/api/FindResult.h"
+#include "shell/api/ReferenceHit.h"
 #include "shell/api/IScriptViews.h"
 #include "shell/api/IShellBridge.h"
 #include "shell/api/NavigationHistory.h"
@@ -150,7 +150,7 @@ public:
     virtual void AddOutputLine(std::u16string_view text, bool mark) = 0;
     // Shows the output pane's find list emptied and lists the hits there on
     // a worker (the hits are copied; rows reach the list on the UI thread).
-    virtual void StartFindReferences(std::vector<FindResult> hits) = 0;
+    virtual void StartFindReferences(std::vector<ReferenceHit> hits) = 0;
     // Shows all five panes without activating them.
     virtual void ShowAllPanes() = 0;
     virtual void ShowFunctionDescriptionPane() = 0;

@@ -6,7 +6,7 @@
 // posted, and returns at once. Calls made while no main frame exists are
 // dropped. Safe from any thread.
 
-#include "shell/api/FindResult.h"
+#include "shell/api/ReferenceHit.h"
 #include "shell/api/WindowMessages.h"
 
 #include <functional>
@@ -23,7 +23,7 @@ public:
     virtual void PostOutputLine(std::u16string text, bool mark) = 0;
     virtual void PostClearOutput() = 0;
     // A row of the find list, made from the hit.
-    virtual void PostFindRow(FindResult hit) = 0;
+    virtual void PostFindRow(ReferenceHit hit) = 0;
     // A message box with an OK button over the main frame; the worker does
     // not wait for it.
     virtual void PostMessageBox(std::u16string text, std::u16string caption, MessageIcon icon) = 0;

@@ -138,7 +138,7 @@ std::optional<JumpTarget> ParseJumpRow(std::u16string_view text)
     return std::nullopt;
 }
 
-std::u16string FormatFindRow(const FindResult& hit)
+std::u16string FormatFindRow(const ReferenceHit& hit)
 {
     char number[16];
     std::snprintf(number, sizeof number, "%d", hit.line + 1);
@@ -151,7 +151,7 @@ std::u16string FormatFindRow(const FindResult& hit)
     return row;
 }
 
-std::optional<JumpTarget> JumpOfFindResult(const FindResult& hit)
+std::optional<JumpTarget> JumpOfReferenceHit(const ReferenceHit& hit)
 {
     if (!EndsWithScriptSuffix(hit.path))
         return std::nullopt;

@@ -13,7 +13,7 @@
 // overflows. Also: the jump-mark table that colours the first 128 marked
 // rows, and the bytes of a saved output list.
 
-#include "shell/api/FindResult.h"
+#include "shell/api/ReferenceHit.h"
 
 #include <array>
 #include <cstdint>
@@ -39,10 +39,10 @@ std::optional<JumpTarget> ParseJumpRow(std::u16string_view text);
 std::optional<JumpTarget> ParseFindRow(std::u16string_view text);
 // The find row of a hit, "行号:( %d ) -- %s -- %s" (one-based line, the line
 // text, the file).
-std::u16string FormatFindRow(const FindResult& hit);
+std::u16string FormatFindRow(const ReferenceHit& hit);
 // The jump of a hit, taken from the hit itself (the line's text may hold
 // " -- " or anything else).
-std::optional<JumpTarget> JumpOfFindResult(const FindResult& hit);
+std::optional<JumpTarget> JumpOfReferenceHit(const ReferenceHit& hit);
 
 // A path ending in ".t" in any letter case.
 bool EndsWithScriptSuffix(std::u16string_view path);

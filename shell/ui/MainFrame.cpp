@@ -604,7 +604,7 @@ void CMainFrame::BeginFindList()
         m_outputPane->BeginFindList();
 }
 
-void CMainFrame::AddFindRow(const FindResult& hit)
+void CMainFrame::AddFindRow(const ReferenceHit& hit)
 {
     if (m_outputPane)
         m_outputPane->AddFindRow(hit);

@@ -105,7 +105,7 @@ public:
     void AddOutputLine(std::u16string_view text, bool mark) override;
     void ClearOutput() override;
     void BeginFindList() override;
-    void AddFindRow(const FindResult& hit) override;
+    void AddFindRow(const ReferenceHit& hit) override;
     COutputWnd* OutputPane() const { return m_outputPane; }
 
     // Shows a desktop alert (the alert window's owner installs it).

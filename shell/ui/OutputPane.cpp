@@ -88,7 +88,7 @@ void CKXListCtrl::AddLine(std::u16string_view text, bool mark)
     Refill();
 }
 
-void CKXListCtrl::AddFindRow(const FindResult& hit)
+void CKXListCtrl::AddFindRow(const ReferenceHit& hit)
 {
     m_rows.push_back(FormatFindRow(hit));
     m_hits.emplace_back(hit);
@@ -104,7 +104,7 @@ void CKXListCtrl::ClearRows()
     Refill();
 }
 
-const FindResult* CKXListCtrl::HitOf(std::size_t row) const
+const ReferenceHit* CKXListCtrl::HitOf(std::size_t row) const
 {
     return row < m_hits.size() && m_hits[row] ? &*m_hits[row] : nullptr;
 }
@@ -233,8 +233,8 @@ void COutputWnd::JumpFromRow(CKXListCtrl& list, std::size_t row)
         return;
     // A find row keeps its hit; its text is read only when it has none.
     std::optional<JumpTarget> target;
-    if (const FindResult* hit = list.HitOf(row))
-        target = JumpOfFindResult(*hit);
+    if (const ReferenceHit* hit = list.HitOf(row))
+        target = JumpOfReferenceHit(*hit);
     else
         target = ParseJumpRow(list.RowText(row));
     if (target)

@@ -8,7 +8,7 @@
 // (or "跳至引用") asks the owner to jump; each tab has its context menu.
 // UI thread only: workers reach the lists through the shell's bridge.
 
-#include "shell/api/FindResult.h"
+#include "shell/api/ReferenceHit.h"
 #include "shell/core/OutputRows.h"
 
 #include <wx/listctrl.h>
@@ -32,7 +32,7 @@ public:
     // Appends a row; a marked row is recorded in the jump-mark table.
     void AddLine(std::u16string_view text, bool mark);
     // Appends a row that remembers the search hit it shows.
-    void AddFindRow(const FindResult& hit);
+    void AddFindRow(const ReferenceHit& hit);
     // Deletes every row and every mark.
     void ClearRows();
 
@@ -40,7 +40,7 @@ public:
     const std::u16string& RowText(std::size_t row) const { return m_rows[row]; }
     std::vector<std::u16string> Rows() const { return m_rows; }
     // The hit behind a find row, when the row has one.
-    const FindResult* HitOf(std::size_t row) const;
+    const ReferenceHit* HitOf(std::size_t row) const;
     // The row's text colour (0xRRGGBB) as drawn.
     uint32_t RowColour(std::size_t row) const;
     // The row under the mouse pointer (the context menu's and the double
@@ -57,7 +57,7 @@ private:
     void TrackHotRow(wxMouseEvent& event);
 
     std::vector<std::u16string> m_rows;
-    std::vector<std::optional<FindResult>> m_hits;
+    std::vector<std::optional<ReferenceHit>> m_hits;
     JumpMarkTable m_marks;
     std::optional<std::size_t> m_hotRow;
     mutable wxItemAttr m_attr;
@@ -76,7 +76,7 @@ public:
 
     void AddOutputLine(std::u16string_view text, bool mark) { m_output->AddLine(text, mark); }
     void ClearOutput() { m_output->ClearRows(); }
-    void AddFindRow(const FindResult& hit) { m_find->AddFindRow(hit); }
+    void AddFindRow(const ReferenceHit& hit) { m_find->AddFindRow(hit); }
     // Empties the find list and puts its tab in front.
     void BeginFindList();
 

@@ -54,7 +54,7 @@ public:
     {
         onFrame([](IFrameSide& frame) { frame.ClearOutput(); });
     }
-    void PostFindRow(FindResult hit) override
+    void PostFindRow(ReferenceHit hit) override
     {
         onFrame([hit = std::move(hit)](IFrameSide& frame) { frame.AddFindRow(hit); });
     }
@@ -268,7 +268,7 @@ void ShellHost::SetProgressPos(int position)
         frame->SetProgressPos(position);
 }
 
-void ShellHost::StartFindReferences(std::vector<FindResult> hits)
+void ShellHost::StartFindReferences(std::vector<ReferenceHit> hits)
 {
     IFrameSide* frame = Frame();
     if (!frame)
@@ -277,7 +277,7 @@ void ShellHost::StartFindReferences(std::vector<FindResult> hits)
     // A listing still running finishes first, so rows never interleave.
     JoinWorkers();
     m_findWorker = std::thread([bridge = m_bridge.get(), hits = std::move(hits)]() mutable {
-        for (FindResult& hit : hits)
+        for (ReferenceHit& hit : hits)
             bridge->PostFindRow(std::move(hit));
     });
 }

@@ -28,7 +28,7 @@ public:
     virtual void ClearOutput() = 0;
     // Shows the output pane with its find list emptied and in front.
     virtual void BeginFindList() = 0;
-    virtual void AddFindRow(const FindResult& hit) = 0;
+    virtual void AddFindRow(const ReferenceHit& hit) = 0;
     virtual bool IsPaneShown(int paneId) const = 0;
     virtual void TogglePane(int paneId) = 0;
     virtual void ShowAllPanes() = 0;
@@ -97,7 +97,7 @@ public:
     void ShowProgressBar(bool show) override;
     void SetProgressPos(int position) override;
     void AddOutputLine(std::u16string_view text, bool mark) override;
-    void StartFindReferences(std::vector<FindResult> hits) override;
+    void StartFindReferences(std::vector<ReferenceHit> hits) override;
     void ShowAllPanes() override;
     void ShowFunctionDescriptionPane() override;
     bool SaveAllDocuments() override;

@@ -21,7 +21,7 @@ public:
     void PostStatus(StatusRequest request) override { statusRequests.push_back(std::move(request)); }
     void PostOutputLine(std::u16string text, bool mark) override { outputLines.push_back({std::move(text), mark}); }
     void PostClearOutput() override { ++clears; }
-    void PostFindRow(FindResult hit) override { findRows.push_back(std::move(hit)); }
+    void PostFindRow(ReferenceHit hit) override { findRows.push_back(std::move(hit)); }
     void PostMessageBox(std::u16string text, std::u16string caption, MessageIcon icon) override
     {
         messageBoxes.push_back({std::move(text), std::move(caption), icon});
@@ -36,7 +36,7 @@ public:
     std::vector<StatusRequest> statusRequests;
     std::vector<std::pair<std::u16string, bool>> outputLines;
     int clears = 0;
-    std::vector<FindResult> findRows;
+    std::vector<ReferenceHit> findRows;
     std::vector<MessageBox> messageBoxes;
 };
 
@@ -91,7 +91,7 @@ public:
         if (mark)
             markedRows.push_back(outputRows.size() - 1);
     }
-    void StartFindReferences(std::vector<FindResult> hits) override { findHits = std::move(hits); }
+    void StartFindReferences(std::vector<ReferenceHit> hits) override { findHits = std::move(hits); }
     void ShowAllPanes() override { ++allPanesShown; }
     void ShowFunctionDescriptionPane() override { shownPanes.push_back(CommandId::ID_VIEW_DECFUNWNDS); }
     bool SaveAllDocuments() override
@@ -156,7 +156,7 @@ public:
     bool progressShown = false;
     int progressPos = 0;
     std::vector<std::size_t> markedRows;
-    std::vector<FindResult> findHits;
+    std::vector<ReferenceHit> findHits;
     int allPanesShown = 0;
     int saveAllCalls = 0;
     std::vector<std::u16string> entryFunctions;

@@ -65,19 +65,19 @@ TEST(OutputRowsTest, DecimalsAreReadAsTheCLibraryReadsThemAndCutTo32Bits)
 
 TEST(OutputRowsTest, AFindRowKeepsItsHitWhenTheLineTextHoldsTheSeparator)
 {
-    FindResult hit{u"/p/src/b.t", "  s = a -- b  ", 6, 2, 3};
+    ReferenceHit hit{u"/p/src/b.t", "  s = a -- b  ", 6, 2, 3};
     const std::u16string row = FormatFindRow(hit);
     EXPECT_EQ(row, u"行号:( 7 ) --   s = a -- b   -- /p/src/b.t");
     // Read back from its text alone, the row splits at the line's own "--".
     const std::optional<JumpTarget> parsed = ParseFindRow(row);
     EXPECT_FALSE(parsed && parsed->path == u"/p/src/b.t");
     // The hit itself jumps right.
-    const std::optional<JumpTarget> jump = JumpOfFindResult(hit);
+    const std::optional<JumpTarget> jump = JumpOfReferenceHit(hit);
     ASSERT_TRUE(jump.has_value());
     EXPECT_EQ(*jump, (JumpTarget{u"/p/src/b.t", 7, u"s = a -- b", true}));
 
     EXPECT_EQ(FormatFindRow({u"/p/中.t", "变量 甲 = 1", 0, 0, 0}), u"行号:( 1 ) -- 变量 甲 = 1 -- /p/中.t");
-    EXPECT_FALSE(JumpOfFindResult({u"/p/a.tll", "x", 0, 0, 0}).has_value());
+    EXPECT_FALSE(JumpOfReferenceHit({u"/p/a.tll", "x", 0, 0, 0}).has_value());
 }
 
 TEST(OutputRowsTest, TheFirst128MarkedRowsAreDrawnInTheJumpColour)

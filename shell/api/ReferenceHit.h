@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-struct FindResult {
+// (The script editor keeps its own search hits; it hands the frame these.)
+struct ReferenceHit {
     std::u16string path;
     std::string lineText;
     int32_t line = 0;
