@@ -70,6 +70,16 @@ void RunEventsFor(std::chrono::milliseconds duration)
     loop.Run();
 }
 
+// Runs the event loop until the condition holds (at most a few seconds, so
+// a busy machine does not fail a test that only has to wait).
+bool RunEventsUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        RunEventsFor(20ms);
+    return condition();
+}
+
 class IdeGuiTest : public shelltest::ShellFixture {
 protected:
     void SetUp() override
@@ -628,8 +638,8 @@ TEST_F(IdeGuiTest, TheFrameServicesReachTheStatusBarAndTheOutputPane)
         }
     });
     worker.join();
-    RunEventsFor(200ms);
     CKXListCtrl* list = output->OutputList();
+    ASSERT_TRUE(RunEventsUntil([list] { return list->RowCount() == 260; }));
     ASSERT_EQ(list->RowCount(), 260u);
     EXPECT_EQ(list->RowColour(0), 0x008000u);
     EXPECT_EQ(list->RowColour(1), 0xCD3700u);
@@ -657,7 +667,7 @@ TEST_F(IdeGuiTest, TheFrameServicesReachTheStatusBarAndTheOutputPane)
     ASSERT_FALSE(frame->IsPaneShown(ID_VIEW_OUTPUTWND));
     shell.StartFindReferences({{u"/p/src/b.t", "var a = 1 -- 2", 6, 0, 3}, {u"/p/src/c.t", "x", 0, 0, 1}});
     shell.JoinWorkers();
-    RunEventsFor(150ms);
+    ASSERT_TRUE(RunEventsUntil([output] { return output->FindList()->RowCount() == 2; }));
     EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_OUTPUTWND));
     EXPECT_EQ(output->Tabs()->GetCurrentPage(), output->FindList());
     ASSERT_EQ(output->FindList()->RowCount(), 2u);
@@ -689,7 +699,7 @@ TEST_F(IdeGuiTest, ADoubleClickedJumpRowOpensItsFileAtTheLine)
     views.calls.clear();
     shell.StartFindReferences({{path, "var a = 1 -- 2", 0, 0, 3}});
     shell.JoinWorkers();
-    RunEventsFor(100ms);
+    ASSERT_TRUE(RunEventsUntil([output] { return output->FindList()->RowCount() == 1; }));
     EXPECT_FALSE(output->IsMenuCommandEnabled(ID_FIND_GOTO_REFERENCE)); // no row selected
     output->FindList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     output->FindList()->SetHotRow(0);
