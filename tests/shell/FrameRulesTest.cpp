@@ -217,3 +217,16 @@ TEST_F(EntryFunctionJumpTest, NothingHappensWithoutEntryFileViewOrText)
 }
 
 } // namespace
+
+#include "platform/desktop/FileTypeRegistration.h"
+
+namespace {
+
+// The installed MIME types are the ones the program registers per user.
+TEST(InstallFilesTest, TheInstalledMimePackageIsTheRegisteredOne)
+{
+    EXPECT_EQ(supporttest::ReadBytes(std::filesystem::path(LUMIVARET_SOURCE_DIR) / "lumivaret/install/lumivaret-mime.xml"),
+              platform::FileTypeRegistration::MimePackageText());
+}
+
+} // namespace
