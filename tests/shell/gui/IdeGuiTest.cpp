@@ -20,6 +20,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
@@ -866,6 +867,41 @@ TEST_F(IdeGuiTest, SizePositionAndPaneLayoutComeBackAfterARestart)
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_CLASSVIEW));
     EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_PROPERTIESWND));
+}
+
+// Takes a picture of the screen when LUMIVARET_SCREENSHOT_DIR names a folder.
+void Screenshot(const std::string& name)
+{
+    if (const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR")) {
+        const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    for (int i = 0; i < 140; ++i)
+        shell.AddOutputLine(i % 3 == 0 ? u">错误:/p/src/main.t 行号:12 错误信息:缺少结束" : u">项目编译成功:演示", i % 3 == 0);
+    for (int look = ID_VIEW_APPLOOK_OFF_2007_BLUE; look <= ID_VIEW_APPLOOK_WINDOWS_7; ++look) {
+        wxCommandEvent command(wxEVT_MENU, look);
+        frame->ProcessWindowEvent(command);
+        EXPECT_EQ(frame->ApplicationLook(), look);
+        wxUpdateUIEvent update(look);
+        frame->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetChecked()) << look;
+        wxRibbonArtProvider* art = frame->Ribbon()->GetArtProvider();
+        const wxColour label = art->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR);
+        const wxColour disabled = art->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR);
+        const int difference = std::abs(label.Red() - disabled.Red()) + std::abs(label.Green() - disabled.Green())
+                               + std::abs(label.Blue() - disabled.Blue());
+        EXPECT_GT(difference, 120) << look;
+        RunEventsFor(150ms);
+        Screenshot("look-" + std::to_string(look));
+    }
+    EXPECT_EQ(platform::ConfigStore::ReadInt(u"Workspace", u"ApplicationLook"), ID_VIEW_APPLOOK_WINDOWS_7);
 }
 
 int main(int argc, char** argv)
