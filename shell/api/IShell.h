@@ -46,6 +46,9 @@ public:
     virtual std::u16string EntryFilePath() const { return {}; }
     // True when the project's sources use the English keywords.
     virtual bool UsesEnglishKeywords() const { return false; }
+    // Asks for a project file and loads it; false when cancelled or it
+    // cannot be loaded.
+    virtual bool OpenProjectDialog() { return false; }
 };
 
 // Thrown by a compile step when the engine's compiler ran out of nesting
@@ -164,6 +167,9 @@ public:
     // of the entry file's view. False when there is no entry file, no view
     // comes up or there is nothing to insert.
     virtual bool GoToEntryFileFunction(std::u16string_view name) = 0;
+    // Asks for a project file and opens it; on success the title shows the
+    // project and the navigation history starts empty.
+    virtual bool OpenProjectFromDialog() = 0;
     virtual NavigationHistory& Navigation() = 0;
     // Only for ".t" files (any letter case) already open in a script view.
     virtual void NavigateTo(const NavigationEntry& entry) = 0;

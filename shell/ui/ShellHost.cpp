@@ -316,6 +316,15 @@ bool ShellHost::GoToEntryFileFunction(std::u16string_view name)
     return ::GoToEntryFileFunction(context, *m_scriptViews, name);
 }
 
+bool ShellHost::OpenProjectFromDialog()
+{
+    if (!Project().OpenProjectDialog())
+        return false;
+    RefreshFrameTitle();
+    ClearNavigationHistory();
+    return true;
+}
+
 void ShellHost::NavigateTo(const NavigationEntry& entry)
 {
     if (!m_scriptViews || !m_documents || !EndsWithScriptSuffix(entry.path))

@@ -102,6 +102,7 @@ public:
     void ShowFunctionDescriptionPane() override;
     bool SaveAllDocuments() override;
     bool GoToEntryFileFunction(std::u16string_view name) override;
+    bool OpenProjectFromDialog() override;
     NavigationHistory& Navigation() override { return m_navigation; }
     void NavigateTo(const NavigationEntry& entry) override;
     void RemoveNavigationEntries(std::u16string_view path) override;

@@ -104,6 +104,11 @@ public:
         entryFunctions.emplace_back(name);
         return entryFunctionFound;
     }
+    bool OpenProjectFromDialog() override
+    {
+        ++openDialogs;
+        return openDialogSucceeds;
+    }
     NavigationHistory& Navigation() override { return navigation; }
     void NavigateTo(const NavigationEntry& entry) override { navigatedTo.push_back(entry); }
     void RemoveNavigationEntries(std::u16string_view path) override { navigation.RemoveEntries(path); }
@@ -151,6 +156,8 @@ public:
     FakeBridge bridge;
     IScriptViews* scriptViews = nullptr;
     NavigationHistory navigation;
+    int openDialogs = 0;
+    bool openDialogSucceeds = false;
     std::u16string statusText;
     std::u16string statusTip;
     bool progressShown = false;

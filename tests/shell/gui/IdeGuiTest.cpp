@@ -52,6 +52,13 @@ public:
     std::u16string ProjectName() const override { return {}; }
     std::u16string ProjectFilePath() const override { return filePath; }
     bool LoadProject(std::u16string_view path) override { return load && load(path); }
+    bool OpenProjectDialog() override
+    {
+        ++dialogs;
+        return dialogOpens;
+    }
+    int dialogs = 0;
+    bool dialogOpens = false;
 
     bool open = false;
     bool module = false;
@@ -556,6 +563,7 @@ TEST_F(IdeGuiTest, EachKeyOfTheFrameReachesItsCommand)
         {WXK_F6, 0, ID_NEXT_PANE},               {WXK_F6, wxMOD_SHIFT, ID_PREV_PANE},
     };
     ShellHost& shell = wxGetApp().Shell();
+    shell.SetProjectProvider(&m_project); // opening a project needs one
     std::vector<int> ran;
     for (const auto& key : keys)
         shell.Commands().Install(key.command, [&ran](int id) { ran.push_back(id); });
@@ -768,6 +776,16 @@ TEST_F(IdeGuiTest, EntryFunctionsNavigationAndSavingGoThroughTheScriptViews)
     m_project.entryFile = U16(entry);
     EXPECT_TRUE(shell.GoToEntryFileFunction(u"onload"));
     EXPECT_EQ(views.calls, std::vector<std::string>{"select 1 onload " + entry.string()});
+
+    // Opening a project from the dialog starts a new navigation history.
+    shell.Navigation().Back() = {{1, 1, 1, U16(entry)}};
+    EXPECT_FALSE(shell.OpenProjectFromDialog());
+    EXPECT_EQ(shell.Navigation().Back().size(), 1u);
+    m_project.dialogOpens = true;
+    wxCommandEvent open(wxEVT_MENU, ID_FILE_OPEN);
+    frame->ProcessWindowEvent(open);
+    EXPECT_EQ(m_project.dialogs, 2);
+    EXPECT_TRUE(shell.Navigation().Back().empty());
 
     views.calls.clear();
     shell.NavigateTo({4, 10, 2, U16(m_programFolder / "page.php")});
