@@ -49,6 +49,8 @@ bool CMainFrame::CreateRibbon()
             auto* panel = new wxRibbonPanel(page, wxID_ANY, ToWx(panelSpec.label), wxNullBitmap, wxDefaultPosition,
                                             wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
             auto* bar = new wxRibbonButtonBar(panel);
+            // Every button explains itself, also while it cannot run.
+            bar->SetShowToolTipsForDisabled(true);
             for (const RibbonButtonSpec& button : panelSpec.buttons) {
                 const CommandRow* row = m_shell.Commands().Find(button.id);
                 const std::string icon = row ? row->icon : std::string();

@@ -25,6 +25,7 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <map>
@@ -920,6 +921,18 @@ TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
         Screenshot("look-" + std::to_string(look));
     }
     EXPECT_EQ(platform::ConfigStore::ReadInt(u"Workspace", u"ApplicationLook"), ID_VIEW_APPLOOK_WINDOWS_7);
+    if (std::getenv("LUMIVARET_SCREENSHOT_DIR")) {
+        // The tooltip of a disabled button, as a user sees it.
+        for (const auto& record : frame->RibbonButtons()) {
+            if (record.id != ID_KX_BUILD)
+                continue;
+            const wxRect rect = record.bar->GetItemRect(record.id);
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(record.bar->ClientToScreen(rect.GetPosition() + wxPoint(10, 8)));
+            RunEventsFor(2000ms);
+            Screenshot("tooltip");
+        }
+    }
 }
 
 int main(int argc, char** argv)
