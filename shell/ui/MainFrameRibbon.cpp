@@ -142,6 +142,16 @@ void CMainFrame::CreateTabRowButtons()
                                          [this](int id) { return IsCommandEnabled(id); });
         if (dropdown)
             control->SetDropdownHandler([this](TabRowButton& source) { ShowCommandMenu(source.CommandId(), &source); });
+        // The tab row's own gradient behind the button: the row spans the
+        // ribbon's width down to where its pages begin.
+        control->SetBackgroundPainter([this](wxDC& dc, TabRowButton& source) {
+            if (m_ribbon->GetPageCount() == 0)
+                return;
+            const wxPoint at = source.GetPosition();
+            const int rowHeight = m_ribbon->GetPage(0)->GetPosition().y;
+            m_ribbon->GetArtProvider()->DrawTabCtrlBackground(
+                dc, m_ribbon, wxRect(-at.x, -at.y, m_ribbon->GetClientSize().x, rowHeight));
+        });
         m_tabRowButtons[button.id] = control;
         return control;
     };
@@ -161,19 +171,25 @@ void CMainFrame::PlaceTabRowButtons()
     if (!m_ribbon)
         return;
     constexpr int kGap = 2;
-    constexpr int kTop = 2;
+    // The buttons fit inside the tab row, centred in its height.
+    const int rowHeight = m_ribbon->GetPageCount() ? m_ribbon->GetPage(0)->GetPosition().y : 0;
+    const auto place = [rowHeight](TabRowButton* control, int x) {
+        const wxSize best = control->GetBestSize();
+        const int height = rowHeight > 4 ? std::min(best.y, rowHeight - 2) : best.y;
+        control->SetSize(x, std::max(0, (rowHeight - height) / 2), best.x, height);
+    };
     int left = 4;
     for (const RibbonButtonSpec& button : QuickAccessButtons()) {
         TabRowButton* control = m_tabRowButtons[button.id];
-        control->Move(left, kTop);
+        place(control, left);
         left += control->GetSize().x + kGap;
     }
     int right = m_ribbon->GetClientSize().x - 4;
     const auto buttons = ::TabRowButtons();
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         TabRowButton* control = m_tabRowButtons[it->id];
-        right -= control->GetSize().x;
-        control->Move(right, kTop);
+        right -= control->GetBestSize().x;
+        place(control, right);
         right -= kGap;
     }
     m_ribbon->SetTabCtrlMargins(left + 8, m_ribbon->GetClientSize().x - right + 8);

@@ -55,9 +55,10 @@ void TabRowButton::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
-    // The tab row's own colour behind the button.
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
+    if (m_background)
+        m_background(dc, *this);
     if (m_hover && IsEnabled()) {
         dc.SetBrush(wxBrush(wxColour(255, 226, 140)));
         dc.SetPen(wxPen(wxColour(220, 170, 60)));

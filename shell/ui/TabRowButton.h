@@ -20,6 +20,9 @@ public:
     int CommandId() const { return m_commandId; }
     // Called instead of sending the command when the button is a drop-down.
     void SetDropdownHandler(std::function<void(TabRowButton&)> handler) { m_dropdown = std::move(handler); }
+    // Paints what lies behind the button (the tab row), in the button's
+    // coordinates; without one the parent's colour fills it.
+    void SetBackgroundPainter(std::function<void(wxDC&, TabRowButton&)> painter) { m_background = std::move(painter); }
     bool Enable(bool enable = true) override;
     wxSize DoGetBestClientSize() const override;
 
@@ -34,4 +37,5 @@ private:
     bool m_isDropdown;
     bool m_hover = false;
     std::function<void(TabRowButton&)> m_dropdown;
+    std::function<void(wxDC&, TabRowButton&)> m_background;
 };
