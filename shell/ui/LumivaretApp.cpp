@@ -432,6 +432,12 @@ void CLumivaretApp::RenameOpenFolder(std::u16string_view oldFolder, std::u16stri
     }
 }
 
+bool CLumivaretApp::IsScriptViewActive() const
+{
+    wxDocument* document = m_docManager ? m_docManager->GetCurrentDocument() : nullptr;
+    return document && document->GetDocumentTemplate() == Template(DocumentKind::Script);
+}
+
 wxView* CLumivaretApp::FindFirstScriptView() const
 {
     const std::vector<wxDocument*> documents = DocumentsOf(DocumentKind::Script);
@@ -545,4 +551,20 @@ void CLumivaretApp::InstallAppCommands()
     table.Add(std::move(list));
 
     table.Install(CommandId::ID_KX_OPENSTARTVIEW, [this](int) { OpenStartPage(); }, [](int) { return true; });
+
+    // The keyword conversions act on the active script view: they are
+    // disabled while the start page or a web editor is in front.
+    for (const int id : {CommandId::ID_BTN_ENTOCH, CommandId::ID_BTN_CHTOEN}) {
+        CommandRow row = *table.Find(id);
+        row.enabled = [this](int) { return IsScriptViewActive(); };
+        table.Add(std::move(row));
+    }
+    // The caret-position element of the status bar opens the go-to-line
+    // dialog (the script editor's); it needs a script view.
+    CommandRow caret;
+    caret.id = CommandId::ID_STATUS_CARET;
+    caret.label = u"位置";
+    caret.tip = u"位置";
+    caret.enabled = [this](int) { return FindFirstScriptView() != nullptr; };
+    table.Add(std::move(caret));
 }

@@ -62,6 +62,8 @@ public:
     void CloseDocumentsOfFile(std::u16string_view path) override;
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;
     void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) override;
+    // True when the document in front is a script document.
+    bool IsScriptViewActive() const;
     // The first view of the first document of the script template.
     wxView* FindFirstScriptView() const;
     // The documents of one template, in the order they were opened.

@@ -257,6 +257,13 @@ void CMainFrame::BindCommands()
         event.Skip();
     };
     Bind(wxEVT_SIZE, rememberNormalRect);
+    // Coming back to the IDE puts the keyboard focus into the document in
+    // front (its editor), as the user left it.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive())
+            CallAfter([this] { FocusActiveDocument(); });
+    });
     Bind(wxEVT_MOVE, rememberNormalRect);
 }
 
@@ -551,6 +558,19 @@ void CMainFrame::FocusNextPane(bool forward)
         book->SetSelection(static_cast<size_t>(book->GetPageIndex(target)));
     wxWindowList& children = target->GetChildren();
     (children.empty() ? target : children.front())->SetFocus();
+}
+
+void CMainFrame::FocusActiveDocument()
+{
+    wxAuiMDIChildFrame* child = GetActiveChild();
+    if (!child || child->GetChildren().empty())
+        return;
+    wxWindow* focus = FindFocus();
+    // Only when the focus is nowhere in the frame yet, so a click into a
+    // pane keeps its place.
+    if (focus && focus != this && focus->GetParent())
+        return;
+    child->GetChildren().front()->SetFocus();
 }
 
 void CMainFrame::FillPane(int paneId, wxWindow* pane)

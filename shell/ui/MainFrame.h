@@ -145,6 +145,7 @@ private:
     void InstallFrameCommands();
     void SetUpAccelerators();
     void FillPane(int paneId, wxWindow* pane);
+    void FocusActiveDocument();
     DockGroup* GroupOf(int paneId);
     const DockGroup* GroupOf(int paneId) const;
     void ShowPaneTab(int paneId, bool activate);

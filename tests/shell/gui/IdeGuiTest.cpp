@@ -753,6 +753,18 @@ TEST_F(IdeGuiTest, DocumentOperationsActOnTheRightEditors)
     RunEventsFor(50ms);
     EXPECT_TRUE(wxGetApp().DocumentsOf(DocumentKind::Script).empty());
 
+    // The keyword conversions need a script view in front.
+    shell.Commands().Install(ID_BTN_ENTOCH, [](int) {});
+    shell.OpenFileByType(U16(web / "js" / "app.JS")); // the open web editor comes to the front
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_BTN_ENTOCH));
+    shell.OpenStartPage();
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_BTN_ENTOCH));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_STATUS_CARET)); // no script view left
+    shell.OpenFileByType(U16(script));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_BTN_ENTOCH));
+    shell.Commands().Install(ID_STATUS_CARET, [](int) {});
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_STATUS_CARET));
+
     int symbolClears = 0;
     shell.Startup().clearSymbolTables = [&] { ++symbolClears; };
     shell.CloseAllEditorDocuments();
