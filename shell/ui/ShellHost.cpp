@@ -9,6 +9,9 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -164,14 +167,25 @@ void ShellHost::AddOutputRow(std::u16string_view text)
     AddOutputLine(text, false);
 }
 
+// The output and status services called off the UI thread (by a worker
+// that should have used the bridge) go through the bridge all the same, so
+// no window is touched from a worker.
 void ShellHost::AddOutputLine(std::u16string_view text, bool mark)
 {
+    if (!wxThread::IsMain()) {
+        m_bridge->PostOutputLine(std::u16string(text), mark);
+        return;
+    }
     if (IFrameSide* frame = Frame())
         frame->AddOutputLine(text, mark);
 }
 
 void ShellHost::ClearOutput()
 {
+    if (!wxThread::IsMain()) {
+        m_bridge->PostClearOutput();
+        return;
+    }
     if (IFrameSide* frame = Frame())
         frame->ClearOutput();
 }
@@ -184,6 +198,10 @@ void ShellHost::ShowPane(int paneId)
 
 void ShellHost::ShowMessage(std::u16string_view text)
 {
+    if (!wxThread::IsMain()) {
+        m_bridge->PostMessageBox(std::u16string(text), std::u16string(kProductName), MessageIcon::None);
+        return;
+    }
     wxMessageBox(ToWx(text), ToWx(kProductName), wxOK, FrameWindow());
 }
 
@@ -252,18 +270,34 @@ void ShellHost::SetFileSizeStatus(long long size)
 
 void ShellHost::SetStatusText(std::u16string_view text, std::u16string_view tip)
 {
+    if (!wxThread::IsMain()) {
+        m_bridge->PostToUi([text = std::u16string(text), tip = std::u16string(tip), slot = m_slot] {
+            if (IFrameSide* frame = slot->frame.load())
+                frame->SetStatusText(text, tip);
+        });
+        return;
+    }
     if (IFrameSide* frame = Frame())
         frame->SetStatusText(text, tip);
 }
 
 void ShellHost::ShowProgressBar(bool show)
 {
+    if (!wxThread::IsMain()) {
+        m_bridge->PostStatus(StatusRequest::Progress(show ? -1 : 0));
+        return;
+    }
     if (IFrameSide* frame = Frame())
         frame->ShowProgressBar(show);
 }
 
 void ShellHost::SetProgressPos(int position)
 {
+    if (!wxThread::IsMain()) {
+        // 0 and -1 would remove or make the bar; the nearest position is 1.
+        m_bridge->PostStatus(StatusRequest::Progress(std::max(position, 1)));
+        return;
+    }
     if (IFrameSide* frame = Frame())
         frame->SetProgressPos(position);
 }

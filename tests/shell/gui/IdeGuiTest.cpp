@@ -662,6 +662,18 @@ TEST_F(IdeGuiTest, TheFrameServicesReachTheStatusBarAndTheOutputPane)
     list->SetHotRow(3);
     EXPECT_TRUE(output->IsMenuCommandEnabled(ID_OUTPUT_COPY));
 
+    // A worker calling the services themselves still touches no window:
+    // its calls reach the frame through the bridge.
+    std::thread direct([&shell] {
+        shell.ClearOutput();
+        shell.AddOutputLine(u"来自工作线程", true);
+        shell.SetStatusText(u"工作线程状态", u"");
+    });
+    direct.join();
+    ASSERT_TRUE(RunEventsUntil([list] { return list->RowCount() == 1; }));
+    EXPECT_EQ(Utf8(list->RowText(0)), "来自工作线程");
+    EXPECT_EQ(Utf8(FromWx(statusBar->ElementText(ID_STATUS_TEXT))), "工作线程状态");
+
     // Saved as UTF-16LE with its byte-order mark.
     shell.ClearOutput();
     EXPECT_FALSE(output->IsMenuCommandEnabled(ID_OUTPUT_SAVE));
