@@ -9,6 +9,7 @@
 #include "shell/core/FrameKeys.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/MenuIds.h"
 #include "shell/ui/WxText.h"
 
 #include "support/text/PathHelpers.h"
@@ -123,13 +124,13 @@ bool CMainFrame::IsCommandEnabled(int id)
 
 void CMainFrame::OnCommand(wxCommandEvent& event)
 {
-    if (!m_shell.Commands().Run(event.GetId()))
+    if (!m_shell.Commands().Run(CommandIdOfMenuItem(event.GetId())))
         event.Skip();
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
-    const std::optional<CommandState> state = m_shell.Commands().StateOf(event.GetId());
+    const std::optional<CommandState> state = m_shell.Commands().StateOf(CommandIdOfMenuItem(event.GetId()));
     if (!state) {
         event.Skip();
         return;

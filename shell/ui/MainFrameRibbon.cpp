@@ -6,6 +6,7 @@
 #include "shell/core/SavedAccount.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/ui/IconLibrary.h"
+#include "shell/ui/MenuIds.h"
 #include "shell/ui/TabRowButton.h"
 #include "shell/ui/WxText.h"
 
@@ -31,7 +32,8 @@ constexpr int kSmallIcon = 16;
 void appendMenu(wxMenu& menu, const std::vector<CommandMenuEntry>& entries, wxItemKind kind)
 {
     for (const CommandMenuEntry& entry : entries)
-        menu.Append(entry.id, ToWx(entry.label), wxEmptyString, kind)->Enable(entry.enabled);
+        menu.Append(entry.id == wxID_ANY ? wxID_ANY : MenuItemIdFor(entry.id), ToWx(entry.label), wxEmptyString, kind)
+            ->Enable(entry.enabled);
 }
 
 } // namespace

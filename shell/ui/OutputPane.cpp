@@ -1,6 +1,7 @@
 #include "shell/ui/OutputPane.h"
 
 #include "shell/core/OutputMenus.h"
+#include "shell/ui/MenuIds.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/profile/ProfileStore.h"
@@ -163,7 +164,7 @@ COutputWnd::COutputWnd(wxWindow* parent, JumpHandler jump, std::function<std::u1
     }
     m_variables->Bind(wxEVT_CONTEXT_MENU, &COutputWnd::OnContextMenu, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        if (!RunMenuCommand(event.GetId()))
+        if (!RunMenuCommand(CommandIdOfMenuItem(event.GetId())))
             event.Skip();
     });
 }
@@ -222,7 +223,7 @@ void COutputWnd::OnContextMenu(wxContextMenuEvent& event)
         if (item.id == 0)
             menu.AppendSeparator();
         else
-            menu.Append(item.id, ToWx(item.label))->Enable(IsMenuCommandEnabled(item.id));
+            menu.Append(MenuItemIdFor(item.id), ToWx(item.label))->Enable(IsMenuCommandEnabled(item.id));
     }
     PopupMenu(&menu);
 }

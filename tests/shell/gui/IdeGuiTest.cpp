@@ -11,6 +11,7 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/MenuIds.h"
 #include "shell/ui/OutputPane.h"
 #include "shell/ui/TabRowButton.h"
 #include "shell/ui/WxText.h"
@@ -910,6 +911,35 @@ TEST_F(IdeGuiTest, SizePositionAndPaneLayoutComeBackAfterARestart)
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_CLASSVIEW));
     EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_PROPERTIESWND));
+}
+
+TEST_F(IdeGuiTest, MenuItemsOfCommandsBeyondTheItemRangeReachTheirCommands)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // 59393 (the status bar toggle of "更多") is no valid menu item id.
+    const int item = MenuItemIdFor(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(item < 0x7FFF && item != ID_VIEW_STATUS_BAR);
+    EXPECT_EQ(MenuItemIdFor(ID_VIEW_STATUS_BAR), item);
+    EXPECT_EQ(CommandIdOfMenuItem(item), ID_VIEW_STATUS_BAR);
+    EXPECT_EQ(MenuItemIdFor(ID_VIEW_OUTPUTWND), ID_VIEW_OUTPUTWND);
+    EXPECT_EQ(CommandIdOfMenuItem(ID_VIEW_OUTPUTWND), ID_VIEW_OUTPUTWND);
+
+    ASSERT_TRUE(frame->MainStatusBar()->IsShown());
+    wxCommandEvent toggle(wxEVT_MENU, item);
+    frame->ProcessWindowEvent(toggle);
+    EXPECT_FALSE(frame->MainStatusBar()->IsShown());
+    wxUpdateUIEvent update(item);
+    frame->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetSetChecked());
+    EXPECT_FALSE(update.GetChecked());
+
+    // The output pane's menu items go the same way.
+    COutputWnd* output = frame->OutputPane();
+    wxGetApp().Shell().AddOutputLine(u"x", false);
+    wxCommandEvent clear(wxEVT_MENU, MenuItemIdFor(ID_OUTPUT_CLEAR));
+    output->ProcessWindowEvent(clear);
+    EXPECT_EQ(output->OutputList()->RowCount(), 0u);
 }
 
 // Takes a picture of the screen when LUMIVARET_SCREENSHOT_DIR names a folder.
