@@ -81,9 +81,6 @@ void CMainFrame::InstallFrameCommands()
             document->DeleteAllViews();
     }, [this](int) { return GetDocumentManager() && GetDocumentManager()->GetCurrentDocument(); });
     install(ID_APP_EXIT, [this](int) { Close(); });
-    // Opening needs the projects feature, which brings the file dialog.
-    table.Install(ID_FILE_OPEN, [this](int) { m_shell.OpenProjectFromDialog(); },
-                  [this](int) { return m_shell.HasProjectProvider() && !m_shell.Busy(); });
     install(ID_NEXT_PANE, [this](int) { FocusNextPane(true); });
     install(ID_PREV_PANE, [this](int) { FocusNextPane(false); });
     install(ID_APP_ABOUT, [this](int) { OpenHelpFile(); });

@@ -197,7 +197,6 @@ public:
     std::u16string frameTitle;
     std::vector<std::u16string> recentFiles;
     std::vector<std::u16string> removedRecentFiles;
-    int saveAllCalls = 0;
     std::vector<bool> closedDocumentKinds;
     std::pair<int, int> caret{0, 0};
     long long fileSize = -1;

@@ -808,8 +808,7 @@ TEST_F(IdeGuiTest, EntryFunctionsNavigationAndSavingGoThroughTheScriptViews)
     EXPECT_FALSE(shell.OpenProjectFromDialog());
     EXPECT_EQ(shell.Navigation().Back().size(), 1u);
     m_project.dialogOpens = true;
-    wxCommandEvent open(wxEVT_MENU, ID_FILE_OPEN);
-    frame->ProcessWindowEvent(open);
+    EXPECT_TRUE(shell.OpenProjectFromDialog());
     EXPECT_EQ(m_project.dialogs, 2);
     EXPECT_TRUE(shell.Navigation().Back().empty());
 
