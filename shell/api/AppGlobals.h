@@ -75,11 +75,15 @@ struct AppGlobals {
     // until the environment set-up (or a test) sets it.
     std::u16string strAppDir;
     // Set by the environment set-up; empty until then.
-    std::u16string strSettingsFile;   // <program folder>/MainSettings.ini
-    std::u16string BackupBaseDir;     // <program folder>/bak
-    std::u16string ManualBackupRoot;  // <program folder>/bak/Lumivaret
-    std::u16string AutoBackupBaseDir; // <program folder>/autobak
-    std::u16string AutoBackupRoot;    // <program folder>/autobak/Lumivaret
+    // Where the IDE writes its data (settings, backups, a downloaded
+    // catalogue): the program folder when it is writable (a build tree or a
+    // portable copy), else $XDG_DATA_HOME/Lumivaret (an installed copy).
+    std::u16string strDataDir;
+    std::u16string strSettingsFile;   // <data folder>/MainSettings.ini
+    std::u16string BackupBaseDir;     // <data folder>/bak
+    std::u16string ManualBackupRoot;  // <data folder>/bak/Lumivaret
+    std::u16string AutoBackupBaseDir; // <data folder>/autobak
+    std::u16string AutoBackupRoot;    // <data folder>/autobak/Lumivaret
 
     SettingsValues Settings;
     // The automatic backup's switch and interval, read by the backup thread

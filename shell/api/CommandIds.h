@@ -79,6 +79,16 @@ inline constexpr int ID_BTN_INSTALLLMV = 33055;
 inline constexpr int ID_BTN_UPLOADLMVPAKEAGE = 33056;
 inline constexpr int ID_BTN_TLLINFO = 33090;
 inline constexpr int ID_BTN_PACKGEFILES = 33096;
+// Next and previous pane (F6, Shift+F6).
+inline constexpr int ID_NEXT_PANE = 57680;
+inline constexpr int ID_PREV_PANE = 57681;
+// The output pane's context menus.
+inline constexpr int ID_OUTPUT_COPY = 32971;
+inline constexpr int ID_OUTPUT_SAVE = 32972;
+inline constexpr int ID_OUTPUT_CLEAR = 32973;
+inline constexpr int ID_FIND_GOTO_REFERENCE = 32999;
+inline constexpr int ID_FIND_COPY = 33000;
+inline constexpr int ID_FIND_CLEAR = 33001;
 // The "最近使用的文档" list button of the file category.
 inline constexpr int ID_FILE_RECENT_LIST = 33200;
 // The "皮肤" button beside the tabs.

@@ -31,10 +31,14 @@ struct CommandRow {
     // The key that runs the command, as wx spells accelerators ("Ctrl+S",
     // "F5", "Shift+F5"); empty for none.
     std::u16string key;
+    // A second key for the same command ("Ctrl+Insert" beside "Ctrl+C").
+    std::u16string alternateKey;
     // False when the key belongs to whichever editor has the focus (cut,
     // copy, undo, ...): the frame shows it but does not take it.
     bool frameKey = true;
-    // An art name of wxArtProvider ("wxART_NEW"); empty gives a plain tile.
+    // The icon: a freedesktop icon name the desktop theme provides
+    // ("edit-copy"), or the name of one of the program's own icons
+    // ("lumivaret-build"); empty gives a lettered tile.
     std::string icon;
 
     std::function<void(int id)> run;

@@ -6,17 +6,25 @@
 // its command rows, pane contents, document views and start-up steps, and
 // subscribes to the events it cares about. Afterwards it reaches the frame
 // only through the services below. Everything here is called on the UI
-// thread, except PostStatus and Busy, which any thread may use.
+// thread, except PostStatus, Busy, Bridge and RunCompileGuarded, which any
+// thread may use: a worker reaches the frame only through Bridge(), which
+// hands copies of its calls to the UI thread.
 
 #include "shell/api/AppGlobals.h"
 #include "shell/api/CommandTable.h"
 #include "shell/api/DocumentKinds.h"
+#include "shell/api/ReferenceHit.h"
+#include "shell/api/IScriptViews.h"
+#include "shell/api/IShellBridge.h"
+#include "shell/api/NavigationHistory.h"
 #include "shell/api/ShellEvents.h"
 #include "shell/api/WindowMessages.h"
 
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class wxWindow;
@@ -34,7 +42,26 @@ public:
     virtual std::u16string ProjectFilePath() const = 0;
     // Loads the project file into the IDE; false when it cannot.
     virtual bool LoadProject(std::u16string_view path) = 0;
+    // The project's entry file; empty when it has none.
+    virtual std::u16string EntryFilePath() const { return {}; }
+    // True when the project's sources use the English keywords.
+    virtual bool UsesEnglishKeywords() const { return false; }
+    // Asks for a project file and loads it; false when cancelled or it
+    // cannot be loaded.
+    virtual bool OpenProjectDialog() { return false; }
 };
+
+// Thrown by a compile step when the engine's compiler ran out of nesting
+// depth (a source with too many nested blocks); RunCompileGuarded turns it
+// into a failed compile and a message to the user.
+class CompileStackOverflow : public std::runtime_error {
+public:
+    CompileStackOverflow() : std::runtime_error("compile nesting too deep") {}
+};
+
+inline constexpr std::u16string_view kCompileStackOverflowText
+    = u"可能是因为语句嵌套过多造成,比如嵌套了多层if语句,请仔细检查源码";
+inline constexpr std::u16string_view kCompileStackOverflowCaption = u"堆栈异常崩溃";
 
 // Steps of the environment set-up that belong to features.
 struct StartupSteps {
@@ -70,6 +97,8 @@ public:
     // classes); the shell's read-only views serve until one is set.
     virtual void SetDocumentClasses(DocumentKind kind, wxClassInfo* document, wxClassInfo* view) = 0;
     virtual void SetProjectProvider(IProjectProvider* provider) = 0;
+    // The script editor's services (nullptr: none).
+    virtual void SetScriptViews(IScriptViews* views) = 0;
 
     // ---- services ----
     // The open project; an empty provider (no project, none loadable)
@@ -95,8 +124,6 @@ public:
     // (other paths are ignored), or removes every entry equal to the path.
     virtual void AddToRecentFileList(std::u16string_view path) = 0;
     virtual void RemoveRecentFile(std::u16string_view path) = 0;
-    // Saves every modified editor document.
-    virtual void SaveAllDocuments() = 0;
     // Closes, without saving, the script documents or, with allKinds, the
     // documents of every editor and page kind: what a project switch closes.
     virtual void CloseEditorDocuments(bool allKinds) = 0;
@@ -112,6 +139,63 @@ public:
     virtual void SetFileSizeStatus(long long size) = 0;
     // The main frame, for parents of dialogs; nullptr before it exists.
     virtual wxWindow* FrameWindow() = 0;
+
+    // ---- frame services (UI thread) ----
+    // Any thread: the worker's way to the frame.
+    virtual IShellBridge& Bridge() = 0;
+    // Status pane 120 with its tooltip.
+    virtual void SetStatusText(std::u16string_view text, std::u16string_view tip) = 0;
+    // Adds (true) or removes (false) the status bar's progress bar; moves it.
+    virtual void ShowProgressBar(bool show) = 0;
+    virtual void SetProgressPos(int position) = 0;
+    // A row of the output list; a marked row is drawn in the jump colour
+    // (the first 128 marks after the list was last emptied).
+    virtual void AddOutputLine(std::u16string_view text, bool mark) = 0;
+    // Shows the output pane's find list emptied and lists the hits there on
+    // a worker (the hits are copied; rows reach the list on the UI thread).
+    virtual void StartFindReferences(std::vector<ReferenceHit> hits) = 0;
+    // Shows all five panes without activating them.
+    virtual void ShowAllPanes() = 0;
+    virtual void ShowFunctionDescriptionPane() = 0;
+    // Saves every script view that has a file (through the script views; until
+    // they are set, every modified document saves itself); publishes
+    // DocumentSaved for each file the script views wrote. True (also when
+    // some file could not be written).
+    virtual bool SaveAllDocuments() = 0;
+    // Goes to the entry file's function of that name (letter case ignored),
+    // or inserts the catalogue's default interface of the name at the caret
+    // of the entry file's view. False when there is no entry file, no view
+    // comes up or there is nothing to insert.
+    virtual bool GoToEntryFileFunction(std::u16string_view name) = 0;
+    // Asks for a project file and opens it; on success the title shows the
+    // project and the navigation history starts empty.
+    virtual bool OpenProjectFromDialog() = 0;
+    virtual NavigationHistory& Navigation() = 0;
+    // Only for ".t" files (any letter case) already open in a script view.
+    virtual void NavigateTo(const NavigationEntry& entry) = 0;
+    virtual void RemoveNavigationEntries(std::u16string_view path) = 0;
+    virtual void ClearNavigationHistory() = 0;
+    // Any thread: runs a compile step; a CompileStackOverflow becomes a
+    // failed compile (false) and the message box shown on the UI thread.
+    virtual bool RunCompileGuarded(const std::function<bool()>& compile) = 0;
+
+    // ---- document operations (UI thread) ----
+    // Activates the script view of the file (path compared as IsSamePath
+    // does), opening the file when no view shows it; false when none comes up.
+    virtual bool ActivateScriptView(std::u16string_view path) = 0;
+    // Web files open in their web view, ".t" files in the script view, any
+    // other file with the desktop's program for it.
+    virtual void OpenFileByType(std::u16string_view path) = 0;
+    // Closes every editor and the start page (each document's own close
+    // handling runs), then empties the symbol tables.
+    virtual void CloseAllEditorDocuments() = 0;
+    // Closes the first editor showing the file, without saving.
+    virtual void CloseDocumentsOfFile(std::u16string_view path) = 0;
+    // The first editor showing the old path takes the new path.
+    virtual void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) = 0;
+    // Web editors whose file lies in the old folder take the new folder.
+    virtual void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) = 0;
+    virtual void OpenStartPage() = 0;
 };
 
 class IFeature {

@@ -5,6 +5,7 @@
 #include "shell/core/MainSettings.h"
 #include "shell/core/SavedAccount.h"
 
+#include "platform/desktop/FileTypeRegistration.h"
 #include "platform/profile/ProfileStore.h"
 #include "shell/core/AppState.h"
 #include "support/text/PathHelpers.h"
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -43,9 +45,9 @@ bool makeBackupFolders(const EnvironmentHooks& hooks)
         std::u16string_view name;
         std::u16string_view failure;
     } folders[] = {
-        {&g_App.BackupBaseDir, g_App.strAppDir, u"bak", kBackupFolderFailedText},
+        {&g_App.BackupBaseDir, g_App.strDataDir, u"bak", kBackupFolderFailedText},
         {&g_App.ManualBackupRoot, {}, kProductName, kProductBackupFolderFailedText},
-        {&g_App.AutoBackupBaseDir, g_App.strAppDir, u"autobak", kBackupFolderFailedText},
+        {&g_App.AutoBackupBaseDir, g_App.strDataDir, u"autobak", kBackupFolderFailedText},
         {&g_App.AutoBackupRoot, {}, kProductName, kProductBackupFolderFailedText},
     };
     const std::u16string* previous = nullptr;
@@ -66,7 +68,7 @@ bool makeBackupFolders(const EnvironmentHooks& hooks)
 // A missing settings file starts as a UTF-16LE byte-order mark alone.
 void ensureSettingsFile(const EnvironmentHooks& hooks)
 {
-    g_App.strSettingsFile = JoinPath(g_App.strAppDir, u"MainSettings.ini");
+    g_App.strSettingsFile = JoinPath(g_App.strDataDir, u"MainSettings.ini");
     if (pathExists(g_App.strSettingsFile))
         return;
     if (!platform::ProfileStore::ReplaceFileAtomically(ToFileSystemPath(g_App.strSettingsFile), "\xFF\xFE"))
@@ -74,6 +76,29 @@ void ensureSettingsFile(const EnvironmentHooks& hooks)
 }
 
 } // namespace
+
+std::u16string ChooseDataFolder(std::u16string_view programFolder, std::u16string_view dataHome,
+                                bool programFolderWritable)
+{
+    if (programFolderWritable)
+        return std::u16string(programFolder);
+    return JoinPath(dataHome, kProductName);
+}
+
+bool IsFolderWritable(std::u16string_view folder)
+{
+    return ::access(ToFileSystemPath(folder).c_str(), W_OK | X_OK) == 0;
+}
+
+std::u16string CatalogFilePath(std::u16string_view programFolder, std::u16string_view dataFolder)
+{
+    if (dataFolder != programFolder) {
+        const std::u16string downloaded = JoinPath(dataFolder, u"api.json");
+        if (pathExists(downloaded))
+            return downloaded;
+    }
+    return JoinPath(programFolder, u"api.json");
+}
 
 EnvironmentOutcome InitAppEnvironment(const EnvironmentHooks& hooks)
 {
@@ -83,7 +108,14 @@ EnvironmentOutcome InitAppEnvironment(const EnvironmentHooks& hooks)
 
     if (hooks.steps.loadTables)
         hooks.steps.loadTables(g_App.strAppDir);
-    const std::u16string catalogPath = JoinPath(g_App.strAppDir, u"api.json");
+    g_App.strDataDir = ChooseDataFolder(g_App.strAppDir,
+                                        FromFileSystemPath(platform::FileTypeRegistration::DataFolder()),
+                                        IsFolderWritable(g_App.strAppDir));
+    if (g_App.strDataDir != g_App.strAppDir) {
+        std::error_code error;
+        std::filesystem::create_directories(ToFileSystemPath(g_App.strDataDir), error);
+    }
+    const std::u16string catalogPath = CatalogFilePath(g_App.strAppDir, g_App.strDataDir);
     if (!pathExists(catalogPath)) {
         show(hooks, kCatalogMissingText);
         return EnvironmentOutcome::CatalogMissing;

@@ -37,6 +37,17 @@ inline constexpr std::u16string_view kProductBackupFolderFailedText = u"创建Lu
 inline constexpr std::u16string_view kSettingsFileFailedText
     = u"无法创建设置文件MainSettings.ini,本次修改的设置不会被保存";
 
+// The folder for the IDE's writable data: the program folder when it is
+// writable, else <dataHome>/Lumivaret.
+std::u16string ChooseDataFolder(std::u16string_view programFolder, std::u16string_view dataHome,
+                                bool programFolderWritable);
+// True when the process may create files in the folder.
+bool IsFolderWritable(std::u16string_view folder);
+// The catalogue to load: a downloaded "api.json" in the data folder when
+// there is one (and the data folder is not the program folder), else the
+// one shipped in the program folder.
+std::u16string CatalogFilePath(std::u16string_view programFolder, std::u16string_view dataFolder);
+
 // Runs the set-up. The program folder is the one already set through
 // SetAppDir, else the running executable's folder. Each failure shows its
 // message through the hooks; a catalogue failure ends the set-up at once,

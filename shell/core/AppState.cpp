@@ -102,6 +102,7 @@ void ResetEditorFontSettings()
 
 void ClearAppPaths()
 {
+    g_App.strDataDir.clear();
     g_App.strSettingsFile.clear();
     g_App.BackupBaseDir.clear();
     g_App.ManualBackupRoot.clear();

@@ -10,45 +10,74 @@ namespace {
 struct RowLooks {
     int id;
     const char16_t* key;  // nullptr: none
-    const char* icon;     // nullptr: a plain tile
-    bool frameKey = true; // false: the focused editor handles the key itself
+    const char* icon;     // nullptr: a lettered tile
+    // false: the key belongs to the focused editor (or to the keys the
+    // application takes first); the row only shows it.
+    bool frameKey = true;
+    const char16_t* alternateKey = nullptr;
 };
 
-// Keys and icons of the commands; every other command gets a plain tile.
-// The editing keys belong to whichever editor has the focus.
+// Keys and icons of the commands. The frame's own keys are the
+// accelerator table; the others are the script editor's keys and the
+// debug keys, shown in the tooltips. Icons named "lumivaret-..." are the
+// program's own; the others come from the desktop's icon theme.
 constexpr RowLooks kLooks[] = {
-    {ID_FILE_NEW, u"Ctrl+N", "wxART_NEW"},
-    {ID_FILE_OPEN, u"Ctrl+O", "wxART_FILE_OPEN"},
-    {ID_FILE_SAVE, u"Ctrl+S", "wxART_FILE_SAVE"},
-    {ID_FILE_CLOSE, u"Ctrl+F4", "wxART_CLOSE"},
-    {ID_APP_EXIT, u"Ctrl+Q", "wxART_QUIT"},
-    {ID_APP_ABOUT, u"F1", "wxART_HELP"},
-    {ID_FILE_RECENT_LIST, nullptr, "wxART_FILE_OPEN"},
-    {ID_EDIT_CUT, u"Ctrl+X", "wxART_CUT", false},
-    {ID_EDIT_COPY, u"Ctrl+C", "wxART_COPY", false},
-    {ID_EDIT_PASTE, u"Ctrl+V", "wxART_PASTE", false},
-    {ID_EDIT_DELETE, u"Delete", "wxART_DELETE", false},
-    {ID_EDIT_SELECT_ALL, u"Ctrl+A", nullptr, false},
-    {ID_EDIT_UNDO, u"Ctrl+Z", "wxART_UNDO", false},
-    {ID_EDIT_REDO, u"Ctrl+R", "wxART_REDO", false},
-    {ID_EDIT_FIND, u"Ctrl+F", "wxART_FIND_AND_REPLACE"},
-    {ID_EDIT_ADDCOMMENT, u"Ctrl+K", nullptr, false},
-    {ID_EDIT_REMOVECOMMENT, u"Ctrl+L", nullptr, false},
-    {ID_EDIT_TOGGLEFOLDALL, u"Ctrl+M", nullptr, false},
-    {ID_EDIT_GOBACK, u"Ctrl+Left", "wxART_GO_BACK", false},
-    {ID_EDIT_GOFORWARD, u"Ctrl+Right", "wxART_GO_FORWARD", false},
-    {ID_KX_TYPESETTING, u"F2", nullptr},
-    {ID_FIND_ALL_REFERENCES, u"Ctrl+Y", nullptr},
-    {ID_KX_COMPILE, u"Ctrl+F7", nullptr},
-    {ID_KX_BUILD, u"Ctrl+B", nullptr},
-    {ID_KX_OPENBUILD, nullptr, "wxART_FOLDER_OPEN"},
-    {ID_DEBUG_START, u"F5", nullptr},
-    {ID_DEBUG_STOP, u"Shift+F5", nullptr},
-    {ID_DEBUG_STEP_OVER, u"F7", nullptr},
-    {ID_DEBUG_STEP, u"F8", nullptr},
-    {ID_DEBUG_TOGGLE_BREAKPOINT, u"F9", nullptr},
-    {ID_KX_OPENSTARTVIEW, nullptr, "wxART_GO_HOME"},
-    {ID_KX_BAKMANAGER, nullptr, "wxART_HARDDISK"},
+    {ID_FILE_NEW, u"Ctrl+N", "document-new"},
+    {ID_FILE_OPEN, u"Ctrl+O", "document-open"},
+    {ID_FILE_SAVE, u"Ctrl+S", "document-save"},
+    {ID_FILE_CLOSE, nullptr, "window-close"},
+    {ID_APP_EXIT, nullptr, "application-exit"},
+    {ID_APP_ABOUT, nullptr, "help-about"},
+    {ID_FILE_RECENT_LIST, nullptr, "document-open-recent"},
+    {ID_VIEW_LOOKS, nullptr, "lumivaret-looks"},
+    {ID_VIEW_MORE, nullptr, "lumivaret-panes"},
+    {ID_EDIT_CUT, u"Ctrl+X", "edit-cut", true, u"Shift+Delete"},
+    {ID_EDIT_COPY, u"Ctrl+C", "edit-copy", true, u"Ctrl+Insert"},
+    {ID_EDIT_PASTE, u"Ctrl+V", "edit-paste", true, u"Shift+Insert"},
+    {ID_EDIT_DELETE, nullptr, "edit-delete"},
+    {ID_EDIT_SELECT_ALL, u"Ctrl+A", "edit-select-all", false},
+    {ID_EDIT_UNDO, u"Ctrl+Z", "edit-undo", true, u"Alt+Back"},
+    {ID_EDIT_REDO, u"Ctrl+R", "edit-redo"},
+    {ID_EDIT_FIND, u"Ctrl+F", "edit-find-replace"},
+    {ID_EDIT_ADDCOMMENT, u"Ctrl+K", "lumivaret-comment", false},
+    {ID_EDIT_REMOVECOMMENT, u"Ctrl+L", "lumivaret-uncomment", false},
+    {ID_EDIT_TOGGLEFOLDALL, u"Ctrl+M", "lumivaret-fold", false},
+    {ID_EDIT_GOBACK, u"Ctrl+Left", "go-previous", false},
+    {ID_EDIT_GOFORWARD, u"Ctrl+Right", "go-next", false},
+    {ID_KX_TYPESETTING, u"F2", "lumivaret-typesetting", false},
+    {ID_FIND_ALL_REFERENCES, u"Ctrl+Y", "lumivaret-references"},
+    {ID_KX_COMPILE, nullptr, "lumivaret-compile"},
+    {ID_KX_BUILD, nullptr, "lumivaret-build"},
+    {ID_KX_CLEAR, nullptr, "lumivaret-clean"},
+    {ID_KX_OPENBUILD, nullptr, "folder-open"},
+    {ID_BTN_UPLOADLMVPAKEAGE, nullptr, "lumivaret-upload"},
+    {ID_DEBUG_START, u"F5", "lumivaret-debug-start", false},
+    {ID_DEBUG_STOP, u"Shift+F5", "lumivaret-debug-stop", false},
+    {ID_DEBUG_STEP_OVER, u"F7", "lumivaret-debug-step-over", false},
+    {ID_DEBUG_STEP, u"F8", "lumivaret-debug-step", false},
+    {ID_DEBUG_TOGGLE_BREAKPOINT, u"F9", "lumivaret-breakpoint", false},
+    {ID_DEBUG_CLEAR_BREAKPOINTS, nullptr, "lumivaret-breakpoints-clear"},
+    {ID_KX_OPENSTARTVIEW, nullptr, "lumivaret-examples"},
+    {ID_KX_OPENVIPVIEW, nullptr, "user-desktop"},
+    {ID_KX_REAL_BAK, nullptr, "lumivaret-backup"},
+    {ID_KX_BAKMANAGER, nullptr, "lumivaret-backup-manager"},
+    {ID_BTN_ENTOCH, nullptr, "lumivaret-en-to-zh"},
+    {ID_BTN_CHTOEN, nullptr, "lumivaret-zh-to-en"},
+    {ID_BUTTON_KXSETTING, nullptr, "lumivaret-options"},
+    {ID_BTN_UPDATALIB, nullptr, "lumivaret-update-library"},
+    {ID_BTN_COMTESTTOOLS, nullptr, "lumivaret-test-tool"},
+    {ID_BTN_COMTOOLS, nullptr, "lumivaret-component-viewer"},
+    {ID_BTN_PACKGEFILES, nullptr, "lumivaret-packager"},
+    {ID_BTN_INSTALLLMV, nullptr, "lumivaret-upload-settings"},
+    {ID_BTN_TLLINFO, nullptr, "lumivaret-module-description"},
+    {ID_VIEW_PROJFILE, nullptr, "lumivaret-pane-project"},
+    {ID_VIEW_CLASSVIEW, nullptr, "lumivaret-pane-library"},
+    {ID_VIEW_OUTPUTWND, nullptr, "lumivaret-pane-output"},
+    {ID_VIEW_PROPERTIESWND, nullptr, "lumivaret-pane-properties"},
+    {ID_VIEW_DECFUNWNDS, nullptr, "lumivaret-pane-description"},
+    {ID_VIEW_STATUS_BAR, nullptr, "lumivaret-status-bar"},
+    {ID_NEXT_PANE, u"F6", nullptr},
+    {ID_PREV_PANE, u"Shift+F6", nullptr},
 };
 
 const RowLooks* looksOf(int id)
@@ -69,7 +98,12 @@ CommandRow rowFor(int id, std::u16string_view label)
     if (const RowLooks* looks = looksOf(id)) {
         if (looks->key) {
             row.key = looks->key;
-            row.tip += u" (" + row.key + u")";
+            row.tip += u" (" + row.key;
+            if (looks->alternateKey) {
+                row.alternateKey = looks->alternateKey;
+                row.tip += u", " + row.alternateKey;
+            }
+            row.tip += u")";
         }
         if (looks->icon)
             row.icon = looks->icon;
@@ -127,8 +161,12 @@ void AddShellCommandRows(IShell& shell)
             }
         }
     }
+    for (const RibbonButtonSpec& button : TabRowButtons()) {
+        if (!table.Find(button.id))
+            table.Add(rowFor(button.id, button.label));
+    }
     // The looks are one range, added by the frame.
-    for (const auto menu : {ViewMoreMenu(), KeyOnlyCommands()}) {
+    for (const auto menu : {ViewMoreMenu(), KeyOnlyCommands(), FrameOnlyCommands()}) {
         for (const MenuItemSpec& item : menu)
             table.Add(rowFor(item.id, item.label));
     }

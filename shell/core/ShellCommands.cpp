@@ -14,13 +14,17 @@ constexpr RibbonButtonSpec kFileButtons[] = {
     {ID_FILE_RECENT_LIST, u"最近使用的文档", RibbonButtonKind::Dropdown},
     {ID_APP_EXIT, u"退出"},
 };
-constexpr RibbonButtonSpec kAppearanceButtons[] = {
+constexpr RibbonButtonSpec kTabRowButtons[] = {
     {ID_VIEW_LOOKS, u"皮肤", RibbonButtonKind::Dropdown},
     {ID_APP_ABOUT, u"关于"},
 };
+constexpr RibbonButtonSpec kQuickAccessButtons[] = {
+    {ID_FILE_NEW, u"新建"},
+    {ID_FILE_OPEN, u"打开"},
+    {ID_FILE_SAVE, u"保存"},
+};
 constexpr RibbonPanelSpec kFilePanels[] = {
     {u"文件", kFileButtons},
-    {u"外观", kAppearanceButtons},
 };
 
 constexpr RibbonButtonSpec kViewButtons[] = {
@@ -95,7 +99,27 @@ constexpr MenuItemSpec kKeyOnlyCommands[] = {
     {ID_FIND_ALL_REFERENCES, u"查找所有引用"},
 };
 
+constexpr MenuItemSpec kFrameOnlyCommands[] = {
+    {ID_NEXT_PANE, u"下一窗格"},
+    {ID_PREV_PANE, u"上一窗格"},
+};
+
 } // namespace
+
+std::span<const RibbonButtonSpec> TabRowButtons()
+{
+    return kTabRowButtons;
+}
+
+std::span<const RibbonButtonSpec> QuickAccessButtons()
+{
+    return kQuickAccessButtons;
+}
+
+std::span<const MenuItemSpec> FrameOnlyCommands()
+{
+    return kFrameOnlyCommands;
+}
 
 std::span<const MenuItemSpec> KeyOnlyCommands()
 {
@@ -127,7 +151,11 @@ std::u16string_view CommandLabel(int id)
             }
         }
     }
-    for (const auto menu : {ViewMoreMenu(), LookMenu()}) {
+    for (const RibbonButtonSpec& button : kTabRowButtons) {
+        if (button.id == id)
+            return button.label;
+    }
+    for (const auto menu : {ViewMoreMenu(), LookMenu(), KeyOnlyCommands(), FrameOnlyCommands()}) {
         for (const MenuItemSpec& item : menu) {
             if (item.id == id)
                 return item.label;

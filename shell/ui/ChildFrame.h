@@ -1,7 +1,7 @@
 #pragma once
 
 // The MDI child frame every document window opens in: a tab of the main
-// frame's document area.
+// frame's document area, with the icon of its kind of document.
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
@@ -11,4 +11,13 @@ using CChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFra
 class CChildFrame : public CChildFrameBase {
 public:
     CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+
+#ifdef __WXGTK__
+    // The tab is a top-level window class living inside the notebook, so
+    // its GTK widget is a plain container. The top-level realisation
+    // treats that widget as a GtkWindow (window decorations, resize grip)
+    // and GTK prints critical errors for each tab; only the plain window's
+    // realisation applies to a tab.
+    void GTKHandleRealized() override;
+#endif
 };

@@ -3,6 +3,7 @@
 #include "shell/core/AppState.h"
 #include "shell/api/DocumentKinds.h"
 #include "shell/ui/ChildFrame.h"
+#include "shell/ui/IconLibrary.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/app.h>
@@ -41,6 +42,11 @@ wxWindow* OpenChildFrame(wxDocument* document, wxView* view, const wxString& tit
     if (!parent)
         return nullptr;
     auto* frame = new CChildFrame(document, view, parent, title.empty() ? document->GetUserReadableName() : title);
+    // The tab's icon tells scripts, web files and pages apart.
+    const std::u16string path = FromWx(document->GetFilename());
+    const char* icon = WebDocumentKindFor(path) ? "doc-web" : path.empty() ? "doc-start" : "doc-script";
+    if (wxAuiNotebook* tabs = parent->GetNotebook(); tabs && tabs->GetPageIndex(frame) != wxNOT_FOUND)
+        tabs->SetPageBitmap(static_cast<size_t>(tabs->GetPageIndex(frame)), OwnIcon(icon, 16));
     view->SetFrame(frame);
     return frame;
 }

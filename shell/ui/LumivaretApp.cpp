@@ -3,6 +3,8 @@
 #include "shell/core/AppState.h"
 #include "shell/core/AppEnvironment.h"
 #include "shell/core/CommandLine.h"
+#include "shell/core/DocumentRules.h"
+#include "shell/core/FrameKeys.h"
 #include "shell/core/FrameTitle.h"
 #include "shell/core/MainSettings.h"
 #include "shell/core/ShellCommands.h"
@@ -12,7 +14,10 @@
 #include "shell/ui/WxText.h"
 
 #include "platform/desktop/FileTypeRegistration.h"
+#include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
+
+#include <wx/aui/aui.h>
 
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -69,14 +74,12 @@ bool CLumivaretApp::OnInit()
     g_fontGui = wxFont(wxFontInfo(9).FaceName(ToWx(u"新宋体")));
 
     m_shell = std::make_unique<ShellHost>();
-    m_shell->SetDocumentOpener([this](DocumentKind kind, std::u16string_view path) {
-        return OpenDocumentFile(kind, path) != nullptr;
-    });
+    m_shell->AttachDocuments(this);
     ShellHost::AppServices services;
     services.addToRecentFileList = [this](std::u16string_view path) { AddToRecentFileList(path); };
     services.removeRecentFile = [this](std::u16string_view path) { RemoveRecentFile(path); };
     services.saveAllDocuments = [this] { SaveAllEditorDocuments(); };
-    services.closeEditorDocuments = [this](bool allKinds) { CloseAllEditorDocuments(allKinds); };
+    services.closeEditorDocuments = [this](bool allKinds) { CloseEditorDocuments(allKinds); };
     m_shell->SetAppServices(std::move(services));
     AddShellCommandRows(*m_shell);
     InstallAppCommands();
@@ -146,6 +149,33 @@ void CLumivaretApp::OnTerminateSignal(int)
 {
     if (CMainFrame* frame = static_cast<CLumivaretApp*>(wxTheApp)->MainFrame())
         frame->Close(true);
+}
+
+int CLumivaretApp::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if ((type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP) || !m_mainFrame || !m_shell)
+        return Event_Skip;
+    const auto& key = static_cast<wxKeyEvent&>(event);
+    const int code = key.GetKeyCode();
+    const int functionKey = code >= WXK_F1 && code <= WXK_F12 ? code - WXK_F1 + 1 : 0;
+    if (!functionKey)
+        return Event_Skip;
+    const FrameKeyAction action = FilterFrameKey(type == wxEVT_KEY_UP ? KeyPhase::Up : KeyPhase::Down, functionKey,
+                                                 key.ShiftDown(), m_shell->Project().IsProjectOpen());
+    switch (action.kind) {
+    case FrameKeyAction::Kind::OpenHelp:
+        m_mainFrame->OpenToolHelp();
+        return Event_Processed;
+    case FrameKeyAction::Kind::RunCommand:
+        // A command that cannot run now (the debugger is dormant) still
+        // takes its key.
+        m_shell->Commands().Run(action.command);
+        return Event_Processed;
+    case FrameKeyAction::Kind::PassOn:
+        break;
+    }
+    return Event_Skip;
 }
 
 int CLumivaretApp::OnExit()
@@ -220,7 +250,7 @@ void CLumivaretApp::SaveAllEditorDocuments()
     }
 }
 
-void CLumivaretApp::CloseAllEditorDocuments(bool allKinds)
+void CLumivaretApp::CloseEditorDocuments(bool allKinds)
 {
     if (!m_docManager)
         return;
@@ -256,6 +286,162 @@ void CLumivaretApp::OpenStartPage()
         return;
     }
     OpenDocumentFile(DocumentKind::StartPage, u"");
+}
+
+// ---- document operations ------------------------------------------------
+
+std::vector<wxDocument*> CLumivaretApp::DocumentsOf(DocumentKind kind) const
+{
+    std::vector<wxDocument*> documents;
+    wxDocTemplate* docTemplate = Template(kind);
+    if (!m_docManager || !docTemplate)
+        return documents;
+    for (wxDocument* document : m_docManager->GetDocumentsVector()) {
+        if (document->GetDocumentTemplate() == docTemplate)
+            documents.push_back(document);
+    }
+    return documents;
+}
+
+wxDocument* CLumivaretApp::FindDocumentOf(DocumentKind kind, std::u16string_view path) const
+{
+    for (wxDocument* document : DocumentsOf(kind)) {
+        if (IsSamePath(FromWx(document->GetFilename()), path))
+            return document;
+    }
+    return nullptr;
+}
+
+void CLumivaretApp::ActivateView(wxView* view)
+{
+    if (!view)
+        return;
+    if (auto* child = wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame))
+        child->Activate();
+    view->Activate(true);
+}
+
+bool CLumivaretApp::OpenDocument(DocumentKind kind, std::u16string_view path)
+{
+    return OpenDocumentFile(kind, path) != nullptr;
+}
+
+void CLumivaretApp::OpenScriptFile(std::u16string_view path)
+{
+    if (wxDocument* document = FindDocumentOf(DocumentKind::Script, path)) {
+        ActivateView(document->GetFirstView());
+        return;
+    }
+    OpenDocumentFile(DocumentKind::Script, path);
+}
+
+bool CLumivaretApp::ActivateScriptView(std::u16string_view path)
+{
+    OpenScriptFile(path);
+    wxDocument* document = FindDocumentOf(DocumentKind::Script, path);
+    if (!document || !document->GetFirstView())
+        return false;
+    ActivateView(document->GetFirstView());
+    return true;
+}
+
+bool CLumivaretApp::ActivateOpenScriptViews(std::u16string_view path)
+{
+    wxView* last = nullptr;
+    for (wxDocument* document : DocumentsOf(DocumentKind::Script)) {
+        if (!IsSamePath(FromWx(document->GetFilename()), path))
+            continue;
+        for (wxView* view : document->GetViewsVector()) {
+            ActivateView(view);
+            last = view;
+        }
+    }
+    // The last view found is the one left active.
+    return last != nullptr;
+}
+
+void CLumivaretApp::OpenWebFileInTemplate(DocumentKind kind, std::u16string_view path)
+{
+    if (wxDocument* document = FindDocumentOf(kind, path)) {
+        ActivateView(document->GetFirstView());
+        return;
+    }
+    OpenDocumentFile(kind, path);
+}
+
+// A ".t" file opens in this IDE's own script view rather than being handed
+// to the desktop, which would start a second copy of the IDE for it.
+void CLumivaretApp::OpenFileByType(std::u16string_view path)
+{
+    switch (OpenTargetFor(path)) {
+    case OpenTarget::Script: OpenScriptFile(path); break;
+    case OpenTarget::Php: OpenWebFileInTemplate(DocumentKind::Php, path); break;
+    case OpenTarget::Css: OpenWebFileInTemplate(DocumentKind::Css, path); break;
+    case OpenTarget::JavaScript: OpenWebFileInTemplate(DocumentKind::JavaScript, path); break;
+    case OpenTarget::Desktop: wxLaunchDefaultApplication(ToWx(path)); break;
+    }
+}
+
+void CLumivaretApp::CloseAllEditorDocuments()
+{
+    for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::StartPage, DocumentKind::Php,
+                                    DocumentKind::Css, DocumentKind::JavaScript}) {
+        for (wxDocument* document : DocumentsOf(kind)) {
+            if (document->Close())
+                document->DeleteAllViews();
+        }
+    }
+}
+
+void CLumivaretApp::CloseDocumentsOfFile(std::u16string_view path)
+{
+    for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::Php, DocumentKind::Css,
+                                    DocumentKind::JavaScript}) {
+        if (wxDocument* document = FindDocumentOf(kind, path)) {
+            // Without asking to save: the file is gone. Each document has
+            // one editor, so its views go with it.
+            document->Modify(false);
+            document->DeleteAllViews();
+            return;
+        }
+    }
+}
+
+void CLumivaretApp::RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath)
+{
+    for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::Php, DocumentKind::Css,
+                                    DocumentKind::JavaScript}) {
+        if (wxDocument* document = FindDocumentOf(kind, oldPath)) {
+            document->SetFilename(ToWx(newPath), true);
+            document->SetTitle(wxFileNameFromPath(ToWx(newPath)));
+            document->UpdateAllViews();
+            return;
+        }
+    }
+}
+
+void CLumivaretApp::RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder)
+{
+    for (const DocumentKind kind : {DocumentKind::Php, DocumentKind::Css, DocumentKind::JavaScript}) {
+        for (wxDocument* document : DocumentsOf(kind)) {
+            if (const auto renamed = PathInRenamedFolder(FromWx(document->GetFilename()), oldFolder, newFolder)) {
+                document->SetFilename(ToWx(*renamed), true);
+                document->UpdateAllViews();
+            }
+        }
+    }
+}
+
+bool CLumivaretApp::IsScriptViewActive() const
+{
+    wxDocument* document = m_docManager ? m_docManager->GetCurrentDocument() : nullptr;
+    return document && document->GetDocumentTemplate() == Template(DocumentKind::Script);
+}
+
+wxView* CLumivaretApp::FindFirstScriptView() const
+{
+    const std::vector<wxDocument*> documents = DocumentsOf(DocumentKind::Script);
+    return documents.empty() ? nullptr : documents.front()->GetFirstView();
 }
 
 void CLumivaretApp::ProcessCommandLine()
@@ -365,4 +551,20 @@ void CLumivaretApp::InstallAppCommands()
     table.Add(std::move(list));
 
     table.Install(CommandId::ID_KX_OPENSTARTVIEW, [this](int) { OpenStartPage(); }, [](int) { return true; });
+
+    // The keyword conversions act on the active script view: they are
+    // disabled while the start page or a web editor is in front.
+    for (const int id : {CommandId::ID_BTN_ENTOCH, CommandId::ID_BTN_CHTOEN}) {
+        CommandRow row = *table.Find(id);
+        row.enabled = [this](int) { return IsScriptViewActive(); };
+        table.Add(std::move(row));
+    }
+    // The caret-position element of the status bar opens the go-to-line
+    // dialog (the script editor's); it needs a script view.
+    CommandRow caret;
+    caret.id = CommandId::ID_STATUS_CARET;
+    caret.label = u"位置";
+    caret.tip = u"位置";
+    caret.enabled = [this](int) { return FindFirstScriptView() != nullptr; };
+    table.Add(std::move(caret));
 }

@@ -23,12 +23,15 @@
 
 class CMainFrame;
 
-class CLumivaretApp : public wxApp {
+class CLumivaretApp : public wxApp, public IDocumentSide {
 public:
     CLumivaretApp();
 
     bool OnInit() override;
     int OnExit() override;
+    // The keys the main frame takes before any window: F1, and with a
+    // project open F5, F7, F8 and Shift+F5.
+    int FilterEvent(wxEvent& event) override;
 
     // A feature to wire in at the next start (before OnInit).
     void AddFeature(std::unique_ptr<IFeature> feature);
@@ -43,12 +46,33 @@ public:
     // the file. The document is shown; nullptr when it cannot be opened.
     wxDocument* OpenDocumentFile(DocumentKind kind, std::u16string_view path);
     // Activates the start page, or opens it when there is none.
-    void OpenStartPage();
+    void OpenStartPage() override;
+
+    // The document operations (IDocumentSide). A view's file is its
+    // document's file; two paths are the same file when IsSamePath says so.
+    bool OpenDocument(DocumentKind kind, std::u16string_view path) override;
+    bool ActivateScriptView(std::u16string_view path) override;
+    bool ActivateOpenScriptViews(std::u16string_view path) override;
+    // Activates the first script view of the file, or opens the file in the
+    // script template.
+    void OpenScriptFile(std::u16string_view path);
+    void OpenFileByType(std::u16string_view path) override;
+    void OpenWebFileInTemplate(DocumentKind kind, std::u16string_view path);
+    void CloseAllEditorDocuments() override;
+    void CloseDocumentsOfFile(std::u16string_view path) override;
+    void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;
+    void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) override;
+    // True when the document in front is a script document.
+    bool IsScriptViewActive() const;
+    // The first view of the first document of the script template.
+    wxView* FindFirstScriptView() const;
+    // The documents of one template, in the order they were opened.
+    std::vector<wxDocument*> DocumentsOf(DocumentKind kind) const;
     // Saves every modified document.
     void SaveAllEditorDocuments();
     // Closes (without saving) the script documents or, with allKinds, the
     // script, start-page, PHP, CSS and JavaScript documents.
-    void CloseAllEditorDocuments(bool allKinds);
+    void CloseEditorDocuments(bool allKinds);
 
     // Loads a project into the main frame; false when it cannot (also while
     // projects cannot be opened at all).
@@ -76,6 +100,9 @@ private:
     // threads are joined and the debugger events removed.
     static void OnTerminateSignal(int signal);
     void ProcessCommandLine();
+    // The first document of the template showing the file; nullptr when none.
+    wxDocument* FindDocumentOf(DocumentKind kind, std::u16string_view path) const;
+    static void ActivateView(wxView* view);
 
     std::vector<std::unique_ptr<IFeature>> m_features;
     std::unique_ptr<ShellHost> m_shell;

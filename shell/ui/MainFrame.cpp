@@ -2,22 +2,24 @@
 
 #include "shell/core/AppState.h"
 #include "shell/core/CompletionImages.h"
+#include "shell/core/FrameLayout.h"
 #include "shell/core/FrameTitle.h"
 #include "shell/core/MainSettings.h"
 #include "shell/core/SavedAccount.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/core/RecentProjects.h"
 #include "shell/ui/FrameEvents.h"
+#include "shell/ui/IconLibrary.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/OutputPane.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/config/ConfigStore.h"
-#include "shell/core/AppState.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
 
-#include <wx/listbox.h>
-
+#include <wx/aui/auibook.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -26,7 +28,6 @@
 #include <cstdio>
 
 using namespace CommandId;
-
 
 namespace {
 
@@ -45,6 +46,24 @@ constexpr PaneSpec kPanes[] = {
     {ID_VIEW_CLASSVIEW, u"Lumivaret库", "library"},
 };
 
+const PaneSpec* paneSpec(int id)
+{
+    for (const PaneSpec& spec : kPanes) {
+        if (spec.id == id)
+            return &spec;
+    }
+    return nullptr;
+}
+
+const PaneSpec* paneSpecNamed(std::u16string_view name)
+{
+    for (const PaneSpec& spec : kPanes) {
+        if (support::FromUtf8(spec.name) == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
 int readApplicationLook()
 {
     const auto stored = platform::ConfigStore::ReadInt(RegistryKey::kWorkspace, RegistryKey::kApplicationLook);
@@ -56,6 +75,19 @@ std::u16string formatDecimal(const char* format, long long first, long long seco
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, first, second);
     return support::FromUtf8(buffer);
+}
+
+std::vector<std::u16string_view> split(std::u16string_view text, char16_t separator)
+{
+    std::vector<std::u16string_view> parts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, from);
+        parts.push_back(text.substr(from, at == std::u16string_view::npos ? at : at - from));
+        if (at == std::u16string_view::npos)
+            return parts;
+        from = at + 1;
+    }
 }
 
 } // namespace
@@ -76,6 +108,7 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
     if (!Create(manager, nullptr, wxID_ANY, ToWx(FormatFrameTitle(u"")), wxDefaultPosition, wxSize(1280, 860)))
         return false;
     SetMinSize(wxSize(800, 560));
+    SetIcon(OwnIcon("app", 32).GetIcon(wxSize(32, 32)));
     if (ReadMainSetting(SettingsKey::kOpen, SettingsKey::kFirst).empty())
         WriteMainSetting(SettingsKey::kOpen, SettingsKey::kFirst, u"FALSE");
 
@@ -101,14 +134,33 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
     LoadCompletionImages(g_App, g_App.strAppDir);
     SetTitle(ToWx(FormatFrameTitle(u"")));
     StartBackgroundThreads();
+    m_normalRect = GetRect();
+    RestoreLayout();
     m_dockManager.Update();
     return true;
 }
 
 bool CMainFrame::CreateDockingWindows()
 {
+    m_groups = {{"projectGroup", nullptr, {ID_VIEW_PROJFILE, ID_VIEW_CLASSVIEW}},
+                {"outputGroup", nullptr, {ID_VIEW_OUTPUTWND, ID_VIEW_DECFUNWNDS}}};
+    for (DockGroup& group : m_groups) {
+        group.book = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(260, 200),
+                                       wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS
+                                           | wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+        group.book->SetName(group.name);
+        KeepTabEventsInside(group.book);
+        // Closing a tab hides its pane, as its toggle does.
+        group.book->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this, book = group.book](wxAuiNotebookEvent& event) {
+            event.Veto();
+            if (wxWindow* page = book->GetPage(static_cast<size_t>(event.GetSelection())))
+                CallAfter([this, id = page->GetId()] { TogglePane(id); });
+        });
+    }
     for (const PaneSpec& spec : kPanes) {
-        auto* pane = new wxPanel(this, spec.id, wxDefaultPosition, wxSize(100, 100),
+        DockGroup* group = GroupOf(spec.id);
+        wxWindow* parent = group ? static_cast<wxWindow*>(group->book) : this;
+        auto* pane = new wxPanel(parent, spec.id, wxDefaultPosition, wxSize(100, 100),
                                  wxTAB_TRAVERSAL | wxCLIP_CHILDREN, wxString::FromAscii(spec.name));
         m_panes[spec.id] = pane;
         FillPane(spec.id, pane);
@@ -124,30 +176,59 @@ bool CMainFrame::CreateMainStatusBar()
     return true;
 }
 
+CMainFrame::DockGroup* CMainFrame::GroupOf(int paneId)
+{
+    for (DockGroup& group : m_groups) {
+        if (std::find(group.paneIds.begin(), group.paneIds.end(), paneId) != group.paneIds.end())
+            return &group;
+    }
+    return nullptr;
+}
+
+const CMainFrame::DockGroup* CMainFrame::GroupOf(int paneId) const
+{
+    return const_cast<CMainFrame*>(this)->GroupOf(paneId);
+}
+
+wxAuiNotebook* CMainFrame::PaneGroup(int paneId) const
+{
+    const DockGroup* group = GroupOf(paneId);
+    return group ? group->book : nullptr;
+}
+
+// The project pane, with the library view tabbed with it and in front, on
+// the left; the output pane with the function description tabbed behind it
+// at the bottom; the properties pane on the right.
 void CMainFrame::DockPanes()
 {
-    auto paneInfo = [](const PaneSpec& spec) {
-        return wxAuiPaneInfo()
-            .Name(wxString::FromAscii(spec.name))
-            .Caption(ToWx(spec.caption))
-            .CloseButton(true)
-            .MaximizeButton(false)
-            .Gripper(false)
-            .Dockable(true)
-            .Floatable(true);
+    for (DockGroup& group : m_groups) {
+        for (const int id : group.paneIds) {
+            const PaneSpec* spec = paneSpec(id);
+            const CommandRow* row = m_shell.Commands().Find(id);
+            group.book->AddPage(m_panes[id], ToWx(spec->caption), false,
+                                CommandIcon(row ? row->icon : std::string(), 16, spec->caption));
+        }
+    }
+    m_groups[0].book->SetSelection(1);
+    m_groups[1].book->SetSelection(0);
+
+    const auto groupInfo = [](const char* name) {
+        return wxAuiPaneInfo().Name(name).CaptionVisible(false).CloseButton(false).Dockable(true).Floatable(true);
     };
-    const auto& project = kPanes[3];
-    const auto& library = kPanes[4];
-    const auto& output = kPanes[0];
-    const auto& description = kPanes[1];
-    const auto& properties = kPanes[2];
-    m_dockManager.AddPane(m_panes[project.id], paneInfo(project).Left().Layer(1).Row(0).Position(0).BestSize(260, 300));
-    m_dockManager.AddPane(m_panes[library.id], paneInfo(library).Left().Layer(1).Row(0).Position(1).BestSize(260, 300));
-    m_dockManager.AddPane(m_panes[output.id], paneInfo(output).Bottom().Layer(0).Row(0).Position(0).BestSize(600, 200));
-    m_dockManager.AddPane(m_panes[description.id],
-                          paneInfo(description).Bottom().Layer(0).Row(0).Position(1).BestSize(400, 200));
-    m_dockManager.AddPane(m_panes[properties.id],
-                          paneInfo(properties).Right().Layer(1).Row(0).Position(0).BestSize(260, 300));
+    m_dockManager.AddPane(m_groups[0].book, groupInfo("projectGroup").Left().Layer(1).BestSize(270, 400));
+    m_dockManager.AddPane(m_groups[1].book, groupInfo("outputGroup").Bottom().Layer(0).BestSize(700, 220));
+    const PaneSpec* properties = paneSpec(ID_VIEW_PROPERTIESWND);
+    const CommandRow* row = m_shell.Commands().Find(ID_VIEW_PROPERTIESWND);
+    m_dockManager.AddPane(m_panes[ID_VIEW_PROPERTIESWND],
+                          wxAuiPaneInfo()
+                              .Name("properties")
+                              .Caption(ToWx(properties->caption))
+                              .Icon(CommandIcon(row ? row->icon : std::string(), 16, properties->caption))
+                              .CloseButton(true)
+                              .MaximizeButton(false)
+                              .Right()
+                              .Layer(1)
+                              .BestSize(240, 300));
 }
 
 void CMainFrame::StartBackgroundThreads()
@@ -169,6 +250,112 @@ void CMainFrame::BindCommands()
     Bind(WM_DESKTOP_ALERT, &CMainFrame::OnDesktopAlert, this);
     Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseFrame, this);
+    const auto rememberNormalRect = [this](wxEvent& event) {
+        if (!IsMaximized() && !IsIconized() && IsShown())
+            m_normalRect = GetRect();
+        event.Skip();
+    };
+    Bind(wxEVT_SIZE, rememberNormalRect);
+    // Coming back to the IDE puts the keyboard focus into the document in
+    // front (its editor), as the user left it.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive())
+            CallAfter([this] { FocusActiveDocument(); });
+    });
+    Bind(wxEVT_MOVE, rememberNormalRect);
+}
+
+// ---- layout ------------------------------------------------------------
+
+// "projectGroup=project,library;library|outputGroup=output;output": each
+// group's tabs in order, then its front tab.
+std::u16string CMainFrame::GroupsText() const
+{
+    std::u16string text;
+    for (const DockGroup& group : m_groups) {
+        if (!text.empty())
+            text += u"|";
+        text += support::FromUtf8(group.name) + u"=";
+        for (size_t page = 0; page < group.book->GetPageCount(); ++page) {
+            if (page)
+                text += u",";
+            text += FromWx(group.book->GetPage(page)->GetName());
+        }
+        text += u";";
+        if (const int selected = group.book->GetSelection(); selected >= 0)
+            text += FromWx(group.book->GetPage(static_cast<size_t>(selected))->GetName());
+    }
+    return text;
+}
+
+void CMainFrame::ApplyGroupsText(std::u16string_view text)
+{
+    for (const std::u16string_view part : split(text, u'|')) {
+        const std::size_t equals = part.find(u'=');
+        const std::size_t semicolon = part.find(u';');
+        if (equals == std::u16string_view::npos || semicolon == std::u16string_view::npos || semicolon < equals)
+            continue;
+        const std::u16string_view name = part.substr(0, equals);
+        for (DockGroup& group : m_groups) {
+            if (support::FromUtf8(group.name) != name)
+                continue;
+            std::vector<int> shown;
+            for (const std::u16string_view paneName : split(part.substr(equals + 1, semicolon - equals - 1), u',')) {
+                const PaneSpec* spec = paneSpecNamed(paneName);
+                if (spec && GroupOf(spec->id) == &group)
+                    shown.push_back(spec->id);
+            }
+            for (const int id : group.paneIds) {
+                if (std::find(shown.begin(), shown.end(), id) == shown.end())
+                    HidePaneTab(id);
+            }
+            const PaneSpec* front = paneSpecNamed(part.substr(semicolon + 1));
+            if (front && GroupOf(front->id) == &group)
+                ShowPaneTab(front->id, true);
+        }
+    }
+}
+
+void CMainFrame::RestoreLayout()
+{
+    const std::optional<FrameLayout> layout = LoadFrameLayout();
+    // A saved layout must name exactly the dock manager's panes.
+    std::vector<std::u16string> paneNames;
+    const wxAuiPaneInfoArray& panes = m_dockManager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        paneNames.push_back(FromWx(panes.Item(i).name));
+    if (!layout || !PerspectiveNamesPanes(layout->docking, paneNames))
+        return;
+    ApplyGroupsText(layout->groups);
+    m_dockManager.LoadPerspective(ToWx(layout->docking), false);
+    const FramePlacement& placement = layout->placement;
+    const wxRect rect(placement.x, placement.y, placement.width, placement.height);
+    // A place on a screen that is no longer there keeps the default place.
+    if (wxDisplay::GetFromPoint(wxPoint(rect.x + rect.width / 2, rect.y + 10)) != wxNOT_FOUND)
+        SetSize(rect);
+    else
+        SetSize(rect.GetSize());
+    m_normalRect = GetRect();
+    if (placement.maximised)
+        Maximize(true);
+}
+
+void CMainFrame::SaveLayout()
+{
+    const wxRect rect = IsMaximized() ? m_normalRect : GetRect();
+    FrameLayout layout;
+    layout.placement = {rect.x, rect.y, rect.width, rect.height, IsMaximized()};
+    layout.docking = FromWx(m_dockManager.SavePerspective());
+    layout.groups = GroupsText();
+    SaveFrameLayout(layout);
+}
+
+void CMainFrame::OnCloseFrame(wxCloseEvent& event)
+{
+    SaveLayout();
+    event.Skip();
 }
 
 // ---- status bar ----------------------------------------------------------
@@ -261,8 +448,54 @@ bool CMainFrame::IsPaneShown(int paneId) const
     wxWindow* pane = Pane(paneId);
     if (!pane)
         return false;
-    const wxAuiPaneInfo& info = const_cast<wxAuiManager&>(m_dockManager).GetPane(pane);
+    auto& manager = const_cast<wxAuiManager&>(m_dockManager);
+    if (const DockGroup* group = GroupOf(paneId)) {
+        const wxAuiPaneInfo& info = manager.GetPane(group->book);
+        return info.IsOk() && info.IsShown() && group->book->GetPageIndex(pane) != wxNOT_FOUND;
+    }
+    const wxAuiPaneInfo& info = manager.GetPane(pane);
     return info.IsOk() && info.IsShown();
+}
+
+void CMainFrame::ShowPaneTab(int paneId, bool activate)
+{
+    wxWindow* pane = Pane(paneId);
+    DockGroup* group = GroupOf(paneId);
+    if (!pane || !group)
+        return;
+    if (group->book->GetPageIndex(pane) == wxNOT_FOUND) {
+        // Back at its place among the group's tabs.
+        size_t position = 0;
+        for (const int id : group->paneIds) {
+            if (id == paneId)
+                break;
+            if (group->book->GetPageIndex(m_panes[id]) != wxNOT_FOUND)
+                ++position;
+        }
+        const PaneSpec* spec = paneSpec(paneId);
+        const CommandRow* row = m_shell.Commands().Find(paneId);
+        pane->Show();
+        group->book->InsertPage(position, pane, ToWx(spec->caption), activate,
+                                CommandIcon(row ? row->icon : std::string(), 16, spec->caption));
+    }
+    if (activate)
+        group->book->SetSelection(static_cast<size_t>(group->book->GetPageIndex(pane)));
+    m_dockManager.GetPane(group->book).Show();
+}
+
+void CMainFrame::HidePaneTab(int paneId)
+{
+    wxWindow* pane = Pane(paneId);
+    DockGroup* group = GroupOf(paneId);
+    if (!pane || !group)
+        return;
+    const int index = group->book->GetPageIndex(pane);
+    if (index != wxNOT_FOUND) {
+        group->book->RemovePage(static_cast<size_t>(index));
+        pane->Hide();
+    }
+    if (group->book->GetPageCount() == 0)
+        m_dockManager.GetPane(group->book).Hide();
 }
 
 void CMainFrame::TogglePane(int paneId)
@@ -270,11 +503,74 @@ void CMainFrame::TogglePane(int paneId)
     wxWindow* pane = Pane(paneId);
     if (!pane)
         return;
-    wxAuiPaneInfo& info = m_dockManager.GetPane(pane);
-    info.Show(!info.IsShown());
+    const bool show = !IsPaneShown(paneId);
+    if (GroupOf(paneId)) {
+        if (show)
+            ShowPaneTab(paneId, true);
+        else
+            HidePaneTab(paneId);
+    } else {
+        m_dockManager.GetPane(pane).Show(show);
+    }
     m_dockManager.Update();
-    if (info.IsShown())
+    if (show)
         pane->SetFocus();
+}
+
+void CMainFrame::ShowAllPanes()
+{
+    for (const PaneSpec& spec : kPanes) {
+        if (GroupOf(spec.id))
+            ShowPaneTab(spec.id, false);
+        else
+            m_dockManager.GetPane(m_panes[spec.id]).Show();
+    }
+    m_dockManager.Update();
+}
+
+// The description behind the output tab comes to the front; a hidden one
+// is shown first.
+void CMainFrame::ShowFunctionDescriptionPane()
+{
+    ShowPaneTab(ID_VIEW_DECFUNWNDS, true);
+    m_dockManager.Update();
+}
+
+void CMainFrame::FocusNextPane(bool forward)
+{
+    std::vector<wxWindow*> places{GetClientWindow()};
+    for (const int id : {ID_VIEW_PROJFILE, ID_VIEW_CLASSVIEW, ID_VIEW_OUTPUTWND, ID_VIEW_DECFUNWNDS,
+                         ID_VIEW_PROPERTIESWND}) {
+        if (IsPaneShown(id))
+            places.push_back(m_panes[id]);
+    }
+    std::size_t current = 0;
+    for (wxWindow* focus = FindFocus(); focus; focus = focus->GetParent()) {
+        const auto found = std::find(places.begin(), places.end(), focus);
+        if (found != places.end()) {
+            current = static_cast<std::size_t>(found - places.begin());
+            break;
+        }
+    }
+    const std::size_t next = (current + (forward ? 1 : places.size() - 1)) % places.size();
+    wxWindow* target = places[next];
+    if (wxAuiNotebook* book = wxDynamicCast(target->GetParent(), wxAuiNotebook))
+        book->SetSelection(static_cast<size_t>(book->GetPageIndex(target)));
+    wxWindowList& children = target->GetChildren();
+    (children.empty() ? target : children.front())->SetFocus();
+}
+
+void CMainFrame::FocusActiveDocument()
+{
+    wxAuiMDIChildFrame* child = GetActiveChild();
+    if (!child || child->GetChildren().empty())
+        return;
+    wxWindow* focus = FindFocus();
+    // Only when the focus is nowhere in the frame yet, so a click into a
+    // pane keeps its place.
+    if (focus && focus != this && focus->GetParent())
+        return;
+    child->GetChildren().front()->SetFocus();
 }
 
 void CMainFrame::FillPane(int paneId, wxWindow* pane)
@@ -283,8 +579,10 @@ void CMainFrame::FillPane(int paneId, wxWindow* pane)
     if (const PaneContentFactory* factory = m_shell.PaneContent(paneId))
         content = (*factory)(pane);
     else if (paneId == ID_VIEW_OUTPUTWND)
-        content = m_outputList = new wxListBox(pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                               wxLB_SINGLE | wxLB_HSCROLL | wxLB_NEEDED_SB);
+        content = m_outputPane = new COutputWnd(
+            pane,
+            [this](const JumpTarget& target) { m_shell.JumpTo(target.path, target.line, target.word, target.selectWord); },
+            [this] { return m_shell.Project().IsProjectOpen() ? m_shell.Project().ProjectName() : std::u16string(); });
     if (!content)
         return;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -302,24 +600,32 @@ void CMainFrame::SetFrameTitle(std::u16string_view title)
     SetTitle(ToWx(title));
 }
 
-void CMainFrame::AddOutputRow(std::u16string_view text)
+// ---- output pane ---------------------------------------------------------
+
+void CMainFrame::AddOutputLine(std::u16string_view text, bool mark)
 {
-    if (!m_outputList)
-        return;
-    m_outputList->Append(ToWx(text));
-    m_outputList->EnsureVisible(static_cast<int>(m_outputList->GetCount()) - 1);
+    if (m_outputPane)
+        m_outputPane->AddOutputLine(text, mark);
 }
 
 void CMainFrame::ClearOutput()
 {
-    if (m_outputList)
-        m_outputList->Clear();
+    if (m_outputPane)
+        m_outputPane->ClearOutput();
 }
 
-void CMainFrame::ShowAllPanes()
+void CMainFrame::BeginFindList()
 {
-    for (const auto& [id, pane] : m_panes)
-        m_dockManager.GetPane(pane).Show();
+    if (!IsPaneShown(ID_VIEW_OUTPUTWND))
+        TogglePane(ID_VIEW_OUTPUTWND);
+    ShowPaneTab(ID_VIEW_OUTPUTWND, true);
     m_dockManager.Update();
+    if (m_outputPane)
+        m_outputPane->BeginFindList();
 }
 
+void CMainFrame::AddFindRow(const ReferenceHit& hit)
+{
+    if (m_outputPane)
+        m_outputPane->AddFindRow(hit);
+}

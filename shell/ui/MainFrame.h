@@ -1,10 +1,15 @@
 #pragma once
 
-// The IDE's main window: the ribbon, the document tabs in the middle, the
-// five docking panes (project tree, library view, output, function
-// description, properties), the status bar, the debugger-link events and
-// the three background threads. It receives the private messages
-// WM_SET_STATUS, WM_OPEN_PROJECT and WM_DESKTOP_ALERT as events.
+// The IDE's main window: the ribbon (with new, open and save at the left of
+// its tabs and the looks and "关于" at their right), the document tabs in
+// the middle, the five docking panes in three places (the project pane and
+// the library view as tabs of one group on the left, the output pane and
+// the function description as tabs of one group at the bottom, the
+// properties pane on the right), the status bar, the debugger-link events
+// and the three background threads. It receives the private messages
+// WM_SET_STATUS, WM_OPEN_PROJECT and WM_DESKTOP_ALERT as events, serves the
+// shell's frame services, and keeps its size, position and pane layout
+// between runs.
 
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/ShellHost.h"
@@ -22,13 +27,15 @@
 #include <vector>
 
 class CMainStatusBar;
+class COutputWnd;
 class SetStatusEvent;
 class OpenProjectEvent;
 class DesktopAlertEvent;
+class wxAuiNotebook;
+class TabRowButton;
 class wxRibbonBar;
 class wxRibbonButtonBar;
 class wxRibbonButtonBarEvent;
-class wxListBox;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
@@ -41,6 +48,9 @@ public:
         std::u16string_view panel;
         std::u16string_view label;
         wxRibbonButtonBar* bar;
+        // The button's images, and the greyed ones it shows while disabled.
+        wxBitmap large, small, largeGrey, smallGrey;
+        bool shownEnabled = true;
     };
 
     // Reads the application look. The frame serves the shell's services and
@@ -54,11 +64,11 @@ public:
 
     // Status bar.
     using CMainFrameBase::SetStatusText;
-    void SetStatusText(std::u16string_view text, std::u16string_view tip);
+    void SetStatusText(std::u16string_view text, std::u16string_view tip) override;
     void SetCaretPosStatus(int line, int column) override;
     void SetFileSizeStatus(long long size) override;
-    void ShowProgressBar(bool show);
-    void SetProgressPos(int position);
+    void ShowProgressBar(bool show) override;
+    void SetProgressPos(int position) override;
     CMainStatusBar* MainStatusBar() const { return m_statusBar; }
 
     // What the shell's services ask of the frame.
@@ -66,25 +76,37 @@ public:
     void QueueStatus(StatusRequest request) override;
     void SetFrameTitle(std::u16string_view title) override;
 
-    // Panes.
+    // Panes. A pane of a group is shown when its group is and the pane is
+    // one of the group's tabs.
     wxWindow* Pane(int paneId) const;
     bool IsPaneShown(int paneId) const override;
     void TogglePane(int paneId) override;
-    void ShowAllPanes();
+    void ShowAllPanes() override;
+    void ShowFunctionDescriptionPane() override;
+    // The tab group holding the pane; nullptr for the properties pane.
+    wxAuiNotebook* PaneGroup(int paneId) const;
+    // Moves the keyboard focus to the next (or previous) of the document
+    // area and the shown panes.
+    void FocusNextPane(bool forward);
     wxAuiManager& DockManager() { return m_dockManager; }
 
     // Ribbon.
     wxRibbonBar* Ribbon() const { return m_ribbon; }
     const std::vector<RibbonButtonRecord>& RibbonButtons() const { return m_ribbonButtons; }
+    // The buttons at the left and the right of the ribbon's tabs, by id.
+    const std::map<int, TabRowButton*>& TabRowButtons() const { return m_tabRowButtons; }
     // Runs the command's update rule, as the ribbon does when idle.
     bool IsCommandEnabled(int id);
     void OnApplicationLook(int lookId);
+    int ApplicationLook() const { return m_nAppLook; }
 
     // Output pane.
-    void AddOutputRow(std::u16string_view text) override;
+    void AddOutputRow(std::u16string_view text) { AddOutputLine(text, false); }
+    void AddOutputLine(std::u16string_view text, bool mark) override;
     void ClearOutput() override;
-    wxListBox* OutputList() const { return m_outputList; }
-    int ApplicationLook() const { return m_nAppLook; }
+    void BeginFindList() override;
+    void AddFindRow(const ReferenceHit& hit) override;
+    COutputWnd* OutputPane() const { return m_outputPane; }
 
     // Shows a desktop alert (the alert window's owner installs it).
     void SetAlertPresenter(std::function<void(const DesktopAlertRecord&)> presenter);
@@ -95,16 +117,39 @@ public:
     // Tells every background thread to stop and joins it.
     void StopBackgroundThreads();
 
+    // F1: the tools' help file in the program folder, when it is there.
+    void OpenToolHelp();
+    // Writes the size, position, maximised state and pane layout.
+    void SaveLayout();
+
 private:
+    struct DockGroup {
+        const char* name;
+        wxAuiNotebook* book = nullptr;
+        std::vector<int> paneIds; // in tab order
+    };
+
     bool CreateDockingWindows();
     bool CreateMainStatusBar();
     bool CreateRibbon();
+    void CreateTabRowButtons();
+    // Shows each ribbon button enabled or greyed as its command's rule says.
+    void RefreshRibbonButtonStates();
+    void PlaceTabRowButtons();
     void DockPanes();
+    void RestoreLayout();
+    std::u16string GroupsText() const;
+    void ApplyGroupsText(std::u16string_view text);
     void StartBackgroundThreads();
     void BindCommands();
     void InstallFrameCommands();
     void SetUpAccelerators();
     void FillPane(int paneId, wxWindow* pane);
+    void FocusActiveDocument();
+    DockGroup* GroupOf(int paneId);
+    const DockGroup* GroupOf(int paneId) const;
+    void ShowPaneTab(int paneId, bool activate);
+    void HidePaneTab(int paneId);
 
     void OnSetStatus(SetStatusEvent& event);
     void OnOpenProjectPath(OpenProjectEvent& event);
@@ -113,7 +158,8 @@ private:
     void OnRibbonDropdown(wxRibbonButtonBarEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
-    void OnClose(wxCloseEvent& event);
+    void OnCloseFrame(wxCloseEvent& event);
+    void ShowCommandMenu(int id, wxWindow* under);
 
     void LaunchSiblingProgram(std::u16string_view name);
     void OpenHelpFile();
@@ -123,12 +169,19 @@ private:
     wxRibbonBar* m_ribbon = nullptr;
     CMainStatusBar* m_statusBar = nullptr;
     std::map<int, wxWindow*> m_panes;
+    std::vector<DockGroup> m_groups;
     std::vector<RibbonButtonRecord> m_ribbonButtons;
-    wxListBox* m_outputList = nullptr;
+    // Read by tests: whether a button is drawn greyed now.
+public:
+    bool IsRibbonButtonGreyed(int id) const;
+
+private:
+    std::map<int, TabRowButton*> m_tabRowButtons;
+    COutputWnd* m_outputPane = nullptr;
     std::function<void(const DesktopAlertRecord&)> m_alertPresenter;
     DesktopAlertRecord m_lastAlert;
     DebuggerLink m_debugger;
     BackgroundThreads m_threads;
+    wxRect m_normalRect;
     int m_nAppLook;
 };
-

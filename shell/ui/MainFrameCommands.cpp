@@ -6,8 +6,10 @@
 #include "shell/ui/MainFrame.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/FrameKeys.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/MenuIds.h"
 #include "shell/ui/WxText.h"
 
 #include "support/text/PathHelpers.h"
@@ -79,6 +81,8 @@ void CMainFrame::InstallFrameCommands()
             document->DeleteAllViews();
     }, [this](int) { return GetDocumentManager() && GetDocumentManager()->GetCurrentDocument(); });
     install(ID_APP_EXIT, [this](int) { Close(); });
+    install(ID_NEXT_PANE, [this](int) { FocusNextPane(true); });
+    install(ID_PREV_PANE, [this](int) { FocusNextPane(false); });
     install(ID_APP_ABOUT, [this](int) { OpenHelpFile(); });
     table.Install(ID_KX_OPENVIPVIEW, [](int) { wxLaunchDefaultBrowser(ToWx(g_App.strPlatformUserCentre)); },
                   [](int) { return !g_App.strPlatformUserCentre.empty(); });
@@ -89,14 +93,19 @@ void CMainFrame::InstallFrameCommands()
 
 void CMainFrame::SetUpAccelerators()
 {
+    // The frame's keys. A key whose command cannot run now goes on to the
+    // focused window (the frame's command handler passes it over), so a
+    // text field still copies with Ctrl+C while no editor is wired in.
     std::vector<wxAcceleratorEntry> entries;
     for (const CommandRow& row : m_shell.Commands().Rows()) {
-        if (row.key.empty() || !row.frameKey)
+        if (!row.frameKey)
             continue;
-        wxAcceleratorEntry entry;
-        if (entry.FromString(ToWx(row.key))) {
-            entry.Set(entry.GetFlags(), entry.GetKeyCode(), row.id);
-            entries.push_back(entry);
+        for (const std::u16string& key : {row.key, row.alternateKey}) {
+            wxAcceleratorEntry entry;
+            if (!key.empty() && entry.FromString(ToWx(key))) {
+                entry.Set(entry.GetFlags(), entry.GetKeyCode(), row.id);
+                entries.push_back(entry);
+            }
         }
     }
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
@@ -112,13 +121,13 @@ bool CMainFrame::IsCommandEnabled(int id)
 
 void CMainFrame::OnCommand(wxCommandEvent& event)
 {
-    if (!m_shell.Commands().Run(event.GetId()))
+    if (!m_shell.Commands().Run(CommandIdOfMenuItem(event.GetId())))
         event.Skip();
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
-    const std::optional<CommandState> state = m_shell.Commands().StateOf(event.GetId());
+    const std::optional<CommandState> state = m_shell.Commands().StateOf(CommandIdOfMenuItem(event.GetId()));
     if (!state) {
         event.Skip();
         return;
@@ -136,6 +145,13 @@ void CMainFrame::LaunchSiblingProgram(std::u16string_view name)
     const std::string path = support::ToUtf8(program);
     const char* argv[] = {path.c_str(), nullptr};
     wxExecute(argv, wxEXEC_ASYNC);
+}
+
+void CMainFrame::OpenToolHelp()
+{
+    const std::u16string help = JoinPath(g_App.strAppDir, kHelpFileName);
+    if (wxFileExists(ToWx(help)))
+        wxLaunchDefaultApplication(ToWx(help));
 }
 
 void CMainFrame::OpenHelpFile()

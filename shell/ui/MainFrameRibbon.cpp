@@ -5,6 +5,9 @@
 
 #include "shell/core/SavedAccount.h"
 #include "shell/core/ShellCommands.h"
+#include "shell/ui/IconLibrary.h"
+#include "shell/ui/MenuIds.h"
+#include "shell/ui/TabRowButton.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/config/ConfigStore.h"
@@ -24,34 +27,13 @@ using namespace CommandId;
 namespace {
 
 constexpr int kLargeIcon = 32;
-
-// A theme icon where the desktop has one, else a plain tile in the panel's
-// colour, so the ribbon never depends on an icon theme being installed.
-wxBitmap buttonBitmap(const CommandRow* row, std::size_t panelIndex)
-{
-    if (row && !row->icon.empty()) {
-        const wxBitmap themed = wxArtProvider::GetBitmap(wxString::FromAscii(row->icon.c_str()), wxART_TOOLBAR,
-                                                         wxSize(kLargeIcon, kLargeIcon));
-        if (themed.IsOk())
-            return themed;
-    }
-    wxBitmap bitmap;
-    static const wxColour tiles[] = {wxColour(70, 130, 180), wxColour(60, 150, 90), wxColour(200, 120, 40),
-                                     wxColour(140, 90, 170), wxColour(180, 70, 70)};
-    bitmap.Create(kLargeIcon, kLargeIcon, 24);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxTRANSPARENT_BRUSH);
-    dc.SetBrush(wxBrush(tiles[panelIndex % std::size(tiles)]));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.DrawRoundedRectangle(2, 2, kLargeIcon - 4, kLargeIcon - 4, 5);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
+constexpr int kSmallIcon = 16;
 
 void appendMenu(wxMenu& menu, const std::vector<CommandMenuEntry>& entries, wxItemKind kind)
 {
     for (const CommandMenuEntry& entry : entries)
-        menu.Append(entry.id, ToWx(entry.label), wxEmptyString, kind)->Enable(entry.enabled);
+        menu.Append(entry.id == wxID_ANY ? wxID_ANY : MenuItemIdFor(entry.id), ToWx(entry.label), wxEmptyString, kind)
+            ->Enable(entry.enabled);
 }
 
 } // namespace
@@ -59,9 +41,7 @@ void appendMenu(wxMenu& menu, const std::vector<CommandMenuEntry>& entries, wxIt
 bool CMainFrame::CreateRibbon()
 {
     m_ribbon = new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS
-                                   | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_HELP_BUTTON);
-    std::size_t panelIndex = 0;
+                               wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS);
     std::size_t startPage = 0;
     for (const RibbonCategorySpec& category : RibbonLayout()) {
         if (category.label == kStartCategory)
@@ -71,17 +51,23 @@ bool CMainFrame::CreateRibbon()
             auto* panel = new wxRibbonPanel(page, wxID_ANY, ToWx(panelSpec.label), wxNullBitmap, wxDefaultPosition,
                                             wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
             auto* bar = new wxRibbonButtonBar(panel);
+            // Every button explains itself, also while it cannot run.
+            bar->SetShowToolTipsForDisabled(true);
             for (const RibbonButtonSpec& button : panelSpec.buttons) {
                 const CommandRow* row = m_shell.Commands().Find(button.id);
-                const wxBitmap bitmap = buttonBitmap(row, panelIndex);
+                const std::string icon = row ? row->icon : std::string();
+                const wxBitmap large = CommandIcon(icon, kLargeIcon, button.label).GetBitmap(wxSize(kLargeIcon, kLargeIcon));
+                const wxBitmap small = CommandIcon(icon, kSmallIcon, button.label).GetBitmap(wxSize(kSmallIcon, kSmallIcon));
                 const wxString tip = row ? ToWx(row->tip) : ToWx(button.label);
-                if (button.kind == RibbonButtonKind::Dropdown)
-                    bar->AddDropdownButton(button.id, ToWx(button.label), bitmap, tip);
-                else
-                    bar->AddButton(button.id, ToWx(button.label), bitmap, tip);
-                m_ribbonButtons.push_back({button.id, category.label, panelSpec.label, button.label, bar});
+                // The greyed forms are made here, from images with an alpha
+                // channel, so a disabled button is grey in every look.
+                bar->AddButton(button.id, ToWx(button.label), large, small, GreyedBitmap(large), GreyedBitmap(small),
+                               button.kind == RibbonButtonKind::Dropdown ? wxRIBBON_BUTTON_DROPDOWN
+                                                                         : wxRIBBON_BUTTON_NORMAL,
+                               tip);
+                m_ribbonButtons.push_back({button.id, category.label, panelSpec.label, button.label, bar, large, small,
+                                           GreyedBitmap(large), GreyedBitmap(small), true});
             }
-            ++panelIndex;
         }
     }
     if (!m_ribbon->Realize())
@@ -89,7 +75,11 @@ bool CMainFrame::CreateRibbon()
     m_ribbon->SetActivePage(startPage);
     m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonButton, this);
     m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::OnRibbonDropdown, this);
-    m_ribbon->Bind(wxEVT_RIBBONBAR_HELP_CLICK, [this](wxRibbonBarEvent&) { m_shell.Commands().Run(ID_APP_ABOUT); });
+    CreateTabRowButtons();
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        RefreshRibbonButtonStates();
+    });
     m_dockManager.AddPane(m_ribbon, wxAuiPaneInfo()
                                         .Name("ribbon")
                                         .Top()
@@ -110,6 +100,118 @@ void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
     wxCommandEvent command(wxEVT_MENU, event.GetId());
     command.SetEventObject(this);
     ProcessWindowEvent(command);
+}
+
+// The ribbon greys a disabled button's label but, in some looks, not its
+// image; the button gets its greyed images here, so it looks disabled in
+// every look.
+void CMainFrame::RefreshRibbonButtonStates()
+{
+    for (RibbonButtonRecord& record : m_ribbonButtons) {
+        const bool enabled = IsCommandEnabled(record.id);
+        if (enabled == record.shownEnabled)
+            continue;
+        record.shownEnabled = enabled;
+        if (enabled)
+            record.bar->SetButtonIcon(record.id, record.large, record.small, record.largeGrey, record.smallGrey);
+        else
+            record.bar->SetButtonIcon(record.id, record.largeGrey, record.smallGrey, record.largeGrey, record.smallGrey);
+        record.bar->EnableButton(record.id, enabled);
+        record.bar->Refresh();
+    }
+}
+
+bool CMainFrame::IsRibbonButtonGreyed(int id) const
+{
+    for (const RibbonButtonRecord& record : m_ribbonButtons) {
+        if (record.id == id)
+            return !record.shownEnabled;
+    }
+    return false;
+}
+
+// New, open and save at the left of the tabs; the looks and "关于" at
+// their right.
+void CMainFrame::CreateTabRowButtons()
+{
+    const auto make = [this](const RibbonButtonSpec& button, bool withLabel) {
+        const CommandRow* row = m_shell.Commands().Find(button.id);
+        const bool dropdown = button.kind == RibbonButtonKind::Dropdown;
+        auto* control = new TabRowButton(m_ribbon, button.id,
+                                         CommandIcon(row ? row->icon : std::string(), kSmallIcon, button.label),
+                                         withLabel ? ToWx(button.label) : wxString(),
+                                         row ? ToWx(row->tip) : ToWx(button.label), dropdown,
+                                         [this](int id) { return IsCommandEnabled(id); });
+        if (dropdown)
+            control->SetDropdownHandler([this](TabRowButton& source) { ShowCommandMenu(source.CommandId(), &source); });
+        // The tab row's own gradient behind the button: the row spans the
+        // ribbon's width down to where its pages begin.
+        control->SetBackgroundPainter([this](wxDC& dc, TabRowButton& source) {
+            if (m_ribbon->GetPageCount() == 0)
+                return;
+            const wxPoint at = source.GetPosition();
+            const int rowHeight = m_ribbon->GetPage(0)->GetPosition().y;
+            m_ribbon->GetArtProvider()->DrawTabCtrlBackground(
+                dc, m_ribbon, wxRect(-at.x, -at.y, m_ribbon->GetClientSize().x, rowHeight));
+        });
+        m_tabRowButtons[button.id] = control;
+        return control;
+    };
+    for (const RibbonButtonSpec& button : QuickAccessButtons())
+        make(button, false);
+    for (const RibbonButtonSpec& button : ::TabRowButtons())
+        make(button, true);
+    m_ribbon->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] { PlaceTabRowButtons(); });
+    });
+    PlaceTabRowButtons();
+}
+
+void CMainFrame::PlaceTabRowButtons()
+{
+    if (!m_ribbon)
+        return;
+    constexpr int kGap = 2;
+    // The buttons fit inside the tab row, centred in its height.
+    const int rowHeight = m_ribbon->GetPageCount() ? m_ribbon->GetPage(0)->GetPosition().y : 0;
+    const auto place = [rowHeight](TabRowButton* control, int x) {
+        const wxSize best = control->GetBestSize();
+        const int height = rowHeight > 4 ? std::min(best.y, rowHeight - 2) : best.y;
+        control->SetSize(x, std::max(0, (rowHeight - height) / 2), best.x, height);
+    };
+    int left = 4;
+    for (const RibbonButtonSpec& button : QuickAccessButtons()) {
+        TabRowButton* control = m_tabRowButtons[button.id];
+        place(control, left);
+        left += control->GetSize().x + kGap;
+    }
+    int right = m_ribbon->GetClientSize().x - 4;
+    const auto buttons = ::TabRowButtons();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        TabRowButton* control = m_tabRowButtons[it->id];
+        right -= control->GetBestSize().x;
+        place(control, right);
+        right -= kGap;
+    }
+    m_ribbon->SetTabCtrlMargins(left + 8, m_ribbon->GetClientSize().x - right + 8);
+}
+
+void CMainFrame::ShowCommandMenu(int id, wxWindow* under)
+{
+    const CommandRow* row = m_shell.Commands().Find(id);
+    if (!row || !row->menu)
+        return;
+    wxMenu menu;
+    const std::vector<CommandMenuEntry> entries = row->menu();
+    wxItemKind kind = wxITEM_NORMAL;
+    if (!entries.empty()) {
+        const CommandRow* itemRow = m_shell.Commands().Find(entries.front().id);
+        if (itemRow && itemRow->checked)
+            kind = itemRow->radio ? wxITEM_RADIO : wxITEM_CHECK;
+    }
+    appendMenu(menu, entries, kind);
+    PopupMenu(&menu, ScreenToClient(under->ClientToScreen(wxPoint(0, under->GetSize().y))));
 }
 
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event)
@@ -137,23 +239,37 @@ void CMainFrame::OnApplicationLook(int lookId)
     m_nAppLook = lookId;
     if (m_ribbon) {
         wxRibbonArtProvider* art = m_ribbon->GetArtProvider();
+        const auto labels = [art](const wxColour& label, const wxColour& disabled) {
+            art->SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR, label);
+            art->SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR, disabled);
+        };
         switch (lookId) {
         case ID_VIEW_APPLOOK_OFF_2007_BLACK:
             art->SetColourScheme(wxColour(96, 96, 104), wxColour(242, 160, 60), wxColour(70, 70, 78));
+            labels(wxColour(245, 245, 245), wxColour(150, 150, 156));
             break;
         case ID_VIEW_APPLOOK_OFF_2007_SILVER:
             art->SetColourScheme(wxColour(200, 206, 214), wxColour(242, 200, 90), wxColour(150, 160, 172));
+            labels(wxColour(20, 20, 24), wxColour(140, 144, 150));
             break;
         case ID_VIEW_APPLOOK_OFF_2007_AQUA:
             art->SetColourScheme(wxColour(150, 205, 205), wxColour(250, 210, 90), wxColour(90, 160, 160));
+            labels(wxColour(10, 40, 40), wxColour(110, 140, 140));
             break;
         case ID_VIEW_APPLOOK_WINDOWS_7:
             art->SetColourScheme(wxColour(194, 216, 241), wxColour(255, 223, 114), wxColour(0, 0, 0));
+            labels(wxColour(0, 0, 0), wxColour(140, 150, 165));
             break;
         default: // the blue look, also for ids without a look of their own
             art->SetColourScheme(wxColour(120, 165, 225), wxColour(255, 216, 107), wxColour(80, 120, 190));
+            labels(wxColour(10, 30, 70), wxColour(130, 145, 170));
             break;
         }
+        // The tab-row buttons draw on the tab row's colour, with its text colour.
+        m_ribbon->SetBackgroundColour(art->GetColour(wxRIBBON_ART_TAB_CTRL_BACKGROUND_COLOUR));
+        m_ribbon->SetForegroundColour(art->GetColour(wxRIBBON_ART_TAB_LABEL_COLOUR));
+        for (const auto& [id, control] : m_tabRowButtons)
+            control->Refresh();
         m_ribbon->Refresh();
     }
     Refresh();

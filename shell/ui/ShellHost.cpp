@@ -1,11 +1,17 @@
 #include "shell/ui/ShellHost.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/EntryFunctionJump.h"
 #include "shell/core/FrameTitle.h"
+#include "shell/core/OutputRows.h"
 #include "shell/ui/Documents.h"
 #include "shell/ui/WxText.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,9 +28,78 @@ public:
 
 NoProject g_noProject;
 
+long messageStyle(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return wxOK | wxICON_INFORMATION;
+    case MessageIcon::Warning: return wxOK | wxICON_WARNING;
+    case MessageIcon::Stop: return wxOK | wxICON_ERROR;
+    case MessageIcon::None: break;
+    }
+    return wxOK;
+}
+
+// Posts each call, with copies of its arguments, to the UI thread through
+// the application object; there it acts on whatever frame is attached then.
+class ShellBridge final : public IShellBridge {
+public:
+    explicit ShellBridge(std::shared_ptr<ShellHost::FrameSlot> slot) : m_slot(std::move(slot)) {}
+
+    void PostStatus(StatusRequest request) override
+    {
+        onFrame([request = std::move(request)](IFrameSide& frame) { frame.QueueStatus(request); });
+    }
+    void PostOutputLine(std::u16string text, bool mark) override
+    {
+        onFrame([text = std::move(text), mark](IFrameSide& frame) { frame.AddOutputLine(text, mark); });
+    }
+    void PostClearOutput() override
+    {
+        onFrame([](IFrameSide& frame) { frame.ClearOutput(); });
+    }
+    void PostFindRow(ReferenceHit hit) override
+    {
+        onFrame([hit = std::move(hit)](IFrameSide& frame) { frame.AddFindRow(hit); });
+    }
+    void PostMessageBox(std::u16string text, std::u16string caption, MessageIcon icon) override
+    {
+        onFrame([text = std::move(text), caption = std::move(caption), icon](IFrameSide& frame) {
+            wxMessageBox(ToWx(text), ToWx(caption), messageStyle(icon), frame.FrameWindow());
+        });
+    }
+    void PostToUi(std::function<void()> work) override
+    {
+        if (wxTheApp)
+            wxTheApp->CallAfter([work = std::move(work)] { work(); });
+    }
+
+private:
+    template <typename Work>
+    void onFrame(Work work)
+    {
+        if (!wxTheApp)
+            return;
+        wxTheApp->CallAfter([slot = m_slot, work = std::move(work)] {
+            if (IFrameSide* frame = slot->frame.load())
+                work(*frame);
+        });
+    }
+
+    std::shared_ptr<ShellHost::FrameSlot> m_slot;
+};
+
 } // namespace
 
-ShellHost::ShellHost() = default;
+ShellHost::ShellHost()
+    : m_slot(std::make_shared<FrameSlot>()), m_bridge(std::make_unique<ShellBridge>(m_slot))
+{
+}
+
+ShellHost::~ShellHost()
+{
+    m_slot->frame = nullptr;
+    JoinWorkers();
+}
 
 AppGlobals& ShellHost::Globals()
 {
@@ -63,50 +138,88 @@ std::pair<wxClassInfo*, wxClassInfo*> ShellHost::DocumentClasses(DocumentKind ki
     return found == m_documentClasses.end() ? std::pair<wxClassInfo*, wxClassInfo*>{} : found->second;
 }
 
+void ShellHost::AttachFrame(IFrameSide* frame)
+{
+    m_slot->frame = frame;
+    if (!frame)
+        JoinWorkers();
+}
+
+IFrameSide* ShellHost::Frame() const
+{
+    return m_slot->frame.load();
+}
+
+void ShellHost::JoinWorkers()
+{
+    if (m_findWorker.joinable())
+        m_findWorker.join();
+}
+
 void ShellHost::PostStatus(StatusRequest request)
 {
-    if (IFrameSide* frame = m_frame.load())
+    if (IFrameSide* frame = Frame())
         frame->QueueStatus(std::move(request));
 }
 
 void ShellHost::AddOutputRow(std::u16string_view text)
 {
-    if (m_frame)
-        m_frame.load()->AddOutputRow(text);
+    AddOutputLine(text, false);
+}
+
+// The output and status services called off the UI thread (by a worker
+// that should have used the bridge) go through the bridge all the same, so
+// no window is touched from a worker.
+void ShellHost::AddOutputLine(std::u16string_view text, bool mark)
+{
+    if (!wxThread::IsMain()) {
+        m_bridge->PostOutputLine(std::u16string(text), mark);
+        return;
+    }
+    if (IFrameSide* frame = Frame())
+        frame->AddOutputLine(text, mark);
 }
 
 void ShellHost::ClearOutput()
 {
-    if (m_frame)
-        m_frame.load()->ClearOutput();
+    if (!wxThread::IsMain()) {
+        m_bridge->PostClearOutput();
+        return;
+    }
+    if (IFrameSide* frame = Frame())
+        frame->ClearOutput();
 }
 
 void ShellHost::ShowPane(int paneId)
 {
-    if (m_frame && !m_frame.load()->IsPaneShown(paneId))
-        m_frame.load()->TogglePane(paneId);
+    if (IFrameSide* frame = Frame(); frame && !frame->IsPaneShown(paneId))
+        frame->TogglePane(paneId);
 }
 
 void ShellHost::ShowMessage(std::u16string_view text)
 {
+    if (!wxThread::IsMain()) {
+        m_bridge->PostMessageBox(std::u16string(text), std::u16string(kProductName), MessageIcon::None);
+        return;
+    }
     wxMessageBox(ToWx(text), ToWx(kProductName), wxOK, FrameWindow());
 }
 
 bool ShellHost::OpenDocument(DocumentKind kind, std::u16string_view path)
 {
-    return m_documentOpener && m_documentOpener(kind, path);
+    return m_documents && m_documents->OpenDocument(kind, path);
 }
 
 void ShellHost::RefreshFrameTitle()
 {
-    if (m_frame)
-        m_frame.load()->SetFrameTitle(FormatFrameTitle(Project().ProjectName()));
+    if (IFrameSide* frame = Frame())
+        frame->SetFrameTitle(FormatFrameTitle(Project().ProjectName()));
 }
 
 void ShellHost::SetFrameTitle(std::u16string_view title)
 {
-    if (m_frame)
-        m_frame.load()->SetFrameTitle(title);
+    if (IFrameSide* frame = Frame())
+        frame->SetFrameTitle(title);
 }
 
 void ShellHost::AddToRecentFileList(std::u16string_view path)
@@ -121,12 +234,6 @@ void ShellHost::RemoveRecentFile(std::u16string_view path)
         m_appServices.removeRecentFile(path);
 }
 
-void ShellHost::SaveAllDocuments()
-{
-    if (m_appServices.saveAllDocuments)
-        m_appServices.saveAllDocuments();
-}
-
 void ShellHost::CloseEditorDocuments(bool allKinds)
 {
     if (m_appServices.closeEditorDocuments)
@@ -135,7 +242,7 @@ void ShellHost::CloseEditorDocuments(bool allKinds)
 
 wxWindow* ShellHost::FrameWindow()
 {
-    IFrameSide* frame = m_frame.load();
+    IFrameSide* frame = Frame();
     return frame ? frame->FrameWindow() : nullptr;
 }
 
@@ -151,12 +258,188 @@ bool ShellHost::CloseDocumentFrame(wxView* view, bool deleteWindow)
 
 void ShellHost::SetCaretPosStatus(int line, int column)
 {
-    if (IFrameSide* frame = m_frame.load())
+    if (IFrameSide* frame = Frame())
         frame->SetCaretPosStatus(line, column);
 }
 
 void ShellHost::SetFileSizeStatus(long long size)
 {
-    if (IFrameSide* frame = m_frame.load())
+    if (IFrameSide* frame = Frame())
         frame->SetFileSizeStatus(size);
+}
+
+void ShellHost::SetStatusText(std::u16string_view text, std::u16string_view tip)
+{
+    if (!wxThread::IsMain()) {
+        m_bridge->PostToUi([text = std::u16string(text), tip = std::u16string(tip), slot = m_slot] {
+            if (IFrameSide* frame = slot->frame.load())
+                frame->SetStatusText(text, tip);
+        });
+        return;
+    }
+    if (IFrameSide* frame = Frame())
+        frame->SetStatusText(text, tip);
+}
+
+void ShellHost::ShowProgressBar(bool show)
+{
+    if (!wxThread::IsMain()) {
+        m_bridge->PostStatus(StatusRequest::Progress(show ? -1 : 0));
+        return;
+    }
+    if (IFrameSide* frame = Frame())
+        frame->ShowProgressBar(show);
+}
+
+void ShellHost::SetProgressPos(int position)
+{
+    if (!wxThread::IsMain()) {
+        // 0 and -1 would remove or make the bar; the nearest position is 1.
+        m_bridge->PostStatus(StatusRequest::Progress(std::max(position, 1)));
+        return;
+    }
+    if (IFrameSide* frame = Frame())
+        frame->SetProgressPos(position);
+}
+
+void ShellHost::StartFindReferences(std::vector<ReferenceHit> hits)
+{
+    IFrameSide* frame = Frame();
+    if (!frame)
+        return;
+    frame->BeginFindList();
+    // A listing still running finishes first, so rows never interleave.
+    JoinWorkers();
+    m_findWorker = std::thread([bridge = m_bridge.get(), hits = std::move(hits)]() mutable {
+        for (ReferenceHit& hit : hits)
+            bridge->PostFindRow(std::move(hit));
+    });
+}
+
+void ShellHost::ShowAllPanes()
+{
+    if (IFrameSide* frame = Frame())
+        frame->ShowAllPanes();
+}
+
+void ShellHost::ShowFunctionDescriptionPane()
+{
+    if (IFrameSide* frame = Frame())
+        frame->ShowFunctionDescriptionPane();
+}
+
+bool ShellHost::SaveAllDocuments()
+{
+    // Without the script editor's services, the documents save themselves.
+    if (!m_scriptViews) {
+        if (m_appServices.saveAllDocuments)
+            m_appServices.saveAllDocuments();
+        return true;
+    }
+    for (const std::u16string& path : m_scriptViews->SaveAllScriptViews())
+        m_events.Publish({ShellEventKind::DocumentSaved, path, true});
+    return true;
+}
+
+bool ShellHost::GoToEntryFileFunction(std::u16string_view name)
+{
+    if (!m_scriptViews)
+        return false;
+    const EntryFunctionContext context{Project().EntryFilePath(), Project().UsesEnglishKeywords(),
+                                       [this](std::u16string_view path) { return ActivateScriptView(path); }};
+    return ::GoToEntryFileFunction(context, *m_scriptViews, name);
+}
+
+bool ShellHost::OpenProjectFromDialog()
+{
+    if (!Project().OpenProjectDialog())
+        return false;
+    RefreshFrameTitle();
+    ClearNavigationHistory();
+    return true;
+}
+
+void ShellHost::NavigateTo(const NavigationEntry& entry)
+{
+    if (!m_scriptViews || !m_documents || !EndsWithScriptSuffix(entry.path))
+        return;
+    if (m_documents->ActivateOpenScriptViews(entry.path))
+        m_scriptViews->GoToNavigationEntry(entry);
+}
+
+void ShellHost::RemoveNavigationEntries(std::u16string_view path)
+{
+    m_navigation.RemoveEntries(path);
+}
+
+void ShellHost::ClearNavigationHistory()
+{
+    m_navigation.Clear();
+}
+
+bool ShellHost::RunCompileGuarded(const std::function<bool()>& compile)
+{
+    try {
+        return compile();
+    } catch (const CompileStackOverflow&) {
+        m_bridge->PostMessageBox(std::u16string(kCompileStackOverflowText),
+                                 std::u16string(kCompileStackOverflowCaption), MessageIcon::Stop);
+        return false;
+    }
+}
+
+bool ShellHost::JumpTo(std::u16string_view path, int line, std::u16string_view word, bool selectWord)
+{
+    if (!ActivateScriptView(path))
+        return false;
+    if (m_scriptViews) {
+        if (selectWord)
+            m_scriptViews->GoToLineAndSelect(line, word);
+        else
+            m_scriptViews->GoToLine(line);
+    }
+    return true;
+}
+
+bool ShellHost::ActivateScriptView(std::u16string_view path)
+{
+    return m_documents && m_documents->ActivateScriptView(path);
+}
+
+void ShellHost::OpenFileByType(std::u16string_view path)
+{
+    if (m_documents)
+        m_documents->OpenFileByType(path);
+}
+
+void ShellHost::CloseAllEditorDocuments()
+{
+    if (m_documents)
+        m_documents->CloseAllEditorDocuments();
+    if (m_steps.clearSymbolTables)
+        m_steps.clearSymbolTables();
+}
+
+void ShellHost::CloseDocumentsOfFile(std::u16string_view path)
+{
+    if (m_documents)
+        m_documents->CloseDocumentsOfFile(path);
+}
+
+void ShellHost::RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath)
+{
+    if (m_documents)
+        m_documents->RenameOpenDocument(oldPath, newPath);
+}
+
+void ShellHost::RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder)
+{
+    if (m_documents)
+        m_documents->RenameOpenFolder(oldFolder, newFolder);
+}
+
+void ShellHost::OpenStartPage()
+{
+    if (m_documents)
+        m_documents->OpenStartPage();
 }

@@ -110,3 +110,37 @@ TEST_F(AppEnvironmentTest, ABackupFolderThatCannotBeMadeSkipsTheSettings)
     EXPECT_TRUE(g_App.Settings.startPageShow); // defaults stay
     EXPECT_EQ(m_symbolClears, 0);
 }
+
+namespace {
+
+TEST(DataFolderTest, AnInstalledCopyWritesItsDataUnderTheUsersDataFolder)
+{
+    EXPECT_EQ(ChooseDataFolder(u"/opt/ide", u"/home/u/.local/share", true), u"/opt/ide");
+    EXPECT_EQ(ChooseDataFolder(u"/usr/lib/lumivaret", u"/home/u/.local/share", false),
+              u"/home/u/.local/share/Lumivaret");
+}
+
+TEST_F(AppEnvironmentTest, ADownloadedCatalogueInTheDataFolderIsPreferred)
+{
+    supporttest::TemporaryFolder data;
+    const std::u16string program = supporttest::U16(m_programFolder.path());
+    const std::u16string dataFolder = supporttest::U16(data.path());
+    EXPECT_EQ(CatalogFilePath(program, dataFolder), program + u"/api.json");
+    WriteBytes(data.path() / "api.json", kSmallCatalogue);
+    EXPECT_EQ(CatalogFilePath(program, dataFolder), dataFolder + u"/api.json");
+    EXPECT_EQ(CatalogFilePath(program, program), program + u"/api.json");
+    EXPECT_TRUE(IsFolderWritable(dataFolder));
+    EXPECT_FALSE(IsFolderWritable(dataFolder + u"/missing"));
+}
+
+TEST_F(AppEnvironmentTest, AWritableProgramFolderKeepsSettingsAndBackupsBesideTheProgram)
+{
+    WriteBytes(m_programFolder.path() / "api.json", kSmallCatalogue);
+    ASSERT_EQ(run(), EnvironmentOutcome::Ready);
+    const std::u16string program = supporttest::U16(m_programFolder.path());
+    EXPECT_EQ(g_App.strDataDir, program);
+    EXPECT_EQ(g_App.strSettingsFile, program + u"/MainSettings.ini");
+    EXPECT_EQ(g_App.BackupBaseDir, program + u"/bak");
+}
+
+} // namespace

@@ -3,8 +3,10 @@
 // An IShell for tests of the shell's rows and of features, without a
 // display: it keeps what a feature registers and records what the
 // services were asked (output rows, messages, status requests, opened
-// documents), and its project answers what the test sets.
+// documents, the frame services and document operations), and its project
+// answers what the test sets. Its bridge records what workers post.
 
+#include "shell/api/CommandIds.h"
 #include "shell/api/IShell.h"
 
 #include <map>
@@ -12,6 +14,31 @@
 #include <vector>
 
 namespace shelltest {
+
+// The worker bridge: every posted call, in order.
+class FakeBridge : public IShellBridge {
+public:
+    void PostStatus(StatusRequest request) override { statusRequests.push_back(std::move(request)); }
+    void PostOutputLine(std::u16string text, bool mark) override { outputLines.push_back({std::move(text), mark}); }
+    void PostClearOutput() override { ++clears; }
+    void PostFindRow(ReferenceHit hit) override { findRows.push_back(std::move(hit)); }
+    void PostMessageBox(std::u16string text, std::u16string caption, MessageIcon icon) override
+    {
+        messageBoxes.push_back({std::move(text), std::move(caption), icon});
+    }
+    void PostToUi(std::function<void()> work) override { work(); }
+
+    struct MessageBox {
+        std::u16string text;
+        std::u16string caption;
+        MessageIcon icon;
+    };
+    std::vector<StatusRequest> statusRequests;
+    std::vector<std::pair<std::u16string, bool>> outputLines;
+    int clears = 0;
+    std::vector<ReferenceHit> findRows;
+    std::vector<MessageBox> messageBoxes;
+};
 
 class FakeShell : public IShell, public IProjectProvider {
 public:
@@ -25,6 +52,7 @@ public:
         documentClasses[kind] = {document, view};
     }
     void SetProjectProvider(IProjectProvider* provider) override { projectProvider = provider; }
+    void SetScriptViews(IScriptViews* views) override { scriptViews = views; }
 
     IProjectProvider& Project() override { return projectProvider ? *projectProvider : *this; }
     std::atomic<bool>& Busy() override { return busy; }
@@ -42,13 +70,77 @@ public:
     void SetFrameTitle(std::u16string_view title) override { frameTitle.assign(title); }
     void AddToRecentFileList(std::u16string_view path) override { recentFiles.emplace_back(path); }
     void RemoveRecentFile(std::u16string_view path) override { removedRecentFiles.emplace_back(path); }
-    void SaveAllDocuments() override { ++saveAllCalls; }
     void CloseEditorDocuments(bool allKinds) override { closedDocumentKinds.push_back(allKinds); }
     wxWindow* CreateDocumentFrame(wxDocument*, wxView*) override { return nullptr; }
     bool CloseDocumentFrame(wxView*, bool) override { return true; }
     void SetCaretPosStatus(int line, int column) override { caret = {line, column}; }
     void SetFileSizeStatus(long long size) override { fileSize = size; }
     wxWindow* FrameWindow() override { return nullptr; }
+
+    IShellBridge& Bridge() override { return bridge; }
+    void SetStatusText(std::u16string_view text, std::u16string_view tip) override
+    {
+        statusText = text;
+        statusTip = tip;
+    }
+    void ShowProgressBar(bool show) override { progressShown = show; }
+    void SetProgressPos(int position) override { progressPos = position; }
+    void AddOutputLine(std::u16string_view text, bool mark) override
+    {
+        outputRows.emplace_back(text);
+        if (mark)
+            markedRows.push_back(outputRows.size() - 1);
+    }
+    void StartFindReferences(std::vector<ReferenceHit> hits) override { findHits = std::move(hits); }
+    void ShowAllPanes() override { ++allPanesShown; }
+    void ShowFunctionDescriptionPane() override { shownPanes.push_back(CommandId::ID_VIEW_DECFUNWNDS); }
+    bool SaveAllDocuments() override
+    {
+        ++saveAllCalls;
+        return true;
+    }
+    bool GoToEntryFileFunction(std::u16string_view name) override
+    {
+        entryFunctions.emplace_back(name);
+        return entryFunctionFound;
+    }
+    bool OpenProjectFromDialog() override
+    {
+        ++openDialogs;
+        return openDialogSucceeds;
+    }
+    NavigationHistory& Navigation() override { return navigation; }
+    void NavigateTo(const NavigationEntry& entry) override { navigatedTo.push_back(entry); }
+    void RemoveNavigationEntries(std::u16string_view path) override { navigation.RemoveEntries(path); }
+    void ClearNavigationHistory() override { navigation.Clear(); }
+    bool RunCompileGuarded(const std::function<bool()>& compile) override
+    {
+        try {
+            return compile();
+        } catch (const CompileStackOverflow&) {
+            bridge.PostMessageBox(std::u16string(kCompileStackOverflowText),
+                                  std::u16string(kCompileStackOverflowCaption), MessageIcon::Stop);
+            return false;
+        }
+    }
+
+    bool ActivateScriptView(std::u16string_view path) override
+    {
+        activatedViews.emplace_back(path);
+        return activateSucceeds;
+    }
+    void OpenFileByType(std::u16string_view path) override { openedByType.emplace_back(path); }
+    void CloseAllEditorDocuments() override { ++closeAllCalls; }
+    void CloseDocumentsOfFile(std::u16string_view path) override { closedFiles.emplace_back(path); }
+    void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override
+    {
+        renamedDocuments.push_back({std::u16string(oldPath), std::u16string(newPath)});
+    }
+    void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) override
+    {
+        renamedFolders.push_back({std::u16string(oldFolder), std::u16string(newFolder)});
+    }
+    void OpenStartPage() override { ++startPageOpens; }
 
     // The built-in project: what the test sets.
     bool IsProjectOpen() const override { return projectOpen; }
@@ -60,6 +152,31 @@ public:
         loadedProjects.emplace_back(path);
         return loadSucceeds;
     }
+
+    FakeBridge bridge;
+    IScriptViews* scriptViews = nullptr;
+    NavigationHistory navigation;
+    int openDialogs = 0;
+    bool openDialogSucceeds = false;
+    std::u16string statusText;
+    std::u16string statusTip;
+    bool progressShown = false;
+    int progressPos = 0;
+    std::vector<std::size_t> markedRows;
+    std::vector<ReferenceHit> findHits;
+    int allPanesShown = 0;
+    int saveAllCalls = 0;
+    std::vector<std::u16string> entryFunctions;
+    bool entryFunctionFound = false;
+    std::vector<NavigationEntry> navigatedTo;
+    std::vector<std::u16string> activatedViews;
+    bool activateSucceeds = true;
+    std::vector<std::u16string> openedByType;
+    int closeAllCalls = 0;
+    std::vector<std::u16string> closedFiles;
+    std::vector<std::pair<std::u16string, std::u16string>> renamedDocuments;
+    std::vector<std::pair<std::u16string, std::u16string>> renamedFolders;
+    int startPageOpens = 0;
 
     CommandTable commands;
     ShellEvents events;
@@ -80,7 +197,6 @@ public:
     std::u16string frameTitle;
     std::vector<std::u16string> recentFiles;
     std::vector<std::u16string> removedRecentFiles;
-    int saveAllCalls = 0;
     std::vector<bool> closedDocumentKinds;
     std::pair<int, int> caret{0, 0};
     long long fileSize = -1;

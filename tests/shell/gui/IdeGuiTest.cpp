@@ -11,17 +11,25 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/MenuIds.h"
+#include "shell/ui/OutputPane.h"
+#include "shell/ui/TabRowButton.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/ipc/NamedEvent.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/evtloop.h>
+#include <wx/log.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -41,12 +49,22 @@ namespace {
 class FakeProject final : public IProjectProvider {
 public:
     bool IsProjectOpen() const override { return open; }
-    bool IsModuleProject() const override { return false; }
+    bool IsModuleProject() const override { return module; }
+    std::u16string EntryFilePath() const override { return entryFile; }
     std::u16string ProjectName() const override { return {}; }
     std::u16string ProjectFilePath() const override { return filePath; }
     bool LoadProject(std::u16string_view path) override { return load && load(path); }
+    bool OpenProjectDialog() override
+    {
+        ++dialogs;
+        return dialogOpens;
+    }
+    int dialogs = 0;
+    bool dialogOpens = false;
 
     bool open = false;
+    bool module = false;
+    std::u16string entryFile;
     std::u16string filePath;
     std::function<bool(std::u16string_view)> load;
 };
@@ -60,6 +78,16 @@ void RunEventsFor(std::chrono::milliseconds duration)
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
     timer.StartOnce(static_cast<int>(duration.count()));
     loop.Run();
+}
+
+// Runs the event loop until the condition holds (at most a few seconds, so
+// a busy machine does not fail a test that only has to wait).
+bool RunEventsUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        RunEventsFor(20ms);
+    return condition();
 }
 
 class IdeGuiTest : public shelltest::ShellFixture {
@@ -108,6 +136,17 @@ protected:
     TemporaryFolder m_dataFolder;
     FakeProject m_project;
 };
+
+// A grouped pane's caption is its tab's label.
+std::string PaneCaption(CMainFrame* frame, int id)
+{
+    wxWindow* pane = frame->Pane(id);
+    if (wxAuiNotebook* group = frame->PaneGroup(id)) {
+        const int index = group->GetPageIndex(pane);
+        return index == wxNOT_FOUND ? std::string() : Utf8(FromWx(group->GetPageText(static_cast<size_t>(index))));
+    }
+    return Utf8(FromWx(frame->DockManager().GetPane(pane).caption));
+}
 
 struct ExpectedButton {
     int id;
@@ -163,8 +202,7 @@ TEST_F(IdeGuiTest, TheMainFrameHasItsRibbonPanesAndStatusBar)
     } panes[] = {{132, "项目管理"}, {133, "Lumivaret库"}, {149, "输出框"}, {161, "功能描述"}, {136, "属性"}};
     for (const auto& pane : panes) {
         ASSERT_NE(frame->Pane(pane.id), nullptr) << pane.id;
-        const wxAuiPaneInfo& info = frame->DockManager().GetPane(frame->Pane(pane.id));
-        EXPECT_EQ(Utf8(FromWx(info.caption)), pane.caption);
+        EXPECT_EQ(PaneCaption(frame, pane.id), pane.caption);
         EXPECT_TRUE(frame->IsPaneShown(pane.id)) << pane.id;
     }
 
@@ -379,6 +417,577 @@ TEST_F(IdeGuiTest, ShutDownJoinsEveryThreadAndRemovesTheDebuggerEvents)
     EXPECT_FALSE(platform::ConfigStore::ReadValue(u"Recent File List", u"File2").has_value());
 }
 
+namespace {
+
+// The script editor as the shell sees it, recording what it is asked.
+class FakeScriptViews final : public IScriptViews {
+public:
+    void GoToLine(int line) override { calls.push_back("line " + std::to_string(line) + " " + ActiveFile()); }
+    void GoToLineAndSelect(int line, std::u16string_view word) override
+    {
+        calls.push_back("select " + std::to_string(line) + " " + Utf8(std::u16string(word)) + " " + ActiveFile());
+    }
+    void InsertAtCaret(std::u16string_view text) override { calls.push_back("insert " + Utf8(std::u16string(text))); }
+    void GoToNavigationEntry(const NavigationEntry& entry) override
+    {
+        calls.push_back("entry " + std::to_string(entry.line) + " " + ActiveFile());
+    }
+    std::vector<std::u16string> SaveAllScriptViews() override { return saved; }
+    std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view) override { return functions; }
+    std::u16string DefaultInterfaceText(std::u16string_view) override { return {}; }
+    std::optional<std::u16string> ConvertKeywords(std::u16string_view, KeywordDirection) override { return {}; }
+
+    static std::string ActiveFile()
+    {
+        wxDocument* document = wxGetApp().DocManager()->GetCurrentDocument();
+        return document ? Utf8(FromWx(document->GetFilename())) : std::string("-");
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::u16string> saved;
+    std::vector<ScriptFunctionSymbol> functions;
+};
+
+wxKeyEvent KeyEvent(wxEventType type, int code, int modifiers = 0)
+{
+    wxKeyEvent event(type);
+    event.m_keyCode = code;
+    event.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+    event.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+    event.m_altDown = (modifiers & wxMOD_ALT) != 0;
+    return event;
+}
+
+} // namespace
+
+TEST_F(IdeGuiTest, CommandsRunByIdFollowTheirUpdateRules)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    shell.SetProjectProvider(&m_project);
+    // Every command gets an action that counts its runs.
+    std::map<int, int> runs;
+    const int ids[] = {ID_KX_COMPILE, ID_KX_BUILD, ID_KX_CLEAR, ID_KX_OPENBUILD, ID_KX_REAL_BAK, ID_BTN_TLLINFO,
+                       ID_BUTTON_KXSETTING, ID_KX_BAKMANAGER, ID_BTN_UPDATALIB, ID_DEBUG_START, ID_DEBUG_STOP,
+                       ID_DEBUG_TOGGLE_BREAKPOINT};
+    for (const int id : ids)
+        ASSERT_TRUE(shell.Commands().Install(id, [&runs](int command) { ++runs[command]; })) << id;
+
+    struct State {
+        bool open, busy, module;
+    };
+    const State states[] = {{false, false, false}, {true, false, false}, {true, true, false}, {true, false, true}};
+    const struct {
+        int id;
+        bool enabled[4]; // in the states above
+    } rules[] = {
+        {ID_KX_COMPILE, {false, true, false, true}},      {ID_KX_BUILD, {false, true, false, true}},
+        {ID_KX_CLEAR, {false, true, false, true}},        {ID_KX_OPENBUILD, {false, true, true, true}},
+        {ID_KX_REAL_BAK, {false, true, true, true}},      {ID_BTN_TLLINFO, {false, false, false, true}},
+        {ID_BUTTON_KXSETTING, {true, true, true, true}},  {ID_KX_BAKMANAGER, {true, true, true, true}},
+        {ID_BTN_UPDATALIB, {true, true, true, true}},     {ID_DEBUG_START, {false, false, false, false}},
+        {ID_DEBUG_STOP, {false, false, false, false}},    {ID_DEBUG_TOGGLE_BREAKPOINT, {false, false, false, false}},
+    };
+    for (std::size_t s = 0; s < std::size(states); ++s) {
+        m_project.open = states[s].open;
+        m_project.module = states[s].module;
+        shell.Busy() = states[s].busy;
+        for (const auto& rule : rules) {
+            runs.clear();
+            EXPECT_EQ(frame->IsCommandEnabled(rule.id), rule.enabled[s]) << rule.id << " in state " << s;
+            wxCommandEvent command(wxEVT_MENU, rule.id);
+            frame->ProcessWindowEvent(command);
+            EXPECT_EQ(runs[rule.id], rule.enabled[s] ? 1 : 0) << rule.id << " in state " << s;
+        }
+    }
+    shell.Busy() = false;
+
+    // A disabled command's button is drawn greyed, an enabled one is not.
+    m_project.open = false;
+    RunEventsFor(100ms);
+    EXPECT_TRUE(frame->IsRibbonButtonGreyed(ID_KX_BUILD));
+    EXPECT_FALSE(frame->IsRibbonButtonGreyed(ID_BUTTON_KXSETTING));
+    m_project.open = true;
+    RunEventsFor(100ms);
+    EXPECT_FALSE(frame->IsRibbonButtonGreyed(ID_KX_BUILD));
+}
+
+TEST_F(IdeGuiTest, EveryButtonHasATooltipAndAnIconOfItsOwn)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const CommandTable& table = wxGetApp().Shell().Commands();
+    std::map<std::string, int> iconOwners;
+    std::set<int> seen;
+    const auto check = [&](int id, std::u16string_view label) {
+        const CommandRow* row = table.Find(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_TRUE(row->tip.starts_with(label)) << id;
+        EXPECT_FALSE(row->icon.empty()) << id;
+        if (!seen.insert(id).second)
+            return; // the same command on two buttons shows the same icon
+        const auto [it, inserted] = iconOwners.emplace(row->icon, id);
+        EXPECT_TRUE(inserted) << id << " shares the icon " << row->icon << " with " << it->second;
+    };
+    for (const auto& record : frame->RibbonButtons())
+        check(record.id, record.label);
+    for (const auto& [id, button] : frame->TabRowButtons())
+        check(id, CommandLabel(id));
+    // The keys appear in the tooltips.
+    EXPECT_EQ(Utf8(table.Find(ID_EDIT_COPY)->tip), "复制 (Ctrl+C, Ctrl+Insert)");
+    EXPECT_EQ(Utf8(table.Find(ID_FILE_SAVE)->tip), "保存 (Ctrl+S)");
+    // The quick-access commands and the looks sit in the tab row.
+    for (const int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_VIEW_LOOKS, ID_APP_ABOUT}) {
+        ASSERT_TRUE(frame->TabRowButtons().contains(id)) << id;
+        EXPECT_TRUE(frame->TabRowButtons().at(id)->IsShown()) << id;
+    }
+    EXPECT_LT(frame->TabRowButtons().at(ID_FILE_SAVE)->GetPosition().x,
+              frame->TabRowButtons().at(ID_VIEW_LOOKS)->GetPosition().x);
+}
+
+TEST_F(IdeGuiTest, EachKeyOfTheFrameReachesItsCommand)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        int code;
+        int modifiers;
+        int command;
+    } keys[] = {
+        {'C', wxMOD_CONTROL, ID_EDIT_COPY},      {WXK_INSERT, wxMOD_CONTROL, ID_EDIT_COPY},
+        {'X', wxMOD_CONTROL, ID_EDIT_CUT},       {WXK_DELETE, wxMOD_SHIFT, ID_EDIT_CUT},
+        {'F', wxMOD_CONTROL, ID_EDIT_FIND},      {'V', wxMOD_CONTROL, ID_EDIT_PASTE},
+        {WXK_INSERT, wxMOD_SHIFT, ID_EDIT_PASTE}, {'R', wxMOD_CONTROL, ID_EDIT_REDO},
+        {'Z', wxMOD_CONTROL, ID_EDIT_UNDO},      {WXK_BACK, wxMOD_ALT, ID_EDIT_UNDO},
+        {'N', wxMOD_CONTROL, ID_FILE_NEW},       {'O', wxMOD_CONTROL, ID_FILE_OPEN},
+        {'S', wxMOD_CONTROL, ID_FILE_SAVE},      {'Y', wxMOD_CONTROL, ID_FIND_ALL_REFERENCES},
+        {WXK_F6, 0, ID_NEXT_PANE},               {WXK_F6, wxMOD_SHIFT, ID_PREV_PANE},
+    };
+    ShellHost& shell = wxGetApp().Shell();
+    shell.SetProjectProvider(&m_project); // opening a project needs one
+    std::vector<int> ran;
+    for (const auto& key : keys)
+        shell.Commands().Install(key.command, [&ran](int id) { ran.push_back(id); });
+    const wxAcceleratorTable* table = frame->GetAcceleratorTable();
+    ASSERT_NE(table, nullptr);
+    for (const auto& key : keys) {
+        const wxKeyEvent event = KeyEvent(wxEVT_KEY_DOWN, key.code, key.modifiers);
+        const int command = table->GetCommand(event);
+        EXPECT_EQ(command, key.command) << key.code << " " << key.modifiers;
+        ran.clear();
+        wxCommandEvent menu(wxEVT_MENU, command);
+        frame->ProcessWindowEvent(menu);
+        EXPECT_EQ(ran, std::vector<int>{key.command}) << key.code << " " << key.modifiers;
+    }
+    // Keys the frame does not own are not in its table.
+    EXPECT_EQ(table->GetCommand(KeyEvent(wxEVT_KEY_DOWN, 'K', wxMOD_CONTROL)), -1);
+    EXPECT_EQ(table->GetCommand(KeyEvent(wxEVT_KEY_DOWN, WXK_F5)), -1);
+
+    // F6 walks the focus from the documents through the shown panes.
+    frame->GetClientWindow()->SetFocus();
+    RunEventsFor(50ms);
+    frame->FocusNextPane(true);
+    RunEventsFor(50ms);
+    wxWindow* focus = wxWindow::FindFocus();
+    bool inProject = false;
+    for (wxWindow* window = focus; window; window = window->GetParent())
+        inProject |= window == frame->Pane(ID_VIEW_PROJFILE);
+    EXPECT_TRUE(inProject);
+
+    // The debug keys and F1 are taken before any window, F5 only with a project.
+    shell.SetProjectProvider(&m_project);
+    const struct {
+        wxEventType type;
+        int code;
+        int modifiers;
+        bool project;
+        int result;
+    } filtered[] = {
+        {wxEVT_KEY_UP, WXK_F1, 0, false, wxApp::Event_Processed},
+        {wxEVT_KEY_UP, WXK_F5, 0, true, wxApp::Event_Processed},
+        {wxEVT_KEY_UP, WXK_F5, 0, false, wxApp::Event_Skip},
+        {wxEVT_KEY_UP, WXK_F7, 0, true, wxApp::Event_Processed},
+        {wxEVT_KEY_UP, WXK_F8, 0, true, wxApp::Event_Processed},
+        {wxEVT_KEY_DOWN, WXK_F5, wxMOD_SHIFT, true, wxApp::Event_Processed},
+        {wxEVT_KEY_DOWN, WXK_F5, wxMOD_SHIFT, false, wxApp::Event_Skip},
+        {wxEVT_KEY_DOWN, WXK_F5, 0, true, wxApp::Event_Skip},
+        {wxEVT_KEY_UP, WXK_F9, 0, true, wxApp::Event_Skip},
+        {wxEVT_KEY_DOWN, 'C', wxMOD_CONTROL, true, wxApp::Event_Skip},
+    };
+    for (const auto& key : filtered) {
+        m_project.open = key.project;
+        wxKeyEvent event = KeyEvent(key.type, key.code, key.modifiers);
+        EXPECT_EQ(wxGetApp().FilterEvent(event), key.result) << key.code << " " << key.project;
+    }
+}
+
+TEST_F(IdeGuiTest, TheFrameServicesReachTheStatusBarAndTheOutputPane)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    CMainStatusBar* statusBar = frame->MainStatusBar();
+    shell.SetStatusText(u"正在保存", u"提示");
+    EXPECT_EQ(Utf8(FromWx(statusBar->ElementText(ID_STATUS_TEXT))), "正在保存");
+    EXPECT_EQ(Utf8(FromWx(statusBar->ElementTip(ID_STATUS_TEXT))), "提示");
+    shell.SetProgressPos(30); // no bar yet: nothing to move
+    EXPECT_FALSE(statusBar->HasProgressBar());
+    shell.ShowProgressBar(true);
+    shell.SetProgressPos(30);
+    EXPECT_EQ(statusBar->ProgressPos(), 30);
+    shell.ShowProgressBar(false);
+    EXPECT_FALSE(statusBar->HasProgressBar());
+
+    // A worker's rows arrive through the bridge, in order, with their marks.
+    COutputWnd* output = frame->OutputPane();
+    ASSERT_NE(output, nullptr);
+    std::thread worker([&shell] {
+        for (int i = 0; i < 130; ++i) {
+            shell.Bridge().PostOutputLine(u">普通", false);
+            shell.Bridge().PostOutputLine(u">错误:/p/a.t 行号:" + std::u16string(1, u'1') + u" 错误信息:x", true);
+        }
+    });
+    worker.join();
+    CKXListCtrl* list = output->OutputList();
+    ASSERT_TRUE(RunEventsUntil([list] { return list->RowCount() == 260; }));
+    ASSERT_EQ(list->RowCount(), 260u);
+    EXPECT_EQ(list->RowColour(0), 0x008000u);
+    EXPECT_EQ(list->RowColour(1), 0xCD3700u);
+    EXPECT_EQ(list->RowColour(255), 0xCD3700u); // the 128th marked row
+    EXPECT_EQ(list->RowColour(257), 0x008000u); // the 129th
+    EXPECT_EQ(list->RowColour(259), 0x008000u); // the 130th
+    EXPECT_TRUE(output->IsMenuCommandEnabled(ID_OUTPUT_SAVE));
+    EXPECT_TRUE(output->IsMenuCommandEnabled(ID_OUTPUT_CLEAR));
+    EXPECT_FALSE(output->IsMenuCommandEnabled(ID_OUTPUT_COPY)); // no row under the pointer
+    list->SetHotRow(3);
+    EXPECT_TRUE(output->IsMenuCommandEnabled(ID_OUTPUT_COPY));
+
+    // A worker calling the services themselves still touches no window:
+    // its calls reach the frame through the bridge.
+    std::thread direct([&shell] {
+        shell.ClearOutput();
+        shell.AddOutputLine(u"来自工作线程", true);
+        shell.SetStatusText(u"工作线程状态", u"");
+    });
+    direct.join();
+    ASSERT_TRUE(RunEventsUntil([list] { return list->RowCount() == 1; }));
+    EXPECT_EQ(Utf8(list->RowText(0)), "来自工作线程");
+    EXPECT_EQ(Utf8(FromWx(statusBar->ElementText(ID_STATUS_TEXT))), "工作线程状态");
+
+    // Saved as UTF-16LE with its byte-order mark.
+    shell.ClearOutput();
+    EXPECT_FALSE(output->IsMenuCommandEnabled(ID_OUTPUT_SAVE));
+    shell.AddOutputLine(u"a", false);
+    shell.AddOutputLine(u"b", true);
+    EXPECT_EQ(list->RowColour(1), 0xCD3700u); // marks start again after clearing
+    const auto saved = m_dataFolder / "out.txt";
+    ASSERT_TRUE(output->SaveOutputTo(wxString::FromUTF8(saved.string())));
+    EXPECT_EQ(ReadBytes(saved), std::string("\xFF\xFE\x61\x00\x0D\x00\x0A\x00\x62\x00\x0D\x00\x0A\x00", 14));
+
+    // A find listing shows the output pane's find tab and lists the hits.
+    frame->TogglePane(ID_VIEW_OUTPUTWND);
+    ASSERT_FALSE(frame->IsPaneShown(ID_VIEW_OUTPUTWND));
+    shell.StartFindReferences({{u"/p/src/b.t", "var a = 1 -- 2", 6, 0, 3}, {u"/p/src/c.t", "x", 0, 0, 1}});
+    shell.JoinWorkers();
+    ASSERT_TRUE(RunEventsUntil([output] { return output->FindList()->RowCount() == 2; }));
+    EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_OUTPUTWND));
+    EXPECT_EQ(output->Tabs()->GetCurrentPage(), output->FindList());
+    ASSERT_EQ(output->FindList()->RowCount(), 2u);
+    EXPECT_EQ(Utf8(output->FindList()->RowText(0)), "行号:( 7 ) -- var a = 1 -- 2 -- /p/src/b.t");
+}
+
+TEST_F(IdeGuiTest, ADoubleClickedJumpRowOpensItsFileAtTheLine)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    FakeScriptViews views;
+    shell.SetScriptViews(&views);
+    const auto script = m_programFolder / "b.t";
+    supporttest::WriteBytes(script, "var a = 1 -- 2\n");
+    const std::u16string path = U16(script);
+    COutputWnd* output = frame->OutputPane();
+
+    shell.AddOutputLine(u">错误:" + path + u" 行号:12 错误信息:缺少结束", true);
+    shell.AddOutputLine(u">开始生成...", false);
+    shell.AddOutputLine(u">错误:" + path + u"ll 行号:3 错误信息:x", true);
+    output->JumpFromRow(*output->OutputList(), 0);
+    output->JumpFromRow(*output->OutputList(), 1);
+    output->JumpFromRow(*output->OutputList(), 2);
+    EXPECT_EQ(views.calls, std::vector<std::string>{"line 12 " + script.string()});
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"开始", "b.t"}));
+
+    // A find row keeps its hit: the " -- " in the line does not mislead it.
+    views.calls.clear();
+    shell.StartFindReferences({{path, "var a = 1 -- 2", 0, 0, 3}});
+    shell.JoinWorkers();
+    ASSERT_TRUE(RunEventsUntil([output] { return output->FindList()->RowCount() == 1; }));
+    EXPECT_FALSE(output->IsMenuCommandEnabled(ID_FIND_GOTO_REFERENCE)); // no row selected
+    output->FindList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    output->FindList()->SetHotRow(0);
+    EXPECT_TRUE(output->RunMenuCommand(ID_FIND_GOTO_REFERENCE));
+    EXPECT_EQ(views.calls, std::vector<std::string>{"select 1 var a = 1 -- 2 " + script.string()});
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"开始", "b.t"})); // activated, not opened again
+    shell.SetScriptViews(nullptr);
+}
+
+TEST_F(IdeGuiTest, DocumentOperationsActOnTheRightEditors)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    const auto script = m_programFolder / "主.t";
+    const auto web = m_programFolder / "web";
+    std::filesystem::create_directories(web / "js");
+    supporttest::WriteBytes(script, "x\n");
+    supporttest::WriteBytes(web / "js" / "app.JS", "var x;\n");
+    supporttest::WriteBytes(web / "page.html", "<p>\n");
+
+    shell.OpenFileByType(U16(script)); // this IDE's script view, not a second IDE
+    shell.OpenFileByType(U16(web / "js" / "app.JS"));
+    shell.OpenFileByType(U16(web / "page.html"));
+    EXPECT_EQ(wxGetApp().DocumentsOf(DocumentKind::Script).size(), 1u);
+    EXPECT_EQ(wxGetApp().DocumentsOf(DocumentKind::JavaScript).size(), 1u);
+    EXPECT_EQ(wxGetApp().DocumentsOf(DocumentKind::Php).size(), 1u);
+    // Blanks around the path name the same file: the open editor comes up.
+    EXPECT_TRUE(shell.ActivateScriptView(u"  " + U16(script) + u" "));
+    EXPECT_EQ(wxGetApp().DocumentsOf(DocumentKind::Script).size(), 1u);
+    EXPECT_FALSE(shell.ActivateScriptView(U16(m_programFolder / "missing.t")));
+
+    // A renamed web folder is replaced in the web editors' paths.
+    shell.RenameOpenFolder(U16(web), U16(m_programFolder / "site"));
+    EXPECT_EQ(Utf8(FromWx(wxGetApp().DocumentsOf(DocumentKind::JavaScript)[0]->GetFilename())),
+              (m_programFolder / "site" / "js" / "app.JS").string());
+    shell.RenameOpenDocument(U16(script), U16(m_programFolder / "新.t"));
+    EXPECT_EQ(Utf8(FromWx(wxGetApp().DocumentsOf(DocumentKind::Script)[0]->GetFilename())),
+              (m_programFolder / "新.t").string());
+    shell.CloseDocumentsOfFile(U16(m_programFolder / "新.t"));
+    RunEventsFor(50ms);
+    EXPECT_TRUE(wxGetApp().DocumentsOf(DocumentKind::Script).empty());
+
+    // The keyword conversions need a script view in front.
+    shell.Commands().Install(ID_BTN_ENTOCH, [](int) {});
+    shell.OpenFileByType(U16(web / "js" / "app.JS")); // the open web editor comes to the front
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_BTN_ENTOCH));
+    shell.OpenStartPage();
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_BTN_ENTOCH));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_STATUS_CARET)); // no script view left
+    shell.OpenFileByType(U16(script));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_BTN_ENTOCH));
+    shell.Commands().Install(ID_STATUS_CARET, [](int) {});
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_STATUS_CARET));
+
+    int symbolClears = 0;
+    shell.Startup().clearSymbolTables = [&] { ++symbolClears; };
+    shell.CloseAllEditorDocuments();
+    RunEventsFor(50ms);
+    EXPECT_TRUE(DocumentTitles().empty());
+    EXPECT_EQ(symbolClears, 1);
+}
+
+TEST_F(IdeGuiTest, EntryFunctionsNavigationAndSavingGoThroughTheScriptViews)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    const auto entry = m_programFolder / "main.t";
+    supporttest::WriteBytes(entry, "function OnLoad()\nend\n");
+    EXPECT_FALSE(shell.GoToEntryFileFunction(u"OnLoad")); // no script editor yet
+    FakeScriptViews views;
+    views.functions = {{u"OnLoad()", u"1"}};
+    shell.SetScriptViews(&views);
+    shell.SetProjectProvider(&m_project);
+    EXPECT_FALSE(shell.GoToEntryFileFunction(u"OnLoad")); // no entry file
+    m_project.entryFile = U16(entry);
+    EXPECT_TRUE(shell.GoToEntryFileFunction(u"onload"));
+    EXPECT_EQ(views.calls, std::vector<std::string>{"select 1 onload " + entry.string()});
+
+    // Opening a project from the dialog starts a new navigation history.
+    shell.Navigation().Back() = {{1, 1, 1, U16(entry)}};
+    EXPECT_FALSE(shell.OpenProjectFromDialog());
+    EXPECT_EQ(shell.Navigation().Back().size(), 1u);
+    m_project.dialogOpens = true;
+    EXPECT_TRUE(shell.OpenProjectFromDialog());
+    EXPECT_EQ(m_project.dialogs, 2);
+    EXPECT_TRUE(shell.Navigation().Back().empty());
+
+    views.calls.clear();
+    shell.NavigateTo({4, 10, 2, U16(m_programFolder / "page.php")});
+    shell.NavigateTo({4, 10, 2, U16(m_programFolder / "closed.t")});
+    EXPECT_TRUE(views.calls.empty());
+    shell.NavigateTo({4, 10, 2, U16(entry)});
+    EXPECT_EQ(views.calls, std::vector<std::string>{"entry 4 " + entry.string()});
+
+    shell.Navigation().Back() = {{1, 1, 1, U16(entry)}, {2, 1, 1, u"/other.t"}};
+    shell.RemoveNavigationEntries(U16(entry));
+    EXPECT_EQ(shell.Navigation().Back().size(), 1u);
+    shell.ClearNavigationHistory();
+    EXPECT_TRUE(shell.Navigation().Back().empty());
+
+    std::vector<std::string> savedEvents;
+    shell.Events().Subscribe(ShellEventKind::DocumentSaved,
+                             [&](const ShellEvent& event) { savedEvents.push_back(Utf8(event.path)); });
+    views.saved = {U16(entry)};
+    EXPECT_TRUE(shell.SaveAllDocuments());
+    EXPECT_EQ(savedEvents, std::vector<std::string>{entry.string()});
+    shell.SetScriptViews(nullptr);
+}
+
+TEST_F(IdeGuiTest, TheCompileGuardTurnsANestingOverflowIntoAFailedCompile)
+{
+    ShellHost host; // no frame: the message is dropped, the result stands
+    EXPECT_TRUE(host.RunCompileGuarded([] { return true; }));
+    EXPECT_FALSE(host.RunCompileGuarded([] { return false; }));
+    EXPECT_FALSE(host.RunCompileGuarded([]() -> bool { throw CompileStackOverflow(); }));
+    EXPECT_THROW(host.RunCompileGuarded([]() -> bool { throw std::runtime_error("other"); }), std::runtime_error);
+}
+
+TEST_F(IdeGuiTest, TheLibraryViewAndTheFunctionDescriptionAreTabsOfTheirGroups)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    wxAuiNotebook* left = frame->PaneGroup(ID_VIEW_PROJFILE);
+    wxAuiNotebook* bottom = frame->PaneGroup(ID_VIEW_OUTPUTWND);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(frame->PaneGroup(ID_VIEW_CLASSVIEW), left);
+    EXPECT_EQ(frame->PaneGroup(ID_VIEW_DECFUNWNDS), bottom);
+    EXPECT_EQ(frame->PaneGroup(ID_VIEW_PROPERTIESWND), nullptr);
+    EXPECT_EQ(left->GetCurrentPage(), frame->Pane(ID_VIEW_CLASSVIEW));
+    EXPECT_EQ(bottom->GetCurrentPage(), frame->Pane(ID_VIEW_OUTPUTWND));
+    EXPECT_EQ(left->GetPageIndex(frame->Pane(ID_VIEW_PROJFILE)), 0);
+    EXPECT_EQ(bottom->GetPageIndex(frame->Pane(ID_VIEW_DECFUNWNDS)), 1);
+
+    // Hiding both tabs of a group hides the group; a toggle brings a tab
+    // back at its place, in front.
+    frame->TogglePane(ID_VIEW_PROJFILE);
+    frame->TogglePane(ID_VIEW_CLASSVIEW);
+    EXPECT_FALSE(frame->IsPaneShown(ID_VIEW_PROJFILE));
+    EXPECT_FALSE(frame->DockManager().GetPane(left).IsShown());
+    frame->TogglePane(ID_VIEW_CLASSVIEW);
+    frame->TogglePane(ID_VIEW_PROJFILE);
+    EXPECT_TRUE(frame->DockManager().GetPane(left).IsShown());
+    EXPECT_EQ(left->GetPageIndex(frame->Pane(ID_VIEW_PROJFILE)), 0);
+    EXPECT_EQ(left->GetCurrentPage(), frame->Pane(ID_VIEW_PROJFILE));
+
+    wxGetApp().Shell().ShowFunctionDescriptionPane();
+    EXPECT_EQ(bottom->GetCurrentPage(), frame->Pane(ID_VIEW_DECFUNWNDS));
+    frame->TogglePane(ID_VIEW_DECFUNWNDS);
+    frame->TogglePane(ID_VIEW_PROPERTIESWND);
+    wxGetApp().Shell().ShowAllPanes();
+    for (const int id : {ID_VIEW_PROJFILE, ID_VIEW_CLASSVIEW, ID_VIEW_OUTPUTWND, ID_VIEW_DECFUNWNDS, ID_VIEW_PROPERTIESWND})
+        EXPECT_TRUE(frame->IsPaneShown(id)) << id;
+    EXPECT_EQ(bottom->GetCurrentPage(), frame->Pane(ID_VIEW_OUTPUTWND)); // shown, not activated
+}
+
+TEST_F(IdeGuiTest, SizePositionAndPaneLayoutComeBackAfterARestart)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->SetSize(40, 30, 1000, 700);
+    frame->TogglePane(ID_VIEW_CLASSVIEW);
+    frame->TogglePane(ID_VIEW_PROPERTIESWND);
+    frame->ShowFunctionDescriptionPane();
+    RunEventsFor(100ms);
+    const wxSize size = frame->GetSize();
+    ShutDown();
+
+    g_bStopThreads = false;
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetSize(), size);
+    EXPECT_FALSE(frame->IsPaneShown(ID_VIEW_CLASSVIEW));
+    EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_PROJFILE));
+    EXPECT_FALSE(frame->IsPaneShown(ID_VIEW_PROPERTIESWND));
+    EXPECT_EQ(frame->PaneGroup(ID_VIEW_OUTPUTWND)->GetCurrentPage(), frame->Pane(ID_VIEW_DECFUNWNDS));
+    ShutDown();
+
+    // A layout written by an older arrangement of the panes is ignored.
+    platform::ConfigStore::WriteInt(u"Workspace", u"FrameLayoutVersion", 1);
+    g_bStopThreads = false;
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_CLASSVIEW));
+    EXPECT_TRUE(frame->IsPaneShown(ID_VIEW_PROPERTIESWND));
+}
+
+TEST_F(IdeGuiTest, MenuItemsOfCommandsBeyondTheItemRangeReachTheirCommands)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // 59393 (the status bar toggle of "更多") is no valid menu item id.
+    const int item = MenuItemIdFor(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(item < 0x7FFF && item != ID_VIEW_STATUS_BAR);
+    EXPECT_EQ(MenuItemIdFor(ID_VIEW_STATUS_BAR), item);
+    EXPECT_EQ(CommandIdOfMenuItem(item), ID_VIEW_STATUS_BAR);
+    EXPECT_EQ(MenuItemIdFor(ID_VIEW_OUTPUTWND), ID_VIEW_OUTPUTWND);
+    EXPECT_EQ(CommandIdOfMenuItem(ID_VIEW_OUTPUTWND), ID_VIEW_OUTPUTWND);
+
+    ASSERT_TRUE(frame->MainStatusBar()->IsShown());
+    wxCommandEvent toggle(wxEVT_MENU, item);
+    frame->ProcessWindowEvent(toggle);
+    EXPECT_FALSE(frame->MainStatusBar()->IsShown());
+    wxUpdateUIEvent update(item);
+    frame->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetSetChecked());
+    EXPECT_FALSE(update.GetChecked());
+
+    // The output pane's menu items go the same way.
+    COutputWnd* output = frame->OutputPane();
+    wxGetApp().Shell().AddOutputLine(u"x", false);
+    wxCommandEvent clear(wxEVT_MENU, MenuItemIdFor(ID_OUTPUT_CLEAR));
+    output->ProcessWindowEvent(clear);
+    EXPECT_EQ(output->OutputList()->RowCount(), 0u);
+}
+
+// Takes a picture of the screen when LUMIVARET_SCREENSHOT_DIR names a folder.
+void Screenshot(const std::string& name)
+{
+    if (const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR")) {
+        const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    for (int i = 0; i < 140; ++i)
+        shell.AddOutputLine(i % 3 == 0 ? u">错误:/p/src/main.t 行号:12 错误信息:缺少结束" : u">项目编译成功:演示", i % 3 == 0);
+    for (int look = ID_VIEW_APPLOOK_OFF_2007_BLUE; look <= ID_VIEW_APPLOOK_WINDOWS_7; ++look) {
+        wxCommandEvent command(wxEVT_MENU, look);
+        frame->ProcessWindowEvent(command);
+        EXPECT_EQ(frame->ApplicationLook(), look);
+        wxUpdateUIEvent update(look);
+        frame->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetChecked()) << look;
+        wxRibbonArtProvider* art = frame->Ribbon()->GetArtProvider();
+        const wxColour label = art->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR);
+        const wxColour disabled = art->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR);
+        const int difference = std::abs(label.Red() - disabled.Red()) + std::abs(label.Green() - disabled.Green())
+                               + std::abs(label.Blue() - disabled.Blue());
+        EXPECT_GT(difference, 120) << look;
+        RunEventsFor(150ms);
+        Screenshot("look-" + std::to_string(look));
+    }
+    EXPECT_EQ(platform::ConfigStore::ReadInt(u"Workspace", u"ApplicationLook"), ID_VIEW_APPLOOK_WINDOWS_7);
+    if (std::getenv("LUMIVARET_SCREENSHOT_DIR")) {
+        // The tooltip of a disabled button, as a user sees it.
+        for (const auto& record : frame->RibbonButtons()) {
+            if (record.id != ID_KX_BUILD)
+                continue;
+            const wxRect rect = record.bar->GetItemRect(record.id);
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(record.bar->ClientToScreen(rect.GetPosition() + wxPoint(10, 8)));
+            RunEventsFor(2000ms);
+            Screenshot("tooltip");
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -395,6 +1004,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display for the GUI tests\n");
         return 1;
     }
+    // Logged errors (a file that cannot be read) go to standard error
+    // instead of a message box that would wait for a click.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the shell needs of the script editor, which the editors feature
+// provides (IShell::SetScriptViews): the script views' caret services, saving
+// them, and the code knowledge that going to an entry-file function uses.
+// The shell finds, opens and activates the views itself (they are documents
+// of the script template); the operations below act on the active script
+// view. Until a feature sets a provider the shell's services that need one
+// do nothing and report failure. UI thread only.
+
+#include "shell/api/NavigationHistory.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A function of a source file's symbol table: its prototype ("名称(参数)")
+// and its line as the symbol table keeps it (decimal text).
+struct ScriptFunctionSymbol {
+    std::u16string prototype;
+    std::u16string line;
+};
+
+// The direction of a keyword conversion: 0 English to Chinese, 1 Chinese to
+// English.
+enum class KeywordDirection { EnglishToChinese = 0, ChineseToEnglish = 1 };
+
+class IScriptViews {
+public:
+    virtual ~IScriptViews() = default;
+
+    // ---- the active script view ----
+    // Caret to the start of the one-based line.
+    virtual void GoToLine(int line) = 0;
+    // Caret to the one-based line, selecting the first occurrence of the
+    // word in it.
+    virtual void GoToLineAndSelect(int line, std::u16string_view word) = 0;
+    // Inserts the text at the caret.
+    virtual void InsertAtCaret(std::u16string_view text) = 0;
+    // Moves the caret to a navigation entry: (end of the entry's line) +
+    // column - lineLength + 1, and gives the editor the keyboard focus.
+    virtual void GoToNavigationEntry(const NavigationEntry& entry) = 0;
+
+    // ---- every script view ----
+    // Writes the text of every script view that has a file path to its file
+    // (untitled views are skipped, a file that cannot be written is reported
+    // and skipped); returns the paths written.
+    virtual std::vector<std::u16string> SaveAllScriptViews() = 0;
+
+    // ---- code knowledge ----
+    // The functions of a source file in the symbol tables, in order.
+    virtual std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view path) = 0;
+    // The catalogue's default-interface text of a function; empty when none.
+    virtual std::u16string DefaultInterfaceText(std::u16string_view name) = 0;
+    // The text with its keywords converted; nothing when it cannot be.
+    virtual std::optional<std::u16string> ConvertKeywords(std::u16string_view text, KeywordDirection direction) = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+// The main frame's size, position, maximised state and pane layout, kept
+// in the per-user store between runs. A layout is tied to the version of
+// the pane arrangement that wrote it: one saved by an older arrangement, or
+// one that does not name exactly the frame's panes, is ignored and the
+// frame starts with its built-in layout.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FramePlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool maximised = false;
+
+    bool operator==(const FramePlacement&) const = default;
+};
+
+struct FrameLayout {
+    FramePlacement placement;
+    // The dock manager's perspective text.
+    std::u16string docking;
+    // The tab order of the pane groups: group names and pane names.
+    std::u16string groups;
+};
+
+// Raised whenever the panes or their grouping change.
+inline constexpr int kFrameLayoutVersion = 2;
+
+// "x,y,width,height,maximised".
+std::u16string EncodePlacement(const FramePlacement& placement);
+// Nothing for a text that is not five integers, or a size below 200x150.
+std::optional<FramePlacement> DecodePlacement(std::u16string_view text);
+
+// True when the perspective names exactly these panes (in any order).
+bool PerspectiveNamesPanes(std::u16string_view perspective, const std::vector<std::u16string>& paneNames);
+
+// Reads and writes the layout in the store ("Workspace" key).
+void SaveFrameLayout(const FrameLayout& layout);
+// Nothing when no layout was saved, it was saved by another version or a
+// part of it is malformed.
+std::optional<FrameLayout> LoadFrameLayout();

@@ -1,0 +1,232 @@
+// The frame's rules that need no window: the keys it takes first, the
+// document rules, the saved layout, the navigation history and going to an
+// entry-file function.
+
+#include "ShellTestUtil.h"
+
+#include "shell/api/NavigationHistory.h"
+#include "shell/core/DocumentRules.h"
+#include "shell/core/EntryFunctionJump.h"
+#include "shell/core/FrameKeys.h"
+#include "shell/core/FrameLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace CommandId;
+
+namespace {
+
+TEST(FrameKeysTest, HelpAlwaysAndDebugKeysOnlyWithAProject)
+{
+    using Kind = FrameKeyAction::Kind;
+    const struct {
+        KeyPhase phase;
+        int key;
+        bool shift;
+        bool project;
+        FrameKeyAction action;
+    } cases[] = {
+        {KeyPhase::Up, 1, false, false, {Kind::OpenHelp, 0}},
+        {KeyPhase::Up, 1, false, true, {Kind::OpenHelp, 0}},
+        {KeyPhase::Down, 1, false, true, {}},
+        {KeyPhase::Up, 5, false, true, {Kind::RunCommand, ID_DEBUG_START}},
+        {KeyPhase::Up, 7, false, true, {Kind::RunCommand, ID_DEBUG_STEP_OVER}},
+        {KeyPhase::Up, 8, false, true, {Kind::RunCommand, ID_DEBUG_STEP}},
+        {KeyPhase::Up, 5, false, false, {}},
+        {KeyPhase::Up, 7, false, false, {}},
+        {KeyPhase::Up, 8, false, false, {}},
+        {KeyPhase::Down, 5, false, true, {}},
+        {KeyPhase::Down, 5, true, true, {Kind::RunCommand, ID_DEBUG_STOP}},
+        {KeyPhase::Down, 5, true, false, {}},
+        {KeyPhase::Up, 9, false, true, {}},
+        {KeyPhase::Up, 0, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FilterFrameKey(c.phase, c.key, c.shift, c.project), c.action)
+            << "F" << c.key << (c.phase == KeyPhase::Up ? " up" : " down") << " shift " << c.shift << " project "
+            << c.project;
+    }
+}
+
+TEST(DocumentRulesTest, FilesOpenInTheirEditorByTheirEnding)
+{
+    const struct {
+        std::u16string_view path;
+        OpenTarget target;
+    } cases[] = {
+        {u"/w/a.php", OpenTarget::Php},   {u"/w/a.HTM", OpenTarget::Php},         {u"/w/a.html", OpenTarget::Php},
+        {u"/w/a.css", OpenTarget::Css},   {u"/w/a.JS", OpenTarget::JavaScript}, {u"/w/a.javascript", OpenTarget::JavaScript},
+        {u"/s/主.t", OpenTarget::Script}, {u"/s/b.T", OpenTarget::Script},       {u"/s/c.tll", OpenTarget::Desktop},
+        {u"/s/readme.txt", OpenTarget::Desktop}, {u"t", OpenTarget::Desktop},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenTargetFor(c.path), c.target) << std::string(c.path.begin(), c.path.end());
+}
+
+TEST(DocumentRulesTest, ARenamedFolderIsReplacedWhereverItOccursInTheFilesPath)
+{
+    EXPECT_EQ(PathInRenamedFolder(u"/p/web/a/p/web/a.js", u"/p/web", u"/p/site"), u"/p/site/a/p/site/a.js");
+    EXPECT_EQ(PathInRenamedFolder(u"/p/web/x/p/web/b.css", u"/p/web", u"/q"), u"/q/x/q/b.css");
+    EXPECT_EQ(PathInRenamedFolder(u"/p/Web/a.js", u"/p/web", u"/p/site"), std::nullopt);
+    EXPECT_EQ(PathInRenamedFolder(u"/other/p/web/a.js", u"/p/web", u"/p/site"), std::nullopt);
+    EXPECT_EQ(PathInRenamedFolder(u"/p/web/a.js", u"", u"/x"), std::nullopt);
+}
+
+TEST(NavigationHistoryTest, RemovingAFileTakesItsEntriesFromBothStacksExactly)
+{
+    NavigationHistory history;
+    history.Back() = {{1, 10, 2, u"/p/a.t"}, {2, 5, 1, u"/p/b.t"}, {3, 5, 1, u"/p/a.t"}};
+    history.Forward() = {{4, 1, 1, u"/p/a.t"}, {5, 1, 1, u"/p/A.t"}, {6, 1, 1, u" /p/a.t"}};
+    history.RemoveEntries(u"/p/a.t");
+    ASSERT_EQ(history.Back().size(), 1u);
+    EXPECT_EQ(history.Back()[0].line, 2);
+    ASSERT_EQ(history.Forward().size(), 2u);
+    EXPECT_EQ(history.Forward()[0].line, 5);
+    EXPECT_EQ(history.Forward()[1].line, 6);
+    history.Clear();
+    EXPECT_TRUE(history.Back().empty());
+    EXPECT_TRUE(history.Forward().empty());
+}
+
+class FrameLayoutTest : public shelltest::ShellFixture {};
+
+TEST_F(FrameLayoutTest, PlacementsRoundTripAndMalformedOnesAreRefused)
+{
+    const FramePlacement placement{-8, 40, 1280, 860, true};
+    EXPECT_EQ(EncodePlacement(placement), u"-8,40,1280,860,1");
+    EXPECT_EQ(DecodePlacement(u"-8,40,1280,860,1"), placement);
+    for (const std::u16string_view bad : {u"", u"1,2,3", u"1,2,800,600", u"1,2,800,600,2", u"1,2,100,600,0",
+                                          u"1,2,800,100,0", u"1,2,800,600,0,", u"a,2,800,600,0",
+                                          u"1,2,99999999999,600,0"})
+        EXPECT_FALSE(DecodePlacement(bad).has_value()) << std::string(bad.begin(), bad.end());
+}
+
+TEST_F(FrameLayoutTest, ALayoutOfAnotherVersionOrWithOtherPanesIsIgnored)
+{
+    EXPECT_FALSE(LoadFrameLayout().has_value());
+    SaveFrameLayout({{10, 20, 900, 700, false}, u"layout2|name=a;x=1|name=b;x=2|", u"left=a,b"});
+    const std::optional<FrameLayout> loaded = LoadFrameLayout();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->placement, (FramePlacement{10, 20, 900, 700, false}));
+    EXPECT_EQ(loaded->groups, u"left=a,b");
+
+    EXPECT_TRUE(PerspectiveNamesPanes(loaded->docking, {u"b", u"a"}));
+    EXPECT_FALSE(PerspectiveNamesPanes(loaded->docking, {u"a"}));
+    EXPECT_FALSE(PerspectiveNamesPanes(loaded->docking, {u"a", u"b", u"c"}));
+    EXPECT_FALSE(PerspectiveNamesPanes(u"layout2|caption=name=a|", {u"a"}));
+
+    platform::ConfigStore::WriteInt(u"Workspace", u"FrameLayoutVersion", kFrameLayoutVersion - 1);
+    EXPECT_FALSE(LoadFrameLayout().has_value());
+    platform::ConfigStore::WriteInt(u"Workspace", u"FrameLayoutVersion", kFrameLayoutVersion);
+    platform::ConfigStore::WriteValue(u"Workspace", u"FramePlacement", u"garbage");
+    EXPECT_FALSE(LoadFrameLayout().has_value());
+}
+
+// The script editor as the jump sees it: the entry file's functions, the
+// catalogue and the conversion, recording what it was asked.
+class FakeViews final : public IScriptViews {
+public:
+    void GoToLine(int line) override { calls.push_back(u"line " + number(line)); }
+    void GoToLineAndSelect(int line, std::u16string_view word) override
+    {
+        calls.push_back(u"select " + number(line) + u" " + std::u16string(word));
+    }
+    void InsertAtCaret(std::u16string_view text) override { calls.push_back(u"insert " + std::u16string(text)); }
+    void GoToNavigationEntry(const NavigationEntry&) override {}
+    std::vector<std::u16string> SaveAllScriptViews() override { return {}; }
+    std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view path) override
+    {
+        asked.emplace_back(path);
+        return functions;
+    }
+    std::u16string DefaultInterfaceText(std::u16string_view) override { return interfaceText; }
+    std::optional<std::u16string> ConvertKeywords(std::u16string_view text, KeywordDirection direction) override
+    {
+        directions.push_back(direction);
+        if (!converts)
+            return std::nullopt;
+        return u"[" + std::u16string(text) + u"]";
+    }
+
+    static std::u16string number(int value)
+    {
+        const std::string text = std::to_string(value);
+        return {text.begin(), text.end()};
+    }
+
+    std::vector<ScriptFunctionSymbol> functions;
+    std::u16string interfaceText;
+    bool converts = true;
+    std::vector<std::u16string> calls;
+    std::vector<std::u16string> asked;
+    std::vector<KeywordDirection> directions;
+};
+
+class EntryFunctionJumpTest : public ::testing::Test {
+protected:
+    EntryFunctionContext Context(std::u16string entry, bool english = false)
+    {
+        return {std::move(entry), english, [this](std::u16string_view path) {
+                    activated.emplace_back(path);
+                    return viewComesUp;
+                }};
+    }
+
+    FakeViews views;
+    std::vector<std::u16string> activated;
+    bool viewComesUp = true;
+};
+
+TEST_F(EntryFunctionJumpTest, AFunctionOfTheEntryFileIsFoundIgnoringLetterCase)
+{
+    views.functions = {{u"Init(a)", u"3"}, {u"OnClick(x, y)", u"17"}, {u"onclick", u"40"}};
+    EXPECT_TRUE(GoToEntryFileFunction(Context(u"/p/src/main.t"), views, u"onCLICK"));
+    EXPECT_EQ(views.asked, std::vector<std::u16string>{u"/p/src/main.t"});
+    EXPECT_EQ(activated, std::vector<std::u16string>{u"/p/src/main.t"});
+    EXPECT_EQ(views.calls, std::vector<std::u16string>{u"select 17 onCLICK"});
+}
+
+TEST_F(EntryFunctionJumpTest, WithoutSuchAFunctionTheDefaultInterfaceIsInsertedInTheProjectsLanguage)
+{
+    views.interfaceText = u"function OnTimer()\nend";
+    EXPECT_TRUE(GoToEntryFileFunction(Context(u"/p/main.t", false), views, u"OnTimer"));
+    EXPECT_EQ(views.directions, std::vector<KeywordDirection>{KeywordDirection::EnglishToChinese});
+    EXPECT_EQ(views.calls, std::vector<std::u16string>{u"insert [function OnTimer()\nend]"});
+
+    views.calls.clear();
+    views.directions.clear();
+    views.converts = false; // a failed conversion inserts the text as it is
+    EXPECT_TRUE(GoToEntryFileFunction(Context(u"/p/main.t", true), views, u"OnTimer"));
+    EXPECT_EQ(views.directions, std::vector<KeywordDirection>{KeywordDirection::ChineseToEnglish});
+    EXPECT_EQ(views.calls, std::vector<std::u16string>{u"insert function OnTimer()\nend"});
+}
+
+TEST_F(EntryFunctionJumpTest, NothingHappensWithoutEntryFileViewOrText)
+{
+    views.functions = {{u"Init()", u"3"}};
+    EXPECT_FALSE(GoToEntryFileFunction(Context(u""), views, u"Init"));
+    EXPECT_TRUE(activated.empty());
+    EXPECT_TRUE(views.asked.empty());
+
+    viewComesUp = false;
+    EXPECT_FALSE(GoToEntryFileFunction(Context(u"/p/main.t"), views, u"Init"));
+    EXPECT_FALSE(GoToEntryFileFunction(Context(u"/p/main.t"), views, u"Other"));
+    viewComesUp = true;
+    EXPECT_FALSE(GoToEntryFileFunction(Context(u"/p/main.t"), views, u"Other")); // no default interface
+    EXPECT_TRUE(views.calls.empty());
+}
+
+} // namespace
+
+#include "platform/desktop/FileTypeRegistration.h"
+
+namespace {
+
+// The installed MIME types are the ones the program registers per user.
+TEST(InstallFilesTest, TheInstalledMimePackageIsTheRegisteredOne)
+{
+    EXPECT_EQ(supporttest::ReadBytes(std::filesystem::path(LUMIVARET_SOURCE_DIR) / "lumivaret/install/lumivaret-mime.xml"),
+              platform::FileTypeRegistration::MimePackageText());
+}
+
+} // namespace
