@@ -37,4 +37,5 @@ void EditorsFeature::Register(IShell& shell)
     SetScriptViewShell(&shell);
     shell.SetDocumentClasses(DocumentKind::Script, CLASSINFO(CLumivaretDoc), CLASSINFO(CLumivaretView));
     InstallScriptCommands(shell);
+    shell.SetScriptViews(&m_scriptViews);
 }

@@ -11,6 +11,7 @@
 
 #include "editors/completion/CompletionKeywordList.h"
 #include "editors/pinyin/PinyinTable.h"
+#include "editors/scriptview/ScriptViewsProvider.h"
 #include "editors/symbols/FileSymbolTable.h"
 #include "editors/symbols/TllDescriptionStore.h"
 
@@ -29,4 +30,5 @@ private:
     FileSymbolTable m_symbols;
     TllDescriptionStore m_moduleDescriptions;
     CompletionKeywordList m_keywords;
+    ScriptViewsProvider m_scriptViews{m_symbols};
 };

@@ -154,6 +154,44 @@ TEST_F(ScriptEditorGuiTest, TypingUndoAndSaveKeepTheFileUtf8WithoutItsMark)
     EXPECT_TRUE(m_messages.empty());
 }
 
+// The shell's services that act on script views reach the editor: saving
+// every view, going back to a navigation entry, and the caret jump of an
+// error row.
+TEST_F(ScriptEditorGuiTest, TheShellsScriptViewServicesReachTheEditor)
+{
+    const auto first = m_files / "一.t";
+    const auto second = m_files / "二.t";
+    WriteBytes(first, "功能 入口()\n结束\n");
+    WriteBytes(second, "var a = 1\nvar b = 2\nvar c = 3\n");
+    CLumivaretView* one = Open(first);
+    ASSERT_NE(one, nullptr);
+    one->Editor()->AddText(wxString::FromUTF8("// 一 "));
+    CLumivaretView* two = Open(second);
+    ASSERT_NE(two, nullptr);
+    two->Editor()->DocumentEnd();
+    two->Editor()->AddText(wxString::FromUTF8("var d = 4\n"));
+
+    IShell& shell = wxGetApp().Shell();
+    EXPECT_TRUE(shell.SaveAllDocuments());
+    RunEventsFor(50ms);
+    EXPECT_EQ(ReadBytes(first), "// 一 功能 入口()\n结束\n");
+    EXPECT_EQ(ReadBytes(second), "var a = 1\nvar b = 2\nvar c = 3\nvar d = 4\n");
+    EXPECT_FALSE(one->GetDocument()->IsModified());
+    EXPECT_FALSE(two->GetDocument()->IsModified());
+
+    // Line 1 ("var b = 2", 9 long), caret 4 from its start: it comes back
+    // to the same distance from the line's end.
+    ASSERT_TRUE(shell.ActivateScriptView(U16(second)));
+    RunEventsFor(50ms);
+    CScintillaWnd& editor = *two->Editor();
+    editor.GotoPos(0);
+    shell.NavigateTo(NavigationEntry{1, 9, 4, U16(second)});
+    RunEventsFor(50ms);
+    EXPECT_EQ(editor.LineFromPosition(editor.GetCurrentPos()), 1);
+    EXPECT_EQ(editor.GetCurrentPos() - editor.PositionFromLine(1), 5);
+    EXPECT_TRUE(m_messages.empty());
+}
+
 TEST_F(ScriptEditorGuiTest, AKnownLineIsHighlightedAndBlocksFold)
 {
     const auto path = m_files / "a.t";

@@ -1,0 +1,82 @@
+#include "editors/scriptview/ScriptViewsProvider.h"
+
+#include "editors/catalog/ApiCatalog.h"
+#include "editors/scriptview/LumivaretDoc.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScintillaWnd.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "editors/symbols/FileSymbolTable.h"
+
+#include "support/text/Utf8Codec.h"
+
+#include <wx/docview.h>
+
+#include <algorithm>
+
+void ScriptViewsProvider::GoToLine(int line)
+{
+    if (CLumivaretView* view = ActiveScriptView())
+        view->GoToLine(line);
+}
+
+void ScriptViewsProvider::GoToLineAndSelect(int line, std::u16string_view word)
+{
+    if (CLumivaretView* view = ActiveScriptView())
+        view->GoToLineAndSelect(line, support::ToUtf8(word));
+}
+
+void ScriptViewsProvider::InsertAtCaret(std::u16string_view text)
+{
+    if (CLumivaretView* view = ActiveScriptView(); view && view->Editor())
+        view->Editor()->AddText(wxString::FromUTF8(support::ToUtf8(text)));
+}
+
+void ScriptViewsProvider::GoToNavigationEntry(const NavigationEntry& entry)
+{
+    CLumivaretView* view = ActiveScriptView();
+    if (!view || !view->Editor())
+        return;
+    CScintillaWnd* editor = view->Editor();
+    const int lastLine = std::max(0, editor->GetLineCount() - 1);
+    const int line = std::clamp<int>(entry.line, 0, lastLine);
+    // The caret returns to the same distance from the line's end.
+    const int lineEnd = editor->GetLineEndPosition(line);
+    const int position = lineEnd + entry.column - entry.lineLength + 1;
+    editor->GotoPos(std::clamp(position, editor->PositionFromLine(line), lineEnd));
+    view->FocusEditor();
+}
+
+std::vector<std::u16string> ScriptViewsProvider::SaveAllScriptViews()
+{
+    std::vector<std::u16string> written;
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager)
+        return written;
+    for (wxDocument* document : manager->GetDocumentsVector()) {
+        auto* script = wxDynamicCast(document, CLumivaretDoc);
+        if (!script || script->GetFilename().empty())
+            continue;
+        // A document that cannot be written reports itself and stays modified.
+        if (script->OnSaveDocument(script->GetFilename()))
+            written.push_back(support::FromUtf8(script->GetFilename().utf8_string()));
+    }
+    return written;
+}
+
+std::vector<ScriptFunctionSymbol> ScriptViewsProvider::FunctionsOf(std::u16string_view path)
+{
+    std::vector<ScriptFunctionSymbol> functions;
+    for (const FunctionSymbol& symbol : m_symbols.GetFileSymbols(path).functions)
+        functions.push_back({symbol.prototype, symbol.line});
+    return functions;
+}
+
+std::u16string ScriptViewsProvider::DefaultInterfaceText(std::u16string_view name)
+{
+    return g_ApiCatalog.FindDefaultInterfaceText(name);
+}
+
+std::optional<std::u16string> ScriptViewsProvider::ConvertKeywords(std::u16string_view, KeywordDirection)
+{
+    return std::nullopt;
+}

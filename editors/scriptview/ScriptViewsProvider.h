@@ -1,0 +1,27 @@
+#pragma once
+
+// The script editor's side of the shell's script-view services: caret
+// jumps and insertion on the active script view, saving every script view,
+// and the code knowledge the shell's "go to entry-file function" uses.
+// Keyword conversion arrives with the whole-text operations.
+
+#include "shell/api/IScriptViews.h"
+
+class FileSymbolTable;
+
+class ScriptViewsProvider final : public IScriptViews {
+public:
+    explicit ScriptViewsProvider(const FileSymbolTable& symbols) : m_symbols(symbols) {}
+
+    void GoToLine(int line) override;
+    void GoToLineAndSelect(int line, std::u16string_view word) override;
+    void InsertAtCaret(std::u16string_view text) override;
+    void GoToNavigationEntry(const NavigationEntry& entry) override;
+    std::vector<std::u16string> SaveAllScriptViews() override;
+    std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view path) override;
+    std::u16string DefaultInterfaceText(std::u16string_view name) override;
+    std::optional<std::u16string> ConvertKeywords(std::u16string_view text, KeywordDirection direction) override;
+
+private:
+    const FileSymbolTable& m_symbols;
+};
