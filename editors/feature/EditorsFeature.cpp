@@ -35,7 +35,19 @@ void EditorsFeature::Register(IShell& shell)
     });
 
     SetScriptViewShell(&shell);
+    ScriptAssistServices services = ScriptAssist();
+    services.pinyin = &m_pinyin;
+    services.symbols = &m_symbols;
+    services.keywords = &m_keywords;
+    SetScriptAssistServices(std::move(services));
     shell.SetDocumentClasses(DocumentKind::Script, CLASSINFO(CLumivaretDoc), CLASSINFO(CLumivaretView));
     InstallScriptCommands(shell);
     shell.SetScriptViews(&m_scriptViews);
+}
+
+void EditorsFeature::SetFunctionPrototypeSink(std::function<void(std::u16string_view)> sink)
+{
+    ScriptAssistServices services = ScriptAssist();
+    services.showFunctionPrototype = std::move(sink);
+    SetScriptAssistServices(std::move(services));
 }

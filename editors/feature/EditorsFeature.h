@@ -5,7 +5,9 @@
 // function catalogue during the environment set-up (its messages shown as
 // message boxes, its names matched by pinyin as well), and the symbol
 // tables are emptied before the settings are read. The script editor: the
-// document and view of ".t" files and their commands.
+// document and view of ".t" files and their commands; its views read the
+// pinyin table, the symbol tables and the completion keywords for their
+// typing aids.
 
 #include "shell/api/IShell.h"
 
@@ -14,6 +16,9 @@
 #include "editors/scriptview/ScriptViewsProvider.h"
 #include "editors/symbols/FileSymbolTable.h"
 #include "editors/symbols/TllDescriptionStore.h"
+
+#include <functional>
+#include <string_view>
 
 class EditorsFeature final : public IFeature {
 public:
@@ -24,6 +29,9 @@ public:
     FileSymbolTable& Symbols() { return m_symbols; }
     TllDescriptionStore& ModuleDescriptions() { return m_moduleDescriptions; }
     CompletionKeywordList& Keywords() { return m_keywords; }
+    // Where a script view shows the prototype of the member at its caret
+    // (the properties pane); nothing until the pane's owner sets it.
+    void SetFunctionPrototypeSink(std::function<void(std::u16string_view)> sink);
 
 private:
     PinyinTable m_pinyin;

@@ -4,7 +4,9 @@
 #include "editors/script/CommentLines.h"
 #include "editors/script/EditorText.h"
 #include "editors/scriptview/LumivaretDoc.h"
+#include "editors/scriptview/ScriptMemberList.h"
 #include "editors/scriptview/ScriptMessages.h"
+#include "editors/scriptview/ScriptTypingAids.h"
 #include "editors/scriptview/ScriptViewHost.h"
 
 #include "shell/api/CommandIds.h"
@@ -90,6 +92,9 @@ std::string entryText(const std::string& entry)
 
 // ---- creation and layout ----
 
+CLumivaretView::CLumivaretView() = default;
+CLumivaretView::~CLumivaretView() = default;
+
 bool CLumivaretView::OnCreate(wxDocument* document, long)
 {
     IShell* shell = ScriptViewShell();
@@ -113,6 +118,10 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     FillKindFilter(shell->Project().IsModuleProject());
     SetupEditor();
     UpdateLineNumberMargin();
+    m_typing = std::make_unique<ScriptTypingAids>(*this, *m_editor);
+    m_members = std::make_unique<ScriptMemberList>(
+        *m_kindFilter, *m_memberList, [this](int line) { GoToLine(line); },
+        [this] { return support::FromUtf8(m_editor->GetFilePath()); });
 
     m_panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         LayoutChildren();
@@ -124,6 +133,7 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     m_editor->Bind(wxEVT_STC_UPDATEUI, [this](wxStyledTextEvent& event) {
         ShowCaretPosition();
         UpdateLineNumberMargin();
+        m_members->SyncToCaretLine(m_editor->GetCurrentLine());
         event.Skip();
     });
     m_editor->Bind(wxEVT_STC_MARGINCLICK, [this](wxStyledTextEvent& event) {
@@ -137,8 +147,14 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     m_editor->Bind(wxEVT_KEY_UP, &CLumivaretView::OnEditorKeyUp, this);
     m_editor->Bind(wxEVT_MOTION, &CLumivaretView::OnEditorMouseMove, this);
     m_editor->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        ShowCaretPosition();
         m_editor->AutoCompCancel();
-        m_tipText.clear();
+        m_typing->ForgetItemTip();
+        if (m_editor->GetSelectionEmpty())
+            m_typing->HighlightBraces(false);
+        else
+            m_editor->BraceBadLight(-1);
+        m_typing->HighlightIdentifier();
         event.Skip();
     });
     m_editor->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
@@ -184,6 +200,7 @@ void CLumivaretView::OnInitialUpdate()
 {
     m_lineCount = m_editor->GetLineCount();
     UpdateLineNumberMargin();
+    m_members->Fill(kMembersAll);
     OnChangeFilename();
 }
 
@@ -196,7 +213,7 @@ void CLumivaretView::OnActivateView(bool activate, wxView*, wxView*)
         if (IShell* shell = ScriptViewShell())
             shell->SetFileSizeStatus(m_editor->GetLength());
     } else {
-        m_tipText.clear();
+        m_typing->ForgetItemTip();
     }
 }
 
@@ -217,6 +234,8 @@ void CLumivaretView::OnSavePoint(bool reached)
 {
     if (wxDocument* document = GetDocument())
         document->Modify(!reached);
+    if (reached)
+        m_members->Refill();
     OnChangeFilename();
 }
 
@@ -561,6 +580,8 @@ bool CLumivaretView::RunShellCommand(int id)
 
 void CLumivaretView::OnEditorKeyDown(wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == '/')
+        m_typing->OnSlashKey(true);
     if (!event.ControlDown() || event.AltDown()) {
         event.Skip();
         return;
@@ -591,9 +612,21 @@ void CLumivaretView::OnEditorKeyDown(wxKeyEvent& event)
 void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {
+    case WXK_BACK: m_typing->OnBackspaceReleased(); break;
+    case '/': m_typing->OnSlashKey(false); break;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: m_tipText.clear(); break;
+    case WXK_NUMPAD_ENTER: m_typing->ForgetItemTip(); break;
     case WXK_ESCAPE: m_editor->AutoCompCancel(); break;
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_LEFT:
+    case WXK_RIGHT:
+        ShowCaretPosition();
+        if (m_editor->GetSelectionEmpty())
+            m_typing->HighlightBraces(false);
+        else
+            m_editor->BraceBadLight(-1);
+        break;
     case WXK_F3: RunShellCommand(kGoToDefinitionId); return;
     case WXK_F4: RunShellCommand(CommandId::ID_FIND_ALL_REFERENCES); return;
     default: break;
@@ -602,7 +635,7 @@ void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
 }
 
 // The hover tip: the description of the catalogue function under the
-// mouse, as the editor's tooltip.
+// mouse, in the editor's tip window.
 void CLumivaretView::OnEditorMouseMove(wxMouseEvent& event)
 {
     event.Skip();
@@ -615,11 +648,7 @@ void CLumivaretView::OnEditorMouseMove(wxMouseEvent& event)
     if (word == m_hoverWord)
         return;
     m_hoverWord = word;
-    const std::u16string description = word.empty() ? std::u16string() : g_ApiCatalog.FindFunctionText(support::FromUtf8(word));
-    if (description.empty())
-        m_editor->UnsetToolTip();
-    else
-        m_editor->SetToolTip(wxString::FromUTF8(support::ToUtf8(description)));
+    m_typing->ShowHoverTip(word);
 }
 
 // ---- caret services ----
@@ -759,6 +788,7 @@ void CLumivaretView::OnCompletionSelection(wxStyledTextEvent& event)
     const int rows = std::max(1, m_editor->AutoCompGetMaxHeight());
     const int rowHeight = m_editor->TextHeight(m_editor->GetCurrentLine());
     m_itemTipY = std::min(index, rows - 1) * rowHeight;
+    m_typing->ShowItemTip(chosen);
     event.Skip();
 }
 
@@ -789,6 +819,6 @@ bool CLumivaretView::IsAutoCompleteActive()
 {
     if (m_editor->AutoCompActive())
         return true;
-    m_tipText.clear();
+    m_typing->ForgetItemTip();
     return false;
 }

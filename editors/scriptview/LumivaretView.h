@@ -7,6 +7,10 @@
 // to the end of what is shown), keyword sets, colours and font from the
 // settings, line-number, marker and fold margins, UTF-8.
 //
+// While the user types, its typing aids (ScriptTypingAids) offer
+// completion lists, call tips, indentation, brace and word highlighting;
+// the member list (ScriptMemberList) follows the caret.
+//
 // Besides the editing commands (run by the shell's command rows through the
 // active view) it offers the caret services other parts call (GoToLine,
 // GoToLineAndSelect, SetSelection, ReplaceRange), the search services of
@@ -21,8 +25,12 @@
 
 #include <wx/docview.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class ScriptMemberList;
+class ScriptTypingAids;
 
 class wxComboBox;
 class wxPanel;
@@ -50,7 +58,12 @@ public:
     // The tab's title: the file name, with "*" while modified.
     void OnChangeFilename() override;
 
+    CLumivaretView();
+    ~CLumivaretView() override;
+
     CScintillaWnd* Editor() const { return m_editor; }
+    ScriptTypingAids& TypingAids() const { return *m_typing; }
+    ScriptMemberList& Members() const { return *m_members; }
     wxComboBox* KindFilter() const { return m_kindFilter; }
     wxComboBox* MemberList() const { return m_memberList; }
     // After the document loaded its file.
@@ -135,9 +148,10 @@ private:
     ScriptLexer m_lexer{m_keywords};
     ScriptLexer::Result m_lexed;
     long long m_styledBytes = 0;
+    std::unique_ptr<ScriptTypingAids> m_typing;
+    std::unique_ptr<ScriptMemberList> m_members;
     // The vertical place of the highlighted completion entry in the list.
     int m_itemTipY = 0;
-    std::string m_tipText;
     std::vector<std::string> m_completionEntries;
     std::string m_hoverWord;
     int m_lineCount = 0;

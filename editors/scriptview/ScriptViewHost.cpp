@@ -3,6 +3,7 @@
 namespace {
 
 IShell* g_shell = nullptr;
+ScriptAssistServices g_assist;
 
 } // namespace
 
@@ -14,4 +15,14 @@ void SetScriptViewShell(IShell* shell)
 IShell* ScriptViewShell()
 {
     return g_shell;
+}
+
+void SetScriptAssistServices(ScriptAssistServices services)
+{
+    g_assist = std::move(services);
+}
+
+const ScriptAssistServices& ScriptAssist()
+{
+    return g_assist;
 }

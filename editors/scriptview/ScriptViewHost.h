@@ -1,11 +1,35 @@
 #pragma once
 
-// The shell the script views work with. Views are made by the document
-// framework from their run-time class, so they find the shell here; the
-// editors feature sets it when it registers.
+// The shell the script views work with, and the code-assistance data they
+// read. Views are made by the document framework from their run-time
+// class, so they find both here; the editors feature sets them when it
+// registers.
 
 #include "shell/api/IShell.h"
+
+#include <functional>
+#include <string_view>
+
+class CompletionKeywordList;
+class FileSymbolTable;
+class PinyinTable;
 
 void SetScriptViewShell(IShell* shell);
 // nullptr before the feature registered.
 IShell* ScriptViewShell();
+
+// What the typing aids read besides the catalogue (g_ApiCatalog). The
+// tables belong to the editors feature and outlive every view; all of
+// them are read and written on the UI thread only.
+struct ScriptAssistServices {
+    const PinyinTable* pinyin = nullptr;
+    const FileSymbolTable* symbols = nullptr;
+    const CompletionKeywordList* keywords = nullptr;
+    // Shows a member's prototype in the properties pane; unset until the
+    // pane's owner provides it.
+    std::function<void(std::u16string_view prototype)> showFunctionPrototype;
+};
+
+void SetScriptAssistServices(ScriptAssistServices services);
+// Empty services (no tables) before the feature registered.
+const ScriptAssistServices& ScriptAssist();

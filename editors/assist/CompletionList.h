@@ -1,0 +1,55 @@
+#pragma once
+
+// The completion list of the script editor: the names offered for the
+// prefix typed before the caret, as the editing component takes them:
+// entries separated by one blank, each a name followed by "?" and the
+// number of its image: "?1" keywords and snippets, "?2" catalogue
+// functions, "?3" functions, "?4" global variables, "?5" local names,
+// "?6" exported functions. Names match by their first letters (letter case
+// counts) or, with pinyin matching on, by the initials or full pinyin of
+// their Chinese characters. The component sorts the entries itself.
+//
+// Also the resource-name list of a "rc:" text in a string: the file names
+// of the project's resource folder, separated by ":", each with "?4".
+//
+// Every source is read on the UI thread, where the catalogue is replaced
+// too, so a list is always built from one catalogue.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ApiCatalog;
+class CompletionKeywordList;
+class FileSymbolTable;
+class LocalNameList;
+
+struct CompletionSources {
+    const ApiCatalog* catalog = nullptr;
+    const CompletionKeywordList* keywords = nullptr;
+    const FileSymbolTable* symbols = nullptr;
+    const LocalNameList* locals = nullptr;
+    bool pinyinMatching = true;
+};
+
+// The entries for the prefix: for a ".t" file the catalogue's functions,
+// the keywords and snippets and the project's symbols, in that order; the
+// local names in any file. Empty when nothing matches.
+std::u16string BuildCompletionList(std::u16string_view prefix, bool scriptFile, const CompletionSources& sources);
+
+// Whether to show a list (UTF-8) for what was typed (`typedBytes`): not
+// when it is empty, nor when it is a single entry exactly as long as what
+// was typed (nothing left to complete).
+bool ShouldShowCompletionList(std::string_view list, std::size_t typedBytes);
+
+// The resource-name list of a word in a string.
+struct ResourceCompletion {
+    bool applies = false;     // the word is a "rc:" resource reference
+    std::u16string prefix;    // what the names must start with
+    std::size_t typedBytes = 0; // how much of the word the list replaces
+};
+// `line` is the line's UTF-8 text and `wordColumn` where `word` starts in it.
+ResourceCompletion ResourceReference(std::string_view line, std::size_t wordColumn, std::string_view word);
+// "name?4" for each file name that starts with the prefix, letters
+// compared without regard to case; joined by ":".
+std::u16string ResourceCompletionList(const std::vector<std::u16string>& fileNames, std::u16string_view prefix);

@@ -1,0 +1,69 @@
+#include "editors/assist/MemberList.h"
+
+#include <climits>
+#include <cstdlib>
+
+int SymbolLineNumber(std::u16string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i] - u'0');
+        if (value > INT_MAX)
+            return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+std::vector<MemberEntry> BuildMemberEntries(const FileSymbolInfo& symbols, int kind)
+{
+    std::vector<MemberEntry> entries;
+    if (kind == kMembersAll || kind == kMembersExports) {
+        for (const FunctionSymbol& symbol : symbols.exports)
+            entries.push_back({symbol.prototype, kExportMemberImage, SymbolLineNumber(symbol.line)});
+    }
+    if (kind == kMembersAll || kind == kMembersGlobals) {
+        for (const GlobalSymbol& symbol : symbols.globals)
+            entries.push_back({symbol.name, kGlobalMemberImage, SymbolLineNumber(symbol.line)});
+    }
+    if (kind == kMembersAll || kind == kMembersFunctions) {
+        for (const FunctionSymbol& symbol : symbols.functions)
+            entries.push_back({symbol.prototype, kFunctionMemberImage, SymbolLineNumber(symbol.line)});
+    }
+    return entries;
+}
+
+int MemberForLine(const std::vector<MemberEntry>& entries, int line)
+{
+    int nearest = -1;
+    int nearestDistance = INT_MAX;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int entryLine = entries[i].line;
+        if (entryLine == line)
+            return static_cast<int>(i);
+        if (entryLine < line && line - entryLine < nearestDistance) {
+            nearestDistance = line - entryLine;
+            nearest = static_cast<int>(i);
+        }
+    }
+    return nearest;
+}
+
+int KindOfMember(const FileSymbolInfo& symbols, std::u16string_view text)
+{
+    for (const GlobalSymbol& symbol : symbols.globals) {
+        if (symbol.name == text)
+            return kMembersGlobals;
+    }
+    for (const FunctionSymbol& symbol : symbols.functions) {
+        if (symbol.prototype == text)
+            return kMembersFunctions;
+    }
+    for (const FunctionSymbol& symbol : symbols.exports) {
+        if (symbol.prototype == text)
+            return kMembersExports;
+    }
+    return kMembersAll;
+}

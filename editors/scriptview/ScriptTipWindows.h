@@ -1,0 +1,33 @@
+#pragma once
+
+// The tip windows of a script view: the tip of the highlighted completion
+// entry beside the completion list, and the tip over the editor for the
+// function under the mouse. The view hands them finished texts and
+// places; how they are drawn is the windows' business. The plain form
+// below shows the item tip in a small borderless popup that never takes
+// the focus and the hover tip as the editor's tooltip; the rich tooltip
+// windows take their place through MakeScriptTipWindows.
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <memory>
+
+class wxWindow;
+
+class IScriptTipWindows {
+public:
+    virtual ~IScriptTipWindows() = default;
+    // Shows `text` beside the screen rectangle of the completion list
+    // (its top at the highlighted entry).
+    virtual void ShowItemTip(const wxString& text, const wxRect& listRect) = 0;
+    virtual void HideItemTip() = 0;
+    virtual bool IsItemTipShown() const = 0;
+    virtual wxString ItemTipText() const = 0;
+    // The tip over the editor while the mouse rests on a word; an empty
+    // text removes it.
+    virtual void SetHoverTip(const wxString& text) = 0;
+};
+
+// The tip windows of the editor window `editor`.
+std::unique_ptr<IScriptTipWindows> MakeScriptTipWindows(wxWindow& editor);

@@ -1,0 +1,468 @@
+#include "editors/scriptview/ScriptTypingAids.h"
+
+#include "editors/assist/AutoIndent.h"
+#include "editors/assist/BraceMatch.h"
+#include "editors/assist/CallTip.h"
+#include "editors/assist/CompletionInsertion.h"
+#include "editors/assist/CompletionList.h"
+#include "editors/assist/ItemTip.h"
+#include "editors/assist/LocalNames.h"
+#include "editors/assist/TypingText.h"
+#include "editors/catalog/ApiCatalog.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScintillaWnd.h"
+#include "editors/scriptview/ScriptViewHost.h"
+
+#include "support/text/Utf8Codec.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kLimit = static_cast<int>(kMaxAssistLineBytes);
+
+// Pinyin readings for views made before the feature registered (tests).
+const PinyinTable& pinyinTable()
+{
+    static const PinyinTable kEmpty;
+    const PinyinTable* table = ScriptAssist().pinyin;
+    return table ? *table : kEmpty;
+}
+
+CallTipSource tipSource()
+{
+    return {&g_ApiCatalog, ScriptAssist().symbols};
+}
+
+const SettingsValues& settings()
+{
+    static const SettingsValues kDefaults;
+    IShell* shell = ScriptViewShell();
+    return shell ? shell->Globals().Settings : kDefaults;
+}
+
+bool moduleProject()
+{
+    IShell* shell = ScriptViewShell();
+    return shell && shell->Project().IsModuleProject();
+}
+
+bool isScriptFile(const std::string& path)
+{
+    if (path.size() < 2)
+        return false;
+    const std::string tail = path.substr(path.size() - 2);
+    return tail == ".t" || tail == ".T";
+}
+
+// The file names in the open project's resource folder, sorted.
+std::vector<std::u16string> resourceFileNames()
+{
+    std::vector<std::u16string> names;
+    IShell* shell = ScriptViewShell();
+    if (!shell || !shell->Project().IsProjectOpen())
+        return names;
+    const std::filesystem::path projectFile(support::ToUtf8(shell->Project().ProjectFilePath()));
+    const std::filesystem::path folder =
+        projectFile.parent_path() / support::ToUtf8(shell->Project().ProjectName()) / "资源";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error))
+            names.push_back(support::FromUtf8(it->path().filename().string()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string utf8Of(char32_t character)
+{
+    std::u16string wide;
+    if (character >= 0x10000) {
+        const char32_t rest = character - 0x10000;
+        wide += static_cast<char16_t>(0xD800 + (rest >> 10));
+        wide += static_cast<char16_t>(0xDC00 + (rest & 0x3FF));
+    } else {
+        wide += static_cast<char16_t>(character);
+    }
+    return support::ToUtf8(wide);
+}
+
+std::string rangeText(CScintillaWnd& editor, int start, int end)
+{
+    if (end <= start)
+        return {};
+    return std::string(editor.GetRangePointer(start, end - start), static_cast<std::size_t>(end - start));
+}
+
+} // namespace
+
+ScriptTypingAids::ScriptTypingAids(CLumivaretView& view, CScintillaWnd& editor)
+    : m_view(view), m_editor(editor), m_localNames(std::make_unique<LocalNameList>(pinyinTable())),
+      m_tips(MakeScriptTipWindows(editor))
+{
+    m_editor.Bind(wxEVT_STC_CHARADDED, &ScriptTypingAids::OnCharAdded, this);
+    m_editor.Bind(wxEVT_STC_UPDATEUI, &ScriptTypingAids::OnUpdateUI, this);
+    m_editor.Bind(wxEVT_STC_MODIFIED, &ScriptTypingAids::OnModified, this);
+    m_editor.Bind(wxEVT_STC_AUTOCOMP_COMPLETED, &ScriptTypingAids::OnCompletionInserted, this);
+    m_editor.Bind(wxEVT_STC_AUTOCOMP_CANCELLED, [this](wxStyledTextEvent& event) {
+        ForgetItemTip();
+        event.Skip();
+    });
+    m_editor.Bind(wxEVT_STC_NEEDSHOWN, [this](wxStyledTextEvent& event) {
+        const int line = m_editor.GetCurrentLine();
+        if (!m_editor.GetFoldExpanded(line))
+            m_editor.ToggleFold(line);
+        event.Skip();
+    });
+}
+
+// ---- the word before the caret ----
+
+// The editor's word (of any character class) around the byte before the
+// caret; empty when it is longer than a line may be.
+std::string ScriptTypingAids::WordBeforeCaret(int& start) const
+{
+    const int position = m_editor.GetCurrentPos();
+    start = m_editor.WordStartPosition(std::max(0, position - 1), false);
+    const int end = m_editor.WordEndPosition(std::max(0, position - 1), false);
+    if (end - start > kLimit)
+        return {};
+    return rangeText(m_editor, start, end);
+}
+
+// ---- typed characters ----
+
+bool ScriptTypingAids::ReplaceTypedPunctuation(int& character)
+{
+    if (!settings().replaceSign)
+        return false;
+    const char32_t mapped = ReplaceFullWidthPunctuation(static_cast<char32_t>(character), m_slashKeyDown);
+    if (mapped == static_cast<char32_t>(character))
+        return false;
+    const int position = m_editor.GetCurrentPos();
+    const int typedBytes = static_cast<int>(utf8Of(static_cast<char32_t>(character)).size());
+    m_editor.SetSelection(position - typedBytes, position);
+    m_editor.ReplaceSelection(wxString::FromUTF8(utf8Of(mapped)));
+    character = static_cast<int>(mapped);
+    return true;
+}
+
+void ScriptTypingAids::OnCharAdded(wxStyledTextEvent& event)
+{
+    event.Skip();
+    CollectLocalNames();
+    int character = event.GetKey();
+    if (m_editor.LineLength(m_editor.GetCurrentLine()) >= kLimit)
+        return;
+    ReplaceTypedPunctuation(character);
+    m_view.ShowCaretPosition();
+
+    // After a replacement the caret stands one character further left.
+    const int position = m_editor.GetCurrentPos();
+    const int lineStart = m_editor.PositionFromLine(m_editor.GetCurrentLine());
+    const std::string line = m_editor.GetLineBytes(m_editor.GetCurrentLine());
+    int wordStart = 0;
+    const std::string word = WordBeforeCaret(wordStart);
+    if (position - lineStart - 1 >= 0 &&
+        IsInStringOrComment(line, static_cast<std::size_t>(position - lineStart - 1))) {
+        ShowResourceCompletion(line, wordStart - lineStart, word);
+        return;
+    }
+    m_lastTyped = character;
+    if (m_editor.GetSelectionEmpty())
+        HighlightBraces(character == ')');
+    else
+        m_editor.BraceBadLight(-1);
+
+    if (character == '(') {
+        int start = 0;
+        const std::string callText = WordBeforeCaret(start);
+        std::string prototype;
+        if (!callText.empty() && ShowCallTip(callText, prototype) && !prototype.empty())
+            ShowCallTipAt(position, prototype);
+    } else if (character == ')') {
+        m_editor.CallTipCancel();
+        m_callTipText.clear();
+        m_nextParameter = 0;
+    } else if (character == ',') {
+        TrackParameter();
+    }
+}
+
+// ---- call tips ----
+
+bool ScriptTypingAids::ShowCallTip(const std::string& callText, std::string& prototype) const
+{
+    return FindCallTipPrototype(callText, tipSource(), prototype);
+}
+
+void ScriptTypingAids::ShowCallTipAt(int position, const std::string& prototype)
+{
+    m_callTipText = prototype;
+    m_editor.CallTipShow(position, wxString::FromUTF8(prototype));
+    const std::optional<TipRange> first = FirstParameter(m_callTipText);
+    if (!first)
+        return;
+    m_editor.CallTipSetHighlight(static_cast<int>(first->start), static_cast<int>(first->end));
+    m_nextParameter = first->end + 1;
+}
+
+void ScriptTypingAids::HighlightNextParameter()
+{
+    const std::optional<TipRange> next = ParameterFrom(m_callTipText, m_nextParameter);
+    if (!next) {
+        m_editor.CallTipCancel();
+        return;
+    }
+    m_editor.CallTipSetHighlight(static_cast<int>(next->start), static_cast<int>(next->end));
+    m_nextParameter = next->end + 1;
+}
+
+void ScriptTypingAids::TrackParameter()
+{
+    const int position = m_editor.GetCurrentPos();
+    const int lineStart = m_editor.PositionFromLine(m_editor.GetCurrentLine());
+    const std::string line = m_editor.GetLineBytes(m_editor.GetCurrentLine());
+    const CallTipAfterComma plan =
+        PlanCallTipAfterComma(line, static_cast<std::size_t>(position - lineStart), tipSource());
+    if (!plan.show)
+        return;
+    m_callTipText = plan.prototype;
+    m_nextParameter = 0;
+    m_editor.CallTipShow(lineStart + static_cast<int>(plan.anchorColumn), wxString::FromUTF8(plan.prototype));
+    if (plan.highlight) {
+        m_editor.CallTipSetHighlight(static_cast<int>(plan.highlight->start), static_cast<int>(plan.highlight->end));
+        m_nextParameter = plan.highlight->end + 1;
+    }
+}
+
+// ---- after an update ----
+
+void ScriptTypingAids::OnUpdateUI(wxStyledTextEvent& event)
+{
+    event.Skip();
+    CollectLocalNames();
+    if (m_lastTyped == 0)
+        return;
+    // The text is changed only once the editor has finished this update.
+    m_editor.CallAfter([this] { AfterTypedUpdate(); });
+}
+
+void ScriptTypingAids::AfterTypedUpdate()
+{
+    const int typed = m_lastTyped;
+    m_lastTyped = 0;
+    if (typed == 0 || m_editor.LineLength(m_editor.GetCurrentLine()) >= kLimit)
+        return;
+    if (typed == '\n' && m_editor.GetCurrentLine() > 0 && !ApplyAutoIndent())
+        return;
+    if (!ShowCompletionList()) {
+        m_editor.AutoCompCancel();
+        return;
+    }
+    HighlightIdentifier();
+}
+
+bool ScriptTypingAids::ApplyAutoIndent()
+{
+    const int line = m_editor.GetCurrentLine();
+    const std::string previous = m_editor.GetLineBytes(line - 1);
+    const std::string current = m_editor.GetLineBytes(line);
+    AutoIndentInput input;
+    input.unit = std::max(1, settings().tabWidth);
+    input.previousIndent = m_editor.GetLineIndentation(line - 1);
+    input.indentBeforePrevious = line >= 2 ? m_editor.GetLineIndentation(line - 2) : 0;
+    input.previousText = previous;
+    input.currentText = current;
+    input.previousStart = m_editor.PositionFromLine(line - 1);
+    input.currentStart = m_editor.PositionFromLine(line);
+    input.currentEnd = m_editor.GetLineEndPosition(line);
+    const AutoIndentEdit edit = PlanAutoIndent(input);
+    if (edit.outcome == AutoIndentEdit::Outcome::TooLong)
+        return false;
+    if (edit.outcome == AutoIndentEdit::Outcome::Replace) {
+        if (rangeText(m_editor, edit.start, edit.end) != edit.text) {
+            m_editor.SetSelection(edit.start, edit.end);
+            m_editor.ReplaceSelection(wxString::FromUTF8(edit.text));
+        }
+        m_editor.GotoPos(edit.caret);
+    }
+    return true;
+}
+
+bool ScriptTypingAids::ShowCompletionList()
+{
+    const int position = m_editor.GetCurrentPos();
+    const int line = m_editor.GetCurrentLine();
+    const int lineStart = m_editor.PositionFromLine(line);
+    if (m_editor.LineLength(line) >= kLimit)
+        return false;
+    int wordStart = 0;
+    const int wordEnd = m_editor.WordEndPosition(std::max(0, position - 1), false);
+    const std::string word = WordBeforeCaret(wordStart);
+    if (wordEnd - wordStart > kLimit)
+        return false;
+    const std::string lineText = m_editor.GetLineBytes(line);
+    if (position - lineStart - 1 >= 0 && IsInStringOrComment(lineText, static_cast<std::size_t>(position - lineStart - 1))) {
+        ShowResourceCompletion(lineText, wordStart - lineStart, word);
+        return true;
+    }
+    const std::u16string prefix = CompletionPrefix(support::FromUtf8(word));
+    if (prefix.empty())
+        return false;
+    const ScriptAssistServices& services = ScriptAssist();
+    const CompletionSources sources{&g_ApiCatalog, services.keywords, services.symbols, m_localNames.get(),
+                                    settings().pinyinCompletion};
+    const std::string list =
+        support::ToUtf8(BuildCompletionList(prefix, isScriptFile(m_editor.GetFilePath()), sources));
+    const std::size_t prefixBytes = support::Utf8Length(prefix);
+    if (!ShouldShowCompletionList(list, prefixBytes)) {
+        m_editor.AutoCompCancel();
+        return true;
+    }
+    m_editor.AutoCompSetOrder(wxSTC_ORDER_PERFORMSORT);
+    m_view.ShowAutoComplete(static_cast<int>(prefixBytes), list);
+    return true;
+}
+
+void ScriptTypingAids::ShowResourceCompletion(const std::string& line, int wordColumn, const std::string& word)
+{
+    const ResourceCompletion reference = ResourceReference(line, static_cast<std::size_t>(std::max(0, wordColumn)), word);
+    if (!reference.applies)
+        return;
+    const std::string list = support::ToUtf8(ResourceCompletionList(resourceFileNames(), reference.prefix));
+    if (list.empty())
+        return;
+    if (list.size() == reference.typedBytes + 2) {
+        m_editor.AutoCompCancel();
+        return;
+    }
+    m_editor.AutoCompSetSeparator(':');
+    m_editor.AutoCompSetOrder(wxSTC_ORDER_PERFORMSORT);
+    m_view.ShowAutoComplete(static_cast<int>(reference.typedBytes), list);
+    m_editor.AutoCompSetSeparator(' ');
+}
+
+void ScriptTypingAids::OnBackspaceReleased()
+{
+    m_view.ShowCaretPosition();
+    CollectLocalNames();
+    if (!ShowCompletionList())
+        m_editor.AutoCompCancel();
+}
+
+// ---- braces and the word at the caret ----
+
+void ScriptTypingAids::HighlightBraces(bool typedClose)
+{
+    m_editor.BraceBadLight(-1);
+    const int position = m_editor.GetCurrentPos();
+    const int line = m_editor.LineFromPosition(position);
+    if (m_editor.LineLength(line) >= kLimit)
+        return;
+    const int lineStart = m_editor.PositionFromLine(line);
+    const int column = (position > 0 ? position - (typedClose ? 1 : 0) : position) - lineStart;
+    if (column < 0)
+        return;
+    const BracePair pair = FindBracePair(m_editor.GetLineBytes(line), static_cast<std::size_t>(column));
+    if (pair.found())
+        m_editor.BraceHighlight(lineStart + pair.open, lineStart + pair.close);
+}
+
+void ScriptTypingAids::HighlightIdentifier()
+{
+    const int position = m_editor.GetCurrentPos();
+    int start = 0;
+    const int end = m_editor.WordEndPosition(std::max(0, position - 1), false);
+    const std::string word = WordBeforeCaret(start);
+    std::string highlighted;
+    const int line = m_editor.GetCurrentLine();
+    const int lineStart = m_editor.PositionFromLine(line);
+    if (end > start && end - start < kLimit && position > 0 && m_editor.LineLength(line) < kLimit) {
+        const std::string lineText = m_editor.GetLineBytes(line);
+        const int column = position - lineStart - 1;
+        const char before = static_cast<char>(m_editor.GetCharAt(position - 1));
+        const bool inert = column < 0 || IsInStringOrComment(lineText, static_cast<std::size_t>(column));
+        highlighted = HighlightedWordAtCaret(word, before, inert);
+    }
+    // Restyling is only needed when the word changes.
+    if (highlighted != m_highlightedWord) {
+        m_highlightedWord = highlighted;
+        m_view.SetHighlightWords(highlighted);
+    }
+}
+
+// ---- local names ----
+
+void ScriptTypingAids::CollectLocalNames()
+{
+    if (!m_localNames->BeginScan(m_editor.GetCurrentPos()))
+        return;
+    // A long line is never examined, so its bytes need not be copied.
+    const auto readLine = [this](int line) {
+        return m_editor.LineLength(line) >= kLimit ? std::string(kMaxAssistLineBytes, ' ') : m_editor.GetLineBytes(line);
+    };
+    ::CollectLocalNames(readLine, m_editor.GetCurrentLine(), moduleProject(), *m_localNames);
+}
+
+// ---- text changes and chosen entries ----
+
+void ScriptTypingAids::OnModified(wxStyledTextEvent& event)
+{
+    event.Skip();
+    if (!m_tracking || !(event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+        return;
+    if (m_editor.GetSelectionEmpty())
+        HighlightBraces(false);
+    else
+        m_editor.BraceBadLight(-1);
+}
+
+void ScriptTypingAids::OnCompletionInserted(wxStyledTextEvent& event)
+{
+    event.Skip();
+    ForgetItemTip();
+    const std::string entry = event.GetText().utf8_string();
+    const int start = event.GetPosition();
+    const int end = start + static_cast<int>(entry.size());
+    const bool parenthesisFollows = end < m_editor.GetLength() && m_editor.GetCharAt(end) == '(';
+    const int indentation = m_editor.GetLineIndentation(m_editor.GetCurrentLine());
+    const CompletionInsertion insertion = PlanCompletionInsertion(entry, indentation, parenthesisFollows, tipSource());
+    if (insertion.kind == CompletionInsertion::Kind::None)
+        return;
+    m_editor.SetSelection(start, end);
+    m_editor.ReplaceSelection(wxString::FromUTF8(insertion.replacement));
+    m_editor.GotoPos(start + insertion.caretOffset);
+    if (insertion.callTip)
+        ShowCallTipAt(start + insertion.tipOffset, insertion.prototype);
+}
+
+// ---- tips ----
+
+void ScriptTypingAids::ShowItemTip(const std::string& entry)
+{
+    if (entry.empty() || entry == m_itemTipText)
+        return;
+    m_itemTipText = entry.substr(0, kMaxAssistLineBytes - 1);
+    m_tips->HideItemTip();
+    const std::u16string description = g_ApiCatalog.FindFunctionText(support::FromUtf8(entry));
+    if (description.empty())
+        return;
+    m_tips->ShowItemTip(wxString::FromUTF8(support::ToUtf8(BuildItemTipText(description))),
+                        m_view.GetAutoCompleteRect());
+}
+
+void ScriptTypingAids::ForgetItemTip()
+{
+    m_itemTipText.clear();
+    m_tips->HideItemTip();
+}
+
+void ScriptTypingAids::ShowHoverTip(const std::string& word)
+{
+    const std::u16string description = word.empty() ? std::u16string() : g_ApiCatalog.FindFunctionText(support::FromUtf8(word));
+    m_tips->SetHoverTip(description.empty() ? wxString()
+                                            : wxString::FromUTF8(support::ToUtf8(BuildItemTipText(description))));
+}

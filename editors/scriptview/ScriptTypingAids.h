@@ -1,0 +1,91 @@
+#pragma once
+
+// The typing aids of one script view, on its editor's notifications:
+// full-width punctuation replaced as it is typed, the completion list of
+// names for the word before the caret (catalogue, keywords and snippets,
+// the project's symbols, local names, and resource file names after
+// "rc:" in strings), call tips with the current parameter highlighted,
+// indentation after Enter, the parenthesis pair at the caret, the word at
+// the caret highlighted everywhere, the tip of the highlighted completion
+// entry, and the insertion of a chosen entry (snippet blocks, "()" after a
+// function). The rules themselves live in editors/assist; this class
+// reads the editor, asks them and writes their answers back.
+//
+// Lines of 1024 bytes or more are never analysed. Everything runs on the
+// UI thread; the catalogue and symbol tables are only read there.
+
+#include "editors/completion/LocalNameList.h"
+#include "editors/scriptview/ScriptTipWindows.h"
+
+#include <wx/stc/stc.h>
+
+#include <memory>
+#include <string>
+
+class CLumivaretView;
+class CScintillaWnd;
+
+class ScriptTypingAids {
+public:
+    ScriptTypingAids(CLumivaretView& view, CScintillaWnd& editor);
+    ScriptTypingAids(const ScriptTypingAids&) = delete;
+    ScriptTypingAids& operator=(const ScriptTypingAids&) = delete;
+
+    // Whether text changes highlight the braces at the caret (off while a
+    // command rewrites the whole text).
+    void SetTracking(bool on) { m_tracking = on; }
+
+    // Completion for the word before the caret; false when there is
+    // nothing to complete (the caller then closes the list).
+    bool ShowCompletionList();
+    // The call tip for a call text ending in "(" (UTF-8); false when
+    // nobody knows the function.
+    bool ShowCallTip(const std::string& callText, std::string& prototype) const;
+    // The parenthesis pair at the caret; `typedClose` when a ")" was just
+    // typed before the caret.
+    void HighlightBraces(bool typedClose);
+    void HighlightIdentifier();
+    // The tip of the highlighted completion entry.
+    void ShowItemTip(const std::string& entry);
+    void ForgetItemTip();
+    // The tip for the mouse over `word` (UTF-8; empty: none).
+    void ShowHoverTip(const std::string& word);
+    void CollectLocalNames();
+    const LocalNameList& LocalNames() const { return *m_localNames; }
+
+    // Keys the view passes on after the editor handled them.
+    void OnBackspaceReleased();
+    void OnSlashKey(bool down) { m_slashKeyDown = down; }
+
+    const std::string& CallTipText() const { return m_callTipText; }
+    const IScriptTipWindows& TipWindows() const { return *m_tips; }
+
+private:
+    void OnCharAdded(wxStyledTextEvent& event);
+    void OnUpdateUI(wxStyledTextEvent& event);
+    void AfterTypedUpdate();
+    void OnModified(wxStyledTextEvent& event);
+    void OnCompletionInserted(wxStyledTextEvent& event);
+    bool ReplaceTypedPunctuation(int& character);
+    bool ApplyAutoIndent();
+    void ShowResourceCompletion(const std::string& line, int wordColumn, const std::string& word);
+    void ShowCallTipAt(int position, const std::string& prototype);
+    void HighlightNextParameter();
+    void TrackParameter();
+    std::string WordBeforeCaret(int& start) const;
+
+    CLumivaretView& m_view;
+    CScintillaWnd& m_editor;
+    std::unique_ptr<LocalNameList> m_localNames;
+    std::unique_ptr<IScriptTipWindows> m_tips;
+    bool m_tracking = true;
+    bool m_slashKeyDown = false;
+    // Set when a character is typed in code; consumed by the next update.
+    int m_lastTyped = 0;
+    // The shown call tip and where its next parameter starts.
+    std::string m_callTipText;
+    std::size_t m_nextParameter = 0;
+    // The entry whose tip is shown (or was shown last while the list is open).
+    std::string m_itemTipText;
+    std::string m_highlightedWord;
+};
