@@ -19,6 +19,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <array>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretView, wxView);
 
@@ -303,14 +304,21 @@ void CLumivaretView::SetupEditor()
     editor.UsePopUp(wxSTC_POPUP_NEVER);
     editor.SetScrollWidthTracking(true);
     editor.AutoCompSetIgnoreCase(true);
+    // The list also holds names found by the pinyin of what was typed,
+    // which the editor's own matching does not know: the typing aids
+    // close the list when nothing is left to offer.
+    editor.AutoCompSetAutoHide(false);
 
     editor.ClearRegisteredImages();
     editor.RGBAImageSetWidth(18);
     editor.RGBAImageSetHeight(18);
     if (state) {
-        // Completion entries name their image with "?1" to "?6".
+        // Completion entries name their image with "?1" to "?6": the images
+        // 353, 355, 352, 356, 351 and 526, which the main frame decodes
+        // into the slots of 356, 355, 352, 353, 354, 351 and 526.
+        constexpr std::array<std::size_t, 6> kSlotOfType{3, 1, 2, 0, 5, 6};
         for (int type = 1; type <= 6; ++type) {
-            const RgbaImage& image = state->PngImages[static_cast<std::size_t>(type - 1)];
+            const RgbaImage& image = state->PngImages[kSlotOfType[static_cast<std::size_t>(type - 1)]];
             if (image.width == 18 && image.height == 18 && image.pixels.size() == 18u * 18u * 4u)
                 editor.RegisterRGBAImage(type, image.pixels.data());
         }
@@ -782,9 +790,8 @@ void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entr
 void CLumivaretView::OnCompletionSelection(wxStyledTextEvent& event)
 {
     const std::string chosen = event.GetText().utf8_string();
-    const auto found = std::find_if(m_completionEntries.begin(), m_completionEntries.end(),
-                                    [&](const std::string& entry) { return entryText(entry) == chosen; });
-    const int index = found == m_completionEntries.end() ? 0 : static_cast<int>(found - m_completionEntries.begin());
+    // The editor sorts the entries: its own index of the chosen one.
+    const int index = std::max(0, m_editor->AutoCompGetCurrent());
     const int rows = std::max(1, m_editor->AutoCompGetMaxHeight());
     const int rowHeight = m_editor->TextHeight(m_editor->GetCurrentLine());
     m_itemTipY = std::min(index, rows - 1) * rowHeight;

@@ -120,6 +120,8 @@ public:
     // Shows the completion list with its entries (blank-separated, as the
     // editor takes them) and remembers them for the list's rectangle.
     void ShowAutoComplete(int enteredLength, const std::string& entries);
+    // The entries of the list shown last.
+    const std::vector<std::string>& CompletionEntries() const { return m_completionEntries; }
 
     // The caret position and the line-number margin, after a move or edit.
     void ShowCaretPosition();

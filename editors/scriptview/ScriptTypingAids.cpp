@@ -171,6 +171,9 @@ void ScriptTypingAids::OnCharAdded(wxStyledTextEvent& event)
         return;
     }
     m_lastTyped = character;
+    // The rest follows once the editor has finished with the key: the
+    // indentation and the list change the text and the caret.
+    m_editor.CallAfter([this] { AfterTypedUpdate(); });
     if (m_editor.GetSelectionEmpty())
         HighlightBraces(character == ')');
     else
@@ -185,7 +188,7 @@ void ScriptTypingAids::OnCharAdded(wxStyledTextEvent& event)
     } else if (character == ')') {
         m_editor.CallTipCancel();
         m_callTipText.clear();
-        m_nextParameter = 0;
+        SetCallTipHighlight(std::nullopt);
     } else if (character == ',') {
         TrackParameter();
     }
@@ -202,22 +205,14 @@ void ScriptTypingAids::ShowCallTipAt(int position, const std::string& prototype)
 {
     m_callTipText = prototype;
     m_editor.CallTipShow(position, wxString::FromUTF8(prototype));
-    const std::optional<TipRange> first = FirstParameter(m_callTipText);
-    if (!first)
-        return;
-    m_editor.CallTipSetHighlight(static_cast<int>(first->start), static_cast<int>(first->end));
-    m_nextParameter = first->end + 1;
+    SetCallTipHighlight(FirstParameter(m_callTipText));
 }
 
-void ScriptTypingAids::HighlightNextParameter()
+void ScriptTypingAids::SetCallTipHighlight(const std::optional<TipRange>& range)
 {
-    const std::optional<TipRange> next = ParameterFrom(m_callTipText, m_nextParameter);
-    if (!next) {
-        m_editor.CallTipCancel();
-        return;
-    }
-    m_editor.CallTipSetHighlight(static_cast<int>(next->start), static_cast<int>(next->end));
-    m_nextParameter = next->end + 1;
+    m_callTipHighlight = range;
+    if (range)
+        m_editor.CallTipSetHighlight(static_cast<int>(range->start), static_cast<int>(range->end));
 }
 
 void ScriptTypingAids::TrackParameter()
@@ -230,12 +225,8 @@ void ScriptTypingAids::TrackParameter()
     if (!plan.show)
         return;
     m_callTipText = plan.prototype;
-    m_nextParameter = 0;
     m_editor.CallTipShow(lineStart + static_cast<int>(plan.anchorColumn), wxString::FromUTF8(plan.prototype));
-    if (plan.highlight) {
-        m_editor.CallTipSetHighlight(static_cast<int>(plan.highlight->start), static_cast<int>(plan.highlight->end));
-        m_nextParameter = plan.highlight->end + 1;
-    }
+    SetCallTipHighlight(plan.highlight);
 }
 
 // ---- after an update ----
@@ -244,10 +235,6 @@ void ScriptTypingAids::OnUpdateUI(wxStyledTextEvent& event)
 {
     event.Skip();
     CollectLocalNames();
-    if (m_lastTyped == 0)
-        return;
-    // The text is changed only once the editor has finished this update.
-    m_editor.CallAfter([this] { AfterTypedUpdate(); });
 }
 
 void ScriptTypingAids::AfterTypedUpdate()
@@ -312,18 +299,30 @@ bool ScriptTypingAids::ShowCompletionList()
     const std::u16string prefix = CompletionPrefix(support::FromUtf8(word));
     if (prefix.empty())
         return false;
+    // A chosen entry replaces the prefix's bytes before the caret, so the
+    // prefix must be what stands there ("a)" offers nothing).
+    const std::string prefixText = support::ToUtf8(prefix);
+    const int typedStart = position - static_cast<int>(prefixText.size());
+    if (typedStart < lineStart || rangeText(m_editor, typedStart, position) != prefixText)
+        return false;
     const ScriptAssistServices& services = ScriptAssist();
     const CompletionSources sources{&g_ApiCatalog, services.keywords, services.symbols, m_localNames.get(),
                                     settings().pinyinCompletion};
     const std::string list =
         support::ToUtf8(BuildCompletionList(prefix, isScriptFile(m_editor.GetFilePath()), sources));
-    const std::size_t prefixBytes = support::Utf8Length(prefix);
+    const std::size_t prefixBytes = prefixText.size();
     if (!ShouldShowCompletionList(list, prefixBytes)) {
         m_editor.AutoCompCancel();
         return true;
     }
     m_editor.AutoCompSetOrder(wxSTC_ORDER_PERFORMSORT);
     m_view.ShowAutoComplete(static_cast<int>(prefixBytes), list);
+    // Entries found by pinyin do not start with what was typed, so the
+    // editor selects none of them: the first one is.
+    if (m_editor.AutoCompActive() && m_editor.AutoCompGetCurrent() < 0 && !m_view.CompletionEntries().empty()) {
+        const std::string& first = m_view.CompletionEntries().front();
+        m_editor.AutoCompSelect(wxString::FromUTF8(first.substr(0, first.rfind('?'))));
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 // Lines of 1024 bytes or more are never analysed. Everything runs on the
 // UI thread; the catalogue and symbol tables are only read there.
 
+#include "editors/assist/CallTip.h"
 #include "editors/completion/LocalNameList.h"
 #include "editors/scriptview/ScriptTipWindows.h"
 
@@ -58,6 +59,8 @@ public:
     void OnSlashKey(bool down) { m_slashKeyDown = down; }
 
     const std::string& CallTipText() const { return m_callTipText; }
+    // The highlighted part of the call tip's text (bytes), when any.
+    std::optional<TipRange> CallTipHighlight() const { return m_callTipHighlight; }
     const IScriptTipWindows& TipWindows() const { return *m_tips; }
 
 private:
@@ -70,7 +73,7 @@ private:
     bool ApplyAutoIndent();
     void ShowResourceCompletion(const std::string& line, int wordColumn, const std::string& word);
     void ShowCallTipAt(int position, const std::string& prototype);
-    void HighlightNextParameter();
+    void SetCallTipHighlight(const std::optional<TipRange>& range);
     void TrackParameter();
     std::string WordBeforeCaret(int& start) const;
 
@@ -80,11 +83,12 @@ private:
     std::unique_ptr<IScriptTipWindows> m_tips;
     bool m_tracking = true;
     bool m_slashKeyDown = false;
-    // Set when a character is typed in code; consumed by the next update.
+    // Set when a character is typed in code; consumed once the editor has
+    // finished with its key.
     int m_lastTyped = 0;
-    // The shown call tip and where its next parameter starts.
+    // The shown call tip and its highlighted parameter.
     std::string m_callTipText;
-    std::size_t m_nextParameter = 0;
+    std::optional<TipRange> m_callTipHighlight;
     // The entry whose tip is shown (or was shown last while the list is open).
     std::string m_itemTipText;
     std::string m_highlightedWord;

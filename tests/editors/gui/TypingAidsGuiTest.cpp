@@ -1,0 +1,331 @@
+// The typing aids of the script editor in the running IDE on an Xvfb
+// display, driven by simulated keys: the completion list while typing
+// (snippets, pinyin initials of a Chinese catalogue name), choosing an
+// entry, call tips, indentation after Enter, the member list following
+// the caret, the item tip beside the list, and a picture of the list.
+
+#include "shell/ShellTestUtil.h"
+
+#include "editors/assist/MemberList.h"
+#include "editors/feature/EditorsFeature.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptMemberList.h"
+#include "editors/scriptview/ScriptMessages.h"
+#include "editors/scriptview/ScriptTypingAids.h"
+
+#include "shell/core/BackgroundThreads.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+
+#include <wx/combobox.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+
+using namespace std::chrono_literals;
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::WriteBytes;
+
+namespace {
+
+class TypingTestApp final : public CLumivaretApp {
+public:
+    TypingTestApp()
+    {
+        auto feature = std::make_unique<EditorsFeature>();
+        m_editors = feature.get();
+        AddFeature(std::move(feature));
+    }
+    EditorsFeature& Editors() { return *m_editors; }
+
+private:
+    EditorsFeature* m_editors = nullptr;
+};
+
+} // namespace
+
+wxDECLARE_APP(TypingTestApp);
+wxIMPLEMENT_APP_NO_MAIN(TypingTestApp);
+
+namespace {
+
+void RunEventsFor(std::chrono::milliseconds duration)
+{
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    timer.StartOnce(static_cast<int>(duration.count()));
+    loop.Run();
+}
+
+class TypingAidsGuiTest : public shelltest::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
+        std::filesystem::copy_file(LUMIVARET_PINYIN_TABLE, m_programFolder / "pinyin.txt");
+        std::filesystem::create_directories(m_programFolder / "images");
+        std::filesystem::copy(LUMIVARET_COMPLETION_IMAGES, m_programFolder / "images" / "completion",
+                              std::filesystem::copy_options::recursive);
+        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
+        g_bStopThreads = false;
+        SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
+        wxGetApp().SetCommandLineText(u"");
+        ASSERT_TRUE(wxGetApp().OnInit());
+        RunEventsFor(300ms);
+        m_frame = wxGetApp().MainFrame();
+        ASSERT_NE(m_frame, nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+            document->Modify(false);
+        if (CMainFrame* frame = wxGetApp().MainFrame())
+            frame->Close(true);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
+            RunEventsFor(50ms);
+        wxGetApp().OnExit();
+        wxGetApp().Editors().SetFunctionPrototypeSink({});
+        SetScriptMessageSink({});
+        ShellFixture::TearDown();
+    }
+
+    // Opens the file with the caret at `caret`, focused and ready for keys.
+    CLumivaretView* Open(const std::string& name, const std::string& text, int caret)
+    {
+        const auto path = m_files / name;
+        WriteBytes(path, text);
+        if (!wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(path)))
+            return nullptr;
+        RunEventsFor(100ms);
+        CLumivaretView* view = ActiveScriptView();
+        if (!view)
+            return nullptr;
+        m_frame->Raise();
+        view->FocusEditor();
+        RunEventsFor(200ms);
+        view->Editor()->GotoPos(caret);
+        RunEventsFor(50ms);
+        return view;
+    }
+
+    void Type(const std::string& ascii)
+    {
+        wxUIActionSimulator keys;
+        for (const char c : ascii) {
+            // The simulator types a double quote as the shifted quote key.
+            if (c == '"')
+                keys.Char('\'', wxMOD_SHIFT);
+            else
+                keys.Char(c);
+            RunEventsFor(60ms);
+        }
+        RunEventsFor(150ms);
+    }
+
+    void Press(int key)
+    {
+        wxUIActionSimulator keys;
+        keys.Char(key);
+        RunEventsFor(250ms);
+    }
+
+    static std::string Highlighted(const ScriptTypingAids& aids)
+    {
+        const auto range = aids.CallTipHighlight();
+        return range ? aids.CallTipText().substr(range->start, range->end - range->start) : "<none>";
+    }
+
+    TemporaryFolder m_dataFolder;
+    TemporaryFolder m_files;
+    CMainFrame* m_frame = nullptr;
+    std::vector<std::string> m_messages;
+};
+
+using Entries = std::vector<std::string>;
+
+TEST_F(TypingAidsGuiTest, TypingFoOffersTheForSnippetsAndEnterExpandsOne)
+{
+    CLumivaretView* view = Open("s.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("fo");
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries(), (Entries{"for()...end?1", "foreach()...end?1"}));
+    Press(WXK_RETURN); // the first entry in the editor's order: for()...end
+    EXPECT_FALSE(editor.AutoCompActive());
+    EXPECT_EQ(editor.GetBytes(), "for(var i = 0; i < len; i++)\nend\n");
+    EXPECT_EQ(editor.GetCurrentPos(), 4); // inside "for("
+}
+
+TEST_F(TypingAidsGuiTest, PinyinInitialsOfAChineseCatalogueName)
+{
+    CLumivaretView* view = Open("p.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("xxk"); // 消息框: xiao xi kuang
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries(), Entries{"消息框?2"});
+    Press(WXK_RETURN);
+    EXPECT_EQ(editor.GetBytes(), "消息框()\n");
+    EXPECT_TRUE(editor.CallTipActive());
+    EXPECT_EQ(view->TypingAids().CallTipText(), "消息框(文本)");
+    EXPECT_EQ(Highlighted(view->TypingAids()), "文本");
+}
+
+TEST_F(TypingAidsGuiTest, ChoosingAFunctionAddsParenthesesAndItsCallTipFollowsTheCommas)
+{
+    CLumivaretView* view = Open("c.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("strf");
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries(), Entries{"strfind?2"});
+    Press(WXK_RETURN);
+    EXPECT_EQ(editor.GetBytes(), "strfind()\n");
+    EXPECT_EQ(editor.GetCurrentPos(), 8); // between the parentheses
+    ASSERT_TRUE(editor.CallTipActive());
+    EXPECT_EQ(view->TypingAids().CallTipText(), "strfind(text,part,start=0)");
+    EXPECT_EQ(Highlighted(view->TypingAids()), "text");
+    Type("\"a,b\",");
+    EXPECT_TRUE(editor.CallTipActive());
+    EXPECT_EQ(Highlighted(view->TypingAids()), "part"); // the comma in the string does not count
+    Type("x,");
+    EXPECT_EQ(Highlighted(view->TypingAids()), "start=0");
+    Type("1)");
+    EXPECT_FALSE(editor.CallTipActive());
+    EXPECT_EQ(editor.GetBytes(), "strfind(\"a,b\",x,1))\n"); // the ")" is typed before the one added
+}
+
+TEST_F(TypingAidsGuiTest, TypingAnOpeningParenthesisShowsTheCallTip)
+{
+    CLumivaretView* view = Open("t.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("settitle(");
+    ASSERT_TRUE(editor.CallTipActive());
+    EXPECT_EQ(view->TypingAids().CallTipText(), "settitle(window,title)");
+    EXPECT_EQ(Highlighted(view->TypingAids()), "window");
+    Type("1,");
+    EXPECT_EQ(Highlighted(view->TypingAids()), "title");
+}
+
+TEST_F(TypingAidsGuiTest, EnterIndentsAfterAnOpeningLineAndMovesEndBack)
+{
+    CLumivaretView* view = Open("i.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("if (a)");
+    Press(WXK_RETURN);
+    EXPECT_EQ(editor.GetBytes(), "if (a)\n    \n");
+    EXPECT_EQ(editor.GetCurrentPos(), 11);
+    Type("x = 1");
+    Press(WXK_RETURN);
+    EXPECT_EQ(editor.GetBytes(), "if (a)\n    x = 1\n    \n");
+    Type("end");
+    editor.AutoCompCancel();
+    Press(WXK_RETURN);
+    // The block is at column 0: "end" keeps its place, the new line starts at 0.
+    EXPECT_EQ(editor.GetBytes(), "if (a)\n    x = 1\n    end\n\n");
+}
+
+TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
+{
+    const std::string text = "var g1 = 1\n\nfunction f1(a)\n    x = a\nend\nfunction f2()\nend\n";
+    std::vector<std::u16string> shown;
+    wxGetApp().Editors().SetFunctionPrototypeSink([&](std::u16string_view text) { shown.emplace_back(text); });
+    const auto path = m_files / "m.t";
+    wxGetApp().Editors().Symbols().ParseFileSymbols(U16(path), u"|g1:1|####|f1(a):3|f2():6|");
+    CLumivaretView* view = Open("m.t", text, 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    wxComboBox& members = *view->MemberList();
+    ASSERT_EQ(members.GetCount(), 3u);
+    EXPECT_EQ(members.GetString(0).utf8_string(), "g1");
+    EXPECT_EQ(members.GetString(1).utf8_string(), "f1(a)");
+    EXPECT_EQ(members.GetString(2).utf8_string(), "f2()");
+
+    editor.GotoPos(editor.PositionFromLine(3) + 2); // inside f1
+    RunEventsFor(150ms);
+    EXPECT_EQ(members.GetStringSelection().utf8_string(), "f1(a)");
+    EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersFunctions);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), u"f1(a)");
+
+    editor.GotoPos(editor.PositionFromLine(6));
+    RunEventsFor(150ms);
+    EXPECT_EQ(members.GetStringSelection().utf8_string(), "f2()");
+
+    editor.GotoPos(editor.PositionFromLine(1));
+    RunEventsFor(150ms);
+    EXPECT_EQ(members.GetStringSelection().utf8_string(), "g1");
+    EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersGlobals);
+
+    // The local names of f1 are offered while the caret is inside it.
+    editor.GotoPos(editor.PositionFromLine(3) + 9);
+    RunEventsFor(100ms);
+    view->TypingAids().CollectLocalNames();
+    EXPECT_EQ(view->TypingAids().LocalNames().names(), std::vector<std::u16string>{u"a"});
+}
+
+TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
+{
+    CLumivaretView* view = Open("l.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("str");
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries(), (Entries{"strlen?2", "strfind?2"}));
+    Press(WXK_DOWN);
+    const IScriptTipWindows& tips = view->TypingAids().TipWindows();
+    ASSERT_TRUE(tips.IsItemTipShown());
+    const std::string tip = tips.ItemTipText().utf8_string();
+    EXPECT_NE(tip.find("strlen(text)"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("Returns the number of characters"), std::string::npos) << tip;
+
+    // A picture of the list with its images and the tip beside it.
+    const std::filesystem::path picture = std::filesystem::path(LUMIVARET_SCREENSHOT_DIR) / "completion-list.png";
+    std::filesystem::create_directories(picture.parent_path());
+    std::filesystem::remove(picture);
+    const wxString command = wxString::Format("import -window root %s", picture.string());
+    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC), 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    // Taking the picture takes the keyboard focus away.
+    view->FocusEditor();
+    RunEventsFor(200ms);
+
+    Press(WXK_ESCAPE);
+    EXPECT_FALSE(editor.AutoCompActive());
+    EXPECT_FALSE(view->IsAutoCompleteActive());
+    EXPECT_FALSE(tips.IsItemTipShown());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
+            << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
+            << " " << message.ToStdString(wxConvUTF8);
+    });
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display for the GUI tests\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
