@@ -218,6 +218,34 @@ TEST_F(TypingAidsGuiTest, TypingAnOpeningParenthesisShowsTheCallTip)
     EXPECT_EQ(Highlighted(view->TypingAids()), "title");
 }
 
+TEST_F(TypingAidsGuiTest, AFullWidthParenthesisBecomesAsciiAndOpensTheCallTip)
+{
+    CLumivaretView* view = Open("w.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    // What a Chinese input method hands the editor: the character in the
+    // text, then its notification.
+    const auto typeWide = [&](const char* utf8, int codePoint) {
+        editor.AddText(wxString::FromUTF8(utf8));
+        wxStyledTextEvent typed(wxEVT_STC_CHARADDED, editor.GetId());
+        typed.SetKey(codePoint);
+        typed.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(typed);
+        RunEventsFor(150ms);
+    };
+    typeWide("消息框（", 0xFF08);
+    EXPECT_EQ(editor.GetBytes(), "消息框(\n");
+    EXPECT_EQ(editor.GetCurrentPos(), 10);
+    ASSERT_TRUE(editor.CallTipActive());
+    EXPECT_EQ(view->TypingAids().CallTipText(), "消息框(文本)");
+
+    // Off, the character stays as typed.
+    wxGetApp().Shell().Globals().Settings.replaceSign = false;
+    typeWide("，", 0xFF0C);
+    wxGetApp().Shell().Globals().Settings.replaceSign = true;
+    EXPECT_EQ(editor.GetBytes(), "消息框(，\n");
+}
+
 TEST_F(TypingAidsGuiTest, EnterIndentsAfterAnOpeningLineAndMovesEndBack)
 {
     CLumivaretView* view = Open("i.t", "\n", 0);
