@@ -4,18 +4,46 @@
 #include "shell/ui/LumivaretApp.h"
 
 #include "editors/feature/EditorsFeature.h"
+#include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
 #include "projects/ui/WxProjectWindows.h"
 
+#include "packer/archive/ArchiveCommand.h"
+#include "support/text/Utf8Codec.h"
+
+#include <wx/utils.h>
+
 #include <memory>
+
+namespace {
+
+// The package build's archive step: one "u" command through 7-Zip.
+BuildTools ProgramBuildTools()
+{
+    BuildTools tools = EngineBuildTools();
+    tools.updateArchive = [](std::u16string_view archive, const std::vector<std::u16string>& items) {
+        return Compress7z(BuildArchiveCommand(u"u", archive, items));
+    };
+    return tools;
+}
+
+void OpenFolderInFileManager(std::u16string_view folder)
+{
+    wxLaunchDefaultApplication(wxString::FromUTF8(support::ToUtf8(folder)));
+}
+
+} // namespace
 
 class LumivaretProgram final : public CLumivaretApp {
 public:
     LumivaretProgram()
     {
         AddFeature(std::make_unique<EditorsFeature>());
-        AddFeature(std::make_unique<ProjectsFeature>(
-            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; })));
+        auto projects = std::make_unique<ProjectsFeature>(
+            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
+        AddFeature(std::move(projects));
+        AddFeature(std::move(build));
     }
 };
 

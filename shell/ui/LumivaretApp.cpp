@@ -180,6 +180,10 @@ int CLumivaretApp::FilterEvent(wxEvent& event)
 
 int CLumivaretApp::OnExit()
 {
+    // Features stop and join their workers while the shell they report to
+    // still exists.
+    if (m_shell)
+        m_shell->Events().Publish({ShellEventKind::ShuttingDown, {}, false});
     // The main frame joined its background threads when it was destroyed.
     g_bStopThreads = true;
     m_recentFiles.Save();

@@ -1,0 +1,82 @@
+#pragma once
+
+// The build steps of the open project, over a snapshot of it: the check
+// compile, the clean, the module build (".tll") and the application
+// package (".lmv"). Headless: rows, progress and messages go to an
+// IBuildOutput, the engine and 7-Zip are reached through BuildTools so
+// tests can replace them. Runs on one worker at a time.
+//
+// Promises:
+// - every row is one of the output pane's fixed texts; the failure rows
+//   begin with ">错误:" (the engine's "<file> 行号:<n> 错误信息:<text>"
+//   line, or what failed), ">没有获得项目默认文件", ">没有发现编译后的源文件"
+//   or ">编译资源文件出错,请检查是否有文件正在使用";
+// - a step that fails never prints its success row and returns false;
+// - deletions only touch the build and staging folders inside the project
+//   folder and the project's own package or module in the output folder;
+// - the process's working directory is never changed; the user's source
+//   files are only read;
+// - the package and the module copies are written beside their target and
+//   renamed into place, so a failure leaves an older file as it was.
+// Errors: none thrown; an exception from the engine or the archive tool
+// becomes an error row (and, for the archive tool, a message box).
+
+#include "projects/build/BuildOutput.h"
+#include "projects/core/CurrentProject.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct BuildTools {
+    // GlobalRunTime::compiler and compilerTll unless replaced.
+    std::function<bool(const char16_t* sourceFolder, char16_t* errorBuffer)> compiler;
+    std::function<bool(const char16_t* sourceFolder, const char16_t* description, const char16_t* outputPath,
+                       char16_t* errorBuffer)>
+        compilerTll;
+    // Adds the items to the 7z archive (creating it): true on success;
+    // throws std::exception with the archiver's message when it fails.
+    std::function<bool(std::u16string_view archive, const std::vector<std::u16string>& items)> updateArchive;
+};
+
+// The engine's entry points as BuildTools (updateArchive left empty).
+BuildTools EngineBuildTools();
+
+inline constexpr std::u16string_view kSourceArchiveName = u"____lmv_src_files.lmvsrc";
+
+class ProjectBuilder {
+public:
+    ProjectBuilder(ProjectState project, IBuildOutput& output, BuildTools tools);
+
+    // The check compile: clears the output, cleans, then asks the engine.
+    bool DoCompile();
+    // Empties the staging and build folders and deletes the package (and
+    // module) in the output folder; false when there was nothing to clean.
+    bool CleanOutputs();
+    // After a successful compile of a module project.
+    bool BuildTll();
+    // After a successful compile of an application project.
+    bool PackageApp();
+    // Empties the staging folder (after every compile).
+    void EmptyStagingFolder();
+
+    // Copies the content of source into target, which exists; refuses a
+    // name that is already there. True when everything was copied (also
+    // when source does not exist). Links are copied as links.
+    static bool CopyResourceFolder(std::u16string_view source, std::u16string_view target);
+
+    std::u16string PackagePath(std::u16string_view folder) const;
+    std::u16string ModulePath(std::u16string_view folder) const;
+
+private:
+    bool PackSourceFiles();
+    bool UpdateArchive(std::u16string_view archive, const std::vector<std::u16string>& items,
+                       std::u16string_view exceptionMessage);
+    bool Fail(std::u16string_view row);
+    bool DeleteOwnFile(std::u16string_view path);
+
+    ProjectState m_project;
+    IBuildOutput& m_output;
+    BuildTools m_tools;
+};

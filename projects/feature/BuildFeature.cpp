@@ -1,0 +1,169 @@
+#include "projects/feature/BuildFeature.h"
+
+#include "projects/feature/ProjectsFeature.h"
+
+#include "shell/api/CommandIds.h"
+
+#include "support/text/Utf8Codec.h"
+
+#include <exception>
+
+namespace {
+
+// Scripts nest deeply; the engine's own limits stop well before this.
+constexpr std::size_t kWorkerStackSize = 256 * 1024 * 1024;
+
+// Hands every report of the steps to the UI thread through the bridge, in order.
+class BridgeBuildOutput final : public IBuildOutput {
+public:
+    explicit BridgeBuildOutput(IShellBridge& bridge) : m_bridge(bridge) {}
+    void ClearOutput() override { m_bridge.PostClearOutput(); }
+    void AddRow(std::u16string_view text, bool mark) override { m_bridge.PostOutputLine(std::u16string(text), mark); }
+    void Progress(int32_t value) override { m_bridge.PostStatus(StatusRequest::Progress(value)); }
+    void ShowMessage(std::u16string_view text) override
+    {
+        m_bridge.PostMessageBox(std::u16string(text), std::u16string(kProductName), MessageIcon::None);
+    }
+
+private:
+    IShellBridge& m_bridge;
+};
+
+// The same on the UI thread itself (the clean command).
+class DirectBuildOutput final : public IBuildOutput {
+public:
+    explicit DirectBuildOutput(IShell& shell) : m_shell(shell) {}
+    void ClearOutput() override { m_shell.ClearOutput(); }
+    void AddRow(std::u16string_view text, bool mark) override { m_shell.AddOutputLine(text, mark); }
+    void Progress(int32_t value) override { m_shell.PostStatus(StatusRequest::Progress(value)); }
+    void ShowMessage(std::u16string_view text) override { m_shell.ShowMessage(text); }
+
+private:
+    IShell& m_shell;
+};
+
+} // namespace
+
+BuildFeature::BuildFeature(ProjectsFeature& projects, BuildTools tools, FolderOpener openFolder)
+    : m_projects(projects), m_tools(std::move(tools)), m_openFolder(std::move(openFolder))
+{
+}
+
+BuildFeature::~BuildFeature()
+{
+    JoinWorker();
+}
+
+void BuildFeature::Register(IShell& shell)
+{
+    m_shell = &shell;
+    shell.Commands().Install(CommandId::ID_KX_COMPILE, [this](int) { OnCompile(); });
+    shell.Commands().Install(CommandId::ID_KX_BUILD, [this](int) { StartBuild(); });
+    shell.Commands().Install(CommandId::ID_KX_CLEAR, [this](int) { OnClean(); });
+    shell.Commands().Install(CommandId::ID_KX_OPENBUILD, [this](int) { OnOpenBuildFolder(); });
+    shell.Events().Subscribe(ShellEventKind::ShuttingDown, [this](const ShellEvent&) { JoinWorker(); });
+}
+
+bool BuildFeature::OnCompile()
+{
+    return Start(Job::Compile, u"编译---", u"编译当前项目");
+}
+
+bool BuildFeature::StartBuild()
+{
+    return Start(Job::Build, u"生成", u"生成当前项目");
+}
+
+bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string_view statusTip)
+{
+    if (!m_shell)
+        return false;
+    m_shell->SetStatusText(statusText, statusTip);
+    if (m_shell->Busy().load()) {
+        m_shell->ShowMessage(kBuildBusyMessage);
+        return false;
+    }
+    m_shell->SaveAllDocuments();
+    m_shell->Busy().store(true);
+    m_shell->ShowPane(CommandId::ID_VIEW_OUTPUTWND);
+    m_shell->Events().Publish({ShellEventKind::BuildStarted, {}, false});
+    // The previous worker has cleared the busy flag, so it is at its end.
+    JoinWorker();
+    m_job = job;
+    m_jobProject = m_projects.Snapshot();
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kWorkerStackSize);
+    m_workerRunning = pthread_create(&m_worker, &attributes, &BuildFeature::ThreadEntry, this) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!m_workerRunning) {
+        m_shell->Busy().store(false);
+        m_shell->Events().Publish({ShellEventKind::BuildEnded, {}, false});
+    }
+    m_shell->SetStatusText(u"就绪", u"");
+    return m_workerRunning;
+}
+
+void* BuildFeature::ThreadEntry(void* self)
+{
+    auto* feature = static_cast<BuildFeature*>(self);
+    feature->RunJob(feature->m_job, feature->m_jobProject);
+    return nullptr;
+}
+
+void BuildFeature::RunJob(Job job, const ProjectState& project)
+{
+    IShell& shell = *m_shell;
+    BridgeBuildOutput output(shell.Bridge());
+    ProjectBuilder builder(project, output, m_tools);
+    bool success = false;
+    try {
+        success = shell.RunCompileGuarded([&builder] { return builder.DoCompile(); });
+        if (job == Job::Compile)
+            builder.EmptyStagingFolder();
+        else if (success)
+            success = project.ProjectType == kModuleProject ? builder.BuildTll() : builder.PackageApp();
+    } catch (const std::exception& e) {
+        output.AddRow(u">错误:" + support::FromUtf8(e.what()), true);
+        success = false;
+    }
+    shell.Busy().store(false);
+    shell.Bridge().PostToUi(
+        [shellPtr = &shell, success] { shellPtr->Events().Publish({ShellEventKind::BuildEnded, {}, success}); });
+}
+
+void BuildFeature::JoinWorker()
+{
+    if (m_workerRunning) {
+        pthread_join(m_worker, nullptr);
+        m_workerRunning = false;
+    }
+}
+
+bool BuildFeature::OnClean()
+{
+    if (!m_shell)
+        return false;
+    if (m_shell->Busy().load()) {
+        m_shell->ShowMessage(kBuildBusyMessage);
+        return false;
+    }
+    m_shell->SetStatusText(u"清理", u"清理当前项目");
+    DirectBuildOutput output(*m_shell);
+    ProjectBuilder builder(m_projects.Snapshot(), output, m_tools);
+    const bool cleaned = builder.CleanOutputs();
+    m_shell->SetStatusText(u"就绪", u"");
+    return cleaned;
+}
+
+void BuildFeature::OnOpenBuildFolder()
+{
+    if (!m_shell)
+        return;
+    m_shell->SetStatusText(u"打开", u"打开生成目录");
+    const ProjectState project = m_projects.Snapshot();
+    if (m_openFolder && project.IsOpen)
+        m_openFolder(project.OutputDir);
+    m_shell->SetStatusText(u"就绪", u"");
+}

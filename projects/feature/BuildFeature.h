@@ -1,0 +1,64 @@
+#pragma once
+
+// The build commands of the open project as a feature: compile
+// (ID_KX_COMPILE), build (ID_KX_BUILD), clean (ID_KX_CLEAR) and open the
+// output folder (ID_KX_OPENBUILD). Compile and build save every editor,
+// set the shell's busy flag, publish BuildStarted and run the steps on one
+// worker thread with a large stack (the compile inside the shell's compile
+// guard); the worker hands its rows, progress and messages to the UI
+// thread through the shell's bridge, clears the busy flag when it ends and
+// publishes BuildEnded (with whether it succeeded) on the UI thread. A
+// request while the flag is set is refused with a message. The worker is
+// joined before the next one starts, at shut-down and on destruction.
+
+#include "shell/api/IShell.h"
+
+#include "projects/build/ProjectBuilder.h"
+
+#include <functional>
+#include <pthread.h>
+#include <string>
+#include <string_view>
+
+class ProjectsFeature;
+
+inline constexpr std::u16string_view kBuildBusyMessage = u"正在调试中,先等待调试结束";
+
+class BuildFeature final : public IFeature {
+public:
+    using FolderOpener = std::function<void(std::u16string_view folder)>;
+
+    // tools: the engine and archive entries; openFolder shows a folder in
+    // the desktop's file manager.
+    BuildFeature(ProjectsFeature& projects, BuildTools tools, FolderOpener openFolder);
+    ~BuildFeature() override;
+
+    void Register(IShell& shell) override;
+
+    // The command handlers (UI thread); false when refused.
+    bool OnCompile();
+    bool StartBuild();
+    // Cleans on the UI thread; refused (false) while a build runs. The
+    // project tree's clean command uses it too.
+    bool OnClean();
+    void OnOpenBuildFolder();
+
+    // Waits for a running worker to end (shut-down, tests).
+    void JoinWorker();
+
+private:
+    enum class Job { Compile, Build };
+    bool Start(Job job, std::u16string_view statusText, std::u16string_view statusTip);
+    void RunJob(Job job, const ProjectState& project);
+    static void* ThreadEntry(void* self);
+
+    ProjectsFeature& m_projects;
+    BuildTools m_tools;
+    FolderOpener m_openFolder;
+    IShell* m_shell = nullptr;
+
+    pthread_t m_worker{};
+    bool m_workerRunning = false;
+    Job m_job = Job::Compile;
+    ProjectState m_jobProject;
+};

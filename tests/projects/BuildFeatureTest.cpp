@@ -1,0 +1,158 @@
+// The build commands inside the shell: the worker, the busy flag and its
+// refusal, the events, and the rows that reach the output pane on the UI
+// thread.
+
+#include "projects/BuildTestUtil.h"
+
+#include "projects/feature/BuildFeature.h"
+#include "projects/feature/ProjectsFeature.h"
+
+#include "shell/FakeShell.h"
+#include "shell/api/CommandIds.h"
+
+using namespace buildtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class NoWindows final : public IProjectWindows {
+public:
+    IProjectPrompts& Prompts() override { return prompts; }
+    bool ShowNewProjectDialog(NewProjectWizard&) override { return false; }
+    bool ShowNewFileDialog(NewSourceFile&) override { return false; }
+    projectstest::ScriptedPrompts prompts;
+};
+
+class BuildFeatureTest : public BuildFixture {
+protected:
+    void SetUp() override
+    {
+        for (int id : {CommandId::ID_KX_COMPILE, CommandId::ID_KX_BUILD, CommandId::ID_KX_CLEAR,
+                       CommandId::ID_KX_OPENBUILD}) {
+            CommandRow row;
+            row.id = id;
+            shell.commands.Add(std::move(row));
+        }
+        projects.Register(shell);
+        build.Register(shell);
+        shell.events.Subscribe(ShellEventKind::BuildStarted, [this](const ShellEvent& e) { events.push_back(e); });
+        shell.events.Subscribe(ShellEventKind::BuildEnded, [this](const ShellEvent& e) {
+            events.push_back(e);
+            busyWhenEnded = shell.busy.load();
+        });
+    }
+    void Open(const ProjectState& state) { projects.Current().Restore(state); }
+    // Lets the worker end; the fake bridge has recorded what it posted.
+    void Finish() { build.JoinWorker(); }
+    // The rows the worker posted, and which of them were marked.
+    std::vector<std::u16string> PostedRows() const
+    {
+        std::vector<std::u16string> rows;
+        for (const auto& [text, mark] : shell.bridge.outputLines)
+            rows.push_back(text);
+        return rows;
+    }
+    std::vector<std::u16string> PostedMarkedRows() const
+    {
+        std::vector<std::u16string> rows;
+        for (const auto& [text, mark] : shell.bridge.outputLines) {
+            if (mark)
+                rows.push_back(text);
+        }
+        return rows;
+    }
+
+    shelltest::FakeShell shell;
+    ProjectsFeature projects{std::make_unique<NoWindows>()};
+    std::vector<std::u16string> openedFolders;
+    BuildFeature build{projects, RealTools(),
+                       [this](std::u16string_view folder) { openedFolders.emplace_back(folder); }};
+    std::vector<ShellEvent> events;
+    bool busyWhenEnded = true;
+};
+
+TEST_F(BuildFeatureTest, CompileCommandRunsOnAWorkerAndReportsOnTheUiThread)
+{
+    Open(CopyExample("Greeting", kApplicationProject));
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_COMPILE));
+    EXPECT_TRUE(shell.busy.load());
+    EXPECT_EQ(shell.saveAllCalls, 1);
+    EXPECT_EQ(shell.shownPanes, (std::vector<int>{CommandId::ID_VIEW_OUTPUTWND}));
+    Finish();
+    EXPECT_FALSE(shell.busy.load());
+    EXPECT_FALSE(busyWhenEnded);
+    EXPECT_EQ(PostedRows(), (std::vector<std::u16string>{u"========== 编译开始: 项目名称: Greeting ==========",
+                                                         u">项目编译成功:Greeting"}));
+    EXPECT_TRUE(PostedMarkedRows().empty());
+    EXPECT_EQ(shell.bridge.clears, 1);
+    EXPECT_TRUE(shell.outputRows.empty()); // nothing reached the frame directly from the worker
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::BuildStarted);
+    EXPECT_EQ(events[1].kind, ShellEventKind::BuildEnded);
+    EXPECT_TRUE(events[1].success);
+    EXPECT_EQ(shell.statusText, u"就绪");
+}
+
+TEST_F(BuildFeatureTest, BuildCommandWritesThePackage)
+{
+    Open(CopyExample("Greeting", kApplicationProject));
+    ASSERT_TRUE(build.StartBuild());
+    Finish();
+    EXPECT_TRUE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
+    EXPECT_EQ(PostedRows().back(), u">" + U16(Folder() / "Greeting/生成/Greeting.lmv") + u" 生成成功");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[1].success);
+    // The progress bar: made, moved, removed.
+    std::vector<int32_t> progress;
+    for (const StatusRequest& request : shell.bridge.statusRequests) {
+        if (request.wParam == 1)
+            progress.push_back(request.lParam);
+    }
+    EXPECT_EQ(progress, (std::vector<int32_t>{-1, 10, 20, 40, 70, 80, 95, 100, 0}));
+}
+
+TEST_F(BuildFeatureTest, FailedBuildEndsWithAFailureEventAndClearsBusy)
+{
+    ProjectState state = CopyExample("TextTools", kModuleProject);
+    Write(Folder() / "TextTools/TextTools/TextTools.t", "tllexport f(\n");
+    Open(state);
+    ASSERT_TRUE(build.StartBuild());
+    Finish();
+    EXPECT_FALSE(shell.busy.load());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[1].success);
+    ASSERT_EQ(PostedMarkedRows().size(), 1u);
+    EXPECT_EQ(PostedMarkedRows().front().rfind(u">错误:", 0), 0u);
+    EXPECT_EQ(PostedRows().back(), PostedMarkedRows().front());
+    EXPECT_FALSE(fs::exists(Folder() / "TextTools/生成/TextTools.tll"));
+}
+
+TEST_F(BuildFeatureTest, RequestsWhileBusyAreRefused)
+{
+    Open(CopyExample("Greeting", kApplicationProject));
+    shell.busy = true;
+    EXPECT_FALSE(build.OnCompile());
+    EXPECT_FALSE(build.StartBuild());
+    EXPECT_FALSE(build.OnClean());
+    EXPECT_EQ(shell.messages, (std::vector<std::u16string>(3, std::u16string(kBuildBusyMessage))));
+    EXPECT_EQ(shell.saveAllCalls, 0);
+    EXPECT_TRUE(events.empty());
+    // The status text keeps what the refused command set.
+    EXPECT_EQ(shell.statusText, u"生成");
+    EXPECT_EQ(shell.statusTip, u"生成当前项目");
+}
+
+TEST_F(BuildFeatureTest, CleanAndOpenFolderCommands)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    Write(Folder() / "Greeting/生成/Greeting.lmv", "p");
+    fs::create_directories(Folder() / "Greeting/编译");
+    Open(state);
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_CLEAR));
+    EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">清理开始...", u">清理完毕"}));
+    EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
+    EXPECT_EQ(openedFolders, (std::vector<std::u16string>{state.OutputDir}));
+}
+
+} // namespace

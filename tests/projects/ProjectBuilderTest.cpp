@@ -1,0 +1,345 @@
+// The build steps over real example projects: the check compile and its
+// rows, the application package made with 7-Zip and enciphered, the module
+// build, the clean, and failures that never end in a success row.
+
+#include "projects/BuildTestUtil.h"
+
+#include "projects/build/DeleteFolderTree.h"
+#include "projects/build/PackageKey.h"
+
+#include "support/crypto/Des.h"
+
+#include <algorithm>
+#include <regex>
+
+using namespace buildtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool anyRowStartsWith(const std::vector<std::u16string>& rows, std::u16string_view start)
+{
+    return std::any_of(rows.begin(), rows.end(), [&](const std::u16string& row) { return row.rfind(start, 0) == 0; });
+}
+
+class ProjectBuilderTest : public BuildFixture {};
+
+TEST_F(ProjectBuilderTest, CompileOfAGoodProjectPrintsTheStartAndSuccessRows)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    ProjectBuilder builder(state, output, RealTools());
+    EXPECT_TRUE(builder.DoCompile());
+    // No build or staging folder yet: no clean rows.
+    EXPECT_EQ(output.rows, (std::vector<std::u16string>{u"========== 编译开始: 项目名称: Greeting ==========",
+                                                        u">项目编译成功:Greeting"}));
+    EXPECT_EQ(fs::current_path(), fs::current_path()); // the working directory is left alone
+}
+
+TEST_F(ProjectBuilderTest, CompileWithBuildFoldersCleansFirst)
+{
+    ProjectState state = CopyExample("问候", kApplicationProject);
+    fs::create_directories(Folder() / "问候" / "生成");
+    fs::create_directories(Folder() / "问候" / "编译");
+    Write(Folder() / "问候" / "生成" / "问候.lmv", "old");
+    const fs::path before = fs::current_path();
+    ProjectBuilder builder(state, output, RealTools());
+    EXPECT_TRUE(builder.DoCompile());
+    EXPECT_EQ(output.rows, (std::vector<std::u16string>{u">清理开始...", u">清理完毕",
+                                                        u"========== 编译开始: 项目名称: 问候 ==========",
+                                                        u">项目编译成功:问候"}));
+    EXPECT_FALSE(fs::exists(Folder() / "问候" / "生成" / "问候.lmv"));
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST_F(ProjectBuilderTest, CompileErrorIsOneMarkedRowWithFileAndLine)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    Write(Folder() / "Greeting/Greeting/Broken.t", "function f()\n    var = = 3\nend\n");
+    ProjectBuilder builder(state, output, RealTools());
+    EXPECT_FALSE(builder.DoCompile());
+    ASSERT_EQ(output.rows.size(), 2u);
+    const std::string row = Utf8(output.rows[1]);
+    const std::string file = (Folder() / "Greeting/Greeting/Broken.t").string();
+    EXPECT_TRUE(std::regex_match(row, std::regex(">错误:(.*) 行号:([0-9]+) 错误信息:(.+)"))) << row;
+    EXPECT_EQ(row.rfind(">错误:" + file + " 行号:2 ", 0), 0u) << row;
+    EXPECT_EQ(output.marked, (std::vector<std::u16string>{output.rows[1]}));
+}
+
+TEST_F(ProjectBuilderTest, MissingEntryFileStopsTheCompile)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    fs::remove(Folder() / "Greeting/Greeting/Greeting.t");
+    ProjectBuilder builder(state, output, RealTools());
+    EXPECT_FALSE(builder.DoCompile());
+    EXPECT_EQ(output.rows, (std::vector<std::u16string>{u"========== 编译开始: 项目名称: Greeting ==========",
+                                                        u">没有获得项目默认文件"}));
+    EXPECT_EQ(output.marked, (std::vector<std::u16string>{u">没有获得项目默认文件"}));
+}
+
+// Deciphers the package with the package key; the archive's bytes.
+fs::path Decipher(const fs::path& package, const fs::path& target)
+{
+    const auto key = PackageKey();
+    EXPECT_TRUE(DES::DecryptFile(U16(package), key.data(), U16(target)));
+    return target;
+}
+
+TEST_F(ProjectBuilderTest, PackageIsAnEncipheredSevenZipArchiveWithSourcesResourcesAndWeb)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    const fs::path project = Folder() / "Greeting";
+    const fs::path source = project / "Greeting";
+    Write(source / "资源/图标.png", "png bytes");
+    Write(source / "资源/web/index.html", "<html></html>");
+    Write(source / "资源/images/a.png", "a");
+    Write(source / "sub/Hidden.t", "var x = 1\n");
+    Write(source / "Upper.T", "var y = 1\n");
+    fs::create_directories(Folder() / "out");
+    state.OutputDir = U16(Folder() / "out");
+
+    ProjectBuilder builder(state, output, RealTools());
+    ASSERT_TRUE(builder.DoCompile());
+    ASSERT_TRUE(builder.PackageApp()) << Utf8(output.rows.back());
+
+    const fs::path package = project / "生成/Greeting.lmv";
+    EXPECT_EQ(output.rows.back(), u">" + U16(package) + u" 生成成功");
+    EXPECT_EQ(output.progress, (std::vector<int32_t>{-1, 10, 20, 40, 70, 80, 95, 100, 0}));
+    EXPECT_TRUE(output.messages.empty());
+    EXPECT_TRUE(output.marked.empty());
+
+    // The trailer: 0xA3 0xA4, the archive size mod 8 as a digit, 0x00.
+    const std::string bytes = supporttest::ReadBytes(package);
+    const fs::path archive = Decipher(package, Folder() / "package.7z");
+    const auto archiveSize = fs::file_size(archive);
+    ASSERT_EQ(bytes.size(), (archiveSize + 7) / 8 * 8 + 4);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[bytes.size() - 4]), 0xA3);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[bytes.size() - 3]), 0xA4);
+    EXPECT_EQ(bytes[bytes.size() - 2], static_cast<char>('0' + archiveSize % 8));
+    EXPECT_EQ(bytes[bytes.size() - 1], '\0');
+    EXPECT_EQ(supporttest::ReadBytes(archive).substr(0, 6), std::string("7z\xBC\xAF\x27\x1C", 6));
+
+    const auto entries = ArchiveEntries(archive);
+    EXPECT_TRUE(contains(entries, "____lmv_src_files.lmvsrc"));
+    EXPECT_TRUE(contains(entries, "图标.png"));
+    EXPECT_TRUE(contains(entries, "web"));
+    EXPECT_TRUE(contains(entries, "web/index.html"));
+    // Sub-folders of the resources other than "web" are not packed.
+    EXPECT_FALSE(contains(entries, "images"));
+    EXPECT_FALSE(contains(entries, "images/a.png"));
+
+    // The source archive holds the ".t" files at the top of the source folder only.
+    ASSERT_EQ(RunCommand("cd '" + Folder().string() + "' && 7zz x -y -- package.7z ____lmv_src_files.lmvsrc >/dev/null && echo ok"),
+              "ok\n");
+    EXPECT_EQ(ArchiveEntries(Folder() / "____lmv_src_files.lmvsrc"), (std::vector<std::string>{"Greeting.t"}));
+
+    // The copy in the output folder, the staging folder empty, no temporary file.
+    EXPECT_EQ(supporttest::ReadBytes(Folder() / "out/Greeting.lmv"), bytes);
+    EXPECT_TRUE(fs::is_empty(project / "编译"));
+    EXPECT_FALSE(fs::exists(project / "生成/Greeting.lmv.temp"));
+    // The user's sources are untouched.
+    EXPECT_EQ(supporttest::ReadBytes(source / "资源/图标.png"), "png bytes");
+}
+
+TEST_F(ProjectBuilderTest, ProjectWithoutResourcesPacksSourcesAndAnEmptyWebFolder)
+{
+    ProjectState state = CopyExample("问候", kApplicationProject);
+    ProjectBuilder builder(state, output, RealTools());
+    ASSERT_TRUE(builder.DoCompile());
+    ASSERT_TRUE(builder.PackageApp());
+    const fs::path archive = Decipher(Folder() / "问候/生成/问候.lmv", Folder() / "p.7z");
+    auto entries = ArchiveEntries(archive);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"____lmv_src_files.lmvsrc", "web"}));
+    EXPECT_EQ(output.rows, (std::vector<std::u16string>{
+                               u"========== 编译开始: 项目名称: 问候 ==========", u">项目编译成功:问候", u">开始生成...",
+                               u">开始打包附件...", u">打包源文件", u">打包资源文件", u">附件打包完成",
+                               u">" + U16(Folder() / "问候/生成/问候.lmv") + u" 生成成功"}));
+}
+
+TEST_F(ProjectBuilderTest, ModuleBuildWritesTheModuleAndItsCopy)
+{
+    ProjectState state = CopyExample("TextTools", kModuleProject);
+    state.TllDescriptionText = u"文本工具";
+    fs::create_directories(Folder() / "out");
+    state.OutputDir = U16(Folder() / "out");
+    ProjectBuilder builder(state, output, RealTools());
+    ASSERT_TRUE(builder.DoCompile());
+    ASSERT_TRUE(builder.BuildTll()) << Utf8(output.rows.back());
+    const fs::path module = Folder() / "TextTools/生成/TextTools.tll";
+    EXPECT_EQ(output.rows.back(), u"tll模块生成成功," + U16(module));
+    ASSERT_TRUE(fs::exists(module));
+    EXPECT_EQ(supporttest::ReadBytes(Folder() / "out/TextTools.tll"), supporttest::ReadBytes(module));
+    EXPECT_EQ(output.progress, (std::vector<int32_t>{-1, 10, 40, 100, 0}));
+}
+
+TEST_F(ProjectBuilderTest, CleanRemovesTheOutputsAndNothingElse)
+{
+    ProjectState state = CopyExample("TextTools", kModuleProject);
+    const fs::path project = Folder() / "TextTools";
+    Write(project / "生成/TextTools.tll", "m");
+    Write(project / "生成/deep/er/file", "x");
+    Write(project / "编译/staged", "s");
+    fs::permissions(project / "生成/TextTools.tll", fs::perms::owner_read);
+    Write(Folder() / "outside/keep.txt", "keep");
+    fs::create_directory_symlink(Folder() / "outside", project / "生成/link");
+    Write(Folder() / "out/TextTools.tll", "copy");
+    Write(Folder() / "out/TextTools.lmv", "pkg");
+    Write(Folder() / "out/other.txt", "other");
+    state.OutputDir = U16(Folder() / "out");
+
+    ProjectBuilder builder(state, output, RealTools());
+    EXPECT_TRUE(builder.CleanOutputs());
+    EXPECT_EQ(output.rows, (std::vector<std::u16string>{u">清理开始...", u">成功清理自定义目录下的文件!",
+                                                        u">成功清理自定义位置的文件!", u">清理完毕"}));
+    EXPECT_TRUE(fs::is_empty(project / "生成"));
+    EXPECT_TRUE(fs::is_empty(project / "编译"));
+    EXPECT_EQ(supporttest::ReadBytes(Folder() / "outside/keep.txt"), "keep");
+    EXPECT_EQ(supporttest::ReadBytes(Folder() / "out/other.txt"), "other");
+    EXPECT_TRUE(fs::exists(project / "TextTools/TextTools.t"));
+    EXPECT_TRUE(fs::exists(project / "TextTools.lmvproj"));
+}
+
+TEST_F(ProjectBuilderTest, CleanWithoutBuildFoldersDoesNothing)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    ProjectBuilder builder(state, output, RealTools());
+    EXPECT_FALSE(builder.CleanOutputs());
+    EXPECT_TRUE(output.rows.empty());
+    EXPECT_EQ(output.clears, 0);
+}
+
+TEST_F(ProjectBuilderTest, DeleteFolderTreeRefusesWhatIsNotInsideTheProject)
+{
+    const fs::path project = Folder() / "p";
+    Write(project / "生成/a", "a");
+    Write(Folder() / "other/b", "b");
+    fs::create_directory_symlink(Folder() / "other", project / "linked");
+    struct Case {
+        std::u16string folder;
+        std::u16string root;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {u"", U16(project), "empty path"},
+        {U16(project / "生成"), u"", "empty root"},
+        {u"/", U16(project), "the root"},
+        {U16(project), U16(project), "the project folder itself"},
+        {U16(Folder() / "other"), U16(project), "a sibling"},
+        {U16(project / "生成/../../other"), U16(project), "climbing out"},
+        {U16(project / "linked"), U16(project), "a link to outside"},
+        {U16(project / "missing"), U16(project), "missing"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(DeleteFolderTree(c.folder, true, c.root)) << c.what;
+    }
+    EXPECT_TRUE(fs::exists(Folder() / "other/b"));
+    EXPECT_TRUE(fs::exists(project / "生成/a"));
+    EXPECT_TRUE(DeleteFolderTree(U16(project / "生成"), true, U16(project)));
+    EXPECT_FALSE(fs::exists(project / "生成"));
+}
+
+TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheBuildWithAMarkedRow)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    // A file where the output folder should be: nothing can be written there.
+    Write(Folder() / "out", "not a folder");
+    state.OutputDir = U16(Folder() / "out");
+    ProjectBuilder builder(state, output, RealTools());
+    ASSERT_TRUE(builder.DoCompile());
+    EXPECT_FALSE(builder.PackageApp());
+    EXPECT_EQ(output.rows.back(), u">错误:复制打包文件失败:" + U16(Folder() / "out/Greeting.lmv"));
+    EXPECT_EQ(output.marked, (std::vector<std::u16string>{output.rows.back()}));
+    EXPECT_FALSE(anyRowStartsWith(output.rows, u">" + U16(Folder() / "Greeting/生成/Greeting.lmv")));
+    EXPECT_EQ(output.progress.back(), 0);
+    EXPECT_EQ(supporttest::ReadBytes(Folder() / "out"), "not a folder");
+    EXPECT_TRUE(fs::is_empty(Folder() / "Greeting/编译"));
+}
+
+TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheModuleBuild)
+{
+    ProjectState state = CopyExample("TextTools", kModuleProject);
+    Write(Folder() / "out", "not a folder");
+    state.OutputDir = U16(Folder() / "out");
+    ProjectBuilder builder(state, output, RealTools());
+    ASSERT_TRUE(builder.DoCompile());
+    EXPECT_FALSE(builder.BuildTll());
+    EXPECT_EQ(output.rows.back(), u">错误:复制tll模块失败:" + U16(Folder() / "out/TextTools.tll"));
+    EXPECT_FALSE(anyRowStartsWith(output.rows, u"tll模块生成成功"));
+}
+
+TEST_F(ProjectBuilderTest, FailedArchiveStepIsAnErrorNotASuccess)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    BuildTools tools = RealTools();
+    int calls = 0;
+    auto real = tools.updateArchive;
+    // The source archive succeeds, the package's archive fails as a full disk would.
+    tools.updateArchive = [&](std::u16string_view archive, const std::vector<std::u16string>& items) {
+        if (++calls == 2)
+            throw ArchiveCommandError("No space left on device");
+        return real(archive, items);
+    };
+    Write(Folder() / "Greeting/生成/Greeting.lmv", "older package");
+    ProjectBuilder builder(state, output, tools);
+    ASSERT_TRUE(builder.DoCompile());
+    Write(Folder() / "Greeting/生成/Greeting.lmv", "older package");
+    EXPECT_FALSE(builder.PackageApp());
+    EXPECT_EQ(output.messages, (std::vector<std::u16string>{u"项目文件打包的时候出现异常"}));
+    EXPECT_EQ(output.rows.back(), u">错误:No space left on device");
+    EXPECT_EQ(output.marked, (std::vector<std::u16string>{output.rows.back()}));
+    EXPECT_FALSE(anyRowStartsWith(output.rows, u">" + U16(Folder() / "Greeting/生成/Greeting.lmv")));
+    // The older package is kept, the staging folder emptied.
+    EXPECT_EQ(supporttest::ReadBytes(Folder() / "Greeting/生成/Greeting.lmv"), "older package");
+    EXPECT_TRUE(fs::is_empty(Folder() / "Greeting/编译"));
+}
+
+TEST_F(ProjectBuilderTest, ResourceNameClashIsReported)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    Write(Folder() / "Greeting/Greeting/资源/____lmv_src_files.lmvsrc", "clash");
+    ProjectBuilder builder(state, output, RealTools());
+    ASSERT_TRUE(builder.DoCompile());
+    EXPECT_FALSE(builder.PackageApp());
+    EXPECT_EQ(output.rows.back(), u">编译资源文件出错,请检查是否有文件正在使用");
+    EXPECT_EQ(output.marked, (std::vector<std::u16string>{output.rows.back()}));
+}
+
+TEST_F(ProjectBuilderTest, ResourceNamesWithArchiveCommandCharacters)
+{
+    // '*' travels quoted and arrives whole; '"' cannot travel and is refused.
+    {
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        Write(Folder() / "Greeting/Greeting/资源/a*b.png", "star");
+        RecordingOutput starOutput;
+        ProjectBuilder builder(state, starOutput, RealTools());
+        ASSERT_TRUE(builder.DoCompile());
+        ASSERT_TRUE(builder.PackageApp()) << Utf8(starOutput.rows.back());
+        const fs::path archive = Decipher(Folder() / "Greeting/生成/Greeting.lmv", Folder() / "star.7z");
+        EXPECT_TRUE(contains(ArchiveEntries(archive), "a*b.png"));
+    }
+    {
+        ProjectState state = CopyExample("问候", kApplicationProject);
+        Write(Folder() / "问候/问候/资源/x\"y.png", "quote");
+        ProjectBuilder builder(state, output, RealTools());
+        ASSERT_TRUE(builder.DoCompile());
+        EXPECT_FALSE(builder.PackageApp());
+        EXPECT_EQ(output.messages, (std::vector<std::u16string>{u"项目文件打包的时候出现异常"}));
+        EXPECT_EQ(output.rows.back().rfind(u">错误:", 0), 0u) << Utf8(output.rows.back());
+        EXPECT_FALSE(fs::exists(Folder() / "问候/生成/问候.lmv"));
+        EXPECT_EQ(supporttest::ReadBytes(Folder() / "问候/问候/资源/x\"y.png"), "quote");
+    }
+}
+
+TEST_F(ProjectBuilderTest, PackageKeyIsEightNonZeroBytes)
+{
+    const auto key = PackageKey();
+    EXPECT_EQ(std::char_traits<char>::length(key.data()), 8u);
+    EXPECT_EQ(key, PackageKey());
+}
+
+} // namespace

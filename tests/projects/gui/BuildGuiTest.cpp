@@ -1,0 +1,214 @@
+// The build commands in the running IDE on an Xvfb display: an example
+// project opened from the command line, "生成" pressed, the worker's rows
+// reaching the output pane through the UI thread while the frame keeps
+// handling events, the busy flag guarding the commands meanwhile, and the
+// package on disk at the end.
+
+#include "shell/ShellTestUtil.h"
+
+#include "editors/feature/EditorsFeature.h"
+#include "packer/archive/ArchiveCommand.h"
+#include "projects/feature/BuildFeature.h"
+#include "projects/feature/ProjectsFeature.h"
+#include "projects/ui/WxProjectWindows.h"
+
+#include "shell/api/CommandIds.h"
+#include "shell/core/BackgroundThreads.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/OutputPane.h"
+#include "shell/ui/WxText.h"
+
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+using supporttest::U16;
+using supporttest::Utf8;
+
+namespace {
+
+BuildTools ProgramTools()
+{
+    BuildTools tools = EngineBuildTools();
+    tools.updateArchive = [](std::u16string_view archive, const std::vector<std::u16string>& items) {
+        return Compress7z(BuildArchiveCommand(u"u", archive, items));
+    };
+    return tools;
+}
+
+} // namespace
+
+// The program's features, as lumivaret/main.cpp wires them.
+class BuildGuiApp final : public CLumivaretApp {
+public:
+    BuildGuiApp()
+    {
+        AddFeature(std::make_unique<EditorsFeature>());
+        auto projects = std::make_unique<ProjectsFeature>(
+            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        auto build = std::make_unique<BuildFeature>(*projects, ProgramTools(), [](std::u16string_view) {});
+        AddFeature(std::move(projects));
+        AddFeature(std::move(build));
+    }
+};
+
+wxDECLARE_APP(BuildGuiApp);
+wxIMPLEMENT_APP_NO_MAIN(BuildGuiApp);
+
+namespace {
+
+void RunEventsFor(std::chrono::milliseconds duration)
+{
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    timer.StartOnce(static_cast<int>(duration.count()));
+    loop.Run();
+}
+
+class BuildGuiTest : public shelltest::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder.path() / "api.json");
+        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
+        g_bStopThreads = false;
+    }
+    void TearDown() override
+    {
+        if (CMainFrame* frame = wxGetApp().MainFrame())
+            frame->Close(true);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
+            RunEventsFor(50ms);
+        wxGetApp().OnExit();
+        ShellFixture::TearDown();
+    }
+
+    supporttest::TemporaryFolder m_dataFolder;
+    supporttest::TemporaryFolder m_projects;
+};
+
+TEST_F(BuildGuiTest, BuildCommandPackagesTheOpenProjectOffTheUiThread)
+{
+    const std::filesystem::path project = m_projects.path() / "问候";
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/问候", project,
+                          std::filesystem::copy_options::recursive);
+    wxGetApp().SetCommandLineText(U16(project / "问候.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    RunEventsFor(300ms);
+    CMainFrame* frame = wxGetApp().MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    ASSERT_TRUE(shell.Project().IsProjectOpen());
+
+    std::vector<ShellEvent> events;
+    for (ShellEventKind kind : {ShellEventKind::BuildStarted, ShellEventKind::BuildEnded})
+        shell.Events().Subscribe(kind, [&](const ShellEvent& event) { events.push_back(event); });
+    ASSERT_TRUE(frame->IsCommandEnabled(CommandId::ID_KX_BUILD));
+    ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_BUILD));
+    EXPECT_TRUE(shell.Busy().load());
+    EXPECT_FALSE(frame->IsCommandEnabled(CommandId::ID_KX_COMPILE));
+
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (events.size() < 2 && std::chrono::steady_clock::now() < deadline)
+        RunEventsFor(50ms);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[1].success);
+    EXPECT_FALSE(shell.Busy().load());
+    EXPECT_TRUE(frame->IsCommandEnabled(CommandId::ID_KX_COMPILE));
+
+    const std::filesystem::path package = project / "生成/问候.lmv";
+    EXPECT_TRUE(std::filesystem::exists(package));
+    ASSERT_NE(frame->OutputPane(), nullptr);
+    std::vector<std::string> rows;
+    for (const std::u16string& row : frame->OutputPane()->OutputList()->Rows())
+        rows.push_back(Utf8(row));
+    // Opening the project made its build folders, so the compile cleans first.
+    EXPECT_EQ(rows, (std::vector<std::string>{">清理开始...", ">清理完毕", "========== 编译开始: 项目名称: 问候 ==========",
+                                              ">项目编译成功:问候", ">开始生成...", ">开始打包附件...", ">打包源文件",
+                                              ">打包资源文件", ">附件打包完成", ">" + package.string() + " 生成成功"}));
+}
+
+TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
+{
+    const std::filesystem::path project = m_projects.path() / "Greeting";
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/Greeting", project,
+                          std::filesystem::copy_options::recursive);
+    supporttest::WriteBytes(project / "Greeting/Broken.t", "function f()\n    var = = 3\nend\n");
+    wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    RunEventsFor(300ms);
+    CMainFrame* frame = wxGetApp().MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    bool ended = false;
+    bool succeeded = true;
+    shell.Events().Subscribe(ShellEventKind::BuildEnded, [&](const ShellEvent& event) {
+        ended = true;
+        succeeded = event.success;
+    });
+    ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_COMPILE));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!ended && std::chrono::steady_clock::now() < deadline)
+        RunEventsFor(50ms);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(succeeded);
+
+    COutputWnd* output = frame->OutputPane();
+    ASSERT_NE(output, nullptr);
+    CKXListCtrl* list = output->OutputList();
+    ASSERT_GE(list->RowCount(), 1u);
+    const std::size_t last = list->RowCount() - 1;
+    const std::string expected = ">错误:" + (project / "Greeting/Broken.t").string() + " 行号:2 ";
+    EXPECT_EQ(Utf8(list->RowText(last)).rfind(expected, 0), 0u) << Utf8(list->RowText(last));
+    EXPECT_EQ(list->RowColour(last), 0xCD3700u);
+    EXPECT_EQ(list->RowColour(0), 0x008000u);
+    output->JumpFromRow(*list, last);
+    RunEventsFor(200ms);
+    bool opened = false;
+    for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+        opened = opened || Utf8(FromWx(document->GetFilename())) == (project / "Greeting/Broken.t").string();
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(BuildGuiTest, ClosingTheIdeDuringABuildWaitsForTheWorker)
+{
+    const std::filesystem::path project = m_projects.path() / "Greeting";
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/Greeting", project,
+                          std::filesystem::copy_options::recursive);
+    wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    RunEventsFor(300ms);
+    ASSERT_NE(wxGetApp().MainFrame(), nullptr);
+    ASSERT_TRUE(wxGetApp().Shell().Commands().Run(CommandId::ID_KX_BUILD));
+    // TearDown closes the frame and exits at once, the worker still running.
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
+            << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
+            << " " << message.ToStdString(wxConvUTF8);
+    });
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display for the GUI tests\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
