@@ -35,7 +35,10 @@ protected:
         }
         projects.Register(shell);
         build.Register(shell);
-        shell.events.Subscribe(ShellEventKind::BuildStarted, [this](const ShellEvent& e) { events.push_back(e); });
+        shell.events.Subscribe(ShellEventKind::BuildStarted, [this](const ShellEvent& e) {
+            events.push_back(e);
+            busyWhenStarted = shell.busy.load();
+        });
         shell.events.Subscribe(ShellEventKind::BuildEnded, [this](const ShellEvent& e) {
             events.push_back(e);
             busyWhenEnded = shell.busy.load();
@@ -68,6 +71,7 @@ protected:
     BuildFeature build{projects, RealTools(),
                        [this](std::u16string_view folder) { openedFolders.emplace_back(folder); }};
     std::vector<ShellEvent> events;
+    bool busyWhenStarted = false;
     bool busyWhenEnded = true;
 };
 
@@ -75,10 +79,11 @@ TEST_F(BuildFeatureTest, CompileCommandRunsOnAWorkerAndReportsOnTheUiThread)
 {
     Open(CopyExample("Greeting", kApplicationProject));
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_COMPILE));
-    EXPECT_TRUE(shell.busy.load());
+    // (The worker may already have ended here: the flag is checked when the build started.)
     EXPECT_EQ(shell.saveAllCalls, 1);
     EXPECT_EQ(shell.shownPanes, (std::vector<int>{CommandId::ID_VIEW_OUTPUTWND}));
     Finish();
+    EXPECT_TRUE(busyWhenStarted);
     EXPECT_FALSE(shell.busy.load());
     EXPECT_FALSE(busyWhenEnded);
     EXPECT_EQ(PostedRows(), (std::vector<std::u16string>{u"========== 编译开始: 项目名称: Greeting ==========",

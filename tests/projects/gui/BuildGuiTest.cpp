@@ -111,10 +111,17 @@ TEST_F(BuildGuiTest, BuildCommandPackagesTheOpenProjectOffTheUiThread)
     std::vector<ShellEvent> events;
     for (ShellEventKind kind : {ShellEventKind::BuildStarted, ShellEventKind::BuildEnded})
         shell.Events().Subscribe(kind, [&](const ShellEvent& event) { events.push_back(event); });
+    // Checked as the build starts (the worker may end before Run returns).
+    bool busyAtStart = false;
+    bool compileEnabledAtStart = true;
+    shell.Events().Subscribe(ShellEventKind::BuildStarted, [&](const ShellEvent&) {
+        busyAtStart = shell.Busy().load();
+        compileEnabledAtStart = frame->IsCommandEnabled(CommandId::ID_KX_COMPILE);
+    });
     ASSERT_TRUE(frame->IsCommandEnabled(CommandId::ID_KX_BUILD));
     ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_BUILD));
-    EXPECT_TRUE(shell.Busy().load());
-    EXPECT_FALSE(frame->IsCommandEnabled(CommandId::ID_KX_COMPILE));
+    EXPECT_TRUE(busyAtStart);
+    EXPECT_FALSE(compileEnabledAtStart);
 
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (events.size() < 2 && std::chrono::steady_clock::now() < deadline)
