@@ -336,8 +336,10 @@ bool ProjectBuilder::PackageApp()
     bool enciphered = false;
     std::u16string failure;
     if (archived) {
-        const auto key = PackageKey();
-        enciphered = DES::EncryptFile(archivePath, key.data(), packagePath);
+        const std::string configured = m_tools.packageKey ? m_tools.packageKey() : std::string();
+        const auto builtIn = PackageKey();
+        const char* key = configured.size() == 8 ? configured.c_str() : builtIn.data();
+        enciphered = DES::EncryptFile(archivePath, key, packagePath);
         if (!enciphered)
             failure = std::u16string(kErrorRow) + u"生成打包文件失败:" + packagePath;
     }

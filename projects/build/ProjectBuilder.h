@@ -38,6 +38,9 @@ struct BuildTools {
     // Adds the items to the 7z archive (creating it): true on success;
     // throws std::exception with the archiver's message when it fails.
     std::function<bool(std::u16string_view archive, const std::vector<std::u16string>& items)> updateArchive;
+    // The package key when a setting replaces the built-in one (8 bytes);
+    // empty or unset: PackageKey().
+    std::function<std::string()> packageKey;
 };
 
 // The engine's entry points as BuildTools (updateArchive left empty).

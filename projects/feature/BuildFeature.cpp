@@ -91,6 +91,12 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
     JoinWorker();
     m_job = job;
     m_jobProject = m_projects.Snapshot();
+    // The worker keeps the key the settings held when it started.
+    m_jobTools = m_tools;
+    if (!m_jobTools.packageKey) {
+        const std::string key = support::ToUtf8(m_shell->Globals().Settings.packageKey);
+        m_jobTools.packageKey = [key] { return key; };
+    }
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -116,7 +122,7 @@ void BuildFeature::RunJob(Job job, const ProjectState& project)
 {
     IShell& shell = *m_shell;
     BridgeBuildOutput output(shell.Bridge());
-    ProjectBuilder builder(project, output, m_tools);
+    ProjectBuilder builder(project, output, m_jobTools);
     bool success = false;
     try {
         success = shell.RunCompileGuarded([&builder] { return builder.DoCompile(); });

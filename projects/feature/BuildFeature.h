@@ -54,6 +54,8 @@ private:
 
     ProjectsFeature& m_projects;
     BuildTools m_tools;
+    // The tools of the running job, with the package key of its start.
+    BuildTools m_jobTools;
     FolderOpener m_openFolder;
     IShell* m_shell = nullptr;
 

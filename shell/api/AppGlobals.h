@@ -48,6 +48,10 @@ struct SettingsValues {
     bool showPassword = false;
     bool startPageShow = true;
     bool startPageClose = true;
+    // [Package] Key: the key application packages are enciphered with,
+    // 8 characters; empty for the built-in key. The platform must read
+    // packages with the same key.
+    std::u16string packageKey;
 };
 
 // The version resource of a project until the user edits it.

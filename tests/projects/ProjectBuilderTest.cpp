@@ -335,6 +335,27 @@ TEST_F(ProjectBuilderTest, ResourceNamesWithArchiveCommandCharacters)
     }
 }
 
+// A key set in the settings replaces the built-in one; a key that is not
+// 8 bytes long is not taken.
+TEST_F(ProjectBuilderTest, AConfiguredPackageKeyEnciphersThePackage)
+{
+    for (const std::string configured : {"k3y-2026", "short"}) {
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        BuildTools tools = RealTools();
+        tools.packageKey = [configured] { return configured; };
+        ProjectBuilder builder(state, output, tools);
+        ASSERT_TRUE(builder.DoCompile());
+        ASSERT_TRUE(builder.PackageApp()) << Utf8(output.rows.back());
+        const fs::path package = Folder() / "Greeting/生成/Greeting.lmv";
+        const auto builtIn = PackageKey();
+        const std::string used = configured.size() == 8 ? configured : std::string(builtIn.data());
+        ASSERT_TRUE(DES::DecryptFile(U16(package), used.c_str(), U16(Folder() / "package.7z"))) << configured;
+        EXPECT_EQ(supporttest::ReadBytes(Folder() / "package.7z").substr(0, 6), std::string("7z\xBC\xAF\x27\x1C", 6))
+            << configured;
+        fs::remove_all(Folder() / "Greeting");
+    }
+}
+
 TEST_F(ProjectBuilderTest, PackageKeyIsEightNonZeroBytes)
 {
     const auto key = PackageKey();

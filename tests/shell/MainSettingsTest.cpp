@@ -202,3 +202,17 @@ TEST_F(MainSettingsTest, TwoThreadsWritingAtOnceKeepEveryValue)
             EXPECT_EQ(Utf8(ReadMainSetting(section, u"found[" + ascii(std::to_string(i)) + u"]")), std::to_string(i));
     }
 }
+
+TEST_F(MainSettingsTest, APackageKeyOfEightCharactersReplacesTheBuiltInOne)
+{
+    const struct {
+        const char16_t* stored;
+        const char16_t* expected;
+    } cases[] = {{u"k3y-2026", u"k3y-2026"}, {u"short", u""}, {u"nine-char", u""}, {u"", u""}};
+    for (const auto& c : cases) {
+        ResetSettingsToDefaults();
+        WriteSettings(std::u16string(u"[Package]\r\nKey=") + c.stored + u"\r\n");
+        LoadStartupSettings();
+        EXPECT_EQ(g_App.Settings.packageKey, c.expected) << Utf8(c.stored);
+    }
+}
