@@ -1,77 +1,27 @@
 #include "editors/scriptview/ScriptTipWindows.h"
 
-#include <wx/popupwin.h>
-#include <wx/settings.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-#include <wx/weakref.h>
-#include <wx/window.h>
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/PlainScriptTipWindows.h"
+#include "editors/scriptview/RichScriptTipWindows.h"
+#include "editors/scriptview/ScriptViewHost.h"
+#include "support/text/Utf8Codec.h"
 
 namespace {
 
-constexpr int kTipPadding = 6;
-constexpr int kGapBesideList = 2;
-constexpr int kMaxTipWidth = 480;
-
-// Plain tips: a popup of text for the item tip, the tooltip for hovering.
-class PlainScriptTipWindows final : public IScriptTipWindows {
-public:
-    explicit PlainScriptTipWindows(wxWindow& editor) : m_editor(editor) {}
-    ~PlainScriptTipWindows() override
-    {
-        // The popup goes with the editor when that is destroyed first.
-        if (m_popup)
-            m_popup->Destroy();
-    }
-
-    void ShowItemTip(const wxString& text, const wxRect& listRect) override
-    {
-        if (!m_popup)
-            CreatePopup();
-        m_text->SetLabel(text);
-        m_text->Wrap(kMaxTipWidth);
-        m_popup->GetSizer()->Fit(m_popup);
-        m_popup->Position(wxPoint(listRect.GetRight() + kGapBesideList, listRect.GetTop()), wxSize(0, 0));
-        m_popup->Show();
-    }
-
-    void HideItemTip() override
-    {
-        if (m_popup)
-            m_popup->Hide();
-    }
-
-    bool IsItemTipShown() const override { return m_popup && m_popup->IsShown(); }
-    wxString ItemTipText() const override { return m_text ? m_text->GetLabel() : wxString(); }
-
-    void SetHoverTip(const wxString& text) override
-    {
-        if (text.empty())
-            m_editor.UnsetToolTip();
-        else
-            m_editor.SetToolTip(text);
-    }
-
-private:
-    void CreatePopup()
-    {
-        m_popup = new wxPopupWindow(&m_editor, wxBORDER_SIMPLE);
-        m_popup->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-        m_text = new wxStaticText(m_popup, wxID_ANY, wxEmptyString);
-        m_text->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_text, 0, wxALL, kTipPadding);
-        m_popup->SetSizer(sizer);
-    }
-
-    wxWindow& m_editor;
-    wxWeakRef<wxPopupWindow> m_popup;
-    wxWeakRef<wxStaticText> m_text;
-};
+// The editor font of the settings as they are when the tip draws, so a
+// changed font shows in the next tip.
+FontRequest editorFontOfSettings()
+{
+    IShell* shell = ScriptViewShell();
+    const SettingsValues settings = shell ? shell->Globals().Settings : SettingsValues{};
+    return {support::FromUtf8(CLumivaretView::EditorFaceFor(settings.fontFace)), settings.fontSize, settings.fontBold};
+}
 
 } // namespace
 
 std::unique_ptr<IScriptTipWindows> MakeScriptTipWindows(wxWindow& editor)
 {
+    if (std::unique_ptr<IScriptTipWindows> rich = RichScriptTipWindows::Create(editor, editorFontOfSettings))
+        return rich;
     return std::make_unique<PlainScriptTipWindows>(editor);
 }

@@ -3,10 +3,9 @@
 // The tip windows of a script view: the tip of the highlighted completion
 // entry beside the completion list, and the tip over the editor for the
 // function under the mouse. The view hands them finished texts and
-// places; how they are drawn is the windows' business. The plain form
-// below shows the item tip in a small borderless popup that never takes
-// the focus and the hover tip as the editor's tooltip; the rich tooltip
-// windows take their place through MakeScriptTipWindows.
+// places; how they are drawn is the windows' business: the rich tooltip
+// windows of the support library (RichScriptTipWindows), or plain ones
+// (PlainScriptTipWindows) when those cannot be created.
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -29,5 +28,6 @@ public:
     virtual void SetHoverTip(const wxString& text) = 0;
 };
 
-// The tip windows of the editor window `editor`.
+// The tip windows of the editor window `editor`; the hover tip is drawn
+// in the editor font of the settings.
 std::unique_ptr<IScriptTipWindows> MakeScriptTipWindows(wxWindow& editor);

@@ -20,6 +20,8 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/WxText.h"
+#include "support/text/Utf8Codec.h"
+#include "support/wx/XSuperTooltip.h"
 
 #include <wx/aui/tabmdi.h>
 #include <wx/combobox.h>
@@ -548,6 +550,23 @@ TEST_F(ScriptEditorGuiTest, TypedCtrlYRedoesInTheEditor)
     EXPECT_TRUE(view->GetDocument()->IsModified());
 }
 
+// The text of the rich tooltip filed for the editor (its markup); empty
+// when no tip is filed.
+std::string hoverTipText(CScintillaWnd& editor)
+{
+    for (wxWindow* child : editor.GetChildren()) {
+        auto* tip = dynamic_cast<CXSuperTooltip*>(child);
+        if (tip == nullptr)
+            continue;
+        const auto& tools = tip->Controller().Tools();
+        const auto found = tools.find(&editor);
+        return found == tools.end() || found->second.empty() ? std::string()
+                                                             : support::ToUtf8(found->second.front().text);
+    }
+    ADD_FAILURE() << "the editor has no rich tooltip";
+    return "<no tooltip>";
+}
+
 TEST_F(ScriptEditorGuiTest, HoveringACatalogueFunctionShowsItsDescription)
 {
     const auto path = m_files / "h.t";
@@ -562,7 +581,7 @@ TEST_F(ScriptEditorGuiTest, HoveringACatalogueFunctionShowsItsDescription)
         move.m_y = point.y + 2;
         move.SetEventObject(&editor);
         editor.GetEventHandler()->ProcessEvent(move);
-        return editor.GetToolTipText().utf8_string();
+        return hoverTipText(editor);
     };
     const std::string description = hover(5);
     EXPECT_NE(description.find("函数原型:"), std::string::npos) << description;

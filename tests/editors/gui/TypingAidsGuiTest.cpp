@@ -17,6 +17,7 @@
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
+#include "support/wx/XInfoTip.h"
 
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
@@ -313,11 +314,22 @@ TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
     ASSERT_TRUE(editor.AutoCompActive());
     EXPECT_EQ(view->CompletionEntries(), (Entries{"strlen?2", "strfind?2"}));
     Press(WXK_DOWN);
+    // The tip shows once the keys rest.
+    RunEventsFor(700ms);
     const IScriptTipWindows& tips = view->TypingAids().TipWindows();
     ASSERT_TRUE(tips.IsItemTipShown());
     const std::string tip = tips.ItemTipText().utf8_string();
     EXPECT_NE(tip.find("strlen(text)"), std::string::npos) << tip;
     EXPECT_NE(tip.find("Returns the number of characters"), std::string::npos) << tip;
+    // It stands right of the list, level with the highlighted entry.
+    const CXInfoTip* tipWindow = nullptr;
+    for (wxWindow* child : wxGetTopLevelParent(&editor)->GetChildren())
+        if (auto* found = dynamic_cast<CXInfoTip*>(child); found && found->IsShown())
+            tipWindow = found;
+    ASSERT_NE(tipWindow, nullptr);
+    const wxRect list = view->GetAutoCompleteRect();
+    EXPECT_EQ(tipWindow->GetScreenRect().GetLeft(), list.GetRight() + 1);
+    EXPECT_EQ(tipWindow->GetScreenRect().GetTop(), list.GetTop());
 
     // A picture of the list with its images and the tip beside it.
     const std::filesystem::path picture = std::filesystem::path(LUMIVARET_SCREENSHOT_DIR) / "completion-list.png";
