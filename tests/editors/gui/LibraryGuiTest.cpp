@@ -8,6 +8,7 @@
 
 #include "shell/ShellTestUtil.h"
 
+#include "editors/catalog/ApiCatalog.h"
 #include "editors/description/FunDecWnd.h"
 #include "editors/feature/EditorsFeature.h"
 #include "editors/find/DiaTViewFind.h"
@@ -192,10 +193,50 @@ TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
         wxExecute(wxString::Format("import -window root %s", screenshot), wxEXEC_SYNC);
     }
 
+    // The copy button's message reaches the clipboard with the plain text.
+    page.RunPageScript("window.webkit.messageHandlers.lumivaret.postMessage("
+                       "document.getElementById('FunctionExample').innerText);'sent'");
+    ASSERT_TRUE(WaitFor([&] { return !page.LastCopiedText().empty(); }));
+    EXPECT_EQ(page.LastCopiedText().substr(0, page.LastCopiedText().find_last_not_of('\n') + 1), "消息框(\"你好\")");
+
     // A group leaves the page as it was.
     tree.SelectItem(ItemNamed(u"文本"));
     RunEventsFor(200ms);
     EXPECT_EQ(PageText("Function"), "消息框(文本)");
+}
+
+TEST_F(LibraryGuiTest, MarkupInADescriptionShowsAsWritten)
+{
+    CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
+    ASSERT_TRUE(WaitFor([&] { return page.IsPageReady(); }));
+    m_library->DescriptionPane()->ShowFunction(u"g", u"f", u"f(a<b)", u"<b>粗</b>\nx:<i>y</i>",
+                                               u"如果(a<b)\n    s = \"<script>\"\n结束");
+    ASSERT_TRUE(WaitFor([&] { return PageText("Function") == "f(a<b)"; })) << PageText("Function");
+    EXPECT_EQ(PageText("FunctionDescription"), "<b>粗</b>");
+    EXPECT_NE(PageText("FunctionParamsDescription").find("<i>y</i>"), std::string::npos);
+    EXPECT_EQ(PageText("FunctionExample"), "如果(a<b)\n    s = \"<script>\"\n结束");
+    // No element came from the texts.
+    EXPECT_EQ(page.RunPageScript("String(document.getElementsByTagName('b').length + "
+                                 "document.getElementsByTagName('i').length)"),
+              "0");
+}
+
+TEST_F(LibraryGuiTest, TheTreeIsRefilledWhenTheCatalogueIsReplaced)
+{
+    const auto replacement = m_files / "api.json";
+    WriteBytes(replacement, R"json({"version":"2","api":[{"a_name":"新分类","data":[{"a_namespace":"新组",)json"
+                            R"json("data":[{"a_funName":"新函数","b_pram":"()","c_example":""}]}]}]})json");
+    CClassView& view = *m_library->ClassView();
+    view.SearchBox()->SetValue(wxString::FromUTF8("消息"));
+    view.OnSearch();
+    ASSERT_FALSE(view.Model().SearchResults().empty());
+    ASSERT_TRUE(g_ApiCatalog.Load(U16(replacement)));
+    wxGetApp().Shell().Events().Publish({ShellEventKind::CatalogReplaced, {}, false});
+    RunEventsFor(50ms);
+    EXPECT_TRUE(ItemNamed(u"新函数").IsOk());
+    EXPECT_FALSE(ItemNamed(u"消息框").IsOk());
+    EXPECT_TRUE(view.Model().SearchResults().empty());
+    EXPECT_EQ(view.Tree()->GetItemText(ItemNamed(u"新组")), wxString::FromUTF8("新组"));
 }
 
 TEST_F(LibraryGuiTest, TheSearchBoxWalksTheMatchesWithEnter)
