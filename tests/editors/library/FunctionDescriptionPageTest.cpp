@@ -45,6 +45,11 @@ struct ColourCase {
     const char* expected;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os)
+{
+    *os << utf8(c.example);
+}
+
 class ExampleColouring : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(ExampleColouring, FollowsTheKeywordStringAndCommentRules)
@@ -96,6 +101,11 @@ struct SplitCase {
     const char16_t* firstLine;
     std::vector<std::pair<std::u16string, std::u16string>> rows;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << utf8(c.description);
+}
 
 class DescriptionSplit : public testing::TestWithParam<SplitCase> {};
 

@@ -206,6 +206,11 @@ struct PartsCase {
     const char16_t* example;
 };
 
+void PrintTo(const PartsCase& c, std::ostream* os)
+{
+    *os << std::u16string_view(c.text).size() << " units";
+}
+
 class DescriptionTextSplit : public testing::TestWithParam<PartsCase> {};
 
 TEST_P(DescriptionTextSplit, TakesTheThreePartsApart)

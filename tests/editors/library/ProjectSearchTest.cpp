@@ -22,6 +22,11 @@ struct FlagCase {
     int flags;
 };
 
+void PrintTo(const FlagCase& c, std::ostream* os)
+{
+    *os << "flags " << c.flags;
+}
+
 class SearchFlags : public testing::TestWithParam<FlagCase> {};
 
 TEST_P(SearchFlags, FollowTheOptionsAndTheTextsCharacters)
@@ -43,6 +48,11 @@ struct WordCase {
     const char* contents;
     std::vector<int64_t> starts;
 };
+
+void PrintTo(const WordCase& c, std::ostream* os)
+{
+    *os << c.contents;
+}
 
 class WholeWordSearch : public testing::TestWithParam<WordCase> {};
 
