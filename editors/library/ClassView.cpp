@@ -103,7 +103,9 @@ std::size_t CClassView::NodeOf(const wxTreeItemId& item) const
 
 void CClassView::ClearTree()
 {
+    m_rebuilding = true;
     m_tree->DeleteChildren(m_tree->GetRootItem());
+    m_rebuilding = false;
     m_items.clear();
     m_model.Clear();
     m_tree->Refresh();
@@ -112,6 +114,7 @@ void CClassView::ClearTree()
 void CClassView::FillTree()
 {
     // Filling selects items on some platforms; that is no user selection.
+    m_rebuilding = true;
     m_tree->Freeze();
     m_model.Fill(m_catalog);
     m_items.clear();
@@ -130,11 +133,14 @@ void CClassView::FillTree()
             m_tree->Expand(m_items[i]);
     }
     m_tree->Thaw();
+    m_rebuilding = false;
     m_tree->Refresh();
 }
 
 void CClassView::OnSelectionChanged(const wxTreeItemId& item)
 {
+    if (m_rebuilding)
+        return;
     const std::size_t node = NodeOf(item);
     if (node == kNoParent)
         return;

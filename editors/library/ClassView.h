@@ -60,4 +60,7 @@ private:
     wxTextCtrl* m_searchBox = nullptr;
     wxButton* m_searchButton = nullptr;
     wxTreeCtrl* m_tree = nullptr;
+    // Set while the tree is emptied or filled: the selection events the
+    // control sends meanwhile are no user's.
+    bool m_rebuilding = false;
 };
