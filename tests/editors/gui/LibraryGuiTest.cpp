@@ -262,8 +262,17 @@ TEST_F(LibraryGuiTest, ADoubleClickedDefaultInterfaceIsInsertedIntoTheEntryFile)
     g_project = {U16(m_files.path()), U16(entry)};
     CLumivaretView* view = Open(entry);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(m_library->GoToEntryFileFunction(u"入口"));
-    RunEventsFor(100ms);
+    // A double click on a catalogue function does nothing; on a default
+    // interface it inserts the interface at the caret.
+    wxTreeCtrl& tree = *m_library->ClassView()->Tree();
+    const auto doubleClick = [&](const std::u16string& name) {
+        wxTreeEvent event(wxEVT_TREE_ITEM_ACTIVATED, &tree, ItemNamed(name));
+        tree.GetEventHandler()->ProcessEvent(event);
+        RunEventsFor(100ms);
+    };
+    doubleClick(u"消息框");
+    EXPECT_EQ(view->Editor()->GetBytes(), "// 入口文件\n");
+    doubleClick(u"入口");
     EXPECT_NE(view->Editor()->GetBytes().find("功能 入口"), std::string::npos) << view->Editor()->GetBytes();
     EXPECT_FALSE(m_library->GoToEntryFileFunction(u"没有这个接口"));
     g_project = {};
