@@ -45,7 +45,7 @@ public:
             const ProjectState state = projectsFeature->Snapshot();
             if (!state.IsOpen)
                 return EditorProjectFolders{};
-            return EditorProjectFolders{state.SourceDir, state.EntryFilePath};
+            return EditorProjectFolders{state.SourceDir};
         });
         auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
         AddFeature(std::move(editors));

@@ -6,7 +6,7 @@
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptViewHost.h"
 
-EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin), m_library(g_ApiCatalog, m_symbols)
+EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin), m_library(g_ApiCatalog)
 {
 }
 

@@ -9,7 +9,6 @@
 #include "support/text/TextConversion.h"
 #include "support/wx/WxImageAdapters.h"
 
-#include <wx/aui/tabmdi.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -83,15 +82,7 @@ std::vector<CLumivaretView*> openScriptViews()
 
 CLumivaretView* ActivateOrOpenScriptView(IShell& shell, std::u16string_view path)
 {
-    for (CLumivaretView* view : openScriptViews()) {
-        if (!IsSamePath(fromWx(view->GetDocument()->GetFilename()), path))
-            continue;
-        if (auto* frame = wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame))
-            frame->Activate();
-        view->Activate(true);
-        return view;
-    }
-    if (!shell.OpenDocument(DocumentKind::Script, path))
+    if (!shell.ActivateScriptView(path))
         return nullptr;
     return ActiveScriptView();
 }
@@ -155,9 +146,11 @@ std::u16string ScriptFindHost::ProjectSourceFolder()
 
 void ScriptFindHost::ListResults(const std::vector<FindResult>& results)
 {
-    m_shell.ShowPane(CommandId::ID_VIEW_OUTPUTWND);
+    std::vector<ReferenceHit> hits;
+    hits.reserve(results.size());
     for (const FindResult& result : results)
-        m_shell.AddOutputRow(FormatFindRow(result));
+        hits.push_back(ToReferenceHit(result));
+    m_shell.StartFindReferences(std::move(hits));
 }
 
 // ---- CDiaTViewFind ----

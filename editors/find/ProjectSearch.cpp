@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -169,15 +171,16 @@ std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::str
     return hits;
 }
 
-std::u16string FormatFindRow(const FindResult& result)
+ReferenceHit ToReferenceHit(const FindResult& result)
 {
-    std::string_view lineText = result.lineText;
-    while (!lineText.empty() && (lineText.back() == '\n' || lineText.back() == '\r'))
-        lineText.remove_suffix(1);
-    std::u16string text;
-    std::u16string path;
-    Utf8ToWide(text, lineText);
-    Utf8ToWide(path, result.path);
-    const std::string number = std::to_string(result.line + 1);
-    return u"行号:( " + std::u16string(number.begin(), number.end()) + u" ) -- " + text + u" -- " + path;
+    const auto narrow = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    ReferenceHit hit;
+    Utf8ToWide(hit.path, result.path);
+    hit.lineText = result.lineText;
+    hit.line = narrow(result.line);
+    hit.start = narrow(result.start);
+    hit.end = narrow(result.end);
+    return hit;
 }

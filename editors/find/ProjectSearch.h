@@ -9,6 +9,7 @@
 // offsets are counted behind it, so start and end are editor positions.
 
 #include "editors/script/ScriptSearch.h"
+#include "shell/api/ReferenceHit.h"
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,5 @@ std::vector<FindResult> SearchProjectFileBytes(const std::string& path, std::str
 // Reads each file and searches it; unreadable files are skipped.
 std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text);
 
-// The find list's row of a hit: "行号:( %d ) -- %s -- %s" with the line plus
-// one, the line text without its line end, and the path.
-std::u16string FormatFindRow(const FindResult& result);
+// The hit as the frame's find list takes it.
+ReferenceHit ToReferenceHit(const FindResult& result);

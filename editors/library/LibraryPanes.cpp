@@ -4,13 +4,9 @@
 #include "editors/description/FunDecWnd.h"
 #include "editors/find/DiaTViewFind.h"
 #include "editors/library/ClassView.h"
-#include "editors/library/EntryFunction.h"
-#include "editors/scriptview/LumivaretView.h"
-#include "editors/symbols/FileSymbolTable.h"
 #include "platform/profile/ProfileStore.h"
 #include "shell/api/CommandIds.h"
 #include "support/text/PathHelpers.h"
-#include "support/text/TextConversion.h"
 
 #include <wx/weakref.h>
 
@@ -20,8 +16,7 @@ struct LibraryPanes::Windows {
     wxWeakRef<CDiaTViewFind> findDialog;
 };
 
-LibraryPanes::LibraryPanes(ApiCatalog& catalog, FileSymbolTable& symbols)
-    : m_catalog(catalog), m_symbols(symbols), m_windows(std::make_unique<Windows>())
+LibraryPanes::LibraryPanes(ApiCatalog& catalog) : m_catalog(catalog), m_windows(std::make_unique<Windows>())
 {
 }
 
@@ -48,7 +43,7 @@ void LibraryPanes::Register(IShell& shell)
     shell.SetPaneContent(CommandId::ID_VIEW_CLASSVIEW, [this](wxWindow* pane) -> wxWindow* {
         CClassView::Actions actions;
         actions.showDescription = [this](const FunctionDescriptionTexts& texts) { ShowFunctionDescription(texts); };
-        actions.insertInterface = [this](std::u16string_view name) { GoToEntryFileFunction(name); };
+        actions.insertInterface = [this](std::u16string_view name) { m_shell->GoToEntryFileFunction(name); };
         auto* view = new CClassView(pane, m_catalog, std::move(actions));
         m_windows->classView = view;
         return view;
@@ -70,35 +65,9 @@ void LibraryPanes::Register(IShell& shell)
 void LibraryPanes::ShowFunctionDescription(const FunctionDescriptionTexts& texts)
 {
     if (m_shell)
-        m_shell->ShowPane(CommandId::ID_VIEW_DECFUNWNDS);
+        m_shell->ShowFunctionDescriptionPane();
     if (CKXFunDecWnd* description = DescriptionPane())
         description->ShowFunction(texts.group, texts.name, texts.prototype, texts.description, texts.example);
-}
-
-bool LibraryPanes::GoToEntryFileFunction(std::u16string_view name)
-{
-    if (!m_shell || !m_projectFolders)
-        return false;
-    const std::u16string entryFile = m_projectFolders().entryFilePath;
-    if (entryFile.empty())
-        return false;
-    const int line = FindEntryFunctionLine(m_symbols.GetFileSymbols(entryFile), name);
-    CLumivaretView* view = ActivateOrOpenScriptView(*m_shell, entryFile);
-    if (!view)
-        return false;
-    std::string utf8;
-    if (line > 0) {
-        WideToUtf8(name, utf8);
-        view->GoToLineAndSelect(line, utf8);
-        return true;
-    }
-    const std::u16string source = m_catalog.FindDefaultInterfaceText(name);
-    if (source.empty())
-        return false;
-    WideToUtf8(source, utf8);
-    const int caret = view->Editor()->GetCurrentPos();
-    view->ReplaceRange(caret, caret, utf8);
-    return true;
 }
 
 void LibraryPanes::ShowFindDialog()

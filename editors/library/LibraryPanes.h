@@ -2,10 +2,10 @@
 
 // The library's windows in the IDE: the library view pane (ID_VIEW_CLASSVIEW),
 // the function description pane (ID_VIEW_DECFUNWNDS) and the find dialog
-// (ID_EDIT_FIND), with the frame services they share: showing a function's
-// description, and going to the entry file's function of a name or
-// inserting the default interface of that name there. The library view
-// refills itself when the catalogue is replaced.
+// (ID_EDIT_FIND), with the frame's function description service. A double
+// click on a default interface goes through the shell's entry-file service
+// (IShell::GoToEntryFileFunction). The library view refills itself when the
+// catalogue is replaced.
 
 #include "shell/api/IShell.h"
 
@@ -15,7 +15,6 @@
 #include <string_view>
 
 class ApiCatalog;
-class FileSymbolTable;
 class CClassView;
 class CKXFunDecWnd;
 class CDiaTViewFind;
@@ -23,13 +22,12 @@ struct FunctionDescriptionTexts;
 
 // What the library windows need of the open project.
 struct EditorProjectFolders {
-    std::u16string sourceFolder;  // empty without a project
-    std::u16string entryFilePath; // empty when the project has no entry file
+    std::u16string sourceFolder; // empty without a project
 };
 
 class LibraryPanes {
 public:
-    LibraryPanes(ApiCatalog& catalog, FileSymbolTable& symbols);
+    explicit LibraryPanes(ApiCatalog& catalog);
     ~LibraryPanes();
 
     void SetProjectFolders(std::function<EditorProjectFolders()> source) { m_projectFolders = std::move(source); }
@@ -37,11 +35,6 @@ public:
 
     // Brings the description pane forward and shows the five texts there.
     void ShowFunctionDescription(const FunctionDescriptionTexts& texts);
-    // Goes to the entry file's function of the name (letter case ignored),
-    // or inserts the catalogue's default interface of that name at the
-    // caret in the entry file; false when there is no entry file, no editor
-    // comes up or there is nothing to insert.
-    bool GoToEntryFileFunction(std::u16string_view name);
     // Shows the find dialog (made on first use).
     void ShowFindDialog();
 
@@ -52,7 +45,6 @@ public:
 private:
     struct Windows;
     ApiCatalog& m_catalog;
-    FileSymbolTable& m_symbols;
     IShell* m_shell = nullptr;
     std::function<EditorProjectFolders()> m_projectFolders;
     std::unique_ptr<Windows> m_windows;

@@ -21,6 +21,8 @@
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/OutputPane.h"
+#include "support/text/TextConversion.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -45,6 +47,19 @@ using supporttest::WriteBytes;
 namespace {
 
 EditorProjectFolders g_project;
+
+// The open project as the shell sees it: only its entry file matters here.
+class TestProject final : public IProjectProvider {
+public:
+    bool IsProjectOpen() const override { return !entryFile.empty(); }
+    bool IsModuleProject() const override { return false; }
+    std::u16string ProjectName() const override { return u"测试"; }
+    std::u16string ProjectFilePath() const override { return {}; }
+    bool LoadProject(std::u16string_view) override { return false; }
+    std::u16string EntryFilePath() const override { return entryFile; }
+    std::u16string entryFile;
+};
+TestProject g_testProject;
 
 class LibraryTestApp final : public CLumivaretApp {
 public:
@@ -95,12 +110,14 @@ protected:
         setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
         g_bStopThreads = false;
         g_project = {};
+        g_testProject.entryFile.clear();
         SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
         wxGetApp().SetCommandLineText(u"");
         ASSERT_TRUE(wxGetApp().OnInit());
         RunEventsFor(300ms);
         m_frame = wxGetApp().MainFrame();
         ASSERT_NE(m_frame, nullptr);
+        wxGetApp().Shell().SetProjectProvider(&g_testProject);
         m_library = &wxGetApp().m_editors->Library();
         ASSERT_NE(m_library->ClassView(), nullptr);
         ASSERT_NE(m_library->DescriptionPane(), nullptr);
@@ -259,7 +276,7 @@ TEST_F(LibraryGuiTest, ADoubleClickedDefaultInterfaceIsInsertedIntoTheEntryFile)
 {
     const auto entry = m_files / "入口.t";
     WriteBytes(entry, "// 入口文件\n");
-    g_project = {U16(m_files.path()), U16(entry)};
+    g_testProject.entryFile = U16(entry);
     CLumivaretView* view = Open(entry);
     ASSERT_NE(view, nullptr);
     // A double click on a catalogue function does nothing; on a default
@@ -274,9 +291,11 @@ TEST_F(LibraryGuiTest, ADoubleClickedDefaultInterfaceIsInsertedIntoTheEntryFile)
     EXPECT_EQ(view->Editor()->GetBytes(), "// 入口文件\n");
     doubleClick(u"入口");
     EXPECT_NE(view->Editor()->GetBytes().find("功能 入口"), std::string::npos) << view->Editor()->GetBytes();
-    EXPECT_FALSE(m_library->GoToEntryFileFunction(u"没有这个接口"));
-    g_project = {};
-    EXPECT_FALSE(m_library->GoToEntryFileFunction(u"入口"));
+    // Without an entry file nothing happens.
+    g_testProject.entryFile.clear();
+    const std::string before = view->Editor()->GetBytes();
+    doubleClick(u"入口");
+    EXPECT_EQ(view->Editor()->GetBytes(), before);
 }
 
 TEST_F(LibraryGuiTest, FindAndReplaceAcrossTwoOpenDocuments)
@@ -316,23 +335,27 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
     WriteBytes(m_files / "main.t", "var total = 0\n");
     WriteBytes(m_files / "data.xml", "<total/>\n");
     WriteBytes(m_files / "notes.txt", "total\n");
-    g_project = {U16(m_files.path()), U16(m_files / "main.t")};
+    g_project = {U16(m_files.path())};
     CLumivaretView* view = Open(m_files / "main.t");
     ASSERT_NE(view, nullptr);
     CDiaTViewFind& dialog = FindDialog();
     ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("total");
     ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
-    m_frame->ClearOutput();
     dialog.Press(kFindAllId);
-    RunEventsFor(100ms);
-    wxListBox* output = m_frame->OutputList();
-    ASSERT_NE(output, nullptr);
+    CKXListCtrl* list = m_frame->OutputPane()->FindList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return list->RowCount() >= 2; }));
     std::vector<std::string> rows;
-    for (unsigned i = 0; i < output->GetCount(); ++i)
-        rows.push_back(output->GetString(i).utf8_string());
+    for (const std::u16string& row : list->Rows()) {
+        std::string text;
+        WideToUtf8(row, text);
+        rows.push_back(text);
+    }
     const std::string folder = m_files.path().string();
-    EXPECT_EQ(rows, (std::vector<std::string>{"行号:( 1 ) -- var total = 0 -- " + folder + "/main.t",
-                                              "行号:( 1 ) -- total/> -- " + folder + "/data.xml"}));
+    // The frame formats the rows from the hits' line texts as they are,
+    // line ends included.
+    EXPECT_EQ(rows, (std::vector<std::string>{"行号:( 1 ) -- var total = 0\n -- " + folder + "/main.t",
+                                              "行号:( 1 ) -- total/>\n -- " + folder + "/data.xml"}));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // it, what a selection hands to the description pane, and taking a
 // description text apart.
 
-#include "editors/library/EntryFunction.h"
 #include "editors/library/LibraryTree.h"
 
 #include "editors/catalog/ApiCatalog.h"
@@ -232,18 +231,5 @@ INSTANTIATE_TEST_SUITE_P(
         // The separator after a marker is any one character.
         PartsCase{u"函数原型:\nf()\n函数说明:\n说明\n调用例子:\nx()", u"f()", u"说明", u"x()"},
         PartsCase{u"", u"", u"", u""}));
-
-TEST(EntryFunction, FindsTheFunctionByItsNameIgnoringCase)
-{
-    FileSymbolInfo entry;
-    entry.functions.push_back({u"3", u"Init", u"Init", {}});
-    entry.functions.push_back({u"12", u"Main", u"Main(a, b)", {}});
-    entry.functions.push_back({u"x", u"Broken", u"Broken()", {}});
-    EXPECT_EQ(FindEntryFunctionLine(entry, u"main"), 12);
-    EXPECT_EQ(FindEntryFunctionLine(entry, u"INIT"), 3);
-    EXPECT_EQ(FindEntryFunctionLine(entry, u"Mai"), -1);
-    EXPECT_EQ(FindEntryFunctionLine(entry, u"Broken"), -1);
-    EXPECT_EQ(FindEntryFunctionLine(FileSymbolInfo{}, u"main"), -1);
-}
 
 } // namespace

@@ -138,10 +138,14 @@ TEST(ProjectSearch, ProjectFilesAreTheScriptAndDataFilesOfTheSourceFolder)
     EXPECT_TRUE(CollectProjectSearchFiles(U16(folder / "none")).empty());
 }
 
-TEST(ProjectSearch, FindRowShowsTheOneBasedLineTheTextAndThePath)
+TEST(ProjectSearch, HitsReachTheFrameWithTheirPathLineAndRange)
 {
-    EXPECT_EQ(FormatFindRow({"/p/src/b.t", "var a = 1\r\n", 6, 0, 3}), u"行号:( 7 ) -- var a = 1 -- /p/src/b.t");
-    EXPECT_EQ(FormatFindRow({"/p/中.t", "变量 x", 0, 0, 3}), u"行号:( 1 ) -- 变量 x -- /p/中.t");
+    const ReferenceHit hit = ToReferenceHit({"/p/中.t", "变量 x\n", 6, 10, 16});
+    EXPECT_EQ(hit.path, u"/p/中.t");
+    EXPECT_EQ(hit.lineText, "变量 x\n");
+    EXPECT_EQ(hit.line, 6);
+    EXPECT_EQ(hit.start, 10);
+    EXPECT_EQ(hit.end, 16);
 }
 
 } // namespace
