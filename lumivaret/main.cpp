@@ -38,10 +38,17 @@ class LumivaretProgram final : public CLumivaretApp {
 public:
     LumivaretProgram()
     {
-        AddFeature(std::make_unique<EditorsFeature>());
+        auto editors = std::make_unique<EditorsFeature>();
         auto projects = std::make_unique<ProjectsFeature>(
             std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        editors->SetProjectFolders([projectsFeature = projects.get()] {
+            const ProjectState state = projectsFeature->Snapshot();
+            if (!state.IsOpen)
+                return EditorProjectFolders{};
+            return EditorProjectFolders{state.SourceDir};
+        });
         auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
+        AddFeature(std::move(editors));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
     }

@@ -17,6 +17,7 @@ packages=(
   python3
   lua5.4
   libwxgtk3.2-dev
+  libwxgtk-webview3.2-dev
   libjsoncpp-dev
   libsecret-1-dev
   xvfb

@@ -6,7 +6,7 @@
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptViewHost.h"
 
-EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin)
+EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin), m_library(g_ApiCatalog)
 {
 }
 
@@ -43,6 +43,7 @@ void EditorsFeature::Register(IShell& shell)
     shell.SetDocumentClasses(DocumentKind::Script, CLASSINFO(CLumivaretDoc), CLASSINFO(CLumivaretView));
     InstallScriptCommands(shell);
     shell.SetScriptViews(&m_scriptViews);
+    m_library.Register(shell);
 }
 
 void EditorsFeature::SetFunctionPrototypeSink(std::function<void(std::u16string_view)> sink)

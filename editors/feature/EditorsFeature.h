@@ -7,11 +7,13 @@
 // tables are emptied before the settings are read. The script editor: the
 // document and view of ".t" files and their commands; its views read the
 // pinyin table, the symbol tables and the completion keywords for their
-// typing aids.
+// typing aids. The library view, the function description pane and the find
+// dialog (LibraryPanes).
 
 #include "shell/api/IShell.h"
 
 #include "editors/completion/CompletionKeywordList.h"
+#include "editors/library/LibraryPanes.h"
 #include "editors/pinyin/PinyinTable.h"
 #include "editors/scriptview/ScriptViewsProvider.h"
 #include "editors/symbols/FileSymbolTable.h"
@@ -32,6 +34,12 @@ public:
     // Where a script view shows the prototype of the member at its caret
     // (the properties pane); nothing until the pane's owner sets it.
     void SetFunctionPrototypeSink(std::function<void(std::u16string_view)> sink);
+    LibraryPanes& Library() { return m_library; }
+    // Where the library windows find the open project's folders.
+    void SetProjectFolders(std::function<EditorProjectFolders()> source)
+    {
+        m_library.SetProjectFolders(std::move(source));
+    }
 
 private:
     PinyinTable m_pinyin;
@@ -39,4 +47,5 @@ private:
     TllDescriptionStore m_moduleDescriptions;
     CompletionKeywordList m_keywords;
     ScriptViewsProvider m_scriptViews{m_symbols};
+    LibraryPanes m_library;
 };

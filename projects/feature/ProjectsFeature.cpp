@@ -34,6 +34,17 @@ bool ProjectsFeature::IsModuleProject() const
     return m_current.Snapshot().ProjectType == kModuleProject;
 }
 
+std::u16string ProjectsFeature::EntryFilePath() const
+{
+    const ProjectState state = m_current.Snapshot();
+    return state.IsOpen ? state.EntryFilePath : std::u16string();
+}
+
+bool ProjectsFeature::UsesEnglishKeywords() const
+{
+    return m_current.Snapshot().KeywordLanguage == kEnglishKeywords;
+}
+
 std::u16string ProjectsFeature::ProjectName() const
 {
     return m_current.Snapshot().ProjectName;

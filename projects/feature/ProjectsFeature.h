@@ -37,6 +37,8 @@ public:
     std::u16string ProjectName() const override;
     std::u16string ProjectFilePath() const override;
     bool LoadProject(std::u16string_view path) override;
+    std::u16string EntryFilePath() const override;
+    bool UsesEnglishKeywords() const override;
 
     // ID_FILE_NEW: the wizard, then the new project is opened.
     bool NewProject();

@@ -89,6 +89,7 @@ TEST_F(ProjectsFeatureTest, RegistersAsTheProjectProviderAndOwnsNewAndOpen)
 {
     EXPECT_EQ(shell.projectProvider, feature.get());
     EXPECT_FALSE(shell.Project().IsProjectOpen());
+    EXPECT_TRUE(shell.Project().EntryFilePath().empty());
     ASSERT_NE(shell.commands.Find(CommandId::ID_FILE_NEW), nullptr);
     EXPECT_TRUE(shell.commands.Find(CommandId::ID_FILE_NEW)->run);
     ASSERT_NE(shell.commands.Find(CommandId::ID_FILE_OPEN), nullptr);
@@ -107,6 +108,9 @@ TEST_F(ProjectsFeatureTest, NewProjectCommandCreatesAndOpensIt)
     EXPECT_FALSE(shell.Project().IsModuleProject());
     EXPECT_EQ(shell.Project().ProjectName(), u"demo");
     EXPECT_EQ(shell.Project().ProjectFilePath(), projectFile);
+    // The entry file and the keyword language, for the library's jumps.
+    EXPECT_EQ(shell.Project().EntryFilePath(), U16(m_folder / "demo/demo/demo.t"));
+    EXPECT_EQ(shell.Project().UsesEnglishKeywords(), feature->Snapshot().KeywordLanguage == kEnglishKeywords);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].path, projectFile);
     ASSERT_FALSE(shell.openedDocuments.empty());

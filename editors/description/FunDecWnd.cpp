@@ -1,0 +1,98 @@
+#include "editors/description/FunDecWnd.h"
+
+#include <wx/clipbrd.h>
+#include <wx/sizer.h>
+#include <wx/webview.h>
+
+namespace {
+
+constexpr char kScriptHandler[] = "lumivaret";
+// Answers "1" once the page (not the blank one before it) is there.
+constexpr char kPageProbe[] = "document.getElementById(\"FunctionExample\") ? \"1\" : \"0\"";
+
+} // namespace
+
+CKXHtmlExample::CKXHtmlExample(wxWindow* parent) : wxPanel(parent, kFunctionDescriptionPageId)
+{
+    m_webView = wxWebView::New(this, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_webView, 1, wxEXPAND);
+    SetSizer(sizer);
+    m_webView->EnableContextMenu(false);
+    m_webView->Bind(wxEVT_WEBVIEW_LOADED, &CKXHtmlExample::OnLoaded, this);
+    m_webView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CKXHtmlExample::OnScriptMessage, this);
+    m_webView->AddScriptMessageHandler(kScriptHandler);
+    // F5 would reload the page and lose what it shows.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_F5)
+            event.Skip();
+    });
+    m_webView->SetPage(wxString::FromUTF8(FunctionDescriptionPageHtml()), "about:blank");
+}
+
+void CKXHtmlExample::OnLoaded(wxWebViewEvent& event)
+{
+    event.Skip();
+    if (m_ready)
+        return;
+    // The blank page reports its load first; only our page has the
+    // elements, and scripts only run once it is there.
+    wxString answer;
+    if (!m_webView->RunScript(kPageProbe, &answer) || answer != "1")
+        return;
+    m_ready = true;
+    if (m_pending) {
+        const FunctionPageMarkup markup = std::move(*m_pending);
+        m_pending.reset();
+        apply(markup);
+    }
+}
+
+void CKXHtmlExample::OnScriptMessage(wxWebViewEvent& event)
+{
+    m_lastCopied = event.GetString().utf8_string();
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(event.GetString()));
+        wxTheClipboard->Close();
+    }
+}
+
+void CKXHtmlExample::apply(const FunctionPageMarkup& markup)
+{
+    m_webView->RunScript(wxString::FromUTF8(RenderFunctionScript(markup)));
+}
+
+void CKXHtmlExample::RenderFunction(std::u16string_view, std::u16string_view, std::u16string_view prototype,
+                                    std::u16string_view description, std::u16string_view example)
+{
+    FunctionPageMarkup markup = RenderFunctionMarkup(prototype, description, example);
+    if (!m_ready) {
+        m_pending = std::move(markup);
+        return;
+    }
+    apply(markup);
+}
+
+std::optional<std::string> CKXHtmlExample::RunPageScript(const std::string& script)
+{
+    if (!m_ready)
+        return std::nullopt;
+    wxString output;
+    if (!m_webView->RunScript(wxString::FromUTF8(script), &output))
+        return std::nullopt;
+    return output.utf8_string();
+}
+
+CKXFunDecWnd::CKXFunDecWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+{
+    m_page = new CKXHtmlExample(this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_page, 1, wxEXPAND);
+    SetSizer(sizer);
+}
+
+void CKXFunDecWnd::ShowFunction(std::u16string_view group, std::u16string_view name, std::u16string_view prototype,
+                                std::u16string_view description, std::u16string_view example)
+{
+    m_page->RenderFunction(group, name, prototype, description, example);
+}

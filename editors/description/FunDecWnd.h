@@ -1,0 +1,62 @@
+#pragma once
+
+// The "功能描述" pane's content: the function description page in a web
+// view (WebKitGTK). The page is loaded once; a function shown before it has
+// finished loading is kept and written as soon as it has. The page's copy
+// button posts the example's text to the "lumivaret" script message
+// handler, which puts it on the clipboard; the page then says "复制成功!".
+// The page neither reloads (F5) nor shows a context menu.
+
+#include "editors/description/FunctionDescriptionPage.h"
+
+#include <wx/panel.h>
+
+#include <optional>
+#include <string>
+
+class wxWebView;
+class wxWebViewEvent;
+
+// The embedded page.
+class CKXHtmlExample : public wxPanel {
+public:
+    explicit CKXHtmlExample(wxWindow* parent);
+
+    // Fills the page's four elements; the group and the name are not shown.
+    void RenderFunction(std::u16string_view group, std::u16string_view name, std::u16string_view prototype,
+                        std::u16string_view description, std::u16string_view example);
+    // Whether the page has loaded and takes renderings.
+    bool IsPageReady() const { return m_ready; }
+    // Runs a script on the page; its result, or nothing when it failed or
+    // the page is not ready.
+    std::optional<std::string> RunPageScript(const std::string& script);
+    // The text the copy button put on the clipboard last.
+    const std::string& LastCopiedText() const { return m_lastCopied; }
+    wxWebView* WebView() const { return m_webView; }
+
+private:
+    void OnLoaded(wxWebViewEvent& event);
+    void OnScriptMessage(wxWebViewEvent& event);
+    void apply(const FunctionPageMarkup& markup);
+
+    wxWebView* m_webView = nullptr;
+    bool m_ready = false;
+    std::optional<FunctionPageMarkup> m_pending;
+    std::string m_lastCopied;
+};
+
+// The pane: the page over its whole client area.
+class CKXFunDecWnd : public wxPanel {
+public:
+    explicit CKXFunDecWnd(wxWindow* parent);
+
+    void ShowFunction(std::u16string_view group, std::u16string_view name, std::u16string_view prototype,
+                      std::u16string_view description, std::u16string_view example);
+    CKXHtmlExample* Page() const { return m_page; }
+
+private:
+    CKXHtmlExample* m_page = nullptr;
+};
+
+// The window id of the pane's content, for tests and look-ups.
+inline constexpr int kFunctionDescriptionPageId = 341;

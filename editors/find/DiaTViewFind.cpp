@@ -1,0 +1,267 @@
+#include "editors/find/DiaTViewFind.h"
+
+#include "editors/find/ProjectSearch.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "shell/api/CommandIds.h"
+#include "shell/api/IShell.h"
+#include "support/text/PathHelpers.h"
+#include "support/text/TextConversion.h"
+#include "support/wx/WxImageAdapters.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+namespace {
+
+wxString text(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+std::u16string fromWx(const wxString& value)
+{
+    std::u16string out;
+    Utf8ToWide(out, value.utf8_string());
+    return out;
+}
+
+class ViewFindDocument final : public IFindDocument {
+public:
+    explicit ViewFindDocument(CLumivaretView* view) : m_view(view) {}
+    CLumivaretView* View() const { return m_view; }
+
+    std::string Path() const override
+    {
+        return m_view->GetDocument() ? m_view->GetDocument()->GetFilename().utf8_string() : std::string();
+    }
+    bool FindText(const std::string& text, int flags, std::vector<FindResult>& results) override
+    {
+        return m_view->FindText(text, flags, results);
+    }
+    bool FindNextForReplace(const std::string& text, const std::string& replacement, int flags) override
+    {
+        return m_view->FindNextForReplace(text, replacement, flags);
+    }
+    int ReplaceAll(const std::string& text, const std::string& replacement, int flags) override
+    {
+        return m_view->ReplaceAll(text, replacement, flags);
+    }
+    void GoToLine(int line) override { m_view->GoToLine(line); }
+    void SetSelection(int64_t start, int64_t end) override
+    {
+        m_view->SetSelection(static_cast<int>(start), static_cast<int>(end));
+    }
+
+private:
+    CLumivaretView* m_view;
+};
+
+std::vector<CLumivaretView*> openScriptViews()
+{
+    std::vector<CLumivaretView*> views;
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager)
+        return views;
+    for (wxDocument* document : manager->GetDocumentsVector()) {
+        for (wxView* view : document->GetViewsVector()) {
+            if (auto* script = wxDynamicCast(view, CLumivaretView); script && script->Editor())
+                views.push_back(script);
+        }
+    }
+    return views;
+}
+
+} // namespace
+
+CLumivaretView* ActivateOrOpenScriptView(IShell& shell, std::u16string_view path)
+{
+    if (!shell.ActivateScriptView(path))
+        return nullptr;
+    return ActiveScriptView();
+}
+
+// ---- ScriptFindHost ----
+
+ScriptFindHost::ScriptFindHost(IShell& shell, FindSettingsAccess settings, std::function<std::u16string()> sourceFolder)
+    : m_shell(shell), m_settings(std::move(settings)), m_sourceFolder(std::move(sourceFolder))
+{
+}
+
+ScriptFindHost::~ScriptFindHost() = default;
+
+void ScriptFindHost::Reset()
+{
+    m_adapters.clear();
+}
+
+IFindDocument* ScriptFindHost::adapterFor(CLumivaretView* view)
+{
+    if (!view)
+        return nullptr;
+    for (const auto& adapter : m_adapters) {
+        if (static_cast<ViewFindDocument&>(*adapter).View() == view)
+            return adapter.get();
+    }
+    m_adapters.push_back(std::make_unique<ViewFindDocument>(view));
+    return m_adapters.back().get();
+}
+
+bool ScriptFindHost::HasActiveView()
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    return manager && manager->GetCurrentView();
+}
+
+IFindDocument* ScriptFindHost::ActiveScriptDocument()
+{
+    return adapterFor(ActiveScriptView());
+}
+
+std::vector<IFindDocument*> ScriptFindHost::OpenScriptDocuments()
+{
+    std::vector<IFindDocument*> documents;
+    for (CLumivaretView* view : openScriptViews())
+        documents.push_back(adapterFor(view));
+    return documents;
+}
+
+IFindDocument* ScriptFindHost::ActivateScriptDocument(const std::string& path)
+{
+    std::u16string wide;
+    Utf8ToWide(wide, path);
+    return adapterFor(ActivateOrOpenScriptView(m_shell, wide));
+}
+
+std::u16string ScriptFindHost::ProjectSourceFolder()
+{
+    return m_sourceFolder ? m_sourceFolder() : std::u16string();
+}
+
+void ScriptFindHost::ListResults(const std::vector<FindResult>& results)
+{
+    std::vector<ReferenceHit> hits;
+    hits.reserve(results.size());
+    for (const FindResult& result : results)
+        hits.push_back(ToReferenceHit(result));
+    m_shell.StartFindReferences(std::move(hits));
+}
+
+// ---- CDiaTViewFind ----
+
+CDiaTViewFind::CDiaTViewFind(wxWindow* parent, IShell& shell, FindSettingsAccess settings,
+                             std::function<std::u16string()> sourceFolder)
+    : wxDialog(parent, wxID_ANY, text("查找/替换")), m_host(shell, std::move(settings), std::move(sourceFolder)),
+      m_presenter(m_host)
+{
+    auto* fields = new wxFlexGridSizer(2, 6, 6);
+    fields->AddGrowableCol(1);
+    m_findText = new wxComboBox(this, kFindTextId, wxString(), wxDefaultPosition, wxSize(260, -1));
+    m_replaceText = new wxComboBox(this, kReplaceTextId, wxString(), wxDefaultPosition, wxSize(260, -1));
+    m_scope = new wxChoice(this, kFindScopeId);
+    m_scope->Append(text("当前文档"));
+    m_scope->Append(text("所有打开文档"));
+    m_scope->Append(text("当前项目"));
+    m_scope->SetSelection(0);
+    fields->Add(new wxStaticText(this, wxID_ANY, text("查找内容:")), 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(m_findText, 1, wxEXPAND);
+    fields->Add(new wxStaticText(this, wxID_ANY, text("替换为:")), 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(m_replaceText, 1, wxEXPAND);
+    fields->Add(new wxStaticText(this, wxID_ANY, text("查找范围:")), 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(m_scope, 1, wxEXPAND);
+
+    auto* options = new wxStaticBoxSizer(wxHORIZONTAL, this, text("查找选项"));
+    m_matchCase = new wxCheckBox(options->GetStaticBox(), kMatchCaseId, text("大小写匹配"));
+    m_wholeWord = new wxCheckBox(options->GetStaticBox(), kWholeWordId, text("全字匹配"));
+    options->Add(m_matchCase, 0, wxALL, 4);
+    options->Add(m_wholeWord, 0, wxALL, 4);
+
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(fields, 0, wxEXPAND | wxALL, 8);
+    left->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    const std::pair<int, const char*> buttonRows[] = {
+        {kFindNextId, "查找下一个"}, {kReplaceId, "替换"}, {kReplaceAllId, "全部替换"},
+        {kFindAllId, "查找全部"},   {kFindExitId, "退出"},
+    };
+    for (const auto& [id, label] : buttonRows) {
+        auto* button = new wxButton(this, id, text(label));
+        buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 4);
+        button->Bind(wxEVT_BUTTON, [this, id = id](wxCommandEvent&) { Press(id); });
+    }
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(left, 1, wxEXPAND);
+    top->Add(buttons, 0, wxALL, 8);
+    SetSizerAndFit(top);
+    SetEscapeId(kFindExitId);
+
+    Bind(wxEVT_SHOW, &CDiaTViewFind::OnShowWindow, this);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+    m_presenter.LoadHistory();
+    refreshControls();
+}
+
+void CDiaTViewFind::OnShowWindow(wxShowEvent& event)
+{
+    CLumivaretView* view = ActiveScriptView();
+    std::string selection;
+    if (view)
+        selection = view->Editor()->GetSelectedText().utf8_string();
+    readControls();
+    m_presenter.OnShow(view ? &selection : nullptr);
+    refreshControls();
+    event.Skip();
+}
+
+void CDiaTViewFind::readControls()
+{
+    m_presenter.findText = fromWx(m_findText->GetValue());
+    m_presenter.replaceText = fromWx(m_replaceText->GetValue());
+    m_presenter.matchCase = m_matchCase->GetValue();
+    m_presenter.wholeWord = m_wholeWord->GetValue();
+    m_presenter.scope = static_cast<FindScope>(std::max(0, m_scope->GetSelection()));
+}
+
+void CDiaTViewFind::refreshControls()
+{
+    const auto fill = [](wxComboBox* combo, const std::vector<std::u16string>& history, const std::u16string& value) {
+        combo->Clear();
+        for (const std::u16string& entry : history) {
+            if (!entry.empty())
+                combo->Append(ToWxString(entry));
+        }
+        combo->SetValue(ToWxString(value));
+    };
+    fill(m_findText, m_presenter.History().Found(), m_presenter.findText);
+    fill(m_replaceText, m_presenter.History().Replaced(), m_presenter.replaceText);
+    m_matchCase->SetValue(m_presenter.matchCase);
+    m_wholeWord->SetValue(m_presenter.wholeWord);
+    m_scope->SetSelection(static_cast<int>(m_presenter.scope));
+}
+
+void CDiaTViewFind::Press(int buttonId)
+{
+    if (buttonId == kFindExitId) {
+        Hide();
+        return;
+    }
+    readControls();
+    m_host.Reset();
+    switch (buttonId) {
+    case kFindNextId: m_presenter.FindNext(); break;
+    case kReplaceId: m_presenter.Replace(); break;
+    case kReplaceAllId: m_presenter.ReplaceAllMatches(); break;
+    case kFindAllId: m_presenter.FindAll(); break;
+    default: break;
+    }
+    m_host.Reset();
+    refreshControls();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// The find and replace dialog "查找/替换": modeless, made hidden once and
+// kept; "退出" only hides it. Its controls keep the ids below; the logic is
+// FindReplacePresenter's, over the open script views (ScriptFindHost).
+
+#include "editors/find/FindReplacePresenter.h"
+
+#include <wx/dialog.h>
+
+#include <memory>
+
+class IShell;
+class wxCheckBox;
+class wxComboBox;
+class wxChoice;
+class CLumivaretView;
+
+inline constexpr int kFindTextId = 1002;
+inline constexpr int kReplaceTextId = 1003;
+inline constexpr int kMatchCaseId = 1004;
+inline constexpr int kWholeWordId = 1005;
+inline constexpr int kFindScopeId = 1124;
+inline constexpr int kFindNextId = 1006;
+inline constexpr int kReplaceId = 1007;
+inline constexpr int kReplaceAllId = 1000;
+inline constexpr int kFindAllId = 1008;
+inline constexpr int kFindExitId = 2;
+
+// The IDE's script views as the find dialog sees them.
+class ScriptFindHost final : public IFindHost {
+public:
+    ScriptFindHost(IShell& shell, FindSettingsAccess settings, std::function<std::u16string()> sourceFolder);
+    ~ScriptFindHost() override;
+
+    // Forgets the adapters of the last button press.
+    void Reset();
+
+    bool HasActiveView() override;
+    IFindDocument* ActiveScriptDocument() override;
+    std::vector<IFindDocument*> OpenScriptDocuments() override;
+    IFindDocument* ActivateScriptDocument(const std::string& path) override;
+    std::u16string ProjectSourceFolder() override;
+    void ListResults(const std::vector<FindResult>& results) override;
+    FindSettingsAccess Settings() override { return m_settings; }
+
+private:
+    IFindDocument* adapterFor(CLumivaretView* view);
+
+    IShell& m_shell;
+    FindSettingsAccess m_settings;
+    std::function<std::u16string()> m_sourceFolder;
+    std::vector<std::unique_ptr<IFindDocument>> m_adapters;
+};
+
+// Activates the script view that shows the file, or opens the file in one;
+// nullptr when none comes up.
+CLumivaretView* ActivateOrOpenScriptView(IShell& shell, std::u16string_view path);
+
+class CDiaTViewFind : public wxDialog {
+public:
+    CDiaTViewFind(wxWindow* parent, IShell& shell, FindSettingsAccess settings,
+                  std::function<std::u16string()> sourceFolder);
+
+    FindReplacePresenter& Presenter() { return m_presenter; }
+    // Runs a button as a click would (for the keys and the tests).
+    void Press(int buttonId);
+
+private:
+    void OnShowWindow(wxShowEvent& event);
+    void readControls();
+    void refreshControls();
+
+    ScriptFindHost m_host;
+    FindReplacePresenter m_presenter;
+    wxComboBox* m_findText = nullptr;
+    wxComboBox* m_replaceText = nullptr;
+    wxCheckBox* m_matchCase = nullptr;
+    wxCheckBox* m_wholeWord = nullptr;
+    wxChoice* m_scope = nullptr;
+};

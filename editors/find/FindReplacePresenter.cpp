@@ -1,0 +1,240 @@
+#include "editors/find/FindReplacePresenter.h"
+
+#include "editors/find/ProjectSearch.h"
+#include "support/text/AsciiCase.h"
+#include "support/text/TextConversion.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// A selection taken as the search text must fit the 1024-byte buffer the
+// editor's selection is read into, with its terminating zero.
+constexpr std::size_t kMaxSelectionBytes = 1023;
+
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    std::u16string wideA;
+    std::u16string wideB;
+    Utf8ToWide(wideA, a);
+    Utf8ToWide(wideB, b);
+    return support::equalsIgnoringCase(wideA, wideB);
+}
+
+void append(std::vector<FindResult>& to, std::vector<FindResult> from)
+{
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+} // namespace
+
+bool IsScriptPath(std::string_view path)
+{
+    return path.size() >= 2 && path[path.size() - 2] == '.' && (path.back() == 't' || path.back() == 'T');
+}
+
+void FindReplacePresenter::LoadHistory()
+{
+    m_history.Load(m_host.Settings());
+}
+
+void FindReplacePresenter::OnShow(const std::string* activeSelection)
+{
+    LoadHistory();
+    if (activeSelection && activeSelection->size() < kMaxSelectionBytes) {
+        findText.clear();
+        Utf8ToWide(findText, *activeSelection);
+    }
+}
+
+int FindReplacePresenter::flags() const
+{
+    return FindFlagsFor(findText, matchCase, wholeWord);
+}
+
+std::string FindReplacePresenter::searchText() const
+{
+    std::string text;
+    WideToUtf8(findText, text);
+    return text;
+}
+
+std::string FindReplacePresenter::replacement() const
+{
+    std::string text;
+    WideToUtf8(replaceText, text);
+    return text;
+}
+
+void FindReplacePresenter::saveHistory()
+{
+    m_history.Save(findText, replaceText, m_host.Settings());
+}
+
+bool FindReplacePresenter::begin(IFindDocument*& active)
+{
+    if (findText.empty() || !m_host.HasActiveView())
+        return false;
+    active = m_host.ActiveScriptDocument();
+    if (scope == FindScope::CurrentDocument && !active)
+        return false;
+    m_results.clear();
+    return true;
+}
+
+void FindReplacePresenter::findInOpenDocuments()
+{
+    const std::string text = searchText();
+    for (IFindDocument* document : m_host.OpenScriptDocuments())
+        document->FindText(text, flags(), m_results);
+}
+
+std::vector<std::string> FindReplacePresenter::remainingProjectFiles()
+{
+    std::vector<std::string> openPaths;
+    for (IFindDocument* document : m_host.OpenScriptDocuments())
+        openPaths.push_back(document->Path());
+    std::vector<std::string> files;
+    for (const std::u16string& file : CollectProjectSearchFiles(m_host.ProjectSourceFolder())) {
+        std::string path;
+        WideToUtf8(file, path);
+        // A file open in an editor is searched there, as the user sees it.
+        if (std::find(openPaths.begin(), openPaths.end(), path) == openPaths.end())
+            files.push_back(std::move(path));
+    }
+    return files;
+}
+
+IFindDocument* FindReplacePresenter::stepToResult()
+{
+    if (m_results.empty())
+        return nullptr;
+    if (m_resultIndex >= m_results.size())
+        m_resultIndex = 0;
+    const FindResult result = m_results[m_resultIndex];
+    IFindDocument* shown = nullptr;
+    if (IsScriptPath(result.path)) {
+        shown = m_host.ActivateScriptDocument(result.path);
+        if (shown) {
+            shown->GoToLine(static_cast<int>(result.line));
+            shown->SetSelection(result.start, result.end);
+        }
+    }
+    saveHistory();
+    ++m_resultIndex;
+    return shown;
+}
+
+void FindReplacePresenter::FindNext()
+{
+    IFindDocument* active = nullptr;
+    if (!begin(active))
+        return;
+    switch (scope) {
+    case FindScope::CurrentDocument:
+        if (active->FindText(searchText(), flags(), m_results) && !m_results.empty())
+            stepToResult();
+        break;
+    case FindScope::OpenDocuments:
+        findInOpenDocuments();
+        stepToResult();
+        break;
+    case FindScope::Project:
+        findInOpenDocuments();
+        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+        stepToResult();
+        break;
+    }
+}
+
+void FindReplacePresenter::Replace()
+{
+    IFindDocument* active = nullptr;
+    if (!begin(active))
+        return;
+    switch (scope) {
+    case FindScope::CurrentDocument:
+        active->FindNextForReplace(searchText(), replacement(), flags());
+        saveHistory();
+        break;
+    case FindScope::OpenDocuments:
+        findInOpenDocuments();
+        if (IFindDocument* shown = stepToResult())
+            shown->FindNextForReplace(searchText(), replacement(), flags());
+        break;
+    case FindScope::Project:
+        findInOpenDocuments();
+        if (!active)
+            break;
+        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+        if (IFindDocument* shown = stepToResult())
+            shown->FindNextForReplace(searchText(), replacement(), flags());
+        break;
+    }
+}
+
+void FindReplacePresenter::ReplaceAllMatches()
+{
+    IFindDocument* active = nullptr;
+    if (!begin(active))
+        return;
+    switch (scope) {
+    case FindScope::CurrentDocument:
+        active->ReplaceAll(searchText(), replacement(), flags());
+        saveHistory();
+        break;
+    case FindScope::OpenDocuments:
+        for (IFindDocument* document : m_host.OpenScriptDocuments())
+            document->ReplaceAll(searchText(), replacement(), flags());
+        saveHistory();
+        break;
+    case FindScope::Project: {
+        findInOpenDocuments();
+        if (active)
+            append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+        std::string lastPath;
+        bool any = false;
+        for (const FindResult& result : std::vector<FindResult>(m_results)) {
+            if (!IsScriptPath(result.path))
+                continue;
+            IFindDocument* document = m_host.ActivateScriptDocument(result.path);
+            if (document && !(any && sameIgnoringCase(result.path, lastPath)))
+                document->ReplaceAll(searchText(), replacement(), flags());
+            lastPath = result.path;
+            any = true;
+        }
+        if (!m_results.empty())
+            saveHistory();
+        break;
+    }
+    }
+}
+
+void FindReplacePresenter::FindAll()
+{
+    IFindDocument* active = nullptr;
+    if (!begin(active))
+        return;
+    switch (scope) {
+    case FindScope::CurrentDocument:
+        if (active->FindText(searchText(), flags(), m_results) && !m_results.empty()) {
+            m_host.ListResults(m_results);
+            saveHistory();
+        }
+        break;
+    case FindScope::OpenDocuments:
+        findInOpenDocuments();
+        if (!m_results.empty()) {
+            m_host.ListResults(m_results);
+            saveHistory();
+        }
+        break;
+    case FindScope::Project:
+        findInOpenDocuments();
+        append(m_results, SearchProjectFiles(flags(), remainingProjectFiles(), searchText()));
+        m_host.ListResults(m_results);
+        saveHistory();
+        break;
+    }
+}

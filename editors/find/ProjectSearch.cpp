@@ -1,0 +1,186 @@
+#include "editors/find/ProjectSearch.h"
+
+#include "editors/script/ScriptFile.h"
+#include "support/text/PathHelpers.h"
+#include "support/text/TextConversion.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+enum ByteClass : uint8_t { kLineEnd = 1, kBlank = 0, kWord = 2, kPunctuation = 3 };
+
+constexpr std::array<uint8_t, 256> makeByteClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    for (int byte = 0; byte < 256; ++byte) {
+        uint8_t kind = kPunctuation;
+        if (byte == 10 || byte == 13)
+            kind = kLineEnd;
+        else if (byte <= 32)
+            kind = kBlank;
+        else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                 byte == '_' || byte >= 128)
+            kind = kWord;
+        classes[static_cast<std::size_t>(byte)] = kind;
+    }
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = makeByteClasses();
+
+uint8_t classOf(char byte)
+{
+    return kByteClasses[static_cast<unsigned char>(byte)];
+}
+
+bool isWordOrPunctuation(char byte)
+{
+    const uint8_t kind = classOf(byte);
+    return kind == kWord || kind == kPunctuation;
+}
+
+bool isWholeWord(std::string_view bytes, std::size_t start, std::size_t length)
+{
+    if (start > 0) {
+        const char first = bytes[start];
+        if (!isWordOrPunctuation(first) || classOf(bytes[start - 1]) == classOf(first))
+            return false;
+    }
+    const std::size_t end = start + length;
+    if (end < bytes.size()) {
+        const char last = bytes[end - 1];
+        if (!isWordOrPunctuation(last) || classOf(bytes[end]) == classOf(last))
+            return false;
+    }
+    return true;
+}
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& byte : out) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<char>(byte - 'A' + 'a');
+    }
+    return out;
+}
+
+bool endsWithIgnoringCase(std::u16string_view name, std::u16string_view suffix)
+{
+    if (name.size() < suffix.size())
+        return false;
+    const std::u16string_view tail = name.substr(name.size() - suffix.size());
+    return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char16_t a, char16_t b) {
+        const auto fold = [](char16_t unit) {
+            return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+        };
+        return fold(a) == fold(b);
+    });
+}
+
+bool readFileBytes(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+} // namespace
+
+int FindFlagsFor(std::u16string_view text, bool matchCase, bool wholeWord)
+{
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit > 0x00DF; });
+    int flags = 0;
+    if (matchCase || wide)
+        flags |= kFindMatchCase;
+    if (wholeWord)
+        flags |= kFindWholeWord;
+    return flags;
+}
+
+std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder)
+{
+    std::vector<std::u16string> files;
+    if (sourceFolder.empty())
+        return files;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(ToFileSystemPath(sourceFolder), error);
+    if (error)
+        return files;
+    for (const auto& entry : entries) {
+        if (!entry.is_regular_file(error))
+            continue;
+        const std::u16string name = FromFileSystemPath(entry.path().filename());
+        if (endsWithIgnoringCase(name, u".t") || endsWithIgnoringCase(name, u".xml") ||
+            endsWithIgnoringCase(name, u".twin"))
+            files.push_back(JoinPath(sourceFolder, name));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<FindResult> SearchProjectFileBytes(const std::string& path, std::string_view contents,
+                                               std::string_view text, int flags)
+{
+    std::vector<FindResult> hits;
+    contents.remove_prefix(Utf8ByteOrderMarkLength(contents));
+    if (text.empty() || text.size() > contents.size())
+        return hits;
+    const bool matchCase = (flags & kFindMatchCase) != 0;
+    const std::string bytes = matchCase ? std::string(contents) : lowerAscii(contents);
+    const std::string pattern = matchCase ? std::string(text) : lowerAscii(text);
+    const std::string_view view(bytes);
+    int64_t line = 0;
+    for (std::size_t at = 0; at + pattern.size() <= view.size(); ++at) {
+        if (at > 0 && view[at - 1] == '\n')
+            ++line;
+        if (view[at] != pattern.front() || view[at + pattern.size() - 1] != pattern.back())
+            continue;
+        if ((flags & kFindWholeWord) && !isWholeWord(view, at, pattern.size()))
+            continue;
+        if (view.compare(at, pattern.size(), pattern) != 0)
+            continue;
+        const std::size_t lineEnd = view.find('\n', at);
+        const std::string_view lineText = view.substr(at, lineEnd == std::string_view::npos ? lineEnd : lineEnd - at + 1);
+        hits.push_back({path, std::string(lineText), line, static_cast<int64_t>(at),
+                        static_cast<int64_t>(at + pattern.size())});
+    }
+    return hits;
+}
+
+std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text)
+{
+    std::vector<FindResult> hits;
+    for (const std::string& path : files) {
+        std::string bytes;
+        if (!readFileBytes(path, bytes))
+            continue;
+        std::vector<FindResult> found = SearchProjectFileBytes(path, bytes, text, flags);
+        hits.insert(hits.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
+    return hits;
+}
+
+ReferenceHit ToReferenceHit(const FindResult& result)
+{
+    const auto narrow = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    ReferenceHit hit;
+    Utf8ToWide(hit.path, result.path);
+    hit.lineText = result.lineText;
+    hit.line = narrow(result.line);
+    hit.start = narrow(result.start);
+    hit.end = narrow(result.end);
+    return hit;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The find dialog's rules that need no editor: the search flags a text
+// gets, the files of the project scope, the byte search of project files
+// for "查找全部", and the find list's row of a hit.
+//
+// Project files are read read-only; a file that cannot be read is left
+// out. A UTF-8 byte-order mark is not part of the text the editor shows:
+// offsets are counted behind it, so start and end are editor positions.
+
+#include "editors/script/ScriptSearch.h"
+#include "shell/api/ReferenceHit.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Match case when asked, or when the text holds a character above U+00DF
+// (so a Chinese text is always searched case-sensitively); whole word when
+// asked.
+int FindFlagsFor(std::u16string_view text, bool matchCase, bool wholeWord);
+
+// The files directly inside the source folder (no sub-folders) whose names
+// end in ".t", ".xml" or ".twin" in any letter case, sorted by name; empty
+// when the folder cannot be read.
+std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder);
+
+// Every hit of the UTF-8 text in the file's bytes, with zero-based lines,
+// the line text from the hit to the next line feed (included) and
+// overlapping hits. Without kFindMatchCase both sides are compared with
+// ASCII letters lower-cased (the line text is given lower-cased too); with
+// kFindWholeWord a hit must be a whole word by the byte classes (line end,
+// blank, word: letters, digits, "_" and every byte from 128 up,
+// punctuation).
+std::vector<FindResult> SearchProjectFileBytes(const std::string& path, std::string_view contents,
+                                               std::string_view text, int flags);
+// Reads each file and searches it; unreadable files are skipped.
+std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text);
+
+// The hit as the frame's find list takes it.
+ReferenceHit ToReferenceHit(const FindResult& result);

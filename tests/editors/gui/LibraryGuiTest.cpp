@@ -1,0 +1,381 @@
+// The library view, the function description pane and the find dialog in
+// the running IDE on an Xvfb display: selecting a catalogue function shows
+// it on the page (read back from the page), the search walks the tree, a
+// default interface is inserted into the entry file, find and replace run
+// across two open documents, and a project find lists its rows in the
+// output pane. With LUMIVARET_LIBRARY_SCREENSHOT set, the screen with the
+// library view and the description pane is saved there.
+
+#include "shell/ShellTestUtil.h"
+
+#include "editors/catalog/ApiCatalog.h"
+#include "editors/description/FunDecWnd.h"
+#include "editors/feature/EditorsFeature.h"
+#include "editors/find/DiaTViewFind.h"
+#include "editors/library/ClassView.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptMessages.h"
+
+#include "shell/api/CommandIds.h"
+#include "shell/core/BackgroundThreads.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/OutputPane.h"
+#include "support/text/TextConversion.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/evtloop.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace std::chrono_literals;
+using namespace CommandId;
+using supporttest::ReadBytes;
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::WriteBytes;
+
+namespace {
+
+EditorProjectFolders g_project;
+
+// The open project as the shell sees it: only its entry file matters here.
+class TestProject final : public IProjectProvider {
+public:
+    bool IsProjectOpen() const override { return !entryFile.empty(); }
+    bool IsModuleProject() const override { return false; }
+    std::u16string ProjectName() const override { return u"测试"; }
+    std::u16string ProjectFilePath() const override { return {}; }
+    bool LoadProject(std::u16string_view) override { return false; }
+    std::u16string EntryFilePath() const override { return entryFile; }
+    std::u16string entryFile;
+};
+TestProject g_testProject;
+
+class LibraryTestApp final : public CLumivaretApp {
+public:
+    LibraryTestApp()
+    {
+        auto editors = std::make_unique<EditorsFeature>();
+        editors->SetProjectFolders([] { return g_project; });
+        m_editors = editors.get();
+        AddFeature(std::move(editors));
+    }
+    EditorsFeature* m_editors = nullptr;
+};
+
+} // namespace
+
+wxDECLARE_APP(LibraryTestApp);
+wxIMPLEMENT_APP_NO_MAIN(LibraryTestApp);
+
+namespace {
+
+void RunEventsFor(std::chrono::milliseconds duration)
+{
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    timer.StartOnce(static_cast<int>(duration.count()));
+    loop.Run();
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        RunEventsFor(50ms);
+    }
+    return true;
+}
+
+class LibraryGuiTest : public shelltest::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
+        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
+        g_bStopThreads = false;
+        g_project = {};
+        g_testProject.entryFile.clear();
+        SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
+        wxGetApp().SetCommandLineText(u"");
+        ASSERT_TRUE(wxGetApp().OnInit());
+        RunEventsFor(300ms);
+        m_frame = wxGetApp().MainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        wxGetApp().Shell().SetProjectProvider(&g_testProject);
+        m_library = &wxGetApp().m_editors->Library();
+        ASSERT_NE(m_library->ClassView(), nullptr);
+        ASSERT_NE(m_library->DescriptionPane(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+            document->Modify(false);
+        if (CDiaTViewFind* dialog = m_library ? m_library->FindDialog() : nullptr)
+            dialog->Destroy();
+        if (CMainFrame* frame = wxGetApp().MainFrame())
+            frame->Close(true);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
+            RunEventsFor(50ms);
+        wxGetApp().OnExit();
+        SetScriptMessageSink({});
+        ShellFixture::TearDown();
+    }
+
+    CLumivaretView* Open(const std::filesystem::path& path)
+    {
+        if (!wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(path)))
+            return nullptr;
+        RunEventsFor(100ms);
+        return ActiveScriptView();
+    }
+
+    wxTreeItemId ItemNamed(const std::u16string& text) const
+    {
+        const LibraryTree& model = m_library->ClassView()->Model();
+        for (std::size_t i = 0; i < model.Nodes().size(); ++i) {
+            if (model.Nodes()[i].text == text)
+                return m_library->ClassView()->ItemOf(i);
+        }
+        return {};
+    }
+
+    std::string PageText(const char* id)
+    {
+        const auto text = m_library->DescriptionPane()->Page()->RunPageScript(
+            std::string("(function(){var e=document.getElementById('") + id + "');return e?e.innerText:'<none>';})()");
+        std::string value = text.value_or("<failed>");
+        // A block element's text ends with its line break.
+        while (!value.empty() && value.back() == '\n')
+            value.pop_back();
+        return value;
+    }
+
+    CDiaTViewFind& FindDialog()
+    {
+        EXPECT_TRUE(wxGetApp().Shell().Commands().Run(ID_EDIT_FIND));
+        RunEventsFor(100ms);
+        return *m_library->FindDialog();
+    }
+
+    template <typename Control>
+    Control& ControlOf(wxWindow& dialog, int id)
+    {
+        return *wxDynamicCast(dialog.FindWindow(id), Control);
+    }
+
+    TemporaryFolder m_dataFolder;
+    TemporaryFolder m_files;
+    CMainFrame* m_frame = nullptr;
+    LibraryPanes* m_library = nullptr;
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
+{
+    CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
+    ASSERT_TRUE(WaitFor([&] { return page.IsPageReady(); })) << "the description page did not load";
+    wxTreeCtrl& tree = *m_library->ClassView()->Tree();
+    const wxTreeItemId item = ItemNamed(u"消息框");
+    ASSERT_TRUE(item.IsOk());
+    tree.SelectItem(item);
+    ASSERT_TRUE(WaitFor([&] { return PageText("Function") == "消息框(文本)"; })) << PageText("Function");
+    EXPECT_EQ(PageText("FunctionDescription"), "显示一个带确定按钮的消息框。");
+    EXPECT_NE(PageText("FunctionParamsDescription").find("要显示的文本"), std::string::npos);
+    EXPECT_EQ(PageText("FunctionExample"), "消息框(\"你好\")");
+    EXPECT_TRUE(m_frame->IsPaneShown(ID_VIEW_DECFUNWNDS));
+    // The string of the example is coloured red on the page.
+    EXPECT_EQ(page.RunPageScript("document.querySelector('#FunctionExample span').style.color"), "red");
+
+    if (const char* screenshot = std::getenv("LUMIVARET_LIBRARY_SCREENSHOT")) {
+        m_frame->Raise();
+        RunEventsFor(800ms);
+        wxExecute(wxString::Format("import -window root %s", screenshot), wxEXEC_SYNC);
+    }
+
+    // The copy button's message reaches the clipboard with the plain text.
+    page.RunPageScript("window.webkit.messageHandlers.lumivaret.postMessage("
+                       "document.getElementById('FunctionExample').innerText);'sent'");
+    ASSERT_TRUE(WaitFor([&] { return !page.LastCopiedText().empty(); }));
+    EXPECT_EQ(page.LastCopiedText().substr(0, page.LastCopiedText().find_last_not_of('\n') + 1), "消息框(\"你好\")");
+
+    // A group leaves the page as it was.
+    tree.SelectItem(ItemNamed(u"文本"));
+    RunEventsFor(200ms);
+    EXPECT_EQ(PageText("Function"), "消息框(文本)");
+}
+
+TEST_F(LibraryGuiTest, MarkupInADescriptionShowsAsWritten)
+{
+    CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
+    ASSERT_TRUE(WaitFor([&] { return page.IsPageReady(); }));
+    m_library->DescriptionPane()->ShowFunction(u"g", u"f", u"f(a<b)", u"<b>粗</b>\nx:<i>y</i>",
+                                               u"如果(a<b)\n    s = \"<script>\"\n结束");
+    ASSERT_TRUE(WaitFor([&] { return PageText("Function") == "f(a<b)"; })) << PageText("Function");
+    EXPECT_EQ(PageText("FunctionDescription"), "<b>粗</b>");
+    EXPECT_NE(PageText("FunctionParamsDescription").find("<i>y</i>"), std::string::npos);
+    EXPECT_EQ(PageText("FunctionExample"), "如果(a<b)\n    s = \"<script>\"\n结束");
+    // No element came from the texts.
+    EXPECT_EQ(page.RunPageScript("String(document.getElementsByTagName('b').length + "
+                                 "document.getElementsByTagName('i').length)"),
+              "0");
+}
+
+TEST_F(LibraryGuiTest, TheTreeIsRefilledWhenTheCatalogueIsReplaced)
+{
+    const auto replacement = m_files / "api.json";
+    WriteBytes(replacement, R"json({"version":"2","api":[{"a_name":"新分类","data":[{"a_namespace":"新组",)json"
+                            R"json("data":[{"a_funName":"新函数","b_pram":"()","c_example":""}]}]}]})json");
+    CClassView& view = *m_library->ClassView();
+    view.SearchBox()->SetValue(wxString::FromUTF8("消息"));
+    view.OnSearch();
+    ASSERT_FALSE(view.Model().SearchResults().empty());
+    ASSERT_TRUE(g_ApiCatalog.Load(U16(replacement)));
+    wxGetApp().Shell().Events().Publish({ShellEventKind::CatalogReplaced, {}, false});
+    RunEventsFor(50ms);
+    EXPECT_TRUE(ItemNamed(u"新函数").IsOk());
+    EXPECT_FALSE(ItemNamed(u"消息框").IsOk());
+    EXPECT_TRUE(view.Model().SearchResults().empty());
+    EXPECT_EQ(view.Tree()->GetItemText(ItemNamed(u"新组")), wxString::FromUTF8("新组"));
+}
+
+TEST_F(LibraryGuiTest, TheSearchBoxWalksTheMatchesWithEnter)
+{
+    CClassView& view = *m_library->ClassView();
+    view.SearchBox()->SetValue(wxString::FromUTF8("文本"));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        view.OnSearch();
+        RunEventsFor(50ms);
+        shown.push_back(view.Tree()->GetItemText(view.Tree()->GetSelection()).utf8_string());
+    }
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "发送文本消息");
+    EXPECT_EQ(shown[1], "文本");
+    EXPECT_NE(shown[2], shown[1]);
+}
+
+TEST_F(LibraryGuiTest, ADoubleClickedDefaultInterfaceIsInsertedIntoTheEntryFile)
+{
+    const auto entry = m_files / "入口.t";
+    WriteBytes(entry, "// 入口文件\n");
+    g_testProject.entryFile = U16(entry);
+    CLumivaretView* view = Open(entry);
+    ASSERT_NE(view, nullptr);
+    // A double click on a catalogue function does nothing; on a default
+    // interface it inserts the interface at the caret.
+    wxTreeCtrl& tree = *m_library->ClassView()->Tree();
+    const auto doubleClick = [&](const std::u16string& name) {
+        wxTreeEvent event(wxEVT_TREE_ITEM_ACTIVATED, &tree, ItemNamed(name));
+        tree.GetEventHandler()->ProcessEvent(event);
+        RunEventsFor(100ms);
+    };
+    doubleClick(u"消息框");
+    EXPECT_EQ(view->Editor()->GetBytes(), "// 入口文件\n");
+    doubleClick(u"入口");
+    EXPECT_NE(view->Editor()->GetBytes().find("功能 入口"), std::string::npos) << view->Editor()->GetBytes();
+    // Without an entry file nothing happens.
+    g_testProject.entryFile.clear();
+    const std::string before = view->Editor()->GetBytes();
+    doubleClick(u"入口");
+    EXPECT_EQ(view->Editor()->GetBytes(), before);
+}
+
+TEST_F(LibraryGuiTest, FindAndReplaceAcrossTwoOpenDocuments)
+{
+    const auto first = m_files / "a.t";
+    const auto second = m_files / "b.t";
+    WriteBytes(first, "var a = 1\nvar b = a\n");
+    WriteBytes(second, "x = var\n");
+    CLumivaretView* firstView = Open(first);
+    CLumivaretView* secondView = Open(second);
+    ASSERT_NE(firstView, nullptr);
+    ASSERT_NE(secondView, nullptr);
+    CDiaTViewFind& dialog = FindDialog();
+    ASSERT_TRUE(dialog.IsShown());
+    ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("var");
+    ControlOf<wxComboBox>(dialog, kReplaceTextId).SetValue(wxString::FromUTF8("变量"));
+    ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(1);
+
+    dialog.Press(kFindNextId);
+    RunEventsFor(100ms);
+    ASSERT_EQ(dialog.Presenter().Results().size(), 3u);
+
+    dialog.Press(kReplaceAllId);
+    RunEventsFor(100ms);
+    EXPECT_EQ(firstView->Editor()->GetBytes(), "变量 a = 1\n变量 b = a\n");
+    EXPECT_EQ(secondView->Editor()->GetBytes(), "x = 变量\n");
+    // The texts are remembered in the settings and offered again.
+    EXPECT_EQ(ControlOf<wxComboBox>(dialog, kFindTextId).GetString(0), "var");
+    EXPECT_EQ(ControlOf<wxComboBox>(dialog, kReplaceTextId).GetString(0), wxString::FromUTF8("变量"));
+
+    dialog.Press(kFindExitId);
+    EXPECT_FALSE(dialog.IsShown());
+}
+
+TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
+{
+    WriteBytes(m_files / "main.t", "var total = 0\n");
+    WriteBytes(m_files / "data.xml", "<total/>\n");
+    WriteBytes(m_files / "notes.txt", "total\n");
+    g_project = {U16(m_files.path())};
+    CLumivaretView* view = Open(m_files / "main.t");
+    ASSERT_NE(view, nullptr);
+    CDiaTViewFind& dialog = FindDialog();
+    ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("total");
+    ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
+    dialog.Press(kFindAllId);
+    CKXListCtrl* list = m_frame->OutputPane()->FindList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return list->RowCount() >= 2; }));
+    std::vector<std::string> rows;
+    for (const std::u16string& row : list->Rows()) {
+        std::string text;
+        WideToUtf8(row, text);
+        rows.push_back(text);
+    }
+    const std::string folder = m_files.path().string();
+    // The frame formats the rows from the hits' line texts as they are,
+    // line ends included.
+    EXPECT_EQ(rows, (std::vector<std::string>{"行号:( 1 ) -- var total = 0\n -- " + folder + "/main.t",
+                                              "行号:( 1 ) -- total/>\n -- " + folder + "/data.xml"}));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
+            << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
+            << " " << message.ToStdString(wxConvUTF8);
+    });
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display for the GUI tests\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}

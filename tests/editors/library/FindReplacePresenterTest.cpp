@@ -1,0 +1,480 @@
+// The find and replace dialog's logic over in-memory documents: the four
+// buttons in the three scopes, the step through the results, the options,
+// and the remembered texts in the settings.
+
+#include "editors/find/FindReplacePresenter.h"
+
+#include "support/SupportTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::WriteBytes;
+
+char fold(char byte)
+{
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
+bool isWordByte(char byte)
+{
+    const auto unit = static_cast<unsigned char>(byte);
+    return std::isalnum(unit) || byte == '_' || unit >= 0x80;
+}
+
+// A script document held in memory, searching the way the editor does:
+// ASCII letter case folded without match case, word bytes around a
+// whole-word hit refused.
+class MemoryDocument final : public IFindDocument {
+public:
+    MemoryDocument(std::string path, std::string text) : path(std::move(path)), text(std::move(text)) {}
+
+    std::string Path() const override { return path; }
+
+    int64_t find(const std::string& pattern, int flags, int64_t from) const
+    {
+        const bool matchCase = flags & kFindMatchCase;
+        for (std::size_t at = static_cast<std::size_t>(from); at + pattern.size() <= text.size(); ++at) {
+            bool equal = true;
+            for (std::size_t i = 0; i < pattern.size() && equal; ++i)
+                equal = matchCase ? text[at + i] == pattern[i] : fold(text[at + i]) == fold(pattern[i]);
+            if (!equal)
+                continue;
+            if ((flags & kFindWholeWord) &&
+                ((at > 0 && isWordByte(text[at - 1])) ||
+                 (at + pattern.size() < text.size() && isWordByte(text[at + pattern.size()]))))
+                continue;
+            return static_cast<int64_t>(at);
+        }
+        return -1;
+    }
+
+    bool FindText(const std::string& pattern, int flags, std::vector<FindResult>& results) override
+    {
+        int64_t from = 0;
+        for (int64_t at = find(pattern, flags, from); at >= 0; at = find(pattern, flags, from)) {
+            const auto position = static_cast<std::size_t>(at);
+            const std::size_t lineStart = text.rfind('\n', position) == std::string::npos ? 0 : text.rfind('\n', position) + 1;
+            const std::size_t lineEnd = std::min(text.find('\n', position), text.size() - 1) + 1;
+            if (lineEnd - lineStart >= 1024)
+                return false;
+            const auto line = std::count(text.begin(), text.begin() + at, '\n');
+            results.push_back({path, text.substr(lineStart, lineEnd - lineStart), line, at,
+                               at + static_cast<int64_t>(pattern.size())});
+            from = at + static_cast<int64_t>(pattern.size());
+        }
+        return true;
+    }
+
+    bool FindNextForReplace(const std::string& pattern, const std::string& replacement, int flags) override
+    {
+        if (SelectionCountsAsText(selectedText(), pattern, flags & kFindMatchCase))
+            replaceSelection(replacement);
+        const int64_t at = find(pattern, flags, caret);
+        if (at < 0) {
+            selection = {0, 0};
+            caret = 0;
+            ++notFoundMessages;
+            return false;
+        }
+        selection = {at, at + static_cast<int64_t>(pattern.size())};
+        caret = selection.second;
+        return true;
+    }
+
+    int ReplaceAll(const std::string& pattern, const std::string& replacement, int flags) override
+    {
+        if (pattern.empty() || pattern == replacement)
+            return 0;
+        int replaced = 0;
+        for (int64_t at = find(pattern, flags, 0); at >= 0; at = find(pattern, flags, caret)) {
+            selection = {at, at + static_cast<int64_t>(pattern.size())};
+            replaceSelection(replacement);
+            ++replaced;
+        }
+        ++replaceAllCalls;
+        return replaced;
+    }
+
+    void GoToLine(int line) override { lines.push_back(line); }
+    void SetSelection(int64_t start, int64_t end) override
+    {
+        selection = {start, end};
+        caret = end;
+    }
+
+    std::string selectedText() const
+    {
+        return text.substr(static_cast<std::size_t>(selection.first),
+                           static_cast<std::size_t>(selection.second - selection.first));
+    }
+
+    void replaceSelection(const std::string& replacement)
+    {
+        text.replace(static_cast<std::size_t>(selection.first),
+                     static_cast<std::size_t>(selection.second - selection.first), replacement);
+        caret = selection.first + static_cast<int64_t>(replacement.size());
+        selection = {caret, caret};
+    }
+
+    std::string path;
+    std::string text;
+    std::pair<int64_t, int64_t> selection{0, 0};
+    int64_t caret = 0;
+    std::vector<int> lines;
+    int notFoundMessages = 0;
+    int replaceAllCalls = 0;
+};
+
+class FakeFindHost final : public IFindHost {
+public:
+    bool HasActiveView() override { return anyView; }
+    IFindDocument* ActiveScriptDocument() override { return active; }
+    std::vector<IFindDocument*> OpenScriptDocuments() override
+    {
+        std::vector<IFindDocument*> open;
+        for (const auto& document : documents)
+            open.push_back(document.get());
+        return open;
+    }
+    IFindDocument* ActivateScriptDocument(const std::string& path) override
+    {
+        activated.push_back(path);
+        for (const auto& document : documents) {
+            if (document->path == path)
+                return active = document.get();
+        }
+        // The file opens from disk in a new editor.
+        const std::string contents = supporttest::ReadBytes(path);
+        documents.push_back(std::make_unique<MemoryDocument>(path, contents));
+        return active = documents.back().get();
+    }
+    std::u16string ProjectSourceFolder() override { return sourceFolder; }
+    void ListResults(const std::vector<FindResult>& results) override { listed.push_back(results); }
+    FindSettingsAccess Settings() override
+    {
+        return {[this](std::u16string_view key) {
+                    const auto found = settings.find(std::u16string(key));
+                    return found == settings.end() ? std::u16string() : found->second;
+                },
+                [this](std::u16string_view key, std::u16string_view value) {
+                    settings[std::u16string(key)] = value;
+                    ++writes;
+                    return true;
+                }};
+    }
+
+    MemoryDocument& Open(std::string path, std::string text)
+    {
+        documents.push_back(std::make_unique<MemoryDocument>(std::move(path), std::move(text)));
+        active = documents.back().get();
+        anyView = true;
+        return *documents.back();
+    }
+
+    bool anyView = false;
+    MemoryDocument* active = nullptr;
+    std::vector<std::unique_ptr<MemoryDocument>> documents;
+    std::vector<std::string> activated;
+    std::u16string sourceFolder;
+    std::vector<std::vector<FindResult>> listed;
+    std::map<std::u16string, std::u16string> settings;
+    int writes = 0;
+};
+
+class FindReplaceTest : public testing::Test {
+protected:
+    FakeFindHost host;
+    FindReplacePresenter dialog{host};
+};
+
+TEST_F(FindReplaceTest, FindNextWalksTheDocumentInOrderAndWraps)
+{
+    MemoryDocument& document = host.Open("/p/a.t", "ab\nx ab\nab ab\n");
+    dialog.findText = u"ab";
+    std::vector<int64_t> starts;
+    for (int i = 0; i < 5; ++i) {
+        dialog.FindNext();
+        starts.push_back(document.selection.first);
+    }
+    EXPECT_EQ(starts, (std::vector<int64_t>{0, 5, 8, 11, 0}));
+    // The editor's lines are zero-based and handed on as they are.
+    EXPECT_EQ(document.lines, (std::vector<int>{0, 1, 2, 2, 0}));
+    EXPECT_EQ(host.settings[u"FoundNum"], u"1");
+    EXPECT_EQ(host.settings[u"Found[0]"], u"ab");
+}
+
+TEST_F(FindReplaceTest, ANewTextGoesOnFromTheIndexOfTheLastSearch)
+{
+    MemoryDocument& document = host.Open("/p/a.t", "ab ab ab\ncd cd cd cd cd\n");
+    dialog.findText = u"ab";
+    for (int i = 0; i < 3; ++i)
+        dialog.FindNext();
+    dialog.findText = u"cd";
+    dialog.FindNext();
+    // The fourth of five matches.
+    EXPECT_EQ(document.selection.first, 9 + 9);
+    EXPECT_EQ(dialog.ResultIndex(), 4u);
+}
+
+TEST_F(FindReplaceTest, MatchCaseAndWholeWordAreHandedToTheEditor)
+{
+    MemoryDocument& document = host.Open("/p/a.t", "Abc abc abcd");
+    dialog.findText = u"abc";
+    dialog.FindAll();
+    ASSERT_EQ(host.listed.size(), 1u);
+    EXPECT_EQ(host.listed[0].size(), 3u);
+    dialog.matchCase = true;
+    dialog.FindAll();
+    EXPECT_EQ(host.listed.back().size(), 2u);
+    dialog.wholeWord = true;
+    dialog.FindAll();
+    ASSERT_EQ(host.listed.back().size(), 1u);
+    EXPECT_EQ(host.listed.back()[0].start, 4);
+    (void)document;
+}
+
+TEST_F(FindReplaceTest, AChineseTextIsSearchedWithCaseWhateverTheOption)
+{
+    host.Open("/p/a.t", "变量A = 1\n");
+    dialog.findText = u"变量a";
+    dialog.FindAll();
+    EXPECT_TRUE(host.listed.empty());
+    dialog.findText = u"变量A";
+    dialog.FindAll();
+    ASSERT_EQ(host.listed.size(), 1u);
+}
+
+TEST_F(FindReplaceTest, EveryButtonDoesNothingWithAnEmptyText)
+{
+    MemoryDocument& document = host.Open("/p/a.t", "ab ab");
+    dialog.replaceText = u"x";
+    for (auto button : {&FindReplacePresenter::FindNext, &FindReplacePresenter::Replace,
+                        &FindReplacePresenter::ReplaceAllMatches, &FindReplacePresenter::FindAll}) {
+        for (const FindScope scope : {FindScope::CurrentDocument, FindScope::OpenDocuments, FindScope::Project}) {
+            dialog.scope = scope;
+            (dialog.*button)();
+        }
+    }
+    EXPECT_EQ(document.text, "ab ab");
+    EXPECT_TRUE(host.listed.empty());
+    EXPECT_EQ(host.writes, 0);
+}
+
+TEST_F(FindReplaceTest, TheCurrentDocumentScopeNeedsAScriptViewInFront)
+{
+    MemoryDocument& document = host.Open("/p/a.t", "ab ab");
+    host.active = nullptr; // a CSS, JavaScript or PHP view is in front
+    dialog.findText = u"ab";
+    dialog.replaceText = u"x";
+    dialog.FindNext();
+    dialog.Replace();
+    dialog.ReplaceAllMatches();
+    dialog.FindAll();
+    EXPECT_EQ(document.text, "ab ab");
+    EXPECT_TRUE(host.listed.empty());
+    EXPECT_EQ(host.writes, 0);
+    // The other scopes still search the open script documents.
+    dialog.scope = FindScope::OpenDocuments;
+    dialog.FindAll();
+    EXPECT_EQ(host.listed.size(), 1u);
+    // And without any view nothing happens at all.
+    host.anyView = false;
+    dialog.FindAll();
+    EXPECT_EQ(host.listed.size(), 1u);
+}
+
+TEST_F(FindReplaceTest, ReplaceReplacesTheSelectedHitAndSelectsTheNext)
+{
+    MemoryDocument& document = host.Open("/p/a.t", "ab ab ab");
+    dialog.findText = u"ab";
+    dialog.replaceText = u"xyz";
+    dialog.Replace(); // selects the first
+    EXPECT_EQ(document.selection, (std::pair<int64_t, int64_t>{0, 2}));
+    dialog.Replace(); // replaces it, selects the second
+    EXPECT_EQ(document.text, "xyz ab ab");
+    EXPECT_EQ(document.selection, (std::pair<int64_t, int64_t>{4, 6}));
+    dialog.Replace();
+    dialog.Replace();
+    EXPECT_EQ(document.text, "xyz xyz xyz");
+    EXPECT_EQ(document.notFoundMessages, 1);
+    EXPECT_EQ(host.settings[u"Replace[0]"], u"xyz");
+}
+
+TEST_F(FindReplaceTest, ReplaceAllAcrossTwoOpenDocuments)
+{
+    MemoryDocument& first = host.Open("/p/a.t", "var a\nvar b\n");
+    MemoryDocument& second = host.Open("/p/b.t", "x = var\n");
+    dialog.scope = FindScope::OpenDocuments;
+    dialog.findText = u"var";
+    dialog.replaceText = u"变量";
+    dialog.ReplaceAllMatches();
+    EXPECT_EQ(first.text, "变量 a\n变量 b\n");
+    EXPECT_EQ(second.text, "x = 变量\n");
+    EXPECT_EQ(host.settings[u"Found[0]"], u"var");
+    EXPECT_EQ(host.settings[u"Replace[0]"], u"变量");
+}
+
+TEST_F(FindReplaceTest, ReplaceInOpenDocumentsStepsToAHitAndReplacesThere)
+{
+    host.Open("/p/a.t", "one\n");
+    MemoryDocument& second = host.Open("/p/b.t", "x ab\n");
+    dialog.scope = FindScope::OpenDocuments;
+    dialog.findText = u"ab";
+    dialog.replaceText = u"cd";
+    dialog.Replace();
+    // The hit is shown (selected), and the replace step replaces it.
+    EXPECT_EQ(second.text, "x cd\n");
+    EXPECT_EQ(host.activated, (std::vector<std::string>{"/p/b.t"}));
+}
+
+TEST_F(FindReplaceTest, FindAllInTheProjectListsOpenDocumentsAndFilesOnDisk)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    WriteBytes(folder / "a.t", "Var x\n");     // open: searched in the editor
+    WriteBytes(folder / "b.t", "VAR y\nz\n");  // on disk
+    WriteBytes(folder / "c.xml", "<var/>\n");
+    WriteBytes(folder / "d.twin", "var\n");
+    WriteBytes(folder / "e.txt", "var\n");     // not a project file
+    host.sourceFolder = U16(folder.path());
+    host.Open(base + "a.t", "var x // edited\n");
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"var";
+    dialog.FindAll();
+    ASSERT_EQ(host.listed.size(), 1u);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const FindResult& hit : host.listed[0])
+        rows.emplace_back(hit.path.substr(base.size()), hit.lineText);
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{{"a.t", "var x // edited\n"},
+                                                                      {"b.t", "var y\n"},
+                                                                      // from the hit to the line end
+                                                                      {"c.xml", "var/>\n"},
+                                                                      {"d.twin", "var\n"}}));
+    // Nothing found still lists (an empty list) and remembers the text.
+    dialog.findText = u"nowhere";
+    dialog.FindAll();
+    EXPECT_EQ(host.listed.size(), 2u);
+    EXPECT_TRUE(host.listed[1].empty());
+    EXPECT_EQ(host.settings[u"Found[0]"], u"nowhere");
+}
+
+TEST_F(FindReplaceTest, FindNextInTheProjectShowsOnlyScriptFilesButCountsTheOthers)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    WriteBytes(folder / "a.t", "key\n");
+    WriteBytes(folder / "b.xml", "key\n");
+    host.sourceFolder = U16(folder.path());
+    host.anyView = true; // a view of another kind is in front
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"key";
+    dialog.FindNext();
+    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t"}));
+    dialog.FindNext(); // the ".xml" hit: nothing shown, the index moves on
+    EXPECT_EQ(host.activated.size(), 1u);
+    EXPECT_EQ(dialog.ResultIndex(), 2u);
+}
+
+TEST_F(FindReplaceTest, ReplaceAllInTheProjectOpensEachScriptFileOnce)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    WriteBytes(folder / "a.t", "old old\n");
+    WriteBytes(folder / "b.t", "\xEF\xBB\xBFold\n");
+    WriteBytes(folder / "c.xml", "old\n");
+    host.sourceFolder = U16(folder.path());
+    host.Open(base + "a.t", "old old\n");
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"old";
+    dialog.replaceText = u"new";
+    dialog.ReplaceAllMatches();
+    ASSERT_EQ(host.documents.size(), 2u);
+    EXPECT_EQ(host.documents[0]->text, "new new\n");
+    EXPECT_EQ(host.documents[0]->replaceAllCalls, 1);
+    EXPECT_EQ(host.documents[1]->path, base + "b.t");
+    EXPECT_EQ(host.documents[1]->replaceAllCalls, 1);
+    EXPECT_EQ(supporttest::ReadBytes(folder / "c.xml"), "old\n");
+}
+
+TEST_F(FindReplaceTest, ALineTooLongStopsTheCurrentDocumentsFind)
+{
+    host.Open("/p/a.t", "ab\n" + std::string(1100, 'x') + " ab\n");
+    dialog.findText = u"ab";
+    dialog.FindAll();
+    EXPECT_TRUE(host.listed.empty());
+    EXPECT_EQ(host.writes, 0);
+}
+
+TEST_F(FindReplaceTest, HistoryLoadsFromTheSettingsAndSwapsARepeatedText)
+{
+    host.settings = {{u"FoundNum", u"3"}, {u"Found[0]", u"one"}, {u"Found[1]", u""}, {u"Found[2]", u"three"},
+                     {u"ReplaceNum", u"1"}, {u"Replace[0]", u"r"}};
+    dialog.LoadHistory();
+    EXPECT_EQ(dialog.History().Found(), (std::vector<std::u16string>{u"one", u"", u"three"}));
+    EXPECT_EQ(dialog.History().Replaced(), (std::vector<std::u16string>{u"r"}));
+
+    host.Open("/p/a.t", "three");
+    dialog.findText = u"three";
+    dialog.replaceText = u"";
+    dialog.FindNext();
+    // The third entry swaps with the first; an empty replacement enters.
+    EXPECT_EQ(dialog.History().Found(), (std::vector<std::u16string>{u"three", u"", u"one"}));
+    EXPECT_EQ(dialog.History().Replaced(), (std::vector<std::u16string>{u"", u"r"}));
+    EXPECT_EQ(host.settings[u"Found[2]"], u"one");
+    EXPECT_EQ(host.settings[u"ReplaceNum"], u"2");
+    EXPECT_EQ(host.settings[u"Replace[0]"], u"");
+}
+
+TEST_F(FindReplaceTest, OnlyTheFirstFiveTextsAreWritten)
+{
+    host.Open("/p/a.t", "a b c d e f g");
+    for (const char16_t* text : {u"a", u"b", u"c", u"d", u"e", u"f", u"g"}) {
+        dialog.findText = text;
+        dialog.FindNext();
+    }
+    EXPECT_EQ(dialog.History().Found().size(), 7u);
+    EXPECT_EQ(host.settings[u"FoundNum"], u"5");
+    EXPECT_EQ(host.settings[u"Found[0]"], u"g");
+    EXPECT_EQ(host.settings[u"Found[4]"], u"c");
+    EXPECT_EQ(host.settings.count(u"Found[5]"), 0u);
+    // Showing the dialog again reads the five back.
+    dialog.OnShow(nullptr);
+    EXPECT_EQ(dialog.History().Found().size(), 5u);
+}
+
+TEST_F(FindReplaceTest, ADamagedCountReadsAsNoneOrIsCapped)
+{
+    host.settings = {{u"FoundNum", u"lots"}, {u"ReplaceNum", u"99999999999999999999"}};
+    dialog.LoadHistory();
+    EXPECT_TRUE(dialog.History().Found().empty());
+    EXPECT_EQ(dialog.History().Replaced().size(), kMaxFindHistoryRead);
+    host.settings = {{u"FoundNum", u"-2"}};
+    dialog.LoadHistory();
+    EXPECT_TRUE(dialog.History().Found().empty());
+}
+
+TEST_F(FindReplaceTest, ShowingTakesTheSelectionAsTheSearchText)
+{
+    dialog.findText = u"old";
+    const std::string selection = "变量";
+    dialog.OnShow(&selection);
+    EXPECT_EQ(dialog.findText, u"变量");
+    const std::string empty;
+    dialog.OnShow(&empty);
+    EXPECT_EQ(dialog.findText, u"");
+    dialog.findText = u"kept";
+    const std::string tooLong(1023, 'x');
+    dialog.OnShow(&tooLong);
+    EXPECT_EQ(dialog.findText, u"kept");
+    dialog.OnShow(nullptr); // no script view in front
+    EXPECT_EQ(dialog.findText, u"kept");
+}
+
+} // namespace

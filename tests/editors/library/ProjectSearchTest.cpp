@@ -1,0 +1,151 @@
+// The find dialog's rules without an editor: the search flags, the project
+// scope's files, the byte search of project files and the find row.
+
+#include "editors/find/ProjectSearch.h"
+
+#include "support/SupportTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using supporttest::TemporaryFolder;
+using supporttest::U16;
+using supporttest::WriteBytes;
+
+struct FlagCase {
+    const char16_t* text;
+    bool matchCase;
+    bool wholeWord;
+    int flags;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os)
+{
+    *os << "flags " << c.flags;
+}
+
+class SearchFlags : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(SearchFlags, FollowTheOptionsAndTheTextsCharacters)
+{
+    EXPECT_EQ(FindFlagsFor(GetParam().text, GetParam().matchCase, GetParam().wholeWord), GetParam().flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SearchFlags,
+                         testing::Values(FlagCase{u"abc", false, false, 0}, FlagCase{u"abc", true, false, kFindMatchCase},
+                                         FlagCase{u"abc", false, true, kFindWholeWord},
+                                         FlagCase{u"abc", true, true, kFindMatchCase | kFindWholeWord},
+                                         // A Chinese character always searches with case.
+                                         FlagCase{u"变量a", false, false, kFindMatchCase},
+                                         // U+00DF is the last character that does not.
+                                         FlagCase{u"\u00DF", false, false, 0},
+                                         FlagCase{u"\u00E0", false, false, kFindMatchCase}));
+
+struct WordCase {
+    const char* contents;
+    std::vector<int64_t> starts;
+};
+
+void PrintTo(const WordCase& c, std::ostream* os)
+{
+    *os << c.contents;
+}
+
+class WholeWordSearch : public testing::TestWithParam<WordCase> {};
+
+TEST_P(WholeWordSearch, FindsTheTextOnlyBetweenOtherByteClasses)
+{
+    std::vector<int64_t> starts;
+    for (const FindResult& hit : SearchProjectFileBytes("f.t", GetParam().contents, "ab", kFindWholeWord | kFindMatchCase))
+        starts.push_back(hit.start);
+    EXPECT_EQ(starts, GetParam().starts) << GetParam().contents;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeWordSearch,
+                         testing::Values(WordCase{"abc", {}}, WordCase{"_ab", {}}, WordCase{"(ab)", {1}},
+                                         WordCase{"ab+c", {0}}, WordCase{"x ab", {2}}, WordCase{"ab", {0}},
+                                         WordCase{"1ab", {}}, WordCase{"\xE4\xB8\xAD" "ab", {}},
+                                         WordCase{"ab\nab", {0, 3}}));
+
+TEST(ProjectSearch, WithoutMatchCaseComparesAndShowsLowerCase)
+{
+    const std::vector<FindResult> hits = SearchProjectFileBytes("/p/a.t", "Var A = 1\r\nvar b\n", "VAR", 0);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].lineText, "var a = 1\r\n");
+    EXPECT_EQ(hits[0].line, 0);
+    EXPECT_EQ(hits[0].start, 0);
+    EXPECT_EQ(hits[0].end, 3);
+    EXPECT_EQ(hits[1].lineText, "var b\n");
+    EXPECT_EQ(hits[1].line, 1);
+    EXPECT_EQ(hits[1].start, 11);
+    EXPECT_EQ(hits[1].path, "/p/a.t");
+    EXPECT_TRUE(SearchProjectFileBytes("a.t", "Var A", "VAR", kFindMatchCase).empty());
+}
+
+TEST(ProjectSearch, CountsOverlappingHitsAndTheLastLineWithoutBreak)
+{
+    const std::vector<FindResult> hits = SearchProjectFileBytes("a.t", "x\ny\naaa", "aa", kFindMatchCase);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].start, 4);
+    EXPECT_EQ(hits[1].start, 5);
+    EXPECT_EQ(hits[0].line, 2);
+    EXPECT_EQ(hits[0].lineText, "aaa");
+    EXPECT_EQ(hits[1].lineText, "aa");
+}
+
+TEST(ProjectSearch, OffsetsAfterAByteOrderMarkAreEditorPositions)
+{
+    const std::vector<FindResult> hits = SearchProjectFileBytes("a.t", "\xEF\xBB\xBF" "ab\nab", "ab", kFindMatchCase);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].start, 0);
+    EXPECT_EQ(hits[0].end, 2);
+    EXPECT_EQ(hits[1].start, 3);
+    EXPECT_EQ(hits[1].line, 1);
+    // The mark itself is never a hit.
+    EXPECT_TRUE(SearchProjectFileBytes("a.t", "\xEF\xBB\xBF", "\xEF\xBB", kFindMatchCase).empty());
+}
+
+TEST(ProjectSearch, ReadsReadOnlyFilesAndSkipsMissingOnes)
+{
+    TemporaryFolder folder;
+    const auto locked = folder / "locked.t";
+    WriteBytes(locked, "find me");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const std::vector<FindResult> hits
+        = SearchProjectFiles(kFindMatchCase, {(folder / "missing.t").string(), locked.string()}, "me");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].path, locked.string());
+    EXPECT_EQ(hits[0].start, 5);
+    // The file is still there as it was.
+    EXPECT_EQ(supporttest::ReadBytes(locked), "find me");
+}
+
+TEST(ProjectSearch, ProjectFilesAreTheScriptAndDataFilesOfTheSourceFolder)
+{
+    TemporaryFolder folder;
+    for (const char* name : {"a.t", "B.T", "c.XML", "d.twin", "e.txt", "f.tt", "g.t.bak"})
+        WriteBytes(folder / name, "x");
+    std::filesystem::create_directory(folder / "sub");
+    WriteBytes(folder / "sub" / "h.t", "x");
+    std::filesystem::create_directory(folder / "dir.t");
+    const std::vector<std::u16string> files = CollectProjectSearchFiles(U16(folder.path()));
+    const std::u16string base = U16(folder.path()) + u"/";
+    EXPECT_EQ(files, (std::vector<std::u16string>{base + u"B.T", base + u"a.t", base + u"c.XML", base + u"d.twin"}));
+    EXPECT_TRUE(CollectProjectSearchFiles(u"").empty());
+    EXPECT_TRUE(CollectProjectSearchFiles(U16(folder / "none")).empty());
+}
+
+TEST(ProjectSearch, HitsReachTheFrameWithTheirPathLineAndRange)
+{
+    const ReferenceHit hit = ToReferenceHit({"/p/中.t", "变量 x\n", 6, 10, 16});
+    EXPECT_EQ(hit.path, u"/p/中.t");
+    EXPECT_EQ(hit.lineText, "变量 x\n");
+    EXPECT_EQ(hit.line, 6);
+    EXPECT_EQ(hit.start, 10);
+    EXPECT_EQ(hit.end, 16);
+}
+
+} // namespace
