@@ -39,6 +39,59 @@ ProjectTreeCommands::ProjectTreeCommands(ProjectTree& tree, IProjectPrompts& pro
 {
 }
 
+TreeCommandOutcome ProjectTreeCommands::Run(int commandId)
+{
+    IProjectTreeHost& host = m_tree.Host();
+    const ProjectState state = m_tree.Project();
+    const TreeNodeId node = m_tree.ContextItem();
+    switch (commandId) {
+    case ID_TREE_BUILD:
+    case ID_TREE_COMPILE:
+    case ID_TREE_CLEAN:
+    case ID_TREE_DEBUG:
+    case kNewProjectCommand:
+    case kOpenProjectCommand:
+        host.RunCommand(commandId);
+        break;
+    case ID_TREE_NEW_FILE: OnNewSourceFile(); break;
+    case ID_TREE_IMPORT_FILE: OnImportSourceFile(); break;
+    case ID_TREE_OPEN_SOURCE_FOLDER:
+    case ID_TREE_OPEN_MODULE_FOLDER:
+        host.OpenWithDesktop(state.SourceDir);
+        break;
+    case ID_TREE_REFRESH: m_tree.FillProjectTree(); break;
+    case ID_TREE_PROJECT_PROPERTIES:
+        host.ShowProjectProperties(state.ProjectName, state.ProjectFile);
+        host.ShowPropertiesPane();
+        break;
+    case ID_TREE_OPEN_FILE:
+        if (node != kNoNode)
+            host.OpenScriptFile(m_tree.GetItemPath(node));
+        break;
+    case ID_TREE_FILE_PROPERTIES:
+        if (node != kNoNode) {
+            host.ShowPropertiesPane();
+            host.ShowFileProperties(m_tree.Model().Node(node).text, m_tree.GetItemPath(node));
+        }
+        break;
+    case ID_TREE_OPEN_RESOURCE_FOLDER: host.OpenWithDesktop(JoinPath(state.SourceDir, kResourceFolderName)); break;
+    case ID_TREE_OPEN_RESOURCE: OnOpenResource(); break;
+    case ID_TREE_DELETE_FILE: OnDeleteFile(); break;
+    case ID_TREE_RENAME_FILE: return node != kNoNode ? TreeCommandOutcome::StartLabelEdit : TreeCommandOutcome::Done;
+    case ID_TREE_INSERT_RESOURCE: OnInsertResource(); break;
+    case ID_TREE_DELETE_RESOURCE: OnDeleteResource(); break;
+    case ID_TREE_RENAME_RESOURCE: return OnRenameResource() ? TreeCommandOutcome::StartLabelEdit : TreeCommandOutcome::Done;
+    case ID_TREE_IMPORT_MODULE: OnImportTll(); break;
+    case ID_TREE_DELETE_MODULE: OnDeleteTll(); break;
+    case ID_TREE_REFRESH_MODULES: OnRefreshTll(); break;
+    case ID_TREE_SHOW_MODULE_DESCRIPTION:
+        return node != kNoNode ? TreeCommandOutcome::ShowModuleDescription : TreeCommandOutcome::Done;
+    default:
+        return TreeCommandOutcome::NotATreeCommand;
+    }
+    return TreeCommandOutcome::Done;
+}
+
 bool ProjectTreeCommands::IsEnabled(int commandId, bool busy) const
 {
     const TreeMenuFlags& flags = m_tree.MenuFlags();

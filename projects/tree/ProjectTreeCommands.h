@@ -38,11 +38,24 @@ enum TreeCommandId : int {
     ID_TREE_REFRESH_MODULES = 33088,
     ID_TREE_OPEN_MODULE_FOLDER = 33089,
     ID_TREE_SHOW_MODULE_DESCRIPTION = 33092,
+    kNewProjectCommand = 57600,  // the application's own new-project command
+    kOpenProjectCommand = 57601, // and open-project command
+};
+
+// What the window does itself when Run answers it.
+enum class TreeCommandOutcome {
+    Done,                  // handled (or nothing to do)
+    StartLabelEdit,        // edit the context node's label
+    ShowModuleDescription, // show ModuleDescription() read-only
+    NotATreeCommand,
 };
 
 class ProjectTreeCommands {
 public:
     ProjectTreeCommands(ProjectTree& tree, IProjectPrompts& prompts);
+
+    // Every command of the tree's menus by its id.
+    TreeCommandOutcome Run(int commandId);
 
     // The update rules of the menus (busy: a build or upload runs).
     bool IsEnabled(int commandId, bool busy) const;

@@ -32,6 +32,10 @@ public:
     // The new-file dialog in the folder; the created file's name ("x.t"),
     // empty when cancelled.
     virtual std::u16string NewSourceFileIn(std::u16string_view folder) = 0;
+    // Runs a command of the IDE by its id (build, compile, clean, debug,
+    // new and open project).
+    virtual void RunCommand(int commandId) = 0;
+    virtual void ShowPropertiesPane() = 0;
     // The target cloud application's name ("" when none was chosen).
     virtual std::u16string CloudAppName() const = 0;
 };

@@ -267,3 +267,29 @@ TEST_F(ProjectTreeCommandsTest, RefreshModulesRebuildsTheFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProjectTreeCommandsTest, MenuCommandsThatForwardOrOpen)
+{
+    Select(u"b.t");
+    EXPECT_EQ(commands.Run(ID_TREE_OPEN_FILE), TreeCommandOutcome::Done);
+    EXPECT_EQ(commands.Run(ID_TREE_FILE_PROPERTIES), TreeCommandOutcome::Done);
+    EXPECT_EQ(commands.Run(ID_TREE_RENAME_FILE), TreeCommandOutcome::StartLabelEdit);
+    EXPECT_EQ(commands.Run(ID_TREE_BUILD), TreeCommandOutcome::Done);
+    EXPECT_EQ(commands.Run(ID_TREE_OPEN_RESOURCE_FOLDER), TreeCommandOutcome::Done);
+    EXPECT_EQ(commands.Run(12345), TreeCommandOutcome::NotATreeCommand);
+    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{
+                                  u"open:" + Path("demo/b.t"),
+                                  u"properties-pane",
+                                  u"file:b.t|" + Path("demo/b.t"),
+                                  u"command:4",
+                                  u"desktop:" + Path("demo/资源"),
+                              }));
+    Select(u"main.png");
+    EXPECT_EQ(commands.Run(ID_TREE_RENAME_RESOURCE), TreeCommandOutcome::Done);
+    tree.SetContextItem(kNoNode);
+    EXPECT_EQ(commands.Run(ID_TREE_SHOW_MODULE_DESCRIPTION), TreeCommandOutcome::Done);
+}
+
+} // namespace

@@ -111,6 +111,8 @@ public:
         calls.push_back(u"new-file:" + std::u16string(folder));
         return newFileName;
     }
+    void RunCommand(int id) override { calls.push_back(u"command:" + std::u16string(1, static_cast<char16_t>(u'0' + id % 10))); }
+    void ShowPropertiesPane() override { calls.push_back(u"properties-pane"); }
     std::u16string CloudAppName() const override { return cloudApp; }
 
     std::vector<std::u16string> calls;
