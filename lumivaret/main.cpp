@@ -3,6 +3,8 @@
 
 #include "shell/ui/LumivaretApp.h"
 
+#include "ProjectCodeAssistance.h"
+
 #include "editors/feature/EditorsFeature.h"
 #include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
@@ -38,13 +40,22 @@ class LumivaretProgram final : public CLumivaretApp {
 public:
     LumivaretProgram()
     {
-        AddFeature(std::make_unique<EditorsFeature>());
+        auto editors = std::make_unique<EditorsFeature>();
         auto projects = std::make_unique<ProjectsFeature>(
             std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        // The project tree feeds and reads code assistance's tables and
+        // drives the script editor.
+        m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
+        projects->SetCodeAssistance(m_codeAssistance.get(),
+                                    MakeEditorLinks([this]() -> IShell& { return Shell(); }, *editors));
         auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
+        AddFeature(std::move(editors));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
     }
+
+private:
+    std::unique_ptr<ProjectCodeAssistance> m_codeAssistance;
 };
 
 wxIMPLEMENT_APP(LumivaretProgram);

@@ -70,6 +70,8 @@ void ProjectProperties::ShowFileProperties(std::u16string_view fileName, std::u1
     basic.properties.push_back({u"文件名", std::u16string(fileName), u"当前源文件的名称", !entryFile, !entryFile, false});
     basic.properties.push_back({u"完整路径", std::u16string(path), u"文件的完整路径", false, false, false});
     m_groups = {std::move(basic)};
+    if (m_changed)
+        m_changed();
 }
 
 void ProjectProperties::ShowProjectProperties(std::u16string_view projectName, std::u16string_view projectFile)
@@ -93,6 +95,8 @@ void ProjectProperties::ShowProjectProperties(std::u16string_view projectName, s
     for (const auto& row : kVersionRows)
         info.properties.push_back({std::u16string(row.label), m_versionInfo.*row.field, std::u16string(row.description), true, true, false});
     m_groups = {std::move(basic), std::move(project), std::move(info)};
+    if (m_changed)
+        m_changed();
 }
 
 void ProjectProperties::RebuildProject()

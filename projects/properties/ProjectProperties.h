@@ -52,6 +52,9 @@ public:
     };
     ProjectProperties(Environment environment, VersionInformation versionInfo);
 
+    // Called whenever the grid's content was rebuilt (the window redraws).
+    void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
+
     void ShowFileProperties(std::u16string_view fileName, std::u16string_view path);
     void ShowProjectProperties(std::u16string_view projectName, std::u16string_view projectFile);
     // An edit of the property with that label (old and new value).
@@ -79,4 +82,5 @@ private:
     ShownKind m_shownKind = ShownKind::Nothing;
     std::u16string m_shownPath;
     std::vector<GridGroup> m_groups;
+    std::function<void()> m_changed;
 };
