@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,8 +106,12 @@ TllInfoReadResult ParseTllInfo(std::string_view bytes)
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors) || !root.isObject())
-        return result;
+    try {
+        if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors) || !root.isObject())
+            return result;
+    } catch (const std::exception&) {
+        return result; // jsoncpp throws for nesting deeper than its stack limit
+    }
     result.status = TllInfoReadStatus::Loaded;
     const Json::Value& fileDesc = root["fileDesc"];
     if (!fileDesc.isNull()) {

@@ -12,7 +12,8 @@
 // that cannot be read or parsed is first moved aside to ".tllinfo.bak" (or
 // ".tllinfo.bak2", ... when that exists), so no text is ever lost.
 // Reading skips a leading byte-order mark; a member that is not a string
-// counts as empty text.
+// counts as empty text. Text that is not such JSON (also JSON nested too
+// deeply to read) is Unparsable; reading never throws.
 
 #include <map>
 #include <string>

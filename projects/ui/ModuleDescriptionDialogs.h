@@ -21,7 +21,7 @@ inline constexpr int kDescription = 1228;
 inline constexpr int kParameters = 1221;
 inline constexpr int kExample = 1216;
 inline constexpr int kSave = 1;
-inline constexpr int kModuleDescription = 33093;
+inline constexpr int kModuleDescription = 1093; // "TLL模块说明" (wx ids stay below 0x7FFF)
 inline constexpr int kFileDescText = 1233;
 } // namespace tllids
 

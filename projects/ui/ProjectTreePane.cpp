@@ -204,12 +204,12 @@ wxMenu* ProjectTreePane::BuildMenu(int menuId) const
             menu->AppendSeparator();
         } else if (entry.id == -1) {
             auto* add = new wxMenu;
-            add->Append(ID_TREE_NEW_FILE, wxString::FromUTF8("新建文件(&N)"));
-            add->Append(ID_TREE_IMPORT_FILE, wxString::FromUTF8("现有文件(&E)"));
+            add->Append(MenuItemId(ID_TREE_NEW_FILE), wxString::FromUTF8("新建文件(&N)"));
+            add->Append(MenuItemId(ID_TREE_IMPORT_FILE), wxString::FromUTF8("现有文件(&E)"));
             menu->AppendSubMenu(add, wxString::FromUTF8(entry.text));
         } else {
-            menu->Append(entry.id, wxString::FromUTF8(entry.text));
-            menu->Enable(entry.id, m_commands.IsEnabled(entry.id, busy));
+            menu->Append(MenuItemId(entry.id), wxString::FromUTF8(entry.text));
+            menu->Enable(MenuItemId(entry.id), m_commands.IsEnabled(entry.id, busy));
         }
     }
     return menu;
@@ -229,7 +229,7 @@ void ProjectTreePane::OnItemMenu(wxTreeEvent& event)
 
 void ProjectTreePane::OnMenuCommand(wxCommandEvent& event)
 {
-    RunCommand(event.GetId());
+    RunCommand(event.GetId() + kMenuIdOffset);
 }
 
 void ProjectTreePane::RunCommand(int commandId)

@@ -36,6 +36,10 @@ public:
     void RunCommand(int commandId);
     // The menu the pane shows for a node (its commands and their states).
     wxMenu* BuildMenu(int menuId) const;
+    // wx keeps menu item ids below 0x7FFF: the items carry the command id
+    // less this offset.
+    static constexpr int kMenuIdOffset = 32000;
+    static int MenuItemId(int commandId) { return commandId - kMenuIdOffset; }
 
 private:
     TreeNodeId NodeOf(const wxTreeItemId& item) const;

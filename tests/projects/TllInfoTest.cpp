@@ -62,6 +62,9 @@ TEST(TllInfoFileTest, OddShapesReadAsEmptyTextsOrFail)
     EXPECT_EQ(odd.data.functions.at(u"f").second, u"");
     for (std::string_view bad : {"", "[1,2]", "{\"fileDesc\":", "\xFF\xFE"})
         EXPECT_EQ(ParseTllInfo(bad).status, TllInfoReadStatus::Unparsable) << bad;
+    // Nesting beyond the JSON reader's depth limit is refused, not thrown.
+    const std::string deep = "{\"tlldesc\":" + std::string(5000, '[');
+    EXPECT_EQ(ParseTllInfo(deep).status, TllInfoReadStatus::Unparsable);
 }
 
 class TllInfoFileOnDisk : public ProjectFixture {};
