@@ -27,36 +27,6 @@ std::string Utf8(std::u16string_view text)
     return out;
 }
 
-std::u16string Wide(const wxString& text)
-{
-    std::u16string out;
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    Utf8ToWide(out, std::string_view(utf8.data(), utf8.length()));
-    return out;
-}
-
-wxString ToWx(std::u16string_view text)
-{
-    const std::string utf8 = Utf8(text);
-    return wxString::FromUTF8(utf8.data(), utf8.size());
-}
-
-wxDocument* FindDocument(std::u16string_view path)
-{
-    wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!manager)
-        return nullptr;
-    for (wxDocument* document : manager->GetDocumentsVector())
-        if (Wide(document->GetFilename()) == path)
-            return document;
-    return nullptr;
-}
-
-CLumivaretView* ScriptViewOf(wxDocument* document)
-{
-    return document ? dynamic_cast<CLumivaretView*>(document->GetFirstView()) : nullptr;
-}
-
 CLumivaretView* ActiveScriptView()
 {
     wxDocManager* manager = wxDocManager::GetDocumentManager();
@@ -135,36 +105,9 @@ std::vector<std::u16string> ProjectCodeAssistance::DefaultInterfaces() const
     return names;
 }
 
-EditorLinks MakeEditorLinks(std::function<IShell&()> shell, EditorsFeature& editors)
+EditorLinks MakeEditorLinks(EditorsFeature& editors)
 {
     EditorLinks links;
-    links.goToLine = [shell](std::u16string_view path, int line, std::u16string_view word) {
-        CLumivaretView* view = ScriptViewOf(FindDocument(path));
-        if (!view) {
-            shell().OpenDocument(DocumentKind::Script, path);
-            view = ScriptViewOf(FindDocument(path));
-        }
-        if (!view)
-            return false;
-        view->Activate(true);
-        view->GoToLineAndSelect(line, Utf8(word));
-        return true;
-    };
-    links.renameOpenDocument = [](std::u16string_view oldPath, std::u16string_view newPath) {
-        if (wxDocument* document = FindDocument(oldPath)) {
-            document->SetFilename(ToWx(newPath), true);
-            const std::u16string name(newPath.substr(newPath.rfind(u'/') + 1));
-            document->SetTitle(ToWx(name));
-            document->UpdateAllViews();
-        }
-    };
-    links.closeDocumentsOfFile = [](std::u16string_view path) {
-        while (wxDocument* document = FindDocument(path)) {
-            document->Modify(false);
-            if (!document->DeleteAllViews())
-                break;
-        }
-    };
     links.activeScriptFunctions = [&editors]() {
         std::vector<TreeSymbol> functions;
         CLumivaretView* view = ActiveScriptView();

@@ -27,6 +27,6 @@ private:
     EditorsFeature& m_editors;
 };
 
-// The script editor's services for the project tree and the properties
-// pane, over the application's document manager.
-EditorLinks MakeEditorLinks(std::function<IShell&()> shell, EditorsFeature& editors);
+// The active script editor's functions and caret for the properties pane's
+// function list.
+EditorLinks MakeEditorLinks(EditorsFeature& editors);

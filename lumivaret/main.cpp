@@ -47,8 +47,7 @@ public:
         // drives the script editor.
         m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
         projects->SetCodeAssistance(m_codeAssistance.get(),
-                                    MakeEditorLinks([this]() -> IShell& { return Shell(); }, *editors));
-        auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
+        projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
         AddFeature(std::move(editors));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));

@@ -21,6 +21,7 @@ void ProjectTreeShellHost::ShowFileProperties(std::u16string_view fileName, std:
 void ProjectTreeShellHost::ShowFunctionDescription(std::u16string_view owner, std::u16string_view name,
                                                    const FunctionDescriptionParts& parts)
 {
+    m_shell.ShowFunctionDescriptionPane();
     if (showDescription)
         showDescription(owner, name, parts);
 }
@@ -32,7 +33,10 @@ void ProjectTreeShellHost::OpenScriptFile(std::u16string_view path)
 
 bool ProjectTreeShellHost::GoToLineAndSelect(std::u16string_view path, int line, std::u16string_view word)
 {
-    return m_links.goToLine && m_links.goToLine(path, line, word);
+    if (!m_shell.ActivateScriptView(path) || !m_links.goToLineInActive)
+        return false;
+    m_links.goToLineInActive(line, word);
+    return true;
 }
 
 void ProjectTreeShellHost::OpenWithDesktop(std::u16string_view path)
@@ -43,20 +47,18 @@ void ProjectTreeShellHost::OpenWithDesktop(std::u16string_view path)
 
 void ProjectTreeShellHost::GoToEntryFileFunction(std::u16string_view name)
 {
-    if (m_links.goToEntryFileFunction)
-        m_links.goToEntryFileFunction(name);
+    m_shell.GoToEntryFileFunction(name);
 }
 
 void ProjectTreeShellHost::RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath)
 {
-    if (m_links.renameOpenDocument)
-        m_links.renameOpenDocument(oldPath, newPath);
+    m_shell.RenameOpenDocument(oldPath, newPath);
 }
 
 void ProjectTreeShellHost::CloseDocumentsOfFile(std::u16string_view path)
 {
-    if (m_links.closeDocumentsOfFile)
-        m_links.closeDocumentsOfFile(path);
+    m_shell.CloseDocumentsOfFile(path);
+    m_shell.RemoveNavigationEntries(path);
 }
 
 void ProjectTreeShellHost::SaveAllDocuments()

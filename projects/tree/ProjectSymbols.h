@@ -42,17 +42,9 @@ public:
 // What the IDE's editors offer the project tree and the properties pane
 // (the program wires them from the script editor).
 struct EditorLinks {
-    // Activates the file's editor and selects word on the line; false when
-    // no editor could be activated.
-    std::function<bool(std::u16string_view path, int line, std::u16string_view word)> goToLine;
-    std::function<void(std::u16string_view oldPath, std::u16string_view newPath)> renameOpenDocument;
-    std::function<void(std::u16string_view path)> closeDocumentsOfFile;
     // The functions (exports included) of the active script editor's file;
     // empty when another kind of view is active.
     std::function<std::vector<TreeSymbol>()> activeScriptFunctions;
     // Goes to the line in the active script editor and selects the word.
     std::function<void(int line, std::u16string_view word)> goToLineInActive;
-    // The entry file's function of that name, or the interface's source
-    // inserted into the entry file.
-    std::function<void(std::u16string_view name)> goToEntryFileFunction;
 };
