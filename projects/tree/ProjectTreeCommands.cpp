@@ -27,6 +27,18 @@ std::u16string FolderOf(std::u16string_view path)
     return std::u16string(slash == std::u16string_view::npos ? std::u16string_view{} : path.substr(0, slash));
 }
 
+// A new name stays one entry of its folder: no separator, no control
+// character, not "." or "..".
+bool IsPlainName(std::u16string_view name)
+{
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    for (char16_t c : name)
+        if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 bool IsProtectedResource(std::u16string_view name)
 {
     return support::equalsIgnoringCase(TrimWhiteSpace(name), kProtectedResource);
@@ -383,6 +395,10 @@ bool ProjectTreeCommands::RenameFileNode(TreeNodeId node, std::u16string_view ol
     const bool isSource = model.Node(node).kind == ProjectNodeKind::SourceFile;
     if (isSource && !EndsWith(newText, u".t"))
         return false;
+    if (!IsPlainName(newText)) {
+        m_prompts.ShowMessage(u"重命名 " + std::u16string(oldText) + u" 失败!");
+        return false;
+    }
     const std::u16string oldPath = m_tree.GetItemPath(node);
     const std::u16string newPath = JoinPath(FolderOf(oldPath), newText);
     if (PathExists(newPath)) {
@@ -406,6 +422,10 @@ bool ProjectTreeCommands::RenameFileNode(TreeNodeId node, std::u16string_view ol
 bool ProjectTreeCommands::RenameFolderNode(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText)
 {
     auto& model = m_tree.Model();
+    if (!IsPlainName(newText)) {
+        m_prompts.ShowMessage(u"重命名 " + std::u16string(oldText) + u" 失败!");
+        return false;
+    }
     const std::u16string oldPath = m_tree.GetItemPath(node);
     const std::u16string newPath = JoinPath(FolderOf(oldPath), newText);
     if (PathExists(newPath)) {
@@ -447,6 +467,10 @@ bool ProjectTreeCommands::RenameSourceFile(std::u16string_view oldPath, std::u16
 {
     if (!EndsWith(newName, u".t"))
         return false;
+    if (!IsPlainName(newName)) {
+        m_prompts.ShowMessage(u"重命名 " + FileNameOf(oldPath) + u" 失败!");
+        return false;
+    }
     const std::u16string newPath = JoinPath(FolderOf(oldPath), newName);
     if (PathExists(newPath)) {
         m_prompts.ShowMessage(std::u16string(newName) + u" 已经存在,修改失败!");

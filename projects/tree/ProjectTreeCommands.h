@@ -5,8 +5,9 @@
 // keeps the disk, the tree, the open editors, the symbol tables and the
 // MD5 cache in step. Every refusal and failure leaves the disk and the
 // tree as they were and says so with the command's message; a file is
-// never replaced without the user's Yes, and a rename never replaces
-// anything. A handler does nothing when there is no context node.
+// never replaced without the user's Yes, a rename never replaces anything,
+// and a new name with a path separator, a control character, "." or ".."
+// is refused ("重命名 %s 失败!"), so no rename leaves its folder. A handler does nothing when there is no context node.
 
 #include "projects/core/ProjectPrompts.h"
 #include "projects/tree/ProjectTree.h"

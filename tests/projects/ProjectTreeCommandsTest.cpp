@@ -103,6 +103,10 @@ TEST_F(ProjectTreeCommandsTest, LabelEditRefusals)
         {u"资源", u"res", u""},
         {u"TLL模块", u"mods", u""},
         {u"b.t", u"c.t", u"文件名: c.t已经存在,请重新命名!"},
+        {u"b.t", u"../../outside.t", u"重命名 b.t 失败!"},
+        {u"b.t", u"sub/b.t", u"重命名 b.t 失败!"},
+        {u"sub", u"..", u"重命名 sub 失败!"},
+        {u"sub", u"a/b", u"重命名 sub 失败!"},
     };
     for (const auto& c : cases) {
         prompts.messages.clear();
@@ -137,6 +141,9 @@ TEST_F(ProjectTreeCommandsTest, RenameFromThePropertiesPane)
     EXPECT_FALSE(commands.RenameSourceFile(Path("demo/b.t"), u"b.txt"));
     EXPECT_FALSE(commands.RenameSourceFile(Path("demo/b.t"), u"c.t"));
     EXPECT_EQ(prompts.messages.back(), u"c.t 已经存在,修改失败!");
+    EXPECT_FALSE(commands.RenameSourceFile(Path("demo/b.t"), u"../escape.t"));
+    EXPECT_EQ(prompts.messages.back(), u"重命名 b.t 失败!");
+    EXPECT_FALSE(Exists("escape.t"));
     EXPECT_TRUE(commands.RenameSourceFile(Path("demo/sub/x.t"), u"z.t"));
     EXPECT_TRUE(Exists("demo/sub/z.t"));
     EXPECT_NE(Find(u"z.t"), kNoNode);
