@@ -46,8 +46,8 @@ public:
         // The project tree feeds and reads code assistance's tables and
         // drives the script editor.
         m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
-        projects->SetCodeAssistance(m_codeAssistance.get(),
         projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
+        auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
         AddFeature(std::move(editors));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
