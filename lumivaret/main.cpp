@@ -3,6 +3,8 @@
 
 #include "shell/ui/LumivaretApp.h"
 
+#include "ProjectCodeAssistance.h"
+
 #include "editors/feature/EditorsFeature.h"
 #include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
@@ -47,11 +49,18 @@ public:
                 return EditorProjectFolders{};
             return EditorProjectFolders{state.SourceDir};
         });
+        // The project tree feeds and reads code assistance's tables and
+        // drives the script editor.
+        m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
+        projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
         auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
         AddFeature(std::move(editors));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
     }
+
+private:
+    std::unique_ptr<ProjectCodeAssistance> m_codeAssistance;
 };
 
 wxIMPLEMENT_APP(LumivaretProgram);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct OpenFileRequest {
     std::u16string title;
@@ -26,6 +27,13 @@ public:
     virtual bool AskYesNo(std::u16string_view text) = 0;
     // The chosen existing file; nullopt when cancelled.
     virtual std::optional<std::u16string> ChooseFileToOpen(const OpenFileRequest& request) = 0;
+    // Several chosen files (empty when cancelled); by default one file
+    // through ChooseFileToOpen.
+    virtual std::vector<std::u16string> ChooseFilesToOpen(const OpenFileRequest& request)
+    {
+        auto chosen = ChooseFileToOpen(request);
+        return chosen ? std::vector<std::u16string>{*chosen} : std::vector<std::u16string>{};
+    }
     // The chosen folder; nullopt when cancelled.
     virtual std::optional<std::u16string> ChooseFolder(std::u16string_view title) = 0;
 };

@@ -6,9 +6,19 @@
 // one that scripts the answers.
 
 #include "projects/core/ProjectPrompts.h"
+#include "projects/tree/ProjectSymbols.h"
+
+#include <functional>
+#include <string_view>
 
 class NewProjectWizard;
 class NewSourceFile;
+class ProjectProperties;
+class ProjectTree;
+class ProjectTreeCommands;
+class TllDescriptionEditor;
+class wxWindow;
+struct FunctionDescriptionParts;
 
 class IProjectWindows {
 public:
@@ -19,4 +29,24 @@ public:
     virtual bool ShowNewProjectDialog(NewProjectWizard& wizard) = 0;
     // Shows "新建文件" modally; true when it ended with OK.
     virtual bool ShowNewFileDialog(NewSourceFile& dialog) = 0;
+
+    // The two panes' contents (nullptr where there are no windows).
+    virtual wxWindow* CreateProjectTreePane(wxWindow* /*pane*/, ProjectTree& /*tree*/, ProjectTreeCommands& /*commands*/,
+                                            std::function<bool()> /*busy*/)
+    {
+        return nullptr;
+    }
+    virtual wxWindow* CreatePropertiesPane(wxWindow* /*pane*/, ProjectProperties& /*properties*/, const EditorLinks& /*links*/)
+    {
+        return nullptr;
+    }
+    // The module description editor, shown (modeless) and reloaded; or,
+    // with refreshOnly, reloaded after a save when it is visible.
+    virtual void ShowTllDescriptionEditor(TllDescriptionEditor& /*editor*/, bool /*refreshOnly*/) {}
+    virtual void OpenWithDesktop(std::u16string_view /*path*/) {}
+    // A function's description in the description pane.
+    virtual void ShowFunctionDescription(std::u16string_view /*owner*/, std::u16string_view /*name*/,
+                                         const FunctionDescriptionParts& /*parts*/)
+    {
+    }
 };

@@ -22,6 +22,79 @@ void ProjectsFeature::Register(IShell& shell)
     shell.SetProjectProvider(this);
     shell.Commands().Install(CommandId::ID_FILE_NEW, [this](int) { NewProject(); });
     shell.Commands().Install(CommandId::ID_FILE_OPEN, [this](int) { OpenProject(); });
+    if (m_symbols)
+        RegisterTreeAndProperties(shell);
+}
+
+void ProjectsFeature::SetCodeAssistance(IProjectSymbols* symbols, EditorLinks links)
+{
+    m_symbols = symbols;
+    m_editorLinks = std::move(links);
+}
+
+void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
+{
+    ProjectProperties::Environment environment{
+        [this] { return m_current.Snapshot(); },
+        [this](std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+            return m_file.SetProjectValue(section, key, value);
+        },
+        [this](std::u16string_view folder) { m_current.SetOutputDir(folder); },
+        [this](std::u16string_view text) { m_windows->Prompts().ShowMessage(text); },
+        [this](std::u16string_view oldPath, std::u16string_view newName) {
+            return m_treeCommands && m_treeCommands->RenameSourceFile(oldPath, newName);
+        },
+    };
+    m_properties = std::make_unique<ProjectProperties>(std::move(environment), shell.Globals().DefaultVersionInfo);
+    m_treeHost = std::make_unique<ProjectTreeShellHost>(shell, *m_properties, m_editorLinks,
+                                                        [this](std::u16string_view folder) { return CreateSourceFileIn(folder); });
+    m_treeHost->openWithDesktop = [this](std::u16string_view path) { m_windows->OpenWithDesktop(path); };
+    m_treeHost->showDescription = [this](std::u16string_view owner, std::u16string_view name, const FunctionDescriptionParts& parts) {
+        m_windows->ShowFunctionDescription(owner, name, parts);
+    };
+    m_tree = std::make_unique<ProjectTree>([this] { return m_current.Snapshot(); }, *m_symbols, *m_treeHost);
+    m_treeCommands = std::make_unique<ProjectTreeCommands>(*m_tree, m_windows->Prompts());
+    TllDescriptionEditor::Environment tll{
+        [this] {
+            const ProjectState state = m_current.Snapshot();
+            return TllInfoPath(state.ProjectDir, state.ProjectName);
+        },
+        [this] {
+            std::vector<std::u16string> prototypes;
+            for (const TreeSymbol& symbol : m_symbols->AllSourceExports())
+                prototypes.push_back(symbol.text);
+            return prototypes;
+        },
+        [this](std::u16string_view text) { m_current.SetTllDescriptionText(text); },
+        [this](std::u16string_view text) { m_windows->Prompts().ShowMessage(text); },
+    };
+    m_tllEditor = std::make_unique<TllDescriptionEditor>(std::move(tll));
+
+    shell.SetPaneContent(CommandId::ID_VIEW_PROJFILE, [this, &shell](wxWindow* pane) {
+        return m_windows->CreateProjectTreePane(pane, *m_tree, *m_treeCommands, [&shell] { return shell.Busy().load(); });
+    });
+    shell.SetPaneContent(CommandId::ID_VIEW_PROPERTIESWND, [this](wxWindow* pane) {
+        return m_windows->CreatePropertiesPane(pane, *m_properties, m_editorLinks);
+    });
+    shell.Events().Subscribe(ShellEventKind::ProjectOpened, [this](const ShellEvent&) { m_tree->FillProjectTree(); });
+    shell.Events().Subscribe(ShellEventKind::DocumentSaved, [this](const ShellEvent& event) {
+        m_tree->RefreshFileSymbols(event.path);
+        m_windows->ShowTllDescriptionEditor(*m_tllEditor, true);
+    });
+    shell.Commands().Install(
+        CommandId::ID_BTN_TLLINFO, [this](int) { m_windows->ShowTllDescriptionEditor(*m_tllEditor, false); },
+        [this](int) { return IsModuleProject(); });
+}
+
+std::u16string ProjectsFeature::CreateSourceFileIn(std::u16string_view folder)
+{
+    NewSourceFile dialog(m_windows->Prompts(), [this](std::u16string_view path) { OpenScriptFile(path); });
+    dialog.location.assign(folder);
+    if (!m_windows->ShowNewFileDialog(dialog))
+        return {};
+    const std::u16string path = dialog.FilePath();
+    const auto slash = path.rfind(u'/');
+    return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
 bool ProjectsFeature::IsProjectOpen() const

@@ -17,7 +17,12 @@
 #include "projects/core/ProjectFile.h"
 #include "projects/core/ProjectHost.h"
 #include "projects/core/ProjectLoader.h"
+#include "projects/feature/ProjectTreeShellHost.h"
 #include "projects/feature/ProjectWindows.h"
+#include "projects/properties/ProjectProperties.h"
+#include "projects/tllinfo/TllDescriptionEditor.h"
+#include "projects/tree/ProjectTree.h"
+#include "projects/tree/ProjectTreeCommands.h"
 
 #include <functional>
 #include <memory>
@@ -48,6 +53,15 @@ public:
     // folder); true when a file was created and opened.
     bool NewSourceFileIn(std::u16string_view folder);
 
+    // The project tree, the properties pane and the module description
+    // editor need code assistance's tables and the editors: the program
+    // hands them in before Register. Without them the panes stay empty.
+    void SetCodeAssistance(IProjectSymbols* symbols, EditorLinks links);
+    ProjectTree* Tree() { return m_tree.get(); }
+    ProjectTreeCommands* TreeCommands() { return m_treeCommands.get(); }
+    ProjectProperties* Properties() { return m_properties.get(); }
+    TllDescriptionEditor* TllEditor() { return m_tllEditor.get(); }
+
     // The open project, for workers: a copy taken under the lock.
     ProjectState Snapshot() const { return m_current.Snapshot(); }
     CurrentProject& Current() { return m_current; }
@@ -74,4 +88,15 @@ private:
     ProjectFile m_file;
     ProjectLoader m_loader;
     std::function<bool()> m_backupRunning;
+
+    void RegisterTreeAndProperties(IShell& shell);
+    std::u16string CreateSourceFileIn(std::u16string_view folder);
+
+    IProjectSymbols* m_symbols = nullptr;
+    EditorLinks m_editorLinks;
+    std::unique_ptr<ProjectProperties> m_properties;
+    std::unique_ptr<ProjectTreeShellHost> m_treeHost;
+    std::unique_ptr<ProjectTree> m_tree;
+    std::unique_ptr<ProjectTreeCommands> m_treeCommands;
+    std::unique_ptr<TllDescriptionEditor> m_tllEditor;
 };

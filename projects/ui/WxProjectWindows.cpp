@@ -2,7 +2,13 @@
 
 #include "projects/ui/NewFileDialog.h"
 #include "projects/ui/NewProjectDialog.h"
+#include "projects/ui/ModuleDescriptionDialogs.h"
+#include "projects/ui/ProjectTreePane.h"
+#include "projects/ui/ProjectWxText.h"
+#include "projects/ui/PropertiesPane.h"
 #include "projects/ui/WxProjectPrompts.h"
+
+#include <wx/utils.h>
 
 WxProjectWindows::WxProjectWindows(std::function<wxWindow*()> frame, std::unique_ptr<IProjectPrompts> prompts)
     : m_frame(std::move(frame)), m_prompts(std::move(prompts))
@@ -36,4 +42,38 @@ bool WxProjectWindows::ShowNewFileDialog(NewSourceFile& presenter)
     const bool created = dialog.ShowModal() == wxID_OK;
     m_shownDialog = nullptr;
     return created;
+}
+
+wxWindow* WxProjectWindows::CreateProjectTreePane(wxWindow* pane, ProjectTree& tree, ProjectTreeCommands& commands,
+                                                  std::function<bool()> busy)
+{
+    return new ProjectTreePane(pane, tree, commands, std::move(busy));
+}
+
+wxWindow* WxProjectWindows::CreatePropertiesPane(wxWindow* pane, ProjectProperties& properties, const EditorLinks& links)
+{
+    return new PropertiesPane(pane, properties, links);
+}
+
+void WxProjectWindows::ShowTllDescriptionEditor(TllDescriptionEditor& editor, bool refreshOnly)
+{
+    if (refreshOnly) {
+        // After a save: the visible editor keeps the shown function.
+        if (m_descriptionDialog && m_descriptionDialog->IsShown()) {
+            m_descriptionDialog->TakeFields();
+            editor.SaveCurrentFunction();
+            m_descriptionDialog->LoadModule(editor.CurrentFunctionName());
+        }
+        return;
+    }
+    if (!m_descriptionDialog)
+        m_descriptionDialog = new TllDescriptionDialog(m_frame ? m_frame() : nullptr, editor);
+    m_descriptionDialog->Show();
+    m_descriptionDialog->CentreOnParent();
+    m_descriptionDialog->LoadModule(u"");
+}
+
+void WxProjectWindows::OpenWithDesktop(std::u16string_view path)
+{
+    wxLaunchDefaultApplication(ToWx(path));
 }

@@ -20,6 +20,14 @@ public:
     IProjectPrompts& Prompts() override { return *m_prompts; }
     bool ShowNewProjectDialog(NewProjectWizard& wizard) override;
     bool ShowNewFileDialog(NewSourceFile& dialog) override;
+    wxWindow* CreateProjectTreePane(wxWindow* pane, ProjectTree& tree, ProjectTreeCommands& commands,
+                                    std::function<bool()> busy) override;
+    wxWindow* CreatePropertiesPane(wxWindow* pane, ProjectProperties& properties, const EditorLinks& links) override;
+    void ShowTllDescriptionEditor(TllDescriptionEditor& editor, bool refreshOnly) override;
+    void OpenWithDesktop(std::u16string_view path) override;
+
+    // The module description editor's window once it was shown (tests).
+    class TllDescriptionDialog* DescriptionDialog() const { return m_descriptionDialog; }
 
 private:
     wxWindow* parent() const;
@@ -27,4 +35,5 @@ private:
     std::function<wxWindow*()> m_frame;
     std::unique_ptr<IProjectPrompts> m_prompts;
     wxWindow* m_shownDialog = nullptr;
+    class TllDescriptionDialog* m_descriptionDialog = nullptr;
 };

@@ -44,6 +44,11 @@ public:
         fileRequests.push_back(request);
         return fileAnswer;
     }
+    std::vector<std::u16string> ChooseFilesToOpen(const OpenFileRequest& request) override
+    {
+        fileRequests.push_back(request);
+        return filesAnswer;
+    }
     std::optional<std::u16string> ChooseFolder(std::u16string_view title) override
     {
         folderTitles.emplace_back(title);
@@ -53,6 +58,7 @@ public:
     std::deque<bool> answers;
     std::optional<std::u16string> fileAnswer;
     std::optional<std::u16string> folderAnswer;
+    std::vector<std::u16string> filesAnswer;
 
     std::vector<std::u16string> messages;
     std::vector<std::u16string> questions;

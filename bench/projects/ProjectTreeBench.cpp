@@ -1,0 +1,114 @@
+// Filling the project tree for a project of 1,000 source files with 20
+// functions each (goal: under 1 s), and refreshing every file unchanged
+// (goal: no outline read again). Prints the figures.
+
+#include "projects/tree/ProjectTree.h"
+
+#include "editors/symbols/FileSymbolTable.h"
+
+#include "support/text/PathHelpers.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BenchSymbols final : public IProjectSymbols {
+public:
+    void ParseFileSymbols(std::u16string_view path, std::u16string_view outline) override { table.ParseFileSymbols(path, outline); }
+    void ParseTllExports(std::u16string_view path, std::u16string_view list) override { table.ParseTllExports(path, list); }
+    void ParseTllDescription(std::u16string_view, std::u16string_view) override {}
+    TreeFileSymbols GetFileSymbols(std::u16string_view path) const override
+    {
+        TreeFileSymbols out;
+        const FileSymbolInfo info = table.GetFileSymbols(path);
+        for (const auto& s : info.globals)
+            out.globals.push_back({s.name, 1});
+        for (const auto& s : info.functions)
+            out.functions.push_back({s.prototype, 1});
+        return out;
+    }
+    void ClearFileSymbols(std::u16string_view path) override { table.ClearFileSymbols(path); }
+    std::vector<TreeSymbol> AllSourceExports() const override { return {}; }
+    std::u16string GetTllFunctionDescription(std::u16string_view, std::u16string_view) const override { return {}; }
+    std::u16string GetTllFileDescription(std::u16string_view) const override { return {}; }
+    std::u16string FindFunctionText(std::u16string_view) const override { return {}; }
+    std::vector<std::u16string> DefaultInterfaces() const override { return {}; }
+
+    PinyinTable pinyin;
+    FileSymbolTable table{pinyin};
+};
+
+class NoHost final : public IProjectTreeHost {
+public:
+    void ShowProjectProperties(std::u16string_view, std::u16string_view) override {}
+    void ShowFileProperties(std::u16string_view, std::u16string_view) override {}
+    void ShowFunctionDescription(std::u16string_view, std::u16string_view, const FunctionDescriptionParts&) override {}
+    void OpenScriptFile(std::u16string_view) override {}
+    bool GoToLineAndSelect(std::u16string_view, int, std::u16string_view) override { return false; }
+    void OpenWithDesktop(std::u16string_view) override {}
+    void GoToEntryFileFunction(std::u16string_view) override {}
+    void RenameOpenDocument(std::u16string_view, std::u16string_view) override {}
+    void CloseDocumentsOfFile(std::u16string_view) override {}
+    void SaveAllDocuments() override {}
+    std::u16string NewSourceFileIn(std::u16string_view) override { return {}; }
+    void RunCommand(int) override {}
+    void ShowPropertiesPane() override {}
+    std::u16string CloudAppName() const override { return {}; }
+};
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+} // namespace
+
+int main()
+{
+    const fs::path root = fs::temp_directory_path() / ("lumivaret-tree-bench-" + std::to_string(::getpid()));
+    const fs::path source = root / "big";
+    fs::create_directories(source);
+    constexpr int kFiles = 1000;
+    constexpr int kFunctions = 20;
+    for (int file = 0; file < kFiles; ++file) {
+        std::ofstream out(source / ("file" + std::to_string(file) + ".t"));
+        out << "var counter" << file << " = 0\n";
+        for (int function = 0; function < kFunctions; ++function)
+            out << "\nfunction f" << file << "_" << function << "(a, b = 2)\n    return a + b\nend\n";
+    }
+
+    ProjectState state;
+    state.ProjectDir = FromFileSystemPath(root);
+    state.ProjectName = u"big";
+    state.SourceDir = FromFileSystemPath(source);
+    state.IsOpen = true;
+    BenchSymbols symbols;
+    NoHost host;
+    ProjectTree tree([&] { return state; }, symbols, host);
+
+    auto start = std::chrono::steady_clock::now();
+    tree.FillProjectTree();
+    const double fill = Seconds(start);
+    const std::size_t parsedByFill = tree.ParseCount();
+
+    start = std::chrono::steady_clock::now();
+    for (int file = 0; file < kFiles; ++file)
+        tree.RefreshFileSymbols(FromFileSystemPath(source / ("file" + std::to_string(file) + ".t")));
+    const double refresh = Seconds(start);
+
+    std::printf("project tree, %d files x %d functions: %zu nodes\n", kFiles, kFunctions, tree.Model().Count());
+    std::printf("  fill:                     %.3f s (goal < 1 s), %zu outlines read\n", fill, parsedByFill);
+    std::printf("  refresh of every file, unchanged: %.3f s, %zu outlines read again (goal 0)\n", refresh,
+                tree.ParseCount() - parsedByFill);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The properties pane's logic ("属性"): the grid's content for the project
+// (groups "基本", "项目", "项目信息") or for one source file ("基本"), the
+// version-information edits with their four-part check, the rename of a
+// file from the grid and the build folder. The grid is always rebuilt
+// whole from Groups(); the window draws it and reports edits back.
+//
+// Refusals put the property back (the grid is rebuilt from the stored
+// values); invalid versions show their message; a failed rename shows
+// "重命名失败". Writes to the project file go through setProjectValue.
+
+#include "projects/core/CurrentProject.h"
+
+#include "shell/api/AppGlobals.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ShownKind : int { Project = 256, SourceFile = 257, Nothing = 258 };
+
+struct GridProperty {
+    std::u16string label;
+    std::u16string value;
+    std::u16string description;
+    bool enabled = true;
+    bool editable = true;
+    bool browseButton = false; // "生成目录"
+};
+
+struct GridGroup {
+    std::u16string label;
+    std::vector<GridProperty> properties;
+};
+
+// Three separators in a text of digits and dots ("1.2.3.4"; see the tests
+// for the exact rule).
+bool IsFourPartVersion(std::u16string_view text);
+
+class ProjectProperties {
+public:
+    struct Environment {
+        std::function<ProjectState()> project;
+        std::function<bool(std::u16string_view section, std::u16string_view key, std::u16string_view value)> setProjectValue;
+        std::function<void(std::u16string_view folder)> setOutputDir;
+        std::function<void(std::u16string_view)> showMessage;
+        // Renames the file in the project tree (and on disk); true when the
+        // file now has the new name.
+        std::function<bool(std::u16string_view oldPath, std::u16string_view newName)> renameSourceFile;
+    };
+    ProjectProperties(Environment environment, VersionInformation versionInfo);
+
+    // Called whenever the grid's content was rebuilt (the window redraws).
+    void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
+
+    void ShowFileProperties(std::u16string_view fileName, std::u16string_view path);
+    void ShowProjectProperties(std::u16string_view projectName, std::u16string_view projectFile);
+    // An edit of the property with that label (old and new value).
+    void OnPropertyChanged(std::u16string_view label, std::u16string_view oldValue, std::u16string_view newValue);
+    // The folder chosen with the browse button of "生成目录".
+    void OnBuildFolderChosen(std::u16string_view folder);
+
+    const std::vector<GridGroup>& Groups() const { return m_groups; }
+    ShownKind Shown() const { return m_shownKind; }
+    const std::u16string& ShownPath() const { return m_shownPath; }
+    const VersionInformation& VersionInfo() const { return m_versionInfo; }
+    // Set while the folder browser is open: activating an editor must not
+    // rebuild the grid then.
+    bool browseInProgress = false;
+
+    void SetVersionInfoValue(std::u16string_view key, std::u16string_view text);
+
+private:
+    void ProjectEdit(std::u16string_view label, std::u16string_view newValue);
+    void RenameFromGrid(std::u16string_view oldValue, std::u16string_view newValue);
+    void RebuildProject();
+
+    Environment m_env;
+    VersionInformation m_versionInfo;
+    ShownKind m_shownKind = ShownKind::Nothing;
+    std::u16string m_shownPath;
+    std::vector<GridGroup> m_groups;
+    std::function<void()> m_changed;
+};

@@ -1,0 +1,172 @@
+#include "projects/tllinfo/TllInfoFile.h"
+
+#include "support/text/PathHelpers.h"
+#include "support/text/TextConversion.h"
+
+#include <json/json.h>
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    WideToUtf8(text, out);
+    return out;
+}
+
+std::u16string FromUtf8(std::string_view text)
+{
+    std::u16string out;
+    Utf8ToWide(out, text);
+    return out;
+}
+
+std::u16string StringMember(const Json::Value& object, const char* key)
+{
+    const Json::Value& member = object[key];
+    return member.isString() ? FromUtf8(member.asString()) : std::u16string();
+}
+
+bool ReadBytes(const fs::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Moves an existing file that does not parse aside, under a free name.
+bool KeepUnreadableFile(const fs::path& target)
+{
+    std::error_code error;
+    if (!fs::exists(target, error))
+        return true;
+    std::string bytes;
+    if (ReadBytes(target, bytes) && ParseTllInfo(bytes).status == TllInfoReadStatus::Loaded)
+        return true;
+    for (int number = 1; number < 1000; ++number) {
+        fs::path aside = target;
+        aside += number == 1 ? std::string(".bak") : ".bak" + std::to_string(number);
+        if (fs::exists(aside, error))
+            continue;
+        fs::rename(target, aside, error);
+        return !error;
+    }
+    return false;
+}
+
+} // namespace
+
+std::u16string TllInfoPath(std::u16string_view projectDir, std::u16string_view projectName)
+{
+    return JoinPath(projectDir, std::u16string(projectName) + u".tllinfo");
+}
+
+std::string SerializeTllInfo(const TllInfoData& data)
+{
+    Json::Value root(Json::objectValue);
+    root["fileDesc"] = ToUtf8(data.moduleDescription);
+    if (!data.functions.empty()) {
+        Json::Value& list = root["tlldesc"] = Json::Value(Json::arrayValue);
+        for (const auto& [key, entry] : data.functions) {
+            Json::Value element(Json::objectValue);
+            element["name"] = ToUtf8(entry.first);
+            element["desc"] = ToUtf8(entry.second);
+            list.append(element);
+        }
+    }
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, root) + "\n";
+}
+
+TllInfoReadResult ParseTllInfo(std::string_view bytes)
+{
+    TllInfoReadResult result;
+    if (bytes.starts_with(kByteOrderMark))
+        bytes.remove_prefix(kByteOrderMark.size());
+    result.text = FromUtf8(bytes);
+    result.status = TllInfoReadStatus::Unparsable;
+
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    try {
+        if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors) || !root.isObject())
+            return result;
+    } catch (const std::exception&) {
+        return result; // jsoncpp throws for nesting deeper than its stack limit
+    }
+    result.status = TllInfoReadStatus::Loaded;
+    const Json::Value& fileDesc = root["fileDesc"];
+    if (!fileDesc.isNull()) {
+        result.hasModuleDescription = true;
+        result.data.moduleDescription = fileDesc.isString() ? FromUtf8(fileDesc.asString()) : std::u16string();
+    }
+    const Json::Value& list = root["tlldesc"];
+    if (!list.isArray())
+        return result;
+    for (const Json::Value& element : list) {
+        if (!element.isObject())
+            continue;
+        std::u16string prototype = StringMember(element, "name");
+        std::u16string text = StringMember(element, "desc");
+        std::u16string key = prototype.substr(0, prototype.find(u'('));
+        const auto first = key.find_first_not_of(u" \t\r\n");
+        const auto last = key.find_last_not_of(u" \t\r\n");
+        key = first == std::u16string::npos ? std::u16string() : key.substr(first, last - first + 1);
+        result.data.functions[key] = {std::move(prototype), std::move(text)};
+    }
+    return result;
+}
+
+TllInfoReadResult ReadTllInfo(std::u16string_view path)
+{
+    std::string bytes;
+    if (!ReadBytes(ToFileSystemPath(path), bytes))
+        return {};
+    return ParseTllInfo(bytes);
+}
+
+bool WriteTllInfo(std::u16string_view path, const TllInfoData& data, std::u16string& writtenText)
+{
+    const fs::path target = ToFileSystemPath(path);
+    if (!KeepUnreadableFile(target))
+        return false;
+    const std::string bytes = SerializeTllInfo(data);
+    fs::path temporary = target;
+    temporary += ".writing";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    writtenText = FromUtf8(bytes);
+    return true;
+}

@@ -1,0 +1,377 @@
+#include "projects/tree/ProjectTree.h"
+
+#include "projects/tree/FunctionDescriptionText.h"
+
+#include "support/crypto/MD5Checksum.h"
+#include "support/text/PathHelpers.h"
+
+#include <scrivcore/TGetFunAndGlobalvarInfo.h>
+#include <scrivcore/TGetTllInfo.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool EndsWith(std::u16string_view text, std::u16string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+std::u16string Lower(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (auto& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return out;
+}
+
+std::u16string_view BeforeParenthesis(std::u16string_view text)
+{
+    return text.substr(0, text.find(u'('));
+}
+
+bool FileExists(std::u16string_view path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(ToFileSystemPath(path), error);
+}
+
+} // namespace
+
+std::vector<std::u16string> ListFolder(std::u16string_view folder, bool folders)
+{
+    std::vector<std::u16string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(ToFileSystemPath(folder), error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::error_code kindError;
+        const bool isFolder = it->is_directory(kindError);
+        if (!kindError && isFolder == folders)
+            names.push_back(FromFileSystemPath(it->path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ProjectTree::ProjectTree(std::function<ProjectState()> project, IProjectSymbols& symbols, IProjectTreeHost& host)
+    : m_project(std::move(project)), m_symbols(symbols), m_host(host)
+{
+}
+
+void ProjectTree::NotifyChanged()
+{
+    if (m_changed)
+        m_changed();
+}
+
+void ProjectTree::ShowPlaceholder()
+{
+    m_model.Clear();
+    const TreeNodeId root = m_model.Add(kNoNode, kNoProjectLoaded, ProjectNodeKind::Project, kImageProject);
+    m_model.Node(root).bold = true;
+    m_contextItem = kNoNode;
+    NotifyChanged();
+}
+
+std::u16string ProjectTree::RootText(const ProjectState& state, std::u16string_view applicationName) const
+{
+    if (state.ProjectType == kModuleProject)
+        return u"项目管理-" + state.ProjectName;
+    return u"项目管理-" + state.ProjectName + u"(当前云应用：" + std::u16string(applicationName) + u")";
+}
+
+void ProjectTree::FillProjectTree()
+{
+    const ProjectState state = m_project();
+    m_model.Clear();
+    m_contextItem = kNoNode;
+    m_fileHashes.clear();
+
+    const TreeNodeId root = m_model.Add(kNoNode, RootText(state, m_host.CloudAppName()), ProjectNodeKind::Project, kImageProject);
+    ScanSourceFolder(root, state.SourceDir);
+    const TreeNodeId modules = m_model.Add(root, kModuleFolderText, ProjectNodeKind::ModuleFolder, kImageFolder);
+    AddTllModules(modules, state.SourceDir);
+    m_model.Node(root).expanded = true;
+    m_model.SortChildrenByKind(root);
+    if (state.ProjectType == kApplicationProject)
+        AddDefaultInterfaces();
+    NotifyChanged();
+}
+
+void ProjectTree::AddDefaultInterfaces()
+{
+    const TreeNodeId folder = m_model.Add(kNoNode, kInterfaceFolderText, ProjectNodeKind::InterfaceFolder, kImageProject);
+    for (const auto& name : m_symbols.DefaultInterfaces())
+        m_model.Add(folder, name, ProjectNodeKind::Interface, kImageVariable);
+    m_model.Node(folder).expanded = true;
+}
+
+void ProjectTree::ScanSourceFolder(TreeNodeId parent, std::u16string_view folder)
+{
+    for (const auto& name : ListFolder(folder, false)) {
+        if (!EndsWith(TrimWhiteSpace(name), u".t"))
+            continue;
+        const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::SourceFile, kImageSourceFile);
+        AddFileSymbols(node, JoinPath(folder, name));
+    }
+    for (const auto& name : ListFolder(folder, true)) {
+        if (name.starts_with(u'.'))
+            continue;
+        const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::Folder, kImageFolder);
+        if (IsSamePath(name, kResourceFolderName)) {
+            AddResourceFiles(node, JoinPath(folder, name));
+            m_model.Node(node).expanded = false;
+        } else {
+            ScanSubFolder(node, JoinPath(folder, name));
+        }
+        m_model.SortChildrenByKind(node);
+    }
+}
+
+void ProjectTree::ScanSubFolder(TreeNodeId parent, std::u16string_view folder)
+{
+    for (const auto& name : ListFolder(folder, false)) {
+        if (EndsWith(Lower(name), u".t"))
+            m_model.Add(parent, name, ProjectNodeKind::SourceFile, kImageSourceFile);
+    }
+    for (const auto& name : ListFolder(folder, true)) {
+        if (name.starts_with(u'.'))
+            continue;
+        const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::Folder, kImageFolder);
+        ScanSubFolder(node, JoinPath(folder, name));
+        m_model.SortChildrenByKind(node);
+    }
+}
+
+int32_t ProjectTree::ResourceImage(std::u16string_view name)
+{
+    const std::u16string lower = Lower(TrimWhiteSpace(name));
+    for (std::u16string_view picture : {u".jpg", u".bmp", u".png", u".ico"})
+        if (EndsWith(lower, picture))
+            return kImagePicture;
+    return kImageOtherFile;
+}
+
+void ProjectTree::AddResourceFiles(TreeNodeId parent, std::u16string_view folder)
+{
+    for (const auto& name : ListFolder(folder, false))
+        m_model.Add(parent, name, ProjectNodeKind::ResourceFile, ResourceImage(name));
+}
+
+void ProjectTree::AddTllModules(TreeNodeId parent, std::u16string_view folder)
+{
+    for (const auto& name : ListFolder(folder, false)) {
+        if (!EndsWith(Lower(TrimWhiteSpace(name)), u".tll"))
+            continue;
+        const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::Module, kImageModule);
+        AddTllExports(node, JoinPath(folder, name));
+    }
+}
+
+bool ProjectTree::ContentChanged(std::u16string_view path)
+{
+    const std::u16string md5 = CMD5Checksum::GetMD5(path);
+    const auto cached = m_fileHashes.find(std::u16string(path));
+    const std::u16string previous = cached == m_fileHashes.end() ? std::u16string() : cached->second;
+    if (md5 == previous)
+        return false;
+    m_fileHashes[std::u16string(path)] = md5;
+    return true;
+}
+
+void ProjectTree::ParseSource(std::u16string_view path)
+{
+    const std::u16string terminated(path);
+    const TGetFunAndGlobalvarInfo outline(terminated.c_str());
+    m_symbols.ParseFileSymbols(path, outline.getBuff());
+    ++m_parseCount;
+}
+
+void ProjectTree::FillSymbolNodes(TreeNodeId node, std::u16string_view path)
+{
+    m_model.DeleteChildren(node);
+    const TreeFileSymbols symbols = m_symbols.GetFileSymbols(path);
+    for (const auto& symbol : symbols.exports)
+        m_model.Add(node, symbol.text, ProjectNodeKind::Symbol, kImageExport, symbol.line);
+    for (const auto& symbol : symbols.globals)
+        m_model.Add(node, symbol.text, ProjectNodeKind::Symbol, kImageVariable, symbol.line);
+    for (const auto& symbol : symbols.functions)
+        m_model.Add(node, symbol.text, ProjectNodeKind::Symbol, kImageFunction, symbol.line);
+}
+
+void ProjectTree::AddFileSymbols(TreeNodeId node, std::u16string_view path)
+{
+    if (ContentChanged(path))
+        ParseSource(path);
+    FillSymbolNodes(node, path);
+}
+
+void ProjectTree::AddTllExports(TreeNodeId node, std::u16string_view path)
+{
+    if (ContentChanged(path)) {
+        const std::u16string terminated(path);
+        const TGetTllInfo module(terminated.c_str());
+        m_symbols.ParseTllExports(path, module.getBuff());
+        m_symbols.ParseTllDescription(path, module.getDes());
+        ++m_parseCount;
+    }
+    m_model.DeleteChildren(node);
+    for (const auto& symbol : m_symbols.GetFileSymbols(path).exports)
+        m_model.Add(node, symbol.text, ProjectNodeKind::ModuleExport, kImageExport);
+    m_model.SortChildrenByText(node);
+}
+
+void ProjectTree::RefreshFileSymbols(std::u16string_view path)
+{
+    if (!ContentChanged(path))
+        return;
+    ParseSource(path);
+    const TreeNodeId node = FindSourceFileNode(path);
+    if (node == kNoNode)
+        return;
+    FillSymbolNodes(node, path);
+    NotifyChanged();
+}
+
+void ProjectTree::RetitleRoot(std::u16string_view applicationName)
+{
+    const TreeNodeId root = m_model.FirstRoot();
+    const ProjectState state = m_project();
+    if (root == kNoNode || !state.IsOpen)
+        return;
+    m_model.Node(root).text = u"项目管理-" + state.ProjectName + u"(当前云应用：" + std::u16string(applicationName) + u")";
+    NotifyChanged();
+}
+
+std::u16string ProjectTree::GetItemPath(TreeNodeId node) const
+{
+    const std::u16string relative = m_model.RelativePath(node);
+    const std::u16string sourceDir = m_project().SourceDir;
+    return relative.empty() ? sourceDir : JoinPath(sourceDir, relative);
+}
+
+TreeNodeId ProjectTree::FindSourceFileNode(std::u16string_view path) const
+{
+    for (TreeNodeId node : m_model.InTreeOrder()) {
+        if (m_model.Node(node).kind == ProjectNodeKind::SourceFile && GetItemPath(node) == path)
+            return node;
+    }
+    return kNoNode;
+}
+
+void ProjectTree::OnClick(TreeNodeId node)
+{
+    m_contextItem = node;
+    if (!m_model.Exists(node))
+        return;
+    const TreeNode& item = m_model.Node(node);
+    const ProjectState state = m_project();
+    switch (item.kind) {
+    case ProjectNodeKind::Project:
+        if (state.IsOpen)
+            m_host.ShowProjectProperties(state.ProjectName, state.ProjectFile);
+        break;
+    case ProjectNodeKind::SourceFile:
+        m_host.ShowFileProperties(item.text, GetItemPath(node));
+        break;
+    case ProjectNodeKind::Interface: {
+        const auto parts = SplitFunctionDescription(m_symbols.FindFunctionText(item.text));
+        m_host.ShowFunctionDescription(m_model.Node(item.parent).text, item.text, parts);
+        break;
+    }
+    case ProjectNodeKind::ModuleExport:
+        ShowModuleExportDescription(node);
+        break;
+    default:
+        break;
+    }
+}
+
+void ProjectTree::ShowModuleExportDescription(TreeNodeId node)
+{
+    const TreeNode& item = m_model.Node(node);
+    if (!m_model.Exists(item.parent) || m_model.Node(item.parent).kind != ProjectNodeKind::Module)
+        return;
+    const std::u16string name(BeforeParenthesis(item.text));
+    const std::u16string modulePath = JoinPath(m_project().SourceDir, m_model.Node(item.parent).text);
+    const std::u16string text = m_symbols.GetTllFunctionDescription(modulePath, name);
+    if (text.empty())
+        return;
+    m_host.ShowFunctionDescription(u"", name, SplitFunctionDescription(text));
+}
+
+void ProjectTree::OnDoubleClick(TreeNodeId node)
+{
+    if (!m_model.Exists(node) || m_model.Parent(node) == kNoNode)
+        return;
+    const TreeNode& item = m_model.Node(node);
+    const TreeNodeId parent = item.parent;
+    if (item.kind == ProjectNodeKind::Symbol) {
+        if (m_model.Node(parent).kind != ProjectNodeKind::SourceFile || item.line < 0)
+            return;
+        const std::u16string path = GetItemPath(parent);
+        if (FileExists(path))
+            m_host.GoToLineAndSelect(path, item.line, BeforeParenthesis(item.text));
+        return;
+    }
+    switch (item.kind) {
+    case ProjectNodeKind::SourceFile:
+        m_host.OpenScriptFile(GetItemPath(node));
+        m_contextItem = kNoNode;
+        break;
+    case ProjectNodeKind::ResourceFile:
+        m_host.OpenWithDesktop(GetItemPath(node));
+        m_contextItem = kNoNode;
+        break;
+    case ProjectNodeKind::Interface:
+        m_host.GoToEntryFileFunction(item.text);
+        m_contextItem = kNoNode;
+        break;
+    default:
+        break;
+    }
+}
+
+int ProjectTree::OnContextMenu(TreeNodeId node)
+{
+    m_contextItem = m_model.Exists(node) ? node : kNoNode;
+    if (m_contextItem == kNoNode)
+        return kNoMenu;
+    m_menuFlags = {};
+    const TreeNode& item = m_model.Node(node);
+    switch (item.kind) {
+    case ProjectNodeKind::Project:
+        return item.text == kNoProjectLoaded ? kMenuLoadProject : kMenuProject;
+    case ProjectNodeKind::Folder:
+        return kMenuFolder;
+    case ProjectNodeKind::ResourceFile:
+        return kMenuResourceFile;
+    case ProjectNodeKind::SourceFile:
+        m_menuFlags.entryFileNode = item.text == m_project().EntryFileName;
+        return kMenuSourceFile;
+    case ProjectNodeKind::ModuleFolder:
+        m_menuFlags.moduleFolderNode = true;
+        return kMenuModules;
+    case ProjectNodeKind::Module:
+        m_menuFlags.moduleNode = true;
+        return kMenuModules;
+    default:
+        return kNoMenu;
+    }
+}
+
+void ProjectTree::OnBeginLabelEdit(TreeNodeId node)
+{
+    m_contextItem = node;
+    m_labelEditing = true;
+}
+
+std::u16string ProjectTree::TextToCopy() const
+{
+    if (!m_labelEditing || ContextItem() == kNoNode)
+        return {};
+    return m_model.Node(m_contextItem).text;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+// The project pane's logic: the tree of the open project (the source
+// folder's ".t" files with their symbols, its sub-folders, the resource
+// folder "资源", the module folder "TLL模块" with the modules' exports, and
+// for an application project the catalogue's default interfaces), the
+// clicks, double clicks and context menus on it. While it fills, it feeds
+// the symbol tables and the module description store with every file it
+// shows, parsing a file again only when its MD5 changed.
+//
+// The window (ProjectTreePane) mirrors the model after every change; the
+// commands of the context menus are ProjectTreeCommands. UI thread only.
+// A folder that cannot be listed adds nothing; an unreadable file is not
+// parsed. Nothing here throws for missing files or folders.
+
+#include "projects/core/CurrentProject.h"
+#include "projects/tree/ProjectSymbols.h"
+#include "projects/tree/ProjectTreeHost.h"
+#include "projects/tree/ProjectTreeModel.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+inline constexpr std::u16string_view kNoProjectLoaded = u"未加载任何项目";
+inline constexpr std::u16string_view kModuleFolderText = u"TLL模块";
+inline constexpr std::u16string_view kResourceFolderName = u"资源";
+inline constexpr std::u16string_view kInterfaceFolderText = u"Lumivaret默认接口";
+
+// The context menus, by their resource ids.
+enum TreeMenu : int {
+    kNoMenu = 0,
+    kMenuProject = 474,      // "资源管理器"
+    kMenuLoadProject = 478,  // "加载项目"
+    kMenuSourceFile = 476,   // "项目文件"
+    kMenuFolder = 327,       // "项目资源"
+    kMenuResourceFile = 328, // "资源文件"
+    kMenuModules = 521,      // "TLL模块"
+};
+
+// Set by the context menu, read by the commands' update rules.
+struct TreeMenuFlags {
+    bool entryFileNode = false;
+    bool moduleFolderNode = false;
+    bool moduleNode = false;
+};
+
+class ProjectTree {
+public:
+    ProjectTree(std::function<ProjectState()> project, IProjectSymbols& symbols, IProjectTreeHost& host);
+
+    // Called after every change of the model (the window mirrors it).
+    void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
+
+    // The tree before any project: the bold placeholder "未加载任何项目".
+    void ShowPlaceholder();
+    // Rebuilds the whole tree for the open project; every file is parsed
+    // again.
+    void FillProjectTree();
+    // After a save: re-reads the file's symbols when its content changed
+    // and rebuilds its node's symbols (found by its full path), keeping
+    // the node's expanded state.
+    void RefreshFileSymbols(std::u16string_view path);
+    // The project node's text with the application's name.
+    void RetitleRoot(std::u16string_view applicationName);
+
+    // SourceDir joined with the node's relative path.
+    std::u16string GetItemPath(TreeNodeId node) const;
+    // The source-file node of that full path; kNoNode when none shows it.
+    TreeNodeId FindSourceFileNode(std::u16string_view path) const;
+
+    void OnClick(TreeNodeId node);
+    void OnDoubleClick(TreeNodeId node);
+    // Picks the menu for the node and sets the flags; kNoMenu for none.
+    int OnContextMenu(TreeNodeId node);
+    void OnBeginLabelEdit(TreeNodeId node);
+    // Enter in the pane ends a label edit (the window keeps the text).
+    void OnEnterKey() { m_labelEditing = false; }
+    // Ctrl+C during a label edit copies the node's text as it was before
+    // the edit; empty when nothing is to be copied.
+    std::u16string TextToCopy() const;
+
+    void AddTllModules(TreeNodeId parent, std::u16string_view folder);
+    void AddTllExports(TreeNodeId node, std::u16string_view path);
+    void AddFileSymbols(TreeNodeId node, std::u16string_view path);
+
+    ProjectTreeModel& Model() { return m_model; }
+    const ProjectTreeModel& Model() const { return m_model; }
+    std::map<std::u16string, std::u16string>& FileHashes() { return m_fileHashes; }
+    TreeNodeId ContextItem() const { return m_model.Exists(m_contextItem) ? m_contextItem : kNoNode; }
+    void SetContextItem(TreeNodeId node) { m_contextItem = node; }
+    bool LabelEditing() const { return m_labelEditing; }
+    void SetLabelEditing(bool editing) { m_labelEditing = editing; }
+    const TreeMenuFlags& MenuFlags() const { return m_menuFlags; }
+    ProjectState Project() const { return m_project(); }
+    IProjectSymbols& Symbols() { return m_symbols; }
+    IProjectTreeHost& Host() { return m_host; }
+    void NotifyChanged();
+
+    // How many outlines and export lists were read (for the benchmark and
+    // the tests of the MD5 cache).
+    std::size_t ParseCount() const { return m_parseCount; }
+
+    static int32_t ResourceImage(std::u16string_view name);
+    std::u16string RootText(const ProjectState& state, std::u16string_view applicationName) const;
+
+private:
+    void ScanSourceFolder(TreeNodeId parent, std::u16string_view folder);
+    void ScanSubFolder(TreeNodeId parent, std::u16string_view folder);
+    void AddResourceFiles(TreeNodeId parent, std::u16string_view folder);
+    void AddDefaultInterfaces();
+    // True when the file's MD5 differs from the cached one (the cache then
+    // holds the new one).
+    bool ContentChanged(std::u16string_view path);
+    void ParseSource(std::u16string_view path);
+    void FillSymbolNodes(TreeNodeId node, std::u16string_view path);
+    void ShowModuleExportDescription(TreeNodeId node);
+
+    std::function<ProjectState()> m_project;
+    IProjectSymbols& m_symbols;
+    IProjectTreeHost& m_host;
+    std::function<void()> m_changed;
+    ProjectTreeModel m_model;
+    std::map<std::u16string, std::u16string> m_fileHashes;
+    TreeNodeId m_contextItem = kNoNode;
+    bool m_labelEditing = false;
+    TreeMenuFlags m_menuFlags;
+    std::size_t m_parseCount = 0;
+};
+
+// The names in a folder (files or sub-folders), sorted; empty when the
+// folder cannot be listed.
+std::vector<std::u16string> ListFolder(std::u16string_view folder, bool folders);

@@ -1,0 +1,139 @@
+#include "projects/ui/PropertiesPane.h"
+
+#include "projects/ui/ProjectWxText.h"
+
+#include <wx/artprov.h>
+#include <wx/combobox.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+using namespace propertyids;
+
+PropertiesPane::PropertiesPane(wxWindow* parent, ProjectProperties& properties, EditorLinks links)
+    : wxPanel(parent, wxID_ANY), m_properties(properties), m_links(std::move(links))
+{
+    m_combo = new wxComboBox(this, kFunctionCombo, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                             wxCB_READONLY | wxCB_SORT);
+    m_toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    const wxSize icon(16, 16);
+    m_toolbar->AddTool(kExpandAll, wxString(), wxArtProvider::GetBitmap(wxART_PLUS, wxART_TOOLBAR, icon));
+    m_toolbar->AddCheckTool(kAlphabetic, wxString(), wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, icon));
+    m_toolbar->AddTool(kToolThree, wxString(), wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR, icon));
+    m_toolbar->AddTool(kToolFour, wxString(), wxArtProvider::GetBitmap(wxART_HELP_SETTINGS, wxART_TOOLBAR, icon));
+    m_toolbar->Realize();
+    m_grid = new wxPropertyGrid(this, kGrid, wxDefaultPosition, wxDefaultSize, wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_combo, 0, wxEXPAND);
+    sizer->Add(m_toolbar, 0, wxEXPAND);
+    sizer->Add(m_grid, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    m_grid->Bind(wxEVT_PG_CHANGED, &PropertiesPane::OnChanged, this);
+    m_combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { FillFunctionList(); });
+    m_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnFunctionSelected(); });
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { m_grid->ExpandAll(); }, kExpandAll);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
+        if (event.IsChecked())
+            m_grid->SortChildren(m_grid->GetRoot(), wxPG_RECURSE);
+        Rebuild();
+    }, kAlphabetic);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_grid->SetFocus(); });
+    // The presenter rebuilds its content on every edit; the grid follows on
+    // the next idle turn, never inside the grid's own handler.
+    std::weak_ptr<bool> alive = m_alive;
+    m_properties.SetChangedHandler([this, alive] {
+        CallAfter([this, alive] {
+            if (!alive.expired() && *alive.lock())
+                Rebuild();
+        });
+    });
+    Rebuild();
+}
+
+PropertiesPane::~PropertiesPane()
+{
+    *m_alive = false;
+    m_properties.SetChangedHandler({});
+}
+
+void PropertiesPane::Rebuild()
+{
+    m_grid->Clear();
+    m_shownValues.clear();
+    const bool alphabetic = m_toolbar->GetToolState(kAlphabetic);
+    for (const GridGroup& group : m_properties.Groups()) {
+        if (!alphabetic)
+            m_grid->Append(new wxPropertyCategory(ToWx(group.label), ToWx(group.label)));
+        for (const GridProperty& row : group.properties) {
+            const wxString name = ToWx(group.label + u"/" + row.label);
+            wxPGProperty* property = row.browseButton ? static_cast<wxPGProperty*>(new wxDirProperty(ToWx(row.label), name, ToWx(row.value)))
+                                                      : new wxStringProperty(ToWx(row.label), name, ToWx(row.value));
+            m_grid->Append(property);
+            if (row.browseButton)
+                property->SetAttribute(wxPG_DIALOG_TITLE, wxString::FromUTF8("请选择生成文件保存目录："));
+            property->SetHelpString(ToWx(row.description));
+            if (!row.editable && !row.browseButton)
+                m_grid->SetPropertyReadOnly(property, true);
+            if (!row.enabled)
+                m_grid->EnableProperty(property, false);
+            m_shownValues[row.label] = row.value;
+        }
+    }
+    if (alphabetic)
+        m_grid->Sort();
+    m_grid->Refresh();
+}
+
+void PropertiesPane::OnChanged(wxPropertyGridEvent& event)
+{
+    wxPGProperty* property = event.GetProperty();
+    if (!property)
+        return;
+    ApplyEdit(FromWx(property->GetLabel()), FromWx(property->GetValueAsString()));
+}
+
+void PropertiesPane::ApplyEdit(std::u16string_view label, std::u16string_view newValue)
+{
+    const std::u16string key(label);
+    const std::u16string oldValue = m_shownValues.count(key) ? m_shownValues[key] : std::u16string();
+    if (label == u"生成目录") {
+        if (!newValue.empty() && newValue != oldValue)
+            m_properties.OnBuildFolderChosen(newValue);
+    } else {
+        m_properties.OnPropertyChanged(label, oldValue, newValue);
+    }
+}
+
+void PropertiesPane::ShowFunctionPrototype(std::u16string_view prototype)
+{
+    if (prototype.find(u'(') == std::u16string_view::npos)
+        return;
+    m_combo->Clear();
+    m_combo->Append(ToWx(prototype));
+    m_combo->SetSelection(0);
+}
+
+void PropertiesPane::FillFunctionList()
+{
+    m_combo->Clear();
+    if (!m_links.activeScriptFunctions)
+        return;
+    for (const TreeSymbol& symbol : m_links.activeScriptFunctions()) {
+        m_combo->Append(ToWx(symbol.text), reinterpret_cast<void*>(static_cast<intptr_t>(symbol.line)));
+    }
+}
+
+void PropertiesPane::OnFunctionSelected()
+{
+    const int selection = m_combo->GetSelection();
+    if (selection == wxNOT_FOUND || !m_links.goToLineInActive)
+        return;
+    const auto line = static_cast<int>(reinterpret_cast<intptr_t>(m_combo->GetClientData(selection)));
+    const std::u16string text = FromWx(m_combo->GetString(selection));
+    m_links.goToLineInActive(line, std::u16string_view(text).substr(0, text.find(u'(')));
+}

@@ -1,0 +1,144 @@
+#include "support/wx/EditListCtrl.h"
+
+#include "support/text/TextConversion.h"
+
+#include <wx/dcclient.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+wxString ToWxText(const std::u16string& text)
+{
+    std::string utf8;
+    WideToUtf8(text, utf8);
+    return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+std::u16string FromWxText(const wxString& text)
+{
+    std::u16string out;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    Utf8ToWide(out, std::string_view(utf8.data(), utf8.length()));
+    return out;
+}
+
+} // namespace
+
+CEditListCtrl::CEditListCtrl(wxWindow* parent, wxWindowID id)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES)
+{
+    Bind(wxEVT_LEFT_DOWN, &CEditListCtrl::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &CEditListCtrl::OnMotion, this);
+    // Columns cannot be resized.
+    Bind(wxEVT_LIST_COL_BEGIN_DRAG, [](wxListEvent& event) { event.Veto(); });
+}
+
+bool CEditListCtrl::CreateToolTip()
+{
+    m_state.tooltipsOn = true;
+    return true;
+}
+
+void CEditListCtrl::SetRows(std::vector<std::pair<std::u16string, std::u16string>> rows)
+{
+    EndEdit(false);
+    DeleteAllItems();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const long row = InsertItem(static_cast<long>(i), ToWxText(rows[i].first));
+        SetItem(row, 1, ToWxText(rows[i].second));
+    }
+    m_state.SetRows(std::move(rows));
+}
+
+ListCell CEditListCtrl::CellAt(const wxPoint& point) const
+{
+    int flags = 0;
+    long column = -1;
+    const long row = HitTest(point, flags, &column);
+    if (row < 0)
+        return {};
+    return {static_cast<int>(row), static_cast<int>(column)};
+}
+
+bool CEditListCtrl::CursorOutside() const
+{
+    return !GetClientRect().Contains(ScreenToClient(wxGetMousePosition()));
+}
+
+void CEditListCtrl::OnLeftDown(wxMouseEvent& event)
+{
+    const ListCell cell = CellAt(event.GetPosition());
+    if (!m_state.OnClick(cell))
+        return; // other columns: no selection change either
+    event.Skip();
+    EditRow(cell.row);
+}
+
+void CEditListCtrl::EditRow(int row)
+{
+    EndEdit(true);
+    if (row < 0 || row >= GetItemCount())
+        return;
+    if (m_state.Current().row != row)
+        m_state.OnClick({row, 1});
+    wxRect bounds;
+    GetSubItemRect(row, 1, bounds);
+    const auto placement = m_state.OnBeginEdit(bounds.GetLeft(), bounds.GetRight() + 1);
+    if (!placement)
+        return;
+    m_editor = new wxTextCtrl(this, wxID_ANY, ToWxText(placement->text), wxPoint(placement->x, bounds.y),
+                              wxSize(placement->width, bounds.height), wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
+    m_editor->SetInsertionPointEnd();
+    m_editor->SetFocus();
+    m_editor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { EndEdit(true); }); });
+    m_editor->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+        if (key.GetKeyCode() == WXK_ESCAPE)
+            CallAfter([this] { EndEdit(false); });
+        else
+            key.Skip();
+    });
+    m_editor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& focus) {
+        focus.Skip();
+        CallAfter([this] { EndEdit(true); });
+    });
+}
+
+void CEditListCtrl::EndEdit(bool commit)
+{
+    if (!m_editor)
+        return;
+    wxTextCtrl* editor = m_editor;
+    m_editor = nullptr;
+    const auto edited = m_state.Editing();
+    const std::optional<std::u16string> text = commit ? std::optional<std::u16string>(FromWxText(editor->GetValue())) : std::nullopt;
+    m_state.OnEndEdit(text, CursorOutside());
+    editor->Destroy();
+    if (edited)
+        ShowRow(edited->row);
+}
+
+void CEditListCtrl::ShowRow(int row)
+{
+    if (row >= 0 && row < GetItemCount())
+        SetItem(row, 1, ToWxText(m_state.CellText(row, 1)));
+}
+
+void CEditListCtrl::OnMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    const ListCell cell = CellAt(event.GetPosition());
+    bool wider = false;
+    if (cell.column == 1) {
+        wxRect bounds;
+        GetSubItemRect(cell.row, 1, bounds);
+        wxClientDC dc(this);
+        dc.SetFont(GetFont());
+        wider = dc.GetTextExtent(ToWxText(m_state.CellText(cell.row, 1))).GetWidth() > bounds.width;
+    }
+    if (const auto tip = m_state.OnMouseMove(cell, wider)) {
+        if (tip->empty())
+            UnsetToolTip();
+        else
+            SetToolTip(ToWxText(*tip));
+    }
+}

@@ -1,0 +1,7 @@
+#include "support/wx/ViewTree.h"
+
+CViewTree::CViewTree(wxWindow* parent, wxWindowID id, long style)
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style)
+{
+    DragAcceptFiles(false);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// CViewTree: the tree control of the docking panes. A plain wxTreeCtrl
+// whose item tooltips stay above docking panes and floating frames (GTK
+// shows tooltips as top-level popups above every window, so nothing more is
+// needed here), and which ignores files dropped on it.
+
+#include <wx/treectrl.h>
+
+class CViewTree : public wxTreeCtrl {
+public:
+    CViewTree(wxWindow* parent, wxWindowID id, long style);
+};

@@ -1,0 +1,302 @@
+// The project tree's commands on a temporary project: what each does on
+// disk and in the tree, its refusals and their messages, and that renames
+// and imports never replace a file without the user's Yes.
+
+#include "ProjectsTestUtil.h"
+#include "TreeTestDoubles.h"
+
+#include "projects/tree/ProjectTreeCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace projectstest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProjectTreeCommandsTest : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        Write("demo/main.t", "function main()\nend\n");
+        Write("demo/b.t", "function helper()\nend\n");
+        Write("demo/c.t", "var c = 1\n");
+        Write("demo/sub/x.t", "function inSub()\nend\n");
+        Write("demo/资源/main.png", "png");
+        Write("demo/资源/pic.png", "pic");
+        Write("outside/new.t", "function imported()\nend\n");
+        Write("outside/b.t", "other b");
+        state.ProjectDir = U16(Folder());
+        state.ProjectName = u"demo";
+        state.ProjectFile = Path("demo.lmvproj");
+        state.SourceDir = Path("demo");
+        state.EntryFileName = u"main.t";
+        state.EntryFilePath = Path("demo/main.t");
+        state.IsOpen = true;
+        tree.FillProjectTree();
+    }
+    TreeNodeId Find(std::u16string_view text) const { return tree.Model().FindItemByText(tree.Model().FirstRoot(), text); }
+    void Select(std::u16string_view text) { tree.OnContextMenu(Find(text)); }
+    bool Exists(std::string_view name) const { return fs::exists(Folder() / name); }
+    // Renames by label edit as the window does it.
+    bool LabelEdit(std::u16string_view from, std::u16string_view to)
+    {
+        const TreeNodeId node = Find(from);
+        tree.OnBeginLabelEdit(node);
+        return commands.OnEndLabelEdit(node, to);
+    }
+
+    ProjectState state;
+    TableSymbols symbols;
+    RecordingTreeHost treeHost;
+    ProjectTree tree{[this] { return state; }, symbols, treeHost};
+    ProjectTreeCommands commands{tree, prompts};
+};
+
+TEST_F(ProjectTreeCommandsTest, UpdateRulesFollowTheMenuFlags)
+{
+    Select(u"main.t");
+    EXPECT_FALSE(commands.IsEnabled(ID_TREE_DELETE_FILE, false));
+    EXPECT_FALSE(commands.IsEnabled(ID_TREE_RENAME_FILE, false));
+    Select(u"b.t");
+    EXPECT_TRUE(commands.IsEnabled(ID_TREE_DELETE_FILE, false));
+    EXPECT_TRUE(commands.IsEnabled(ID_TREE_DEBUG, false));
+    EXPECT_FALSE(commands.IsEnabled(ID_TREE_DEBUG, true));
+    Select(u"TLL模块");
+    EXPECT_FALSE(commands.IsEnabled(ID_TREE_DELETE_MODULE, false));
+    EXPECT_TRUE(commands.IsEnabled(ID_TREE_IMPORT_MODULE, false));
+    EXPECT_FALSE(commands.IsEnabled(ID_TREE_SHOW_MODULE_DESCRIPTION, false));
+}
+
+TEST_F(ProjectTreeCommandsTest, LabelEditRenamesTheFileAndKeepsItsFolder)
+{
+    EXPECT_TRUE(LabelEdit(u"x.t", u" y.t "));
+    EXPECT_TRUE(Exists("demo/sub/y.t"));
+    EXPECT_FALSE(Exists("demo/sub/x.t"));
+    EXPECT_NE(Find(u"y.t"), kNoNode);
+    EXPECT_EQ(treeHost.calls.front(), u"rename-doc:" + Path("demo/sub/x.t") + u"|" + Path("demo/sub/y.t"));
+    EXPECT_EQ(tree.ContextItem(), kNoNode);
+    EXPECT_FALSE(tree.LabelEditing());
+}
+
+TEST_F(ProjectTreeCommandsTest, RenamedTopLevelFileKeepsItsSymbolsUnderTheNewPath)
+{
+    EXPECT_TRUE(LabelEdit(u"b.t", u"d.t"));
+    EXPECT_EQ(symbols.GetFileSymbols(Path("demo/d.t")).functions.size(), 1u);
+    EXPECT_TRUE(symbols.GetFileSymbols(Path("demo/b.t")).functions.empty());
+    EXPECT_EQ(tree.FileHashes().count(Path("demo/b.t")), 0u);
+    EXPECT_EQ(tree.FileHashes().count(Path("demo/d.t")), 1u);
+}
+
+TEST_F(ProjectTreeCommandsTest, LabelEditRefusals)
+{
+    struct Case {
+        std::u16string_view from, to;
+        std::u16string message; // empty: refused silently
+    } cases[] = {
+        {u"b.t", u"b.txt", u""},
+        {u"b.t", u"   ", u""},
+        {u"main.t", u"start.t", u""},
+        {u"main.png", u"other.png", u""},
+        {u"资源", u"res", u""},
+        {u"TLL模块", u"mods", u""},
+        {u"b.t", u"c.t", u"文件名: c.t已经存在,请重新命名!"},
+        {u"b.t", u"../../outside.t", u"重命名 b.t 失败!"},
+        {u"b.t", u"sub/b.t", u"重命名 b.t 失败!"},
+        {u"sub", u"..", u"重命名 sub 失败!"},
+        {u"sub", u"a/b", u"重命名 sub 失败!"},
+    };
+    for (const auto& c : cases) {
+        prompts.messages.clear();
+        EXPECT_FALSE(LabelEdit(c.from, c.to)) << Utf8(c.from);
+        EXPECT_NE(Find(c.from), kNoNode) << Utf8(c.from);
+        EXPECT_EQ(prompts.messages, c.message.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.message});
+    }
+    EXPECT_EQ(Read("demo/c.t"), "var c = 1\n");
+    EXPECT_TRUE(Exists("demo/b.t") && Exists("demo/main.t") && Exists("demo/资源/main.png"));
+}
+
+TEST_F(ProjectTreeCommandsTest, RenameOntoAFileTheTreeDoesNotShowIsRefused)
+{
+    Write("demo/hidden.t", "keep me");
+    EXPECT_FALSE(LabelEdit(u"b.t", u"hidden.t"));
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{Path("demo/hidden.t") + u" 已经存在,修改失败!"}));
+    EXPECT_EQ(Read("demo/hidden.t"), "keep me");
+    EXPECT_EQ(Read("demo/b.t"), "function helper()\nend\n");
+}
+
+TEST_F(ProjectTreeCommandsTest, FolderRenameMovesTheFolderOnDisk)
+{
+    EXPECT_TRUE(LabelEdit(u"sub", u"lib"));
+    EXPECT_TRUE(Exists("demo/lib/x.t"));
+    EXPECT_FALSE(Exists("demo/sub"));
+    EXPECT_EQ(tree.GetItemPath(Find(u"x.t")), Path("demo/lib/x.t"));
+    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"rename-doc:" + Path("demo/sub/x.t") + u"|" + Path("demo/lib/x.t")}));
+}
+
+TEST_F(ProjectTreeCommandsTest, RenameFromThePropertiesPane)
+{
+    EXPECT_FALSE(commands.RenameSourceFile(Path("demo/b.t"), u"b.txt"));
+    EXPECT_FALSE(commands.RenameSourceFile(Path("demo/b.t"), u"c.t"));
+    EXPECT_EQ(prompts.messages.back(), u"c.t 已经存在,修改失败!");
+    EXPECT_FALSE(commands.RenameSourceFile(Path("demo/b.t"), u"../escape.t"));
+    EXPECT_EQ(prompts.messages.back(), u"重命名 b.t 失败!");
+    EXPECT_FALSE(Exists("escape.t"));
+    EXPECT_TRUE(commands.RenameSourceFile(Path("demo/sub/x.t"), u"z.t"));
+    EXPECT_TRUE(Exists("demo/sub/z.t"));
+    EXPECT_NE(Find(u"z.t"), kNoNode);
+    EXPECT_EQ(treeHost.calls.back(), u"rename-doc:" + Path("demo/sub/x.t") + u"|" + Path("demo/sub/z.t"));
+    EXPECT_FALSE(commands.RenameSourceFile(Path("demo/gone.t"), u"g.t"));
+    EXPECT_EQ(prompts.messages.back(), u"重命名 gone.t 失败!");
+}
+
+TEST_F(ProjectTreeCommandsTest, DeleteFileAsksAndForgetsTheFile)
+{
+    Select(u"main.t");
+    commands.OnDeleteFile();
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"不能删除启动文件!"}));
+    EXPECT_TRUE(Exists("demo/main.t"));
+
+    Select(u"b.t");
+    prompts.answers = {false};
+    commands.OnDeleteFile();
+    EXPECT_TRUE(Exists("demo/b.t"));
+    prompts.answers = {true};
+    commands.OnDeleteFile();
+    EXPECT_EQ(prompts.questions.back(), u"是否删除 " + Path("demo/b.t") + u" ");
+    EXPECT_FALSE(Exists("demo/b.t"));
+    EXPECT_EQ(Find(u"b.t"), kNoNode);
+    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"close:" + Path("demo/b.t")}));
+    EXPECT_EQ(tree.FileHashes().count(Path("demo/b.t")), 0u);
+    EXPECT_EQ(symbols.cleared, (std::vector<std::u16string>{Path("demo/b.t")}));
+}
+
+TEST_F(ProjectTreeCommandsTest, ResourcesDeleteAndRename)
+{
+    Select(u"main.png");
+    commands.OnDeleteResource();
+    EXPECT_FALSE(commands.OnRenameResource());
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"此文件不可以被删除!", u"此文件不可以被修改!"}));
+    Select(u"pic.png");
+    EXPECT_TRUE(commands.OnRenameResource());
+    prompts.answers = {true};
+    commands.OnDeleteResource();
+    EXPECT_FALSE(Exists("demo/资源/pic.png"));
+    EXPECT_EQ(Find(u"pic.png"), kNoNode);
+}
+
+TEST_F(ProjectTreeCommandsTest, ImportSourceFileNeverOverwrites)
+{
+    Select(u"项目管理-demo(当前云应用：)");
+    prompts.fileAnswer = Path("outside/b.t");
+    prompts.answers = {true};
+    commands.OnImportSourceFile();
+    EXPECT_EQ(prompts.messages.back(), u"路径" + Path("demo/b.t") + u"已经存在,导入失败!");
+    EXPECT_EQ(Read("demo/b.t"), "function helper()\nend\n");
+
+    prompts.fileAnswer = Path("outside/new.t");
+    prompts.answers = {false};
+    commands.OnImportSourceFile();
+    EXPECT_FALSE(Exists("demo/new.t"));
+    prompts.answers = {true};
+    commands.OnImportSourceFile();
+    EXPECT_EQ(prompts.questions.back(), u"是否导入文件:" + Path("outside/new.t"));
+    EXPECT_EQ(Read("demo/new.t"), "function imported()\nend\n");
+    EXPECT_NE(Find(u"new.t"), kNoNode);
+}
+
+TEST_F(ProjectTreeCommandsTest, InsertResourceAsksBeforeOverwritingAndAddsNoSecondNode)
+{
+    Write("outside/pic.png", "new picture");
+    Write("outside/logo.ico", "icon");
+    Select(u"资源");
+    prompts.filesAnswer = {Path("outside/pic.png"), Path("outside/logo.ico")};
+    prompts.answers = {false};
+    commands.OnInsertResource();
+    EXPECT_EQ(prompts.questions, (std::vector<std::u16string>{u"pic.png 已经存在,是否覆盖它!"}));
+    EXPECT_EQ(Read("demo/资源/pic.png"), "pic");
+    EXPECT_EQ(Read("demo/资源/logo.ico"), "icon");
+    EXPECT_EQ(tree.Model().Node(Find(u"logo.ico")).image, kImagePicture);
+
+    prompts.filesAnswer = {Path("outside/pic.png")};
+    prompts.answers = {true};
+    commands.OnInsertResource();
+    EXPECT_EQ(Read("demo/资源/pic.png"), "new picture");
+    int pictures = 0;
+    for (TreeNodeId child : tree.Model().Children(Find(u"资源")))
+        pictures += tree.Model().Node(child).text == u"pic.png";
+    EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(ProjectTreeCommandsTest, ModulesImportAndDelete)
+{
+    Write("outside/m.tll", "not really a module");
+    Select(u"TLL模块");
+    prompts.filesAnswer = {Path("outside/m.tll")};
+    commands.OnImportTll();
+    EXPECT_TRUE(Exists("demo/m.tll"));
+    ASSERT_NE(Find(u"m.tll"), kNoNode);
+
+    // Importing again asks first; No keeps the file as it is.
+    Write("outside/m.tll", "changed");
+    prompts.answers = {false};
+    commands.OnImportTll();
+    EXPECT_EQ(Read("demo/m.tll"), "not really a module");
+
+    Select(u"m.tll");
+    EXPECT_TRUE(commands.IsEnabled(ID_TREE_SHOW_MODULE_DESCRIPTION, false));
+    prompts.answers = {true};
+    commands.OnDeleteTll();
+    EXPECT_EQ(prompts.questions.back(), u"是否删除TLL模块 m.tll ");
+    EXPECT_FALSE(Exists("demo/m.tll"));
+    EXPECT_EQ(Find(u"m.tll"), kNoNode);
+}
+
+TEST_F(ProjectTreeCommandsTest, NewFileAddsItsNodeAmongTheSources)
+{
+    Select(u"项目管理-demo(当前云应用：)");
+    treeHost.newFileName = u"a.t";
+    commands.OnNewSourceFile();
+    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"new-file:" + Path("demo")}));
+    const auto& children = tree.Model().Children(tree.Model().FirstRoot());
+    EXPECT_EQ(tree.Model().Node(children[3]).text, u"a.t");
+    EXPECT_EQ(tree.Model().Node(children[4]).kind, ProjectNodeKind::ModuleFolder);
+}
+
+TEST_F(ProjectTreeCommandsTest, RefreshModulesRebuildsTheFolder)
+{
+    Select(u"TLL模块");
+    Write("demo/late.tll", "x");
+    commands.OnRefreshTll();
+    EXPECT_NE(Find(u"late.tll"), kNoNode);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectTreeCommandsTest, MenuCommandsThatForwardOrOpen)
+{
+    Select(u"b.t");
+    EXPECT_EQ(commands.Run(ID_TREE_OPEN_FILE), TreeCommandOutcome::Done);
+    EXPECT_EQ(commands.Run(ID_TREE_FILE_PROPERTIES), TreeCommandOutcome::Done);
+    EXPECT_EQ(commands.Run(ID_TREE_RENAME_FILE), TreeCommandOutcome::StartLabelEdit);
+    EXPECT_EQ(commands.Run(ID_TREE_BUILD), TreeCommandOutcome::Done);
+    EXPECT_EQ(commands.Run(ID_TREE_OPEN_RESOURCE_FOLDER), TreeCommandOutcome::Done);
+    EXPECT_EQ(commands.Run(12345), TreeCommandOutcome::NotATreeCommand);
+    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{
+                                  u"open:" + Path("demo/b.t"),
+                                  u"properties-pane",
+                                  u"file:b.t|" + Path("demo/b.t"),
+                                  u"command:4",
+                                  u"desktop:" + Path("demo/资源"),
+                              }));
+    Select(u"main.png");
+    EXPECT_EQ(commands.Run(ID_TREE_RENAME_RESOURCE), TreeCommandOutcome::Done);
+    tree.SetContextItem(kNoNode);
+    EXPECT_EQ(commands.Run(ID_TREE_SHOW_MODULE_DESCRIPTION), TreeCommandOutcome::Done);
+}
+
+} // namespace

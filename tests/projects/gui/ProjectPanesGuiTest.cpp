@@ -1,0 +1,238 @@
+// The project tree pane, the properties pane and the module description
+// editor on an Xvfb display, driven by their control ids: the tree of an
+// example project, a rename by label edit, the properties grid writing
+// the project's version texts, and the description editor saving its file.
+// With LUMIVARET_SCREENSHOT_DIR set, the screen is saved for looking at it.
+
+#include "projects/ProjectsTestUtil.h"
+#include "projects/TreeTestDoubles.h"
+
+#include "projects/ui/ModuleDescriptionDialogs.h"
+#include "projects/ui/ProjectTreePane.h"
+#include "projects/ui/ProjectWxText.h"
+#include "projects/ui/PropertiesPane.h"
+
+#include "support/wx/EditListCtrl.h"
+#include "support/wx/ViewTree.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace projectstest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class GuiTestApp final : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxYield();
+        wxMilliSleep(30);
+    }
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+    wxYield();
+}
+
+void Screenshot(const char* name)
+{
+    const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    Settle();
+    const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
+    if (std::system(command.c_str()) != 0)
+        ADD_FAILURE() << "screenshot failed: " << command;
+}
+
+std::vector<std::u16string> ChildTexts(wxTreeCtrl* tree, const wxTreeItemId& parent)
+{
+    std::vector<std::u16string> texts;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk(); item = tree->GetNextChild(parent, cookie))
+        texts.push_back(FromWx(tree->GetItemText(item)));
+    return texts;
+}
+
+class ProjectPanesGuiTest : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/Greeting", Folder() / "Greeting", fs::copy_options::recursive);
+        Write("Greeting/Greeting/extra.t", "function extra()\nend\n");
+        state.ProjectDir = Path("Greeting");
+        state.ProjectName = u"Greeting";
+        state.ProjectFile = Path("Greeting/Greeting.lmvproj");
+        state.SourceDir = Path("Greeting/Greeting");
+        state.EntryFileName = u"Greeting.t";
+        state.EntryFilePath = Path("Greeting/Greeting/Greeting.t");
+        state.IsOpen = true;
+        frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("项目管理"), wxDefaultPosition, wxSize(360, 480));
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Settle();
+    }
+
+    ProjectState state;
+    TableSymbols symbols;
+    RecordingTreeHost treeHost;
+    ProjectTree tree{[this] { return state; }, symbols, treeHost};
+    ProjectTreeCommands commands{tree, prompts};
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(ProjectPanesGuiTest, TreeOfAnExampleProject)
+{
+    auto* pane = new ProjectTreePane(frame, tree, commands, [] { return false; });
+    frame->Show();
+    auto* view = dynamic_cast<CViewTree*>(pane->FindWindow(treepaneids::kTree));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ChildTexts(view, view->GetRootItem()), std::vector<std::u16string>{u"未加载任何项目"});
+
+    tree.FillProjectTree();
+    Settle();
+    EXPECT_EQ(ChildTexts(view, view->GetRootItem()),
+              (std::vector<std::u16string>{u"项目管理-Greeting(当前云应用：)", u"Lumivaret默认接口"}));
+    const wxTreeItemId project = pane->ItemOf(tree.Model().FirstRoot());
+    EXPECT_TRUE(view->IsExpanded(project));
+    EXPECT_EQ(ChildTexts(view, project), (std::vector<std::u16string>{u"Greeting.t", u"extra.t", u"TLL模块"}));
+    const TreeNodeId greeting = tree.Model().FindItemByText(tree.Model().FirstRoot(), u"Greeting.t");
+    EXPECT_EQ(ChildTexts(view, pane->ItemOf(greeting)),
+              (std::vector<std::u16string>{u"presses", u"_initial()", u"_mainbutton()", u"greet(name)"}));
+    view->Expand(pane->ItemOf(greeting));
+    Screenshot("project-tree");
+
+    // The menus of the entry file grey out delete and rename.
+    tree.OnContextMenu(greeting);
+    std::unique_ptr<wxMenu> menu(pane->BuildMenu(kMenuSourceFile));
+    EXPECT_FALSE(menu->IsEnabled(ProjectTreePane::MenuItemId(ID_TREE_DELETE_FILE)));
+    EXPECT_FALSE(menu->IsEnabled(ProjectTreePane::MenuItemId(ID_TREE_RENAME_FILE)));
+    EXPECT_TRUE(menu->IsEnabled(ProjectTreePane::MenuItemId(ID_TREE_OPEN_FILE)));
+}
+
+TEST_F(ProjectPanesGuiTest, RenameByLabelEdit)
+{
+    auto* pane = new ProjectTreePane(frame, tree, commands, [] { return false; });
+    frame->Show();
+    tree.FillProjectTree();
+    Settle();
+    auto* view = pane->Tree();
+    const TreeNodeId extra = tree.Model().FindItemByText(tree.Model().FirstRoot(), u"extra.t");
+    tree.OnContextMenu(extra);
+    pane->RunCommand(ID_TREE_RENAME_FILE);
+    Settle();
+    wxTextCtrl* edit = view->GetEditControl();
+    ASSERT_NE(edit, nullptr) << "the rename command opens the label editor";
+    EXPECT_EQ(FromWx(edit->GetValue()), u"extra.t");
+    edit->SetValue(wxString::FromUTF8("更多.t"));
+    view->EndEditLabel(pane->ItemOf(extra), false);
+    Settle();
+    EXPECT_TRUE(fs::is_regular_file(Folder() / "Greeting/Greeting/更多.t"));
+    EXPECT_FALSE(fs::exists(Folder() / "Greeting/Greeting/extra.t"));
+    EXPECT_EQ(ChildTexts(view, pane->ItemOf(tree.Model().FirstRoot()))[1], u"更多.t");
+}
+
+TEST_F(ProjectPanesGuiTest, PropertiesGridWritesTheVersionTexts)
+{
+    std::vector<std::u16string> writes;
+    ProjectProperties properties{
+        {
+            [this] { return state; },
+            [&](std::u16string_view, std::u16string_view key, std::u16string_view value) {
+                writes.push_back(std::u16string(key) + u"=" + std::u16string(value));
+                return true;
+            },
+            [](std::u16string_view) {},
+            [this](std::u16string_view text) { prompts.ShowMessage(text); },
+            [](std::u16string_view, std::u16string_view) { return false; },
+        },
+        VersionInformation{}};
+    auto* pane = new PropertiesPane(frame, properties, EditorLinks{});
+    frame->Show();
+    properties.ShowProjectProperties(u"Greeting", state.ProjectFile);
+    Settle();
+    wxPropertyGrid* grid = dynamic_cast<wxPropertyGrid*>(pane->FindWindow(propertyids::kGrid));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(FromWx(grid->GetPropertyValueAsString(wxString::FromUTF8("项目信息/文件版本"))), u"1.0.0.0");
+    EXPECT_FALSE(grid->IsPropertyEnabled(wxString::FromUTF8("基本/文件名")));
+    Screenshot("properties-grid");
+
+    grid->ChangePropertyValue(wxString::FromUTF8("项目信息/文件版本"), wxString::FromUTF8("2.1.0.7"));
+    Settle();
+    grid->ChangePropertyValue(wxString::FromUTF8("项目信息/产品版本"), wxString::FromUTF8("1.2.3"));
+    Settle();
+    EXPECT_EQ(writes, std::vector<std::u16string>{u"FileVersion=2.1.0.7"});
+    EXPECT_EQ(prompts.messages, std::vector<std::u16string>{u"请输入4位数字,中间用'.'隔开，如:1.2.3.4"});
+    EXPECT_EQ(FromWx(grid->GetPropertyValueAsString(wxString::FromUTF8("项目信息/产品版本"))), u"1.0.0.0");
+    EXPECT_EQ(FromWx(grid->GetPropertyValueAsString(wxString::FromUTF8("项目信息/文件版本"))), u"2.1.0.7");
+    pane->Destroy(); // before the presenter it observes
+    Settle();
+}
+
+TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
+{
+    std::u16string descriptionText;
+    TllDescriptionEditor editor{{
+        [this] { return Path("Greeting/Greeting.tllinfo"); },
+        [] { return std::vector<std::u16string>{u"add(a, b)", u"f()"}; },
+        [&](std::u16string_view text) { descriptionText = text; },
+        [this](std::u16string_view text) { prompts.ShowMessage(text); },
+    }};
+    auto* dialog = new TllDescriptionDialog(frame, editor);
+    dialog->Show();
+    dialog->LoadModule(u"");
+    Settle();
+    auto* prototype = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(tllids::kPrototype));
+    auto* description = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(tllids::kDescription));
+    auto* parameters = dynamic_cast<CEditListCtrl*>(dialog->FindWindow(tllids::kParameters));
+    ASSERT_TRUE(prototype && description && parameters);
+    EXPECT_EQ(FromWx(prototype->GetValue()), u"add(a, b)");
+    EXPECT_EQ(FromWx(description->GetValue()), u"功能描述内容");
+    ASSERT_EQ(parameters->GetItemCount(), 3);
+
+    description->SetValue(wxString::FromUTF8("两数相加"));
+    parameters->EditRow(0);
+    ASSERT_NE(parameters->CellEditor(), nullptr);
+    parameters->CellEditor()->SetValue(wxString::FromUTF8("第一个数"));
+    Screenshot("module-description-editor");
+    wxCommandEvent click(wxEVT_BUTTON, tllids::kSave);
+    dialog->GetEventHandler()->ProcessEvent(click);
+    Settle();
+    EXPECT_FALSE(dialog->IsShown());
+    const TllInfoReadResult read = ReadTllInfo(Path("Greeting/Greeting.tllinfo"));
+    ASSERT_EQ(read.status, TllInfoReadStatus::Loaded);
+    EXPECT_EQ(read.data.functions.at(u"add").second,
+              u"函数原型:|add(a, b)函数说明:|两数相加\r\na:第一个数\r\nb:\r\n返回值:\r\n调用例子:|");
+    EXPECT_FALSE(descriptionText.empty());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS(); // listing needs no display
+    wxApp::SetInstance(new GuiTestApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    const int status = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}

@@ -1,0 +1,70 @@
+// The small controls on a display: the editable list commits and cancels
+// through its cell editor, and the progress bar's caption follows its
+// range (equal bounds and positions outside the range included) and paints.
+
+#include "support/wx/EditListCtrl.h"
+#include "support/wx/XProgressCtrl.h"
+
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Frame {
+    Frame() { window->Show(); }
+    ~Frame() { window->Destroy(); }
+    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(500, 300));
+};
+
+TEST(CEditListCtrlOnWx, CommitAndCancelThroughTheCellEditor)
+{
+    Frame frame;
+    auto* list = new CEditListCtrl(frame.window, wxID_ANY);
+    list->SetSize(480, 200);
+    list->AppendColumn("name", wxLIST_FORMAT_LEFT, 150);
+    list->AppendColumn("text", wxLIST_FORMAT_LEFT, 320);
+    list->CreateToolTip();
+    list->SetRows({{u"a", u"first"}, {u"返回值", u"second"}});
+    wxYield();
+
+    list->EditRow(1);
+    ASSERT_NE(list->CellEditor(), nullptr);
+    EXPECT_EQ(list->CellEditor()->GetValue(), "second");
+    list->CellEditor()->SetValue("discarded");
+    list->EndEdit(false);
+    EXPECT_EQ(list->Rows()[1].second, u"second");
+
+    list->EditRow(1);
+    list->CellEditor()->SetValue(wxString::FromUTF8("和"));
+    list->EndEdit(true);
+    EXPECT_EQ(list->Rows()[1].second, u"和");
+    EXPECT_EQ(list->GetItemText(1, 1), wxString::FromUTF8("和"));
+    EXPECT_EQ(list->GetItemText(1, 0), wxString::FromUTF8("返回值"));
+}
+
+TEST(CXProgressCtrlOnWx, CaptionFollowsTheRange)
+{
+    Frame frame;
+    auto* bar = new CXProgressCtrl(frame.window, wxID_ANY);
+    bar->SetSize(104, 24);
+    bar->SetLabel(wxString::FromUTF8("上传 "));
+    bar->SetRange(0, 100);
+    bar->SetPos(45);
+    EXPECT_EQ(bar->Caption(), u"上传 45% ");
+    bar->SetPos(150);
+    EXPECT_EQ(bar->Caption(), u"上传 100% ");
+    bar->SetRange(7, 7);
+    EXPECT_EQ(bar->Caption(), u"上传 0% ");
+    bar->Refresh();
+    bar->Update(); // paints with equal bounds without a fault
+    auto* vertical = new CXProgressCtrl(frame.window, wxID_ANY, true);
+    vertical->SetSize(wxRect(200, 0, 24, 104));
+    vertical->SetPos(60);
+    vertical->Update();
+    wxYield();
+}
+
+} // namespace
