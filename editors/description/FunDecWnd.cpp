@@ -85,14 +85,29 @@ std::optional<std::string> CKXHtmlExample::RunPageScript(const std::string& scri
 
 CKXFunDecWnd::CKXFunDecWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
-    m_page = new CKXHtmlExample(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_page, 1, wxEXPAND);
-    SetSizer(sizer);
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    // Starting the web engine costs more than the rest of the frame: the
+    // page is made when the pane first appears on screen or has a function
+    // to show, not while the IDE starts with the pane behind another tab.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (!m_page && IsShownOnScreen())
+            CallAfter([this] { Page(); });
+    });
+}
+
+CKXHtmlExample* CKXFunDecWnd::Page()
+{
+    if (!m_page) {
+        m_page = new CKXHtmlExample(this);
+        GetSizer()->Add(m_page, 1, wxEXPAND);
+        Layout();
+    }
+    return m_page;
 }
 
 void CKXFunDecWnd::ShowFunction(std::u16string_view group, std::u16string_view name, std::u16string_view prototype,
                                 std::u16string_view description, std::u16string_view example)
 {
-    m_page->RenderFunction(group, name, prototype, description, example);
+    Page()->RenderFunction(group, name, prototype, description, example);
 }

@@ -52,7 +52,8 @@ public:
 
     void ShowFunction(std::u16string_view group, std::u16string_view name, std::u16string_view prototype,
                       std::u16string_view description, std::u16string_view example);
-    CKXHtmlExample* Page() const { return m_page; }
+    // The page, made on first use.
+    CKXHtmlExample* Page();
 
 private:
     CKXHtmlExample* m_page = nullptr;
