@@ -6,6 +6,7 @@
 // output pane. With LUMIVARET_LIBRARY_SCREENSHOT set, the screen with the
 // library view and the description pane is saved there.
 
+#include "shell/gui/GuiTestMain.h"
 #include "shell/ShellTestUtil.h"
 
 #include "editors/catalog/ApiCatalog.h"
@@ -80,14 +81,7 @@ wxIMPLEMENT_APP_NO_MAIN(LibraryTestApp);
 
 namespace {
 
-void RunEventsFor(std::chrono::milliseconds duration)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-    timer.StartOnce(static_cast<int>(duration.count()));
-    loop.Run();
-}
+using guitest::RunEventsFor;
 
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds limit = 10s)
@@ -362,20 +356,5 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
-            << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
-            << " " << message.ToStdString(wxConvUTF8);
-    });
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display for the GUI tests\n");
-        return 1;
-    }
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
+    return guitest::RunGuiTests(argc, argv);
 }

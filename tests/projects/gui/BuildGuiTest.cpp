@@ -4,6 +4,7 @@
 // handling events, the busy flag guarding the commands meanwhile, and the
 // package on disk at the end.
 
+#include "shell/gui/GuiTestMain.h"
 #include "shell/ShellTestUtil.h"
 
 #include "editors/feature/EditorsFeature.h"
@@ -62,14 +63,7 @@ wxIMPLEMENT_APP_NO_MAIN(BuildGuiApp);
 
 namespace {
 
-void RunEventsFor(std::chrono::milliseconds duration)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-    timer.StartOnce(static_cast<int>(duration.count()));
-    loop.Run();
-}
+using guitest::RunEventsFor;
 
 class BuildGuiTest : public shelltest::ShellFixture {
 protected:
@@ -202,20 +196,5 @@ TEST_F(BuildGuiTest, ClosingTheIdeDuringABuildWaitsForTheWorker)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
-            << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
-            << " " << message.ToStdString(wxConvUTF8);
-    });
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display for the GUI tests\n");
-        return 1;
-    }
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
+    return guitest::RunGuiTests(argc, argv);
 }
