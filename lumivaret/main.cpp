@@ -53,6 +53,9 @@ public:
         // drives the script editor.
         m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
         projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
+        editors->SetFunctionPrototypeSink([projectsFeature = projects.get()](std::u16string_view prototype) {
+            projectsFeature->ShowFunctionPrototype(prototype);
+        });
         auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
         AddFeature(std::move(editors));
         AddFeature(std::move(projects));

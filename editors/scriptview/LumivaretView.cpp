@@ -13,6 +13,7 @@
 #include "support/text/Utf8Codec.h"
 
 #include <wx/aui/tabmdi.h>
+#include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/fontenum.h>
 #include <wx/panel.h>
@@ -108,8 +109,8 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     frame->SetSizer(sizer);
 
     m_editor = new CScintillaWnd(m_panel, kEditorId);
-    m_memberList = new wxComboBox(m_panel, kMemberListId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                  nullptr, wxCB_READONLY);
+    m_memberList = new wxBitmapComboBox(m_panel, kMemberListId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                        nullptr, wxCB_READONLY);
     m_kindFilter = new wxComboBox(m_panel, kKindFilterId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                   nullptr, wxCB_READONLY);
     const wxFont listFont(

@@ -33,6 +33,7 @@ class ScriptMemberList;
 class ScriptTypingAids;
 
 class wxComboBox;
+class wxBitmapComboBox;
 class wxPanel;
 
 // Control ids of the view's children.
@@ -65,7 +66,7 @@ public:
     ScriptTypingAids& TypingAids() const { return *m_typing; }
     ScriptMemberList& Members() const { return *m_members; }
     wxComboBox* KindFilter() const { return m_kindFilter; }
-    wxComboBox* MemberList() const { return m_memberList; }
+    wxBitmapComboBox* MemberList() const { return m_memberList; }
     // After the document loaded its file.
     void OnInitialUpdate();
 
@@ -144,7 +145,7 @@ private:
 
     wxPanel* m_panel = nullptr;
     wxComboBox* m_kindFilter = nullptr;
-    wxComboBox* m_memberList = nullptr;
+    wxBitmapComboBox* m_memberList = nullptr;
     CScintillaWnd* m_editor = nullptr;
     ScriptKeywords m_keywords;
     ScriptLexer m_lexer{m_keywords};

@@ -4,7 +4,9 @@
 
 #include "support/text/Utf8Codec.h"
 
-#include <wx/combobox.h>
+#include "editors/scriptview/SymbolArt.h"
+
+#include <wx/bmpcbox.h>
 
 namespace {
 
@@ -15,7 +17,7 @@ wxString wxText(const std::u16string& text)
 
 } // namespace
 
-ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, wxComboBox& members, std::function<void(int)> goToLine,
+ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, wxBitmapComboBox& members, std::function<void(int)> goToLine,
                                    std::function<std::u16string()> filePath)
     : m_kindFilter(kindFilter), m_members(members), m_goToLine(std::move(goToLine)), m_filePath(std::move(filePath))
 {
@@ -54,7 +56,7 @@ void ScriptMemberList::Fill(int kind)
     m_entries = BuildMemberEntries(Symbols(), kind);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const wxString text = wxText(m_entries[i].text);
-        m_members.Append(text);
+        m_members.Append(text, SymbolBitmap(m_entries[i].image));
         if (!remembered.empty() && text == remembered)
             m_members.SetSelection(static_cast<int>(i));
     }

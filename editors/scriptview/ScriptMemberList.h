@@ -14,11 +14,12 @@
 #include <vector>
 
 class wxComboBox;
+class wxBitmapComboBox;
 
 class ScriptMemberList {
 public:
     // `goToLine` takes a one-based line; `filePath` gives the view's file.
-    ScriptMemberList(wxComboBox& kindFilter, wxComboBox& members, std::function<void(int line)> goToLine,
+    ScriptMemberList(wxComboBox& kindFilter, wxBitmapComboBox& members, std::function<void(int line)> goToLine,
                      std::function<std::u16string()> filePath);
 
     // Refills the list with the members of a kind; keeps the selected
@@ -36,7 +37,7 @@ private:
     int FilterKind() const;
 
     wxComboBox& m_kindFilter;
-    wxComboBox& m_members;
+    wxBitmapComboBox& m_members;
     std::function<void(int)> m_goToLine;
     std::function<std::u16string()> m_filePath;
     std::vector<MemberEntry> m_entries;

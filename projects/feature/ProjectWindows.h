@@ -44,6 +44,9 @@ public:
     // with refreshOnly, reloaded after a save when it is visible.
     virtual void ShowTllDescriptionEditor(TllDescriptionEditor& /*editor*/, bool /*refreshOnly*/) {}
     virtual void OpenWithDesktop(std::u16string_view /*path*/) {}
+    // The prototype of the function the editor's caret is in, for the
+    // properties pane's function list (nothing when the pane is not built).
+    virtual void ShowFunctionPrototype(std::u16string_view /*prototype*/) {}
     // A function's description in the description pane.
     virtual void ShowFunctionDescription(std::u16string_view /*owner*/, std::u16string_view /*name*/,
                                          const FunctionDescriptionParts& /*parts*/)

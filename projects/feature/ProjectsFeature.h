@@ -57,6 +57,9 @@ public:
     // editor need code assistance's tables and the editors: the program
     // hands them in before Register. Without them the panes stay empty.
     void SetCodeAssistance(IProjectSymbols* symbols, EditorLinks links);
+    // The editor's caret entered a function: its prototype goes to the
+    // properties pane's function list.
+    void ShowFunctionPrototype(std::u16string_view prototype) { m_windows->ShowFunctionPrototype(prototype); }
     ProjectTree* Tree() { return m_tree.get(); }
     ProjectTreeCommands* TreeCommands() { return m_treeCommands.get(); }
     ProjectProperties* Properties() { return m_properties.get(); }

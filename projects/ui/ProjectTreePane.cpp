@@ -3,6 +3,7 @@
 #include "projects/ui/ModuleDescriptionDialogs.h"
 #include "projects/ui/ProjectWxText.h"
 
+#include "editors/scriptview/SymbolArt.h"
 #include "support/wx/ViewTree.h"
 
 #include <wx/artprov.h>
@@ -35,10 +36,10 @@ wxImageList* MakeImages()
         case kImageProject: bitmap = art(wxART_HARDDISK); break;
         case kImagePicture: bitmap = art(wxART_MISSING_IMAGE); break;
         case kImageOtherFile: bitmap = art(wxART_NORMAL_FILE); break;
-        case kImageFunction: bitmap = art(wxART_GO_FORWARD); break;
-        case kImageVariable: bitmap = art(wxART_TIP); break;
+        case kImageFunction:
+        case kImageVariable:
+        case kImageExport: bitmap = SymbolBitmap(index, size); break;
         case kImageModule: bitmap = art(wxART_EXECUTABLE_FILE); break;
-        case kImageExport: bitmap = art(wxART_GO_UP); break;
         default: break;
         }
         if (!bitmap.IsOk() || bitmap.GetSize() != size) {

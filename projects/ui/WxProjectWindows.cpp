@@ -52,7 +52,15 @@ wxWindow* WxProjectWindows::CreateProjectTreePane(wxWindow* pane, ProjectTree& t
 
 wxWindow* WxProjectWindows::CreatePropertiesPane(wxWindow* pane, ProjectProperties& properties, const EditorLinks& links)
 {
-    return new PropertiesPane(pane, properties, links);
+    auto* created = new PropertiesPane(pane, properties, links);
+    m_propertiesPane = created;
+    return created;
+}
+
+void WxProjectWindows::ShowFunctionPrototype(std::u16string_view prototype)
+{
+    if (m_propertiesPane)
+        static_cast<PropertiesPane*>(m_propertiesPane.get())->ShowFunctionPrototype(prototype);
 }
 
 void WxProjectWindows::ShowTllDescriptionEditor(TllDescriptionEditor& editor, bool refreshOnly)

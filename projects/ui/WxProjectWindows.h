@@ -5,6 +5,9 @@
 
 #include "projects/feature/ProjectWindows.h"
 
+#include <wx/weakref.h>
+#include <wx/window.h>
+
 #include <functional>
 #include <memory>
 
@@ -25,6 +28,7 @@ public:
     wxWindow* CreatePropertiesPane(wxWindow* pane, ProjectProperties& properties, const EditorLinks& links) override;
     void ShowTllDescriptionEditor(TllDescriptionEditor& editor, bool refreshOnly) override;
     void OpenWithDesktop(std::u16string_view path) override;
+    void ShowFunctionPrototype(std::u16string_view prototype) override;
 
     // The module description editor's window once it was shown (tests).
     class TllDescriptionDialog* DescriptionDialog() const { return m_descriptionDialog; }
@@ -36,4 +40,6 @@ private:
     std::unique_ptr<IProjectPrompts> m_prompts;
     wxWindow* m_shownDialog = nullptr;
     class TllDescriptionDialog* m_descriptionDialog = nullptr;
+    // The pane is owned by its docking window, which may destroy it.
+    wxWeakRef<wxWindow> m_propertiesPane;
 };

@@ -25,6 +25,7 @@
 #include "support/wx/XSuperTooltip.h"
 
 #include <wx/aui/tabmdi.h>
+#include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/stattext.h>

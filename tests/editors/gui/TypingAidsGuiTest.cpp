@@ -20,6 +20,7 @@
 #include "shell/ui/MainFrame.h"
 #include "support/wx/XInfoTip.h"
 
+#include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -270,11 +271,21 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
     CLumivaretView* view = Open("m.t", text, 0);
     ASSERT_NE(view, nullptr);
     CScintillaWnd& editor = *view->Editor();
-    wxComboBox& members = *view->MemberList();
+    wxBitmapComboBox& members = *view->MemberList();
     ASSERT_EQ(members.GetCount(), 3u);
     EXPECT_EQ(members.GetString(0).utf8_string(), "g1");
     EXPECT_EQ(members.GetString(1).utf8_string(), "f1(a)");
     EXPECT_EQ(members.GetString(2).utf8_string(), "f2()");
+    // Each entry carries its kind's picture; a global and a function differ.
+    for (unsigned i = 0; i < members.GetCount(); ++i)
+        EXPECT_TRUE(members.GetItemBitmap(i).IsOk()) << i;
+    const auto pixels = [&](unsigned item) {
+        const wxImage image = members.GetItemBitmap(item).ConvertToImage();
+        return std::string(reinterpret_cast<const char*>(image.GetData()),
+                           static_cast<std::size_t>(image.GetWidth() * image.GetHeight() * 3));
+    };
+    EXPECT_NE(pixels(0), pixels(1));
+    EXPECT_EQ(pixels(1), pixels(2));
 
     editor.GotoPos(editor.PositionFromLine(3) + 2); // inside f1
     RunEventsFor(150ms);

@@ -11,11 +11,13 @@
 #include "projects/ui/ProjectTreePane.h"
 #include "projects/ui/ProjectWxText.h"
 #include "projects/ui/PropertiesPane.h"
+#include "projects/ui/WxProjectWindows.h"
 
 #include "support/wx/EditListCtrl.h"
 #include "support/wx/ViewTree.h"
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
@@ -182,6 +184,34 @@ TEST_F(ProjectPanesGuiTest, PropertiesGridWritesTheVersionTexts)
     EXPECT_EQ(FromWx(grid->GetPropertyValueAsString(wxString::FromUTF8("项目信息/文件版本"))), u"2.1.0.7");
     pane->Destroy(); // before the presenter it observes
     Settle();
+}
+
+// The editor's caret reports the function it is in; the windows object
+// hands it to the properties pane it made, and forgets the pane once the
+// docking window destroys it.
+TEST_F(ProjectPanesGuiTest, CaretFunctionReachesThePropertiesPane)
+{
+    ProjectProperties properties{{[this] { return state; },
+                                  [](std::u16string_view, std::u16string_view, std::u16string_view) { return true; },
+                                  [](std::u16string_view) {}, [](std::u16string_view) {},
+                                  [](std::u16string_view, std::u16string_view) { return false; }},
+                                 VersionInformation{}};
+    WxProjectWindows windows([this] { return frame; });
+    windows.ShowFunctionPrototype(u"early(a)"); // no pane yet: nothing happens
+    auto* pane = dynamic_cast<PropertiesPane*>(windows.CreatePropertiesPane(frame, properties, EditorLinks{}));
+    ASSERT_NE(pane, nullptr);
+    frame->Show();
+    Settle();
+
+    windows.ShowFunctionPrototype(u"合计(a, b)");
+    ASSERT_EQ(pane->FunctionCombo()->GetCount(), 1u);
+    EXPECT_EQ(FromWx(pane->FunctionCombo()->GetStringSelection()), u"合计(a, b)");
+    windows.ShowFunctionPrototype(u"counter"); // a global's name: no change
+    EXPECT_EQ(FromWx(pane->FunctionCombo()->GetStringSelection()), u"合计(a, b)");
+
+    pane->Destroy();
+    Settle();
+    windows.ShowFunctionPrototype(u"late(x)"); // the pane is gone: nothing happens
 }
 
 TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
