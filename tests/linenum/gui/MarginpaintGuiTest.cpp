@@ -5,6 +5,8 @@
 
 #include "linenum/Marginpaint.h"
 
+#include "shell/gui/GuiTestMain.h"
+
 #include <gtk/gtk.h>
 
 #include <wx/app.h>
@@ -38,18 +40,11 @@ wxIMPLEMENT_APP_NO_MAIN(MarginpaintTestApp);
 
 namespace {
 
+using guitest::RunEventsFor;
+
 constexpr std::uint32_t kNavy = 0x800000; // RGB(0, 0, 128) in 0x00BBGGRR
 constexpr std::uint32_t kLightGrey = 0xF0F0F0;
 constexpr int kTextPartWidth = 80;
-
-void RunEventsFor(std::chrono::milliseconds duration)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-    timer.StartOnce(static_cast<int>(duration.count()));
-    loop.Run();
-}
 
 GtkTextView* TextViewOf(wxTextCtrl* control)
 {
@@ -380,21 +375,5 @@ TEST_F(MarginpaintGuiTest, AShortTextGetsOnlyItsOwnNumbers)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE_AT(file.utf8_string().c_str(), line)
-            << "wx assertion in " << function.utf8_string() << ": " << condition.utf8_string() << " "
-            << message.utf8_string();
-    });
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display for the GUI tests\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
+    return guitest::RunGuiTests(argc, argv);
 }

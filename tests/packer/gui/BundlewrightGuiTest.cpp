@@ -11,6 +11,8 @@
 
 #include "../PackerTestUtil.h"
 
+#include "shell/gui/GuiTestMain.h"
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
@@ -43,21 +45,7 @@ wxIMPLEMENT_APP_NO_MAIN(PackerTestApp);
 
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
-bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        wxGUIEventLoop loop;
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-        timer.StartOnce(20);
-        loop.Run();
-    }
-    return true;
-}
+using guitest::RunEventsUntil;
 
 void SaveScreen(const char* name)
 {
@@ -298,20 +286,5 @@ TEST_F(BundlewrightGuiTest, EveryCommandHasAKeyAndATooltip)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE_AT(file.utf8_string().c_str(), line)
-            << "wx assertion in " << function.utf8_string() << ": " << condition.utf8_string() << " "
-            << message.utf8_string();
-    });
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display for the GUI tests\n");
-        return 1;
-    }
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
+    return guitest::RunGuiTests(argc, argv);
 }

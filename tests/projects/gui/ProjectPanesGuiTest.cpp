@@ -16,6 +16,8 @@
 #include "support/wx/EditListCtrl.h"
 #include "support/wx/ViewTree.h"
 
+#include "shell/gui/GuiTestMain.h"
+
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
@@ -255,14 +257,5 @@ TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS(); // listing needs no display
-    wxApp::SetInstance(new GuiTestApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    const int status = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return status;
+    return guitest::RunGuiTests(argc, argv, new GuiTestApp());
 }

@@ -14,6 +14,8 @@
 #include "projects/ui/WxProjectPrompts.h"
 #include "projects/wizard/NewProjectWizard.h"
 
+#include "shell/gui/GuiTestMain.h"
+
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
@@ -205,14 +207,5 @@ TEST_F(ProjectsGuiTest, NewFileDialogCreatesTheFileDrivenByIds)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS(); // listing needs no display
-    wxApp::SetInstance(new GuiTestApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    const int status = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return status;
+    return guitest::RunGuiTests(argc, argv, new GuiTestApp());
 }

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/timer.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace guitest {
 
@@ -26,7 +30,25 @@ inline void RunEventsFor(std::chrono::milliseconds duration)
     loop.Run();
 }
 
-inline int RunGuiTests(int argc, char** argv)
+// Runs the event loop until the condition holds or the time is up (a busy
+// machine gets ten seconds, so a test that only has to wait passes).
+inline bool RunEventsUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        RunEventsFor(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The tests' main. `app`, when given, becomes the application object and is
+// initialised before the tests and ended after them. Image handlers are
+// installed; logged errors go to standard error instead of a message box
+// that would wait for a click.
+inline int RunGuiTests(int argc, char** argv, wxApp* app = nullptr)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
@@ -37,11 +59,22 @@ inline int RunGuiTests(int argc, char** argv)
             << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
             << " " << message.ToStdString(wxConvUTF8);
     });
+    if (app)
+        wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "no display for the GUI tests\n");
         return 1;
     }
+    if (app && !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "the test application did not start\n");
+        wxEntryCleanup();
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     const int result = RUN_ALL_TESTS();
+    if (app)
+        wxTheApp->OnExit();
     wxEntryCleanup();
     return result;
 }

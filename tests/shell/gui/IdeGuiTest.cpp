@@ -18,6 +18,8 @@
 
 #include "platform/ipc/NamedEvent.h"
 
+#include "shell/gui/GuiTestMain.h"
+
 #include <wx/aui/auibook.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
@@ -45,6 +47,9 @@ wxIMPLEMENT_APP_NO_MAIN(CLumivaretApp);
 
 namespace {
 
+using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+
 // A project provider the tests steer: what the projects feature answers.
 class FakeProject final : public IProjectProvider {
 public:
@@ -68,27 +73,6 @@ public:
     std::u16string filePath;
     std::function<bool(std::u16string_view)> load;
 };
-
-// Runs the UI's event loop for a while: queued events, idle updates and
-// deferred deletions all happen in it.
-void RunEventsFor(std::chrono::milliseconds duration)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-    timer.StartOnce(static_cast<int>(duration.count()));
-    loop.Run();
-}
-
-// Runs the event loop until the condition holds (at most a few seconds, so
-// a busy machine does not fail a test that only has to wait).
-bool RunEventsUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
-        RunEventsFor(20ms);
-    return condition();
-}
 
 class IdeGuiTest : public shelltest::ShellFixture {
 protected:
@@ -990,24 +974,5 @@ TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    // A failed wx assertion fails the test instead of waiting on a dialog.
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
-            << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
-            << " " << message.ToStdString(wxConvUTF8);
-    });
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display for the GUI tests\n");
-        return 1;
-    }
-    // Logged errors (a file that cannot be read) go to standard error
-    // instead of a message box that would wait for a click.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
+    return guitest::RunGuiTests(argc, argv);
 }

@@ -9,6 +9,8 @@
 #include "support/wx/XInfoTipDebug.h"
 #include "support/wx/XSuperTooltip.h"
 
+#include "shell/gui/GuiTestMain.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -25,14 +27,8 @@
 
 namespace {
 
-void Pump(int milliseconds)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-    timer.StartOnce(milliseconds);
-    loop.Run();
-}
+using namespace std::chrono_literals;
+using guitest::RunEventsFor;
 
 // The whole screen as the X server shows it, saved as an 8-bit RGB PNG and
 // read back with the program's own decoder.
@@ -75,17 +71,17 @@ protected:
         editor = new wxPanel(frame, wxID_ANY);
         editor->SetBackgroundColour(*wxWHITE);
         frame->Show();
-        Pump(400);
+        RunEventsFor(400ms);
     }
     void TearDown() override
     {
         frame->Destroy();
-        Pump(100);
+        RunEventsFor(100ms);
     }
     wxPoint RestMouseAt(const wxPoint& client)
     {
         editor->WarpPointer(client.x, client.y);
-        Pump(100);
+        RunEventsFor(100ms);
         return editor->ClientToScreen(client);
     }
 
@@ -104,7 +100,7 @@ TEST_F(TipWindows, SuperTooltipShowsBelowRightOfTheCursorAndHidesOnClick)
 
     const wxPoint screen = RestMouseAt({200, 150});
     tip->RelayEvent(TipMessage{TipMessage::Kind::MouseMove, {screen.x, screen.y}, 0});
-    Pump(900);
+    RunEventsFor(900ms);
     ASSERT_TRUE(tip->IsShown());
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(shown.GetPosition(), screen + wxPoint(10, 10));
@@ -127,7 +123,7 @@ TEST_F(TipWindows, SuperTooltipShowsBelowRightOfTheCursorAndHidesOnClick)
     // A click elsewhere in the editor hides it and is left to the editor.
     const wxPoint click = editor->ClientToScreen(wxPoint(500, 400));
     EXPECT_FALSE(tip->RelayEvent(TipMessage{TipMessage::Kind::LeftDown, {click.x, click.y}, 0}));
-    Pump(100);
+    RunEventsFor(100ms);
     EXPECT_FALSE(tip->IsShown());
     tip->Destroy();
 }
@@ -139,7 +135,7 @@ TEST_F(TipWindows, ValueTipShowsAtTheRestingMouseAndHidesWhenItMoves)
     tip->AddTool(editor, u"变量 数量 = 42\r\nname = \"lumi & co\"");
     const wxPoint screen = RestMouseAt({300, 200});
     tip->RelayEvent(TipMessage{TipMessage::Kind::MouseMove, {screen.x, screen.y}, 0});
-    Pump(800);
+    RunEventsFor(800ms);
     ASSERT_TRUE(tip->IsShown());
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(shown.GetPosition(), screen + wxPoint(0, 10));
@@ -151,7 +147,7 @@ TEST_F(TipWindows, ValueTipShowsAtTheRestingMouseAndHidesWhenItMoves)
     EXPECT_EQ(Pixel(screenshot, shown.x + shown.width / 2, shown.y + shown.height - 5), 0xFFFFFFu);
 
     RestMouseAt({500, 300});
-    Pump(700);
+    RunEventsFor(700ms);
     EXPECT_FALSE(tip->IsShown());
     tip->Destroy();
 }
@@ -174,7 +170,7 @@ TEST_F(TipWindows, CompletionTipShowsBesideTheListUntilItCloses)
     tip->SetActiveViewProvider([&] { return std::optional<CompletionViewRef>(CompletionViewRef{editor, &list}); });
     tip->AddTool(editor, u"取文本长度(文本) 返回文本的长度 & 字节数");
     tip->RelayEvent(TipMessage{TipMessage::Kind::KeyDown, {}, 'A'});
-    Pump(800);
+    RunEventsFor(800ms);
     ASSERT_TRUE(tip->IsShown());
     EXPECT_EQ(tip->GetScreenRect().GetPosition(), wxPoint(list.rect.right, list.rect.top));
     const PixelImage screenshot = Screenshot("completion-tip");
@@ -184,7 +180,7 @@ TEST_F(TipWindows, CompletionTipShowsBesideTheListUntilItCloses)
 
     list.open = false;
     tip->RelayEvent(TipMessage{TipMessage::Kind::KeyDown, {}, 'B'});
-    Pump(100);
+    RunEventsFor(100ms);
     EXPECT_FALSE(tip->IsShown());
     EXPECT_FALSE(tip->RemoveKey(editor));
     tip->Destroy();
@@ -200,21 +196,5 @@ wxIMPLEMENT_APP_NO_MAIN(TipTestApp);
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE_AT(file.ToStdString(wxConvUTF8).c_str(), line)
-            << "wx assertion in " << function.ToStdString(wxConvUTF8) << ": " << condition.ToStdString(wxConvUTF8)
-            << " " << message.ToStdString(wxConvUTF8);
-    });
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display for the GUI tests\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
+    return guitest::RunGuiTests(argc, argv);
 }

@@ -11,6 +11,8 @@
 #include "support/wx/WxDcSurface.h"
 #include "support/wx/WxImageAdapters.h"
 
+#include "shell/gui/GuiTestMain.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -162,17 +164,7 @@ TEST(WxImageAdapters, DecodedPngBecomesABitmapWithAlpha)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display for the surface tests\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    const int result = RUN_ALL_TESTS();
-    wxEntryCleanup();
-    return result;
+    return guitest::RunGuiTests(argc, argv);
 }
 
 namespace {
