@@ -6,8 +6,10 @@
 #include "ProjectCodeAssistance.h"
 
 #include "editors/feature/EditorsFeature.h"
+#include "projects/feature/BackupFeature.h"
 #include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
+#include "projects/ui/WxBackupWindows.h"
 #include "projects/ui/WxProjectWindows.h"
 
 #include "packer/archive/ArchiveCommand.h"
@@ -57,9 +59,12 @@ public:
             projectsFeature->ShowFunctionPrototype(prototype);
         });
         auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
+        auto backups = std::make_unique<BackupFeature>(
+            *projects, std::make_unique<WxBackupWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
         AddFeature(std::move(editors));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
+        AddFeature(std::move(backups));
     }
 
 private:

@@ -11,6 +11,7 @@
 // hands copies of its calls to the UI thread.
 
 #include "shell/api/AppGlobals.h"
+#include "shell/api/BackgroundTasks.h"
 #include "shell/api/CommandTable.h"
 #include "shell/api/DocumentKinds.h"
 #include "shell/api/ReferenceHit.h"
@@ -89,6 +90,9 @@ public:
     // The steps a feature adds to the environment set-up (each feature
     // fills its own).
     virtual StartupSteps& Startup() = 0;
+    // The work of the background threads (each feature fills its own); the
+    // main frame starts the threads with it.
+    virtual BackgroundTasks& Background() = 0;
     // The content of one of the five docking panes (ID_VIEW_PROJFILE,
     // ID_VIEW_CLASSVIEW, ID_VIEW_PROPERTIESWND, ID_VIEW_OUTPUTWND,
     // ID_VIEW_DECFUNWNDS); made when the frame creates its panes.

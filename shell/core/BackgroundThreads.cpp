@@ -1,6 +1,5 @@
 #include "shell/core/BackgroundThreads.h"
 
-#include "shell/core/MainSettings.h"
 
 std::atomic<bool> g_bStopThreads{false};
 
@@ -84,16 +83,10 @@ void BackgroundThreads::StopAndJoin()
 void BackgroundThreads::AutoBackupThreadProc(StopSignal& stop, const BackgroundTasks& tasks,
                                              BackgroundSchedule schedule)
 {
-    // The switch and the interval are read on every poll, so a change in
-    // the backup manager takes effect without a restart.
-    std::chrono::milliseconds sinceLastBackup{0};
+    // The task decides on every poll whether a backup is due (it reads the
+    // switch and the interval then, so the backup manager's changes apply
+    // at once); a stop wakes the wait at once.
     while (!stop.WaitFor(schedule.pollInterval)) {
-        sinceLastBackup += schedule.pollInterval;
-        if (!g_App.bAutoBakRun.load())
-            continue;
-        if (sinceLastBackup < schedule.minute * g_App.nAutoBakMinutes.load())
-            continue;
-        sinceLastBackup = std::chrono::milliseconds{0};
         if (tasks.autoBackup)
             tasks.autoBackup();
     }

@@ -7,6 +7,8 @@
 // Their work is handed in as tasks; a task must not touch a window: it
 // reaches the UI by queueing an event to it.
 
+#include "shell/api/BackgroundTasks.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,19 +37,11 @@ private:
     bool m_stopped = false;
 };
 
-struct BackgroundTasks {
-    std::function<void()> autoBackup;    // every g_App.nAutoBakMinutes minutes while g_App.bAutoBakRun
-    std::function<void()> versionCheck;  // once, after versionCheckDelay
-    std::function<void()> newsPoll;      // every newsInterval
-    std::function<void()> catalogUpdate; // at once, then every catalogInterval
-};
-
 struct BackgroundSchedule {
     std::chrono::milliseconds pollInterval{1000};
     std::chrono::milliseconds versionCheckDelay{3000};
     std::chrono::milliseconds newsInterval{60000};
     std::chrono::milliseconds catalogInterval{3600000};
-    std::chrono::milliseconds minute{60000};
 };
 
 class BackgroundThreads {

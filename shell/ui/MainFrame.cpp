@@ -234,8 +234,8 @@ void CMainFrame::DockPanes()
 void CMainFrame::StartBackgroundThreads()
 {
     // The threads' work (automatic backups, version check and news,
-    // catalogue updates) is installed by the projects subsystem.
-    m_threads.Start(BackgroundTasks{});
+    // catalogue updates) is what the features installed.
+    m_threads.Start(m_shell.Background());
 }
 
 void CMainFrame::StopBackgroundThreads()

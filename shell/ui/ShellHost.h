@@ -68,6 +68,7 @@ public:
     ShellEvents& Events() override { return m_events; }
     AppGlobals& Globals() override;
     StartupSteps& Startup() override { return m_steps; }
+    BackgroundTasks& Background() override { return m_background; }
     void SetPaneContent(int paneId, PaneContentFactory factory) override;
     void SetDocumentClasses(DocumentKind kind, wxClassInfo* document, wxClassInfo* view) override;
     void SetProjectProvider(IProjectProvider* provider) override;
@@ -152,6 +153,7 @@ private:
     CommandTable m_commands;
     ShellEvents m_events;
     StartupSteps m_steps;
+    BackgroundTasks m_background;
     std::map<int, PaneContentFactory> m_paneContents;
     std::map<DocumentKind, std::pair<wxClassInfo*, wxClassInfo*>> m_documentClasses;
     IProjectProvider* m_project = nullptr;

@@ -46,6 +46,7 @@ public:
     ShellEvents& Events() override { return events; }
     AppGlobals& Globals() override { return globals; }
     StartupSteps& Startup() override { return steps; }
+    BackgroundTasks& Background() override { return background; }
     void SetPaneContent(int paneId, PaneContentFactory factory) override { panes[paneId] = std::move(factory); }
     void SetDocumentClasses(DocumentKind kind, wxClassInfo* document, wxClassInfo* view) override
     {
@@ -182,6 +183,7 @@ public:
     ShellEvents events;
     AppGlobals globals;
     StartupSteps steps;
+    BackgroundTasks background;
     std::map<int, PaneContentFactory> panes;
     std::map<DocumentKind, std::pair<wxClassInfo*, wxClassInfo*>> documentClasses;
     IProjectProvider* projectProvider = nullptr;

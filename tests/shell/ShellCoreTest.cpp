@@ -96,7 +96,6 @@ TEST(FrameTitleTest, ProjectNameThenProductAndVersion)
 TEST(BackgroundThreadsTest, TheThreeThreadsRunTheirTasksAndAreJoinedAtStop)
 {
     ResetSettingsToDefaults();
-    g_App.nAutoBakMinutes = 1;
     std::atomic<int> backups{0}, versionChecks{0}, newsPolls{0}, catalogUpdates{0};
     BackgroundTasks tasks;
     tasks.autoBackup = [&] { ++backups; };
@@ -105,7 +104,6 @@ TEST(BackgroundThreadsTest, TheThreeThreadsRunTheirTasksAndAreJoinedAtStop)
     tasks.catalogUpdate = [&] { ++catalogUpdates; };
     BackgroundSchedule schedule;
     schedule.pollInterval = 1ms;
-    schedule.minute = 3ms;
     schedule.versionCheckDelay = 1ms;
     schedule.newsInterval = 2ms;
     schedule.catalogInterval = 2ms;
@@ -129,16 +127,16 @@ TEST(BackgroundThreadsTest, TheThreeThreadsRunTheirTasksAndAreJoinedAtStop)
     EXPECT_EQ(backups + newsPolls + catalogUpdates, afterStop);
 }
 
-TEST(BackgroundThreadsTest, StopWakesThreadsThatWaitForHoursAndBackupsHonourTheSwitch)
+TEST(BackgroundThreadsTest, StopWakesThreadsThatWaitForHours)
 {
-    ResetSettingsToDefaults();
-    g_App.bAutoBakRun = false;
     std::atomic<int> backups{0};
     BackgroundTasks tasks;
     tasks.autoBackup = [&] { ++backups; };
-    BackgroundSchedule schedule; // the real intervals
-    schedule.pollInterval = 1ms;
-    schedule.minute = 1ms;
+    BackgroundSchedule schedule;
+    schedule.pollInterval = 1h;
+    schedule.versionCheckDelay = 1h;
+    schedule.newsInterval = 1h;
+    schedule.catalogInterval = 1h;
     BackgroundThreads threads;
     threads.Start(tasks, schedule);
     std::this_thread::sleep_for(100ms);
@@ -146,5 +144,4 @@ TEST(BackgroundThreadsTest, StopWakesThreadsThatWaitForHoursAndBackupsHonourTheS
     threads.StopAndJoin();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
     EXPECT_EQ(backups, 0);
-    ResetSettingsToDefaults();
 }

@@ -1,0 +1,194 @@
+#include "projects/backup/BackupFolders.h"
+
+#include "support/text/CodePageConverter.h"
+#include "support/text/LinkChain.h"
+#include "support/text/PathHelpers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isDigits(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Real sub-folders of root (a link to a folder is not one), by name.
+std::vector<std::u16string> subFolders(std::u16string_view root)
+{
+    std::vector<std::u16string> names;
+    std::error_code error;
+    fs::directory_iterator entries(ToFileSystemPath(root), error);
+    if (error)
+        return names;
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (error)
+            break;
+        std::error_code typeError;
+        const fs::file_status status = entries->symlink_status(typeError);
+        if (!typeError && fs::is_directory(status))
+            names.push_back(FromFileSystemPath(entries->path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::u16string notePath(std::u16string_view root, std::u16string_view folderName)
+{
+    return JoinPath(root, std::u16string(folderName) + std::u16string(kBackupNoteExtension));
+}
+
+constexpr std::string_view kProjectFileExtension = ".lmvproj";
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+std::u16string_view MarkerOf(BackupKind kind)
+{
+    return kind == BackupKind::Manual ? kManualBackupMarker : kAutoBackupMarker;
+}
+
+std::u16string BackupFolderName(BackupKind kind, std::u16string_view project, std::u16string_view stamp)
+{
+    std::u16string name(project);
+    name.append(MarkerOf(kind));
+    name.append(stamp);
+    return name;
+}
+
+std::optional<BackupName> ParseBackupFolderName(BackupKind kind, std::u16string_view folderName)
+{
+    const std::u16string_view marker = MarkerOf(kind);
+    if (folderName.size() <= marker.size() + kStampLength)
+        return std::nullopt;
+    const std::u16string_view stamp = folderName.substr(folderName.size() - kStampLength);
+    const std::size_t markerStart = folderName.size() - kStampLength - marker.size();
+    if (!isDigits(stamp) || folderName.substr(markerStart, marker.size()) != marker)
+        return std::nullopt;
+    return BackupName{std::u16string(folderName.substr(0, markerStart)), std::u16string(stamp)};
+}
+
+std::u16string FormatBackupTime(std::u16string_view stamp)
+{
+    if (stamp.size() != kStampLength)
+        return std::u16string(stamp);
+    std::u16string time;
+    time.append(stamp.substr(0, 4)).append(u"-").append(stamp.substr(4, 2)).append(u"-").append(stamp.substr(6, 2));
+    time.append(u" ").append(stamp.substr(8, 2)).append(u":").append(stamp.substr(10, 2)).append(u":");
+    time.append(stamp.substr(12, 2));
+    return time;
+}
+
+std::u16string StampOfBackupTime(std::u16string_view time)
+{
+    std::u16string stamp;
+    for (char16_t c : time) {
+        if (c != u' ' && c != u'-' && c != u':')
+            stamp.push_back(c);
+    }
+    return stamp;
+}
+
+std::vector<std::u16string> ListBackupFolders(BackupKind kind, std::u16string_view root)
+{
+    std::vector<std::u16string> names = subFolders(root);
+    std::erase_if(names, [kind](const std::u16string& name) { return !ParseBackupFolderName(kind, name); });
+    return names;
+}
+
+std::optional<std::u16string> FindAutoBackupFolder(std::u16string_view root, std::u16string_view project)
+{
+    std::optional<std::u16string> newest;
+    std::u16string newestStamp;
+    for (const std::u16string& name : ListBackupFolders(BackupKind::Automatic, root)) {
+        const std::optional<BackupName> parsed = ParseBackupFolderName(BackupKind::Automatic, name);
+        if (parsed->project == project && (!newest || parsed->stamp > newestStamp)) {
+            newest = name;
+            newestStamp = parsed->stamp;
+        }
+    }
+    return newest;
+}
+
+std::u16string ReadBackupNote(std::u16string_view root, std::u16string_view folderName)
+{
+    std::ifstream in(ToFileSystemPath(notePath(root, folderName)), std::ios::binary);
+    if (!in)
+        return {};
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::u16string note;
+    support::CodePageConverter(support::kAnsiCodePage).Decode(bytes, note);
+    // The note is one line of text; a zero byte ends it.
+    if (const std::size_t zero = note.find(u'\0'); zero != std::u16string::npos)
+        note.resize(zero);
+    return note;
+}
+
+bool WriteBackupNote(std::u16string_view root, std::u16string_view folderName, std::u16string_view note)
+{
+    std::string bytes;
+    support::CodePageConverter(support::kAnsiCodePage).Encode(note, bytes);
+    // A note that is a link keeps being a link: the file it points to is
+    // rewritten.
+    const std::string target = FollowLinkChain(ToFileSystemPath(notePath(root, folderName)).string());
+    if (target.empty())
+        return false;
+    std::string temporary = target + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        written = count > 0;
+        done += written ? static_cast<std::size_t>(count) : 0;
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (written && std::rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+bool IsXmlFile(std::u16string_view path)
+{
+    // Only a regular file is opened: a pipe would block the backup thread.
+    std::error_code error;
+    if (!fs::is_regular_file(ToFileSystemPath(path), error))
+        return false;
+    std::ifstream in(ToFileSystemPath(path), std::ios::binary);
+    char head[4] = {};
+    return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "<?xm";
+}
+
+bool CheckProjectFiles(std::u16string_view folder)
+{
+    std::error_code error;
+    fs::recursive_directory_iterator entries(ToFileSystemPath(folder), fs::directory_options::none, error);
+    if (error)
+        return true;
+    for (; entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+        if (error)
+            break;
+        const fs::path& path = entries->path();
+        std::error_code typeError;
+        if (entries->is_symlink(typeError) || !endsWith(path.filename().native(), kProjectFileExtension))
+            continue;
+        if (!IsXmlFile(FromFileSystemPath(path)))
+            return false;
+    }
+    return true;
+}

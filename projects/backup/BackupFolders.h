@@ -1,0 +1,70 @@
+#pragma once
+
+// The backup folders on disk: how backup folders are named and recognised,
+// where a project's automatic backup is, the note file beside a manual
+// backup, and the project-file check made before an automatic backup.
+//
+// A manual backup is a folder "<project>_bak_<stamp>" in the manual root
+// with its note "<folder>.txt" beside it (ANSI text, no byte-order mark);
+// an automatic backup is one folder "<project>_autobak_<stamp>" per
+// project. The stamp is 14 digits of local time. Names are read from the
+// end (marker, then exactly 14 digits), so a project whose own name holds
+// the marker ("my_bak_x") is still recognised. Nothing here throws; a
+// folder that cannot be listed reads as empty.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::u16string_view kManualBackupMarker = u"_bak_";
+inline constexpr std::u16string_view kAutoBackupMarker = u"_autobak_";
+inline constexpr std::u16string_view kBackupPlatform = u"Lumivaret";
+inline constexpr std::u16string_view kBackupNoteExtension = u".txt";
+inline constexpr std::size_t kStampLength = 14;
+
+enum class BackupKind { Manual, Automatic };
+
+std::u16string_view MarkerOf(BackupKind kind);
+
+// "<project><marker><stamp>".
+std::u16string BackupFolderName(BackupKind kind, std::u16string_view project, std::u16string_view stamp);
+
+struct BackupName {
+    std::u16string project;
+    std::u16string stamp; // 14 digits
+};
+
+// The project and stamp of a backup folder's name: the name must end in
+// the marker followed by exactly 14 digits, with a non-empty project
+// before it. nullopt for anything else.
+std::optional<BackupName> ParseBackupFolderName(BackupKind kind, std::u16string_view folderName);
+
+// "yyyy-mm-dd hh:mm:ss" of a 14-digit stamp; and back (blanks, dashes and
+// colons dropped).
+std::u16string FormatBackupTime(std::u16string_view stamp);
+std::u16string StampOfBackupTime(std::u16string_view time);
+
+// Sub-folders of root (not links) whose names are backups of the kind,
+// sorted by name; empty when root cannot be listed.
+std::vector<std::u16string> ListBackupFolders(BackupKind kind, std::u16string_view root);
+
+// The automatic backup of the project in root: a folder named exactly
+// "<project>_autobak_" and 14 digits; the newest stamp when there are
+// several. nullopt when there is none.
+std::optional<std::u16string> FindAutoBackupFolder(std::u16string_view root, std::u16string_view project);
+
+// The note of a manual backup ("<root>/<folder>.txt", ANSI code page);
+// empty when the file is missing or cannot be read.
+std::u16string ReadBackupNote(std::u16string_view root, std::u16string_view folderName);
+// Writes the note through a temporary file and a rename; false (the old
+// note untouched) when it cannot.
+bool WriteBackupNote(std::u16string_view root, std::u16string_view folderName, std::u16string_view note);
+
+// True when the file's first bytes are "<?xm".
+bool IsXmlFile(std::u16string_view path);
+// False when any file of the folder tree (all depths, links not followed)
+// whose name ends in ".lmvproj" is not XML by IsXmlFile.
+bool CheckProjectFiles(std::u16string_view folder);

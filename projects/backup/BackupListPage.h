@@ -1,0 +1,95 @@
+#pragma once
+
+// One page of the backup manager: the list of manual or of automatic
+// backups, read from their folder at every refresh, with its sort, and the
+// restore, delete and note commands on the selected row.
+//
+// Restore copies the backup into a fresh folder beside the destination
+// first; only a complete copy replaces the destination (renamed aside and
+// removed after the swap), so a failed restore leaves the destination as it
+// was. Delete removes only a real folder (not a link) whose name is a backup
+// name of the page's kind and whose canonical path lies inside the page's
+// backup folder, compared component by component, never following links.
+// Messages go through IBackupPrompts; nothing throws.
+
+#include "projects/backup/BackupFolders.h"
+#include "projects/backup/BackupPrompts.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr std::u16string_view kRestoreFolderTitle = u"请选择文件夹";
+
+struct BackupRow {
+    int32_t number = 0; // "序号": its place when listed
+    std::u16string project;
+    std::u16string time; // yyyy-mm-dd hh:mm:ss
+    std::u16string platform;
+    std::u16string note; // manual backups only
+
+    // The text of column 0 (number) to 4 (note).
+    std::u16string Cell(int column) const;
+};
+
+// The sort of one list: the column and direction of the last click. Both
+// lists keep theirs for as long as the program runs.
+struct BackupSortState {
+    bool ascending = true;
+    int column = 0;
+};
+
+class BackupListPage {
+public:
+    BackupListPage(BackupKind kind, BackupLocations locations, IBackupPrompts& prompts,
+                   std::function<std::u16string()> openProjectName);
+
+    BackupKind Kind() const { return m_kind; }
+    // The column titles: "序号", "项目名称", "备份时间", "平台类型" and, on
+    // the manual page, "备注".
+    std::vector<std::u16string> ColumnTitles() const;
+    int ColumnWidth(int column) const;
+
+    // Reads the rows from the backup folder again.
+    void Refresh();
+    const std::vector<BackupRow>& Rows() const { return m_rows; }
+
+    // The row the commands act on (nullopt: none).
+    void Select(std::optional<std::size_t> row);
+    bool HasSelection() const { return m_selected.has_value(); }
+
+    // "还原": asks for a folder, then restores the selected backup into it.
+    void OnRestore();
+    void RestoreTo(std::u16string_view target);
+    // "删除": asks, deletes the selected backup (and its note), refreshes.
+    void OnDelete();
+    // Double-click on a manual row: the note dialog, then a refresh.
+    void OnEditNote(std::size_t row);
+    // A click on a column header.
+    void OnColumnClick(int column);
+    // The tip shown over a row: its note, when the column is "备注".
+    std::u16string NoteTip(std::optional<std::size_t> row, int column) const;
+
+    static BackupSortState& SortState(BackupKind kind);
+
+private:
+    std::u16string Root() const;
+    std::u16string Base() const;
+    // The selected backup's folder name, rebuilt from its cells.
+    std::optional<std::u16string> SelectedFolder() const;
+    bool CopyIntoPlace(const std::u16string& backupPath, const std::u16string& target,
+                       const std::u16string& project);
+
+    BackupKind m_kind;
+    BackupLocations m_locations;
+    IBackupPrompts& m_prompts;
+    std::function<std::u16string()> m_openProjectName;
+    std::vector<BackupRow> m_rows;
+    std::optional<BackupRow> m_selected;
+};
+
+// True when path may be deleted as a backup of the kind: a real folder (no
+// link), named as a backup of the kind, whose canonical path lies inside
+// base's canonical path (whole components: "bakery" is not inside "bak").
+bool IsDeletableBackup(std::u16string_view path, std::u16string_view base, BackupKind kind);

@@ -1,0 +1,21 @@
+#include "projects/backup/BackupManager.h"
+
+BackupManager::BackupManager(BackupLocations locations, IBackupPrompts& prompts,
+                             std::function<std::u16string()> openProjectName, AutoBackupSettingsTarget settings)
+    : m_manual(BackupKind::Manual, locations, prompts, openProjectName),
+      m_automatic(BackupKind::Automatic, locations, prompts, openProjectName), m_settings(std::move(settings))
+{
+    m_manual.Refresh();
+    m_automatic.Refresh();
+}
+
+std::u16string BackupManager::InitialMinutes() const
+{
+    const std::string digits = std::to_string(m_settings.minutes.load());
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::optional<std::u16string> BackupManager::Close(bool run, std::u16string_view minutesText)
+{
+    return SaveAutoBackupSettings(run, minutesText, m_settings);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The backup manager "Lumivaret项目备份管理": its two pages ("手动备份管理",
+// "自动备份管理") and the automatic-backup settings the second page holds.
+// The window (projects/ui/BackupManagerDialog) shows the pages' rows and
+// hands back the settings' controls when it closes.
+
+#include "projects/backup/AutoBackupSettings.h"
+#include "projects/backup/BackupListPage.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+inline constexpr std::u16string_view kBackupManagerTitle = u"Lumivaret项目备份管理";
+inline constexpr std::array<std::u16string_view, 2> kBackupManagerTabs{u"手动备份管理", u"自动备份管理"};
+inline constexpr std::u16string_view kAutoBackupCheckLabel = u"开启自动备份";
+inline constexpr std::u16string_view kAutoBackupIntervalLabel = u"自动备份项目的间隔时间:";
+inline constexpr std::u16string_view kAutoBackupMinutesLabel = u"分钟";
+
+class BackupManager {
+public:
+    BackupManager(BackupLocations locations, IBackupPrompts& prompts, std::function<std::u16string()> openProjectName,
+                  AutoBackupSettingsTarget settings);
+
+    BackupListPage& Manual() { return m_manual; }
+    BackupListPage& Automatic() { return m_automatic; }
+
+    // The controls' first values: the switch and the minutes as a number.
+    bool InitialRun() const { return m_settings.run; }
+    std::u16string InitialMinutes() const;
+
+    // The manager closes: the settings are applied and stored; a bad
+    // interval is replaced by 1 and the message returned for showing.
+    std::optional<std::u16string> Close(bool run, std::u16string_view minutesText);
+
+private:
+    BackupListPage m_manual;
+    BackupListPage m_automatic;
+    AutoBackupSettingsTarget m_settings;
+};

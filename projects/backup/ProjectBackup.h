@@ -1,0 +1,69 @@
+#pragma once
+
+// Copies of the open project folder: the manual backup ("项目备份") and one
+// run of the automatic backup.
+//
+// Manual: the backup folder "<project>_bak_<stamp>" is created exclusively
+// in the manual root before its note is written beside it, so two backups
+// in one second never share a note: the second fails with "备份失败！请检查
+// 目录%s". A copy that fails is reported with the same row. The steps
+// report to IManualBackupReport (the output pane and the progress bar).
+//
+// Automatic: skipped when a project file of the folder is not XML; the
+// project's automatic backup ("<project>_autobak_" and 14 digits, the
+// newest when there are several) is renamed to a fresh stamp and refilled;
+// without one a new folder is made. A root that cannot be written switches
+// the automatic backup off in memory and is reported ("自动备份异常！请检查
+// 目录:%s" in a box when the folder is missing, a marked row otherwise).
+
+#include "projects/backup/BackupFolders.h"
+#include "projects/backup/BackupPrompts.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class IManualBackupReport {
+public:
+    virtual ~IManualBackupReport() = default;
+    virtual void AddRow(std::u16string_view text, bool mark) = 0;
+    // The status bar's progress bar: shown at a position, or removed.
+    virtual void ShowProgress(int32_t position) = 0;
+    virtual void HideProgress() = 0;
+};
+
+class IAutoBackupReport {
+public:
+    virtual ~IAutoBackupReport() = default;
+    virtual void ShowMessage(std::u16string_view text) = 0;
+    virtual void AddRow(std::u16string_view text, bool mark) = 0;
+};
+
+struct BackupProject {
+    std::u16string folder; // the project folder that is copied
+    std::u16string name;
+};
+
+enum class ManualBackupResult { Done, FolderFailed, CopyFailed };
+
+// The current local time as a 14-digit stamp (tests hand in their own).
+using StampClock = std::function<std::u16string()>;
+
+// "<project>_bak_<stamp>" in the root for the stamp of now.
+std::u16string ManualBackupFolderName(const BackupProject& project, const StampClock& clock);
+
+// Makes the manual backup named folderName (from ManualBackupFolderName)
+// with its note (nullopt: no note file).
+ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string_view manualRoot,
+                                    std::u16string_view folderName, const std::optional<std::u16string>& note,
+                                    IManualBackupReport& report);
+
+enum class AutoBackupResult { Done, Skipped, FolderFailed, CopyFailed };
+
+// One automatic backup of the project into autoRoot; on a folder error
+// run is switched off.
+AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view autoRoot, const StampClock& clock,
+                               std::atomic<bool>& run, IAutoBackupReport& report);

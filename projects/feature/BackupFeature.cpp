@@ -1,0 +1,126 @@
+#include "projects/feature/BackupFeature.h"
+
+#include "projects/backup/BackupManager.h"
+#include "projects/feature/ProjectsFeature.h"
+
+#include "shell/api/CommandIds.h"
+
+#include "support/text/TimeStamp.h"
+
+namespace {
+
+// The manual backup's rows and progress, on the UI thread.
+class ShellManualReport final : public IManualBackupReport {
+public:
+    explicit ShellManualReport(IShell& shell) : m_shell(shell) {}
+    void AddRow(std::u16string_view text, bool mark) override { m_shell.AddOutputLine(text, mark); }
+    void ShowProgress(int32_t position) override
+    {
+        m_shell.ShowProgressBar(true);
+        m_shell.SetProgressPos(position);
+    }
+    void HideProgress() override { m_shell.ShowProgressBar(false); }
+
+private:
+    IShell& m_shell;
+};
+
+// The automatic backup's reports, handed to the UI thread.
+class BridgeAutoReport final : public IAutoBackupReport {
+public:
+    explicit BridgeAutoReport(IShellBridge& bridge) : m_bridge(bridge) {}
+    void ShowMessage(std::u16string_view text) override
+    {
+        m_bridge.PostMessageBox(std::u16string(text), std::u16string(kProductName), MessageIcon::Warning);
+    }
+    void AddRow(std::u16string_view text, bool mark) override { m_bridge.PostOutputLine(std::u16string(text), mark); }
+
+private:
+    IShellBridge& m_bridge;
+};
+
+// Counts a running backup for as long as it lives.
+class RunningBackup {
+public:
+    explicit RunningBackup(std::atomic<int>& count) : m_count(count) { ++m_count; }
+    ~RunningBackup() { --m_count; }
+    RunningBackup(const RunningBackup&) = delete;
+    RunningBackup& operator=(const RunningBackup&) = delete;
+
+private:
+    std::atomic<int>& m_count;
+};
+
+} // namespace
+
+BackupClocks BackupClocks::System()
+{
+    return {GetTimeStamp, [] { return std::chrono::steady_clock::now(); }};
+}
+
+BackupFeature::BackupFeature(ProjectsFeature& projects, std::unique_ptr<IBackupWindows> windows, BackupClocks clocks)
+    : m_projects(projects), m_windows(std::move(windows)), m_clocks(std::move(clocks)), m_scheduler(m_clocks.steady)
+{
+    m_projects.SetBackupRunning([this] { return BackupRunning(); });
+}
+
+void BackupFeature::Register(IShell& shell)
+{
+    m_shell = &shell;
+    shell.Commands().Install(CommandId::ID_KX_REAL_BAK, [this](int) { OnBackupProject(); });
+    shell.Commands().Install(CommandId::ID_KX_BAKMANAGER, [this](int) { OnBackupManager(); });
+    shell.Background().autoBackup = [this] { PollAutoBackup(); };
+}
+
+BackupLocations BackupFeature::Locations() const
+{
+    const AppGlobals& globals = m_shell->Globals();
+    return {globals.BackupBaseDir, globals.ManualBackupRoot, globals.AutoBackupBaseDir, globals.AutoBackupRoot};
+}
+
+std::optional<ManualBackupResult> BackupFeature::OnBackupProject()
+{
+    if (!m_shell)
+        return std::nullopt;
+    const ProjectState state = m_projects.Snapshot();
+    if (!state.IsOpen)
+        return std::nullopt;
+    m_shell->SaveAllDocuments();
+    const BackupProject project{state.ProjectDir, state.ProjectName};
+    const std::u16string folderName = ManualBackupFolderName(project, m_clocks.stamp);
+    const std::optional<std::u16string> note = m_windows->Prompts().EditNote(NoteDialogTitle(state.ProjectName), u"");
+    if (!note)
+        return std::nullopt;
+    const RunningBackup running(m_running);
+    ShellManualReport report(*m_shell);
+    return MakeManualBackup(project, m_shell->Globals().ManualBackupRoot, folderName, note, report);
+}
+
+void BackupFeature::OnBackupManager()
+{
+    if (!m_shell)
+        return;
+    AppGlobals& globals = m_shell->Globals();
+    BackupManager manager(Locations(), m_windows->Prompts(), [this] { return m_projects.Snapshot().ProjectName; },
+                          {globals.bAutoBakRun, globals.nAutoBakMinutes, globals.strSettingsFile});
+    m_windows->ShowBackupManager(manager);
+}
+
+std::optional<AutoBackupResult> BackupFeature::PollAutoBackup()
+{
+    if (!m_shell)
+        return std::nullopt;
+    AppGlobals& globals = m_shell->Globals();
+    const ProjectState state = m_projects.Snapshot();
+    if (!m_scheduler.Poll(globals.bAutoBakRun, globals.nAutoBakMinutes, state.IsOpen && !state.ProjectName.empty()))
+        return std::nullopt;
+    AutoBackupResult result;
+    {
+        const RunningBackup running(m_running);
+        BridgeAutoReport report(m_shell->Bridge());
+        result = RunAutoBackup({state.ProjectDir, state.ProjectName}, globals.AutoBackupRoot, m_clocks.stamp,
+                               globals.bAutoBakRun, report);
+    }
+    m_scheduler.Restart();
+    return result;
+}

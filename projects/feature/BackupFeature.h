@@ -1,0 +1,54 @@
+#pragma once
+
+// The backups as a feature: "项目备份" (ID_KX_REAL_BAK) makes a manual backup
+// of the open project after its note dialog, "备份管理" (ID_KX_BAKMANAGER)
+// runs the backup manager, and the shell's automatic-backup thread polls
+// PollAutoBackup once a second. While either backup copies, the projects
+// feature refuses to switch projects. The clocks are handed in, so tests
+// step time instead of waiting.
+
+#include "shell/api/IShell.h"
+
+#include "projects/backup/AutoBackupScheduler.h"
+#include "projects/backup/BackupWindows.h"
+#include "projects/backup/ProjectBackup.h"
+
+#include <atomic>
+#include <memory>
+
+class ProjectsFeature;
+
+struct BackupClocks {
+    StampClock stamp;                    // local time, 14 digits
+    AutoBackupScheduler::Clock steady;   // for the interval
+    static BackupClocks System();
+};
+
+class BackupFeature final : public IFeature {
+public:
+    BackupFeature(ProjectsFeature& projects, std::unique_ptr<IBackupWindows> windows,
+                  BackupClocks clocks = BackupClocks::System());
+
+    void Register(IShell& shell) override;
+
+    // ID_KX_REAL_BAK (UI thread); the result, or nullopt when no project
+    // is open or the note dialog was cancelled.
+    std::optional<ManualBackupResult> OnBackupProject();
+    // ID_KX_BAKMANAGER (UI thread).
+    void OnBackupManager();
+    // One poll of the automatic-backup thread; the result when a backup
+    // was due.
+    std::optional<AutoBackupResult> PollAutoBackup();
+
+    bool BackupRunning() const { return m_running.load() > 0; }
+
+private:
+    BackupLocations Locations() const;
+
+    ProjectsFeature& m_projects;
+    std::unique_ptr<IBackupWindows> m_windows;
+    BackupClocks m_clocks;
+    AutoBackupScheduler m_scheduler;
+    IShell* m_shell = nullptr;
+    std::atomic<int> m_running{0};
+};

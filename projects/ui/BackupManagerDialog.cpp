@@ -1,0 +1,203 @@
+#include "projects/ui/BackupManagerDialog.h"
+
+#include "projects/ui/ProjectWxText.h"
+
+#include "support/wx/XSuperTooltip.h"
+
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+using namespace backupmanagerids;
+
+namespace {
+
+constexpr int kTimeColumn = 2;
+constexpr int kNoteColumn = 4;
+
+std::optional<std::size_t> selectedRow(wxListCtrl* list)
+{
+    const long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (item < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(item);
+}
+
+// The list's rows window (below its header), which gets the mouse: the
+// tallest child.
+wxWindow* rowsWindow(wxListCtrl* list)
+{
+    wxWindow* rows = list;
+    int height = -1;
+    for (wxWindow* child : list->GetChildren()) {
+        if (child->GetSize().y > height) {
+            height = child->GetSize().y;
+            rows = child;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+BackupManagerDialog::BackupManagerDialog(wxWindow* parent, BackupManager& manager)
+    : wxDialog(parent, wxID_ANY, ToWx(kBackupManagerTitle), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_manager(manager)
+{
+    m_manual.model = &manager.Manual();
+    m_automatic.model = &manager.Automatic();
+    m_tabs = new wxNotebook(this, kTabs);
+    m_tabs->AddPage(MakeListPage(m_tabs, m_manual), ToWx(kBackupManagerTabs[0]), true);
+    m_tabs->AddPage(MakeAutoPage(m_tabs), ToWx(kBackupManagerTabs[1]));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_tabs, 1, wxEXPAND | wxALL, 6);
+    SetSizer(sizer);
+    SetSize(FromDIP(wxSize(620, 400)));
+    SetEscapeId(wxID_CANCEL);
+    CentreOnParent();
+}
+
+BackupManagerDialog::~BackupManagerDialog()
+{
+    for (Page* page : {&m_manual, &m_automatic}) {
+        if (page->tip)
+            page->tip->Destroy();
+    }
+}
+
+wxWindow* BackupManagerDialog::MakeListPage(wxWindow* parent, Page& page)
+{
+    auto* panel = new wxPanel(parent);
+    const int id = page.model->Kind() == BackupKind::Manual ? kList : kList + 1000;
+    page.list = new wxListCtrl(panel, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+    const std::vector<std::u16string> titles = page.model->ColumnTitles();
+    for (std::size_t column = 0; column < titles.size(); ++column)
+        page.list->AppendColumn(ToWx(titles[column]), wxLIST_FORMAT_LEFT,
+                                page.list->FromDIP(page.model->ColumnWidth(static_cast<int>(column))));
+    // The time must show whole whatever the font: widen its column to fit.
+    const int timeWidth = page.list->GetTextExtent(wxString::FromUTF8("0000-00-00 00:00:00")).x + page.list->FromDIP(16);
+    if (page.list->GetColumnWidth(kTimeColumn) < timeWidth)
+        page.list->SetColumnWidth(kTimeColumn, timeWidth);
+    FillList(page.model->Kind());
+
+    page.list->Bind(wxEVT_LIST_COL_CLICK, [this, &page](wxListEvent& event) {
+        page.model->OnColumnClick(event.GetColumn());
+        FillList(page.model->Kind());
+    });
+    page.list->Bind(wxEVT_CONTEXT_MENU, [this, &page](wxContextMenuEvent&) { OnContextMenu(page); });
+    if (page.model->Kind() == BackupKind::Manual) {
+        page.list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this, &page](wxListEvent& event) {
+            if (event.GetIndex() < 0)
+                return;
+            page.model->OnEditNote(static_cast<std::size_t>(event.GetIndex()));
+            FillList(page.model->Kind());
+        });
+    }
+    // The note tip follows the mouse over the rows.
+    wxWindow* rows = rowsWindow(page.list);
+    page.rows = rows;
+    page.tip = new CXSuperTooltip();
+    if (page.tip->Create(rows))
+        page.tip->InitStyle();
+    const auto relay = [this, &page](wxMouseEvent& event) { OnMouse(page, event); };
+    rows->Bind(wxEVT_MOTION, relay);
+    rows->Bind(wxEVT_LEFT_DOWN, relay);
+    rows->Bind(wxEVT_RIGHT_DOWN, relay);
+    rows->Bind(wxEVT_LEAVE_WINDOW, relay);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page.list, 1, wxEXPAND);
+    panel->SetSizer(sizer);
+    return panel;
+}
+
+wxWindow* BackupManagerDialog::MakeAutoPage(wxWindow* parent)
+{
+    auto* panel = new wxPanel(parent);
+    wxWindow* list = MakeListPage(panel, m_automatic);
+    m_autoRun = new wxCheckBox(panel, kAutoRunCheck, ToWx(kAutoBackupCheckLabel));
+    m_autoRun->SetValue(m_manager.InitialRun());
+    m_minutes = new wxTextCtrl(panel, kMinutesEdit, ToWx(m_manager.InitialMinutes()), wxDefaultPosition,
+                               wxSize(panel->FromDIP(60), -1), 0, wxTextValidator(wxFILTER_DIGITS));
+    auto* settings = new wxBoxSizer(wxHORIZONTAL);
+    settings->Add(m_autoRun, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 16);
+    settings->Add(new wxStaticText(panel, wxID_ANY, ToWx(kAutoBackupIntervalLabel)), 0, wxALIGN_CENTER_VERTICAL);
+    settings->Add(m_minutes, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    settings->Add(new wxStaticText(panel, wxID_ANY, ToWx(kAutoBackupMinutesLabel)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(list, 1, wxEXPAND);
+    sizer->Add(settings, 0, wxALL, 8);
+    panel->SetSizer(sizer);
+    return panel;
+}
+
+wxListCtrl* BackupManagerDialog::List(BackupKind kind) const
+{
+    return kind == BackupKind::Manual ? m_manual.list : m_automatic.list;
+}
+
+void BackupManagerDialog::FillList(BackupKind kind)
+{
+    Page& page = PageOf(kind);
+    page.list->DeleteAllItems();
+    const int columns = page.list->GetColumnCount();
+    long item = 0;
+    for (const BackupRow& row : page.model->Rows()) {
+        page.list->InsertItem(item, ToWx(row.Cell(0)));
+        for (int column = 1; column < columns; ++column)
+            page.list->SetItem(item, column, ToWx(row.Cell(column)));
+        ++item;
+    }
+}
+
+void BackupManagerDialog::OnContextMenu(Page& page)
+{
+    page.model->Select(selectedRow(page.list));
+    wxMenu menu;
+    menu.Append(kRestoreCommand, wxString::FromUTF8("还原"));
+    menu.Append(kDeleteCommand, wxString::FromUTF8("删除"));
+    menu.Enable(kRestoreCommand, page.model->HasSelection());
+    menu.Enable(kDeleteCommand, page.model->HasSelection());
+    const int command = page.list->GetPopupMenuSelectionFromUser(menu);
+    if (command == kRestoreCommand) {
+        page.model->OnRestore();
+    } else if (command == kDeleteCommand) {
+        page.model->OnDelete();
+        FillList(page.model->Kind());
+    }
+}
+
+void BackupManagerDialog::OnMouse(Page& page, wxMouseEvent& event)
+{
+    if (!page.tip || page.tip->RelayEvent(event))
+        return;
+    event.Skip();
+    if (event.GetEventType() != wxEVT_MOTION)
+        return;
+    page.tip->RemoveAllTools();
+    int flags = 0;
+    long column = -1;
+    const long item = page.list->HitTest(event.GetPosition(), flags, &column);
+    const std::u16string note = page.model->NoteTip(
+        item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt, static_cast<int>(column));
+    if (note.empty() || column != kNoteColumn)
+        return;
+    SuperTooltipInfo info = CXSuperTooltip::ProgramLook(page.rows, note);
+    page.tip->AddSuperTool(info);
+}
+
+bool BackupManagerDialog::AutoRun() const
+{
+    return m_autoRun->GetValue();
+}
+
+wxString BackupManagerDialog::MinutesText() const
+{
+    return m_minutes->GetValue();
+}

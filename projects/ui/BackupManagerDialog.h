@@ -1,0 +1,61 @@
+#pragma once
+
+// "Lumivaret项目备份管理": the backup manager's window over BackupManager.
+// Two tabs, each a report list of its page's rows; a right click offers
+// "还原" and "删除" (greyed without a selected row), a header click sorts, a
+// double click on a manual row edits its note, and the mouse over a note
+// shows it in a tip. The automatic tab also holds the switch and the
+// minutes, which the caller reads when the dialog has closed.
+
+#include "projects/backup/BackupManager.h"
+
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxListCtrl;
+class wxMouseEvent;
+class wxNotebook;
+class wxTextCtrl;
+class CXSuperTooltip;
+
+namespace backupmanagerids {
+inline constexpr int kTabs = 1192;
+inline constexpr int kList = 1086; // + 0 manual, + 1000 automatic (ids are per page in the resource)
+inline constexpr int kAutoRunCheck = 1196;
+inline constexpr int kMinutesEdit = 1193;
+inline constexpr int kRestoreCommand = 33031;
+inline constexpr int kDeleteCommand = 33032;
+} // namespace backupmanagerids
+
+class BackupManagerDialog final : public wxDialog {
+public:
+    BackupManagerDialog(wxWindow* parent, BackupManager& manager);
+    ~BackupManagerDialog() override;
+
+    bool AutoRun() const;
+    wxString MinutesText() const;
+    wxNotebook* Tabs() const { return m_tabs; }
+    wxListCtrl* List(BackupKind kind) const;
+    // Fills the list from its page's rows.
+    void FillList(BackupKind kind);
+
+private:
+    struct Page {
+        BackupListPage* model = nullptr;
+        wxListCtrl* list = nullptr;
+        CXSuperTooltip* tip = nullptr;
+        wxWindow* rows = nullptr; // the list's window under the header
+    };
+    wxWindow* MakeListPage(wxWindow* parent, Page& page);
+    wxWindow* MakeAutoPage(wxWindow* parent);
+    void OnContextMenu(Page& page);
+    void OnMouse(Page& page, wxMouseEvent& event);
+    Page& PageOf(BackupKind kind) { return kind == BackupKind::Manual ? m_manual : m_automatic; }
+
+    BackupManager& m_manager;
+    wxNotebook* m_tabs = nullptr;
+    Page m_manual;
+    Page m_automatic;
+    wxCheckBox* m_autoRun = nullptr;
+    wxTextCtrl* m_minutes = nullptr;
+};

@@ -1,0 +1,346 @@
+// The backup manager's pages: the rows read from the folders, the sort, the
+// restore (which replaces the destination only after a complete copy), the
+// delete with its guard (look-alike folders, links), the note edit, and the
+// automatic-backup settings with their checks.
+
+#include "projects/BackupTestUtil.h"
+
+#include "projects/backup/BackupManager.h"
+
+#include "platform/profile/ProfileStore.h"
+
+#include <sys/stat.h>
+
+using namespace backuptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BackupPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BackupListPage::SortState(BackupKind::Manual) = {};
+        BackupListPage::SortState(BackupKind::Automatic) = {};
+    }
+    // A manual backup of the demo project with a note.
+    fs::path AddManual(const std::string& name, const std::string& noteBytes)
+    {
+        const fs::path folder = folders.manualRoot() / name;
+        fs::create_directories(folder / "Demo");
+        WriteBytes(folder / "Demo.lmvproj", "<?xml?>backup of " + name);
+        WriteBytes(folder / "Demo" / "main.t", "backup " + name);
+        WriteBytes(folders.manualRoot() / (name + ".txt"), noteBytes);
+        return folder;
+    }
+    std::vector<std::string> Column(const BackupListPage& page, int column) const
+    {
+        std::vector<std::string> cells;
+        for (const BackupRow& row : page.Rows())
+            cells.push_back(Utf8(row.Cell(column)));
+        return cells;
+    }
+    BackupListPage Page(BackupKind kind)
+    {
+        BackupListPage page(kind, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+        page.Refresh();
+        return page;
+    }
+
+    BackupFolders folders;
+    ScriptedBackupPrompts prompts;
+};
+
+} // namespace
+
+TEST_F(BackupPageTest, ManualRowsCarryTheirNoteUpToAStarAndSkipWhatIsNoBackup)
+{
+    AddManual("Demo_bak_20250102030405", "\xb1\xb8\xd7\xa2");             // GBK "备注"
+    AddManual("my_bak_x_bak_20250202030405", "\xd6\xdc\xb1\xa8*\xb2\xdd\xb8\xe5"); // GBK "周报*草稿"
+    AddManual("Demo_bak_20250302030405", "");
+    fs::create_directory(folders.manualRoot() / "Demo_copy");
+    WriteBytes(folders.manualRoot() / "Other_bak_20250402030405", "a file named like a backup");
+
+    const BackupListPage page = Page(BackupKind::Manual);
+    EXPECT_EQ(Column(page, 0), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Column(page, 1), (std::vector<std::string>{"Demo", "Demo", "my_bak_x"}));
+    EXPECT_EQ(Column(page, 2),
+              (std::vector<std::string>{"2025-01-02 03:04:05", "2025-03-02 03:04:05", "2025-02-02 03:04:05"}));
+    EXPECT_EQ(Column(page, 3), (std::vector<std::string>{"Lumivaret", "Lumivaret", "Lumivaret"}));
+    EXPECT_EQ(Column(page, 4), (std::vector<std::string>{"备注", "", "周报"}));
+    EXPECT_EQ(page.ColumnTitles().size(), 5u);
+    EXPECT_EQ(page.ColumnWidth(0), 50);
+    EXPECT_EQ(page.ColumnWidth(1), 120);
+    EXPECT_EQ(Utf8(page.NoteTip(0, 4)), "备注");
+    EXPECT_EQ(page.NoteTip(0, 3), u"");
+    EXPECT_EQ(page.NoteTip(std::nullopt, 4), u"");
+}
+
+TEST_F(BackupPageTest, AutomaticRowsHaveNoNoteColumn)
+{
+    fs::create_directory(folders.autoRoot() / "Demo_autobak_20250102030405");
+    fs::create_directory(folders.autoRoot() / "Demo_bak_20250102030405");
+    const BackupListPage page = Page(BackupKind::Automatic);
+    ASSERT_EQ(page.Rows().size(), 1u);
+    EXPECT_EQ(Utf8(page.Rows()[0].time), "2025-01-02 03:04:05");
+    EXPECT_EQ(page.ColumnTitles().size(), 4u);
+    EXPECT_EQ(page.ColumnWidth(2), 150);
+    EXPECT_EQ(page.NoteTip(0, 4), u"");
+}
+
+TEST_F(BackupPageTest, HeaderClicksSortAsTextIgnoringCaseAndFlipOnTheSameColumn)
+{
+    for (const char* name : {"beta_bak_20250101000000", "Alpha_bak_20250301000000", "gamma_bak_20250201000000"})
+        AddManual(name, "");
+    for (int i = 0; i < 7; ++i)
+        AddManual("z_bak_2025050100000" + std::to_string(i), "");
+    BackupListPage page = Page(BackupKind::Manual);
+
+    page.OnColumnClick(0); // the first click on "序号" sorts descending, as text
+    EXPECT_EQ(Column(page, 0), (std::vector<std::string>{"9", "8", "7", "6", "5", "4", "3", "2", "10", "1"}));
+    page.OnColumnClick(0);
+    EXPECT_EQ(Column(page, 0), (std::vector<std::string>{"1", "10", "2", "3", "4", "5", "6", "7", "8", "9"}));
+
+    page.OnColumnClick(1);
+    EXPECT_EQ(Column(page, 1)[0], "Alpha");
+    EXPECT_EQ(Column(page, 1)[1], "beta");
+    EXPECT_EQ(Column(page, 1)[2], "gamma");
+    page.OnColumnClick(2);
+    EXPECT_EQ(Column(page, 2)[0], "2025-01-01 00:00:00");
+    page.OnColumnClick(2);
+    EXPECT_EQ(Column(page, 2)[0], "2025-05-01 00:00:06");
+
+    // The sort state outlives the page; the other list keeps its own.
+    BackupListPage again = Page(BackupKind::Manual);
+    again.OnColumnClick(2);
+    EXPECT_EQ(Column(again, 2)[0], "2025-01-01 00:00:00");
+    EXPECT_EQ(BackupListPage::SortState(BackupKind::Automatic).column, 0);
+}
+
+TEST_F(BackupPageTest, RestoreCopiesTheBackupIntoANewProjectFolder)
+{
+    AddManual("Demo_bak_20250102030405", "");
+    BackupListPage page = Page(BackupKind::Manual);
+    const fs::path target = folders.path() / "restored";
+    fs::create_directory(target);
+    prompts.folderAnswer = U16(target);
+    page.Select(0);
+    page.OnRestore();
+    EXPECT_EQ(prompts.folderTitles, (std::vector<std::u16string>{u"请选择文件夹"}));
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！"}));
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
+    EXPECT_EQ(ReadBytes(target / "Demo" / "Demo" / "main.t"), "backup Demo_bak_20250102030405");
+    // The note file is not part of the backup.
+    EXPECT_EQ(Names(target / "Demo"), (std::vector<std::string>{"Demo", "Demo.lmvproj"}));
+
+    prompts.messages.clear();
+    prompts.folderAnswer.reset(); // a cancelled chooser restores nothing
+    page.OnRestore();
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(BackupPageTest, RestoreOverAProjectAsksAndReplacesItOnlyWhenTheCopyIsComplete)
+{
+    const fs::path backup = AddManual("Demo_bak_20250102030405", "");
+    BackupListPage page = Page(BackupKind::Manual);
+    page.Select(0);
+    const fs::path target = folders.path() / "work";
+    WriteBytes(folders.project() / "Demo" / "main.t", "current work");
+
+    prompts.answers = {false}; // Cancel: nothing copied
+    page.RestoreTo(U16(target));
+    EXPECT_EQ(prompts.questions, (std::vector<std::u16string>{u"存在同名工程 Demo ,是否覆盖？"}));
+    EXPECT_EQ(ReadBytes(folders.project() / "Demo" / "main.t"), "current work");
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // A copy that fails halfway (a pipe cannot be copied) leaves the
+    // project as it was and no staging folder behind.
+    ASSERT_EQ(mkfifo((backup / "Demo" / "zz-pipe").c_str(), 0600), 0);
+    prompts.answers = {true};
+    page.RestoreTo(U16(target));
+    EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 失败！");
+    EXPECT_EQ(ReadBytes(folders.project() / "Demo" / "main.t"), "current work");
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
+
+    fs::remove(backup / "Demo" / "zz-pipe");
+    prompts.answers = {true};
+    page.RestoreTo(U16(target));
+    EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 成功！");
+    EXPECT_EQ(ReadBytes(folders.project() / "Demo" / "main.t"), "backup Demo_bak_20250102030405");
+    EXPECT_FALSE(fs::exists(folders.project() / "Demo" / "资源")); // the project is the backup now
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
+}
+
+TEST_F(BackupPageTest, RestoreOfABackupThatWentAwayFailsAndCopiesNothing)
+{
+    const fs::path backup = folders.autoRoot() / "Demo_autobak_20250102030405";
+    fs::create_directory(backup);
+    BackupListPage page = Page(BackupKind::Automatic);
+    page.Select(0);
+    fs::rename(backup, folders.autoRoot() / "Demo_autobak_20250103030405"); // the automatic backup moved on
+    const fs::path target = folders.path() / "restored";
+    fs::create_directory(target);
+    page.RestoreTo(U16(target));
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 失败！"}));
+    EXPECT_TRUE(Names(target).empty());
+}
+
+TEST_F(BackupPageTest, DeleteRemovesTheFolderAndItsNoteAfterAskingAndRefreshes)
+{
+    AddManual("Demo_bak_20250102030405", "note");
+    AddManual("Demo_bak_20250202030405", "");
+    BackupListPage page = Page(BackupKind::Manual);
+    page.Select(0);
+    prompts.answers = {false};
+    page.OnDelete();
+    EXPECT_EQ(prompts.questions, (std::vector<std::u16string>{u"确定要删除备份项目 Demo 吗！"}));
+    EXPECT_EQ(Names(folders.manualRoot()).size(), 4u);
+
+    prompts.answers = {true};
+    page.Select(0);
+    page.OnDelete();
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"删除备份项目 Demo 成功！"}));
+    EXPECT_EQ(Names(folders.manualRoot()),
+              (std::vector<std::string>{"Demo_bak_20250202030405", "Demo_bak_20250202030405.txt"}));
+    EXPECT_EQ(page.Rows().size(), 1u);
+    EXPECT_FALSE(page.HasSelection());
+    page.OnDelete(); // nothing selected: nothing asked
+    EXPECT_EQ(prompts.questions.size(), 2u);
+}
+
+TEST_F(BackupPageTest, DeleteRefusesALookAlikeFolderAndLinksButTheNoteGoes)
+{
+    // The manual root lies in "bakery", which only looks like "bak".
+    BackupLocations lookAlike = folders.Locations();
+    lookAlike.manualRoot = U16(folders.data() / "bakery");
+    fs::create_directories(folders.data() / "bakery" / "Demo_bak_20250102030405");
+    WriteBytes(folders.data() / "bakery" / "Demo_bak_20250102030405.txt", "note");
+    BackupListPage page(BackupKind::Manual, lookAlike, prompts, [] { return std::u16string(); });
+    page.Refresh();
+    page.Select(0);
+    prompts.answers = {true};
+    page.OnDelete();
+    const std::u16string refused = u"删除备份项目 Demo 失败，路径非法:" + U16(folders.data() / "bakery" / "Demo_bak_20250102030405") + u"！";
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{refused}));
+    EXPECT_TRUE(fs::is_directory(folders.data() / "bakery" / "Demo_bak_20250102030405"));
+    EXPECT_FALSE(fs::exists(folders.data() / "bakery" / "Demo_bak_20250102030405.txt"));
+
+    // A backup that has become a link to a folder elsewhere: the link's
+    // target is never entered.
+    AddManual("Demo_bak_20250302030405", "");
+    BackupListPage manual = Page(BackupKind::Manual);
+    manual.Select(0);
+    const fs::path outside = folders.path() / "precious";
+    fs::create_directory(outside);
+    WriteBytes(outside / "keep.txt", "keep");
+    fs::remove_all(folders.manualRoot() / "Demo_bak_20250302030405");
+    fs::create_directory_symlink(outside, folders.manualRoot() / "Demo_bak_20250302030405");
+    prompts.answers = {true};
+    manual.OnDelete();
+    EXPECT_NE(prompts.messages.back().find(u"路径非法"), std::u16string::npos);
+    EXPECT_EQ(ReadBytes(outside / "keep.txt"), "keep");
+
+    // The whole root reached through a link out of the backup folder.
+    const fs::path elsewhere = folders.path() / "elsewhere";
+    fs::create_directories(elsewhere / "Demo_bak_20250402030405");
+    fs::remove_all(folders.manualRoot());
+    fs::create_directory_symlink(elsewhere, folders.manualRoot());
+    BackupListPage linked = Page(BackupKind::Manual);
+    ASSERT_EQ(linked.Rows().size(), 1u);
+    linked.Select(0);
+    prompts.answers = {true};
+    linked.OnDelete();
+    EXPECT_NE(prompts.messages.back().find(u"路径非法"), std::u16string::npos);
+    EXPECT_TRUE(fs::is_directory(elsewhere / "Demo_bak_20250402030405"));
+}
+
+TEST_F(BackupPageTest, DeletingAnAutomaticBackupNeedsItsOwnBaseFolder)
+{
+    fs::create_directory(folders.autoRoot() / "Demo_autobak_20250102030405");
+    BackupListPage page = Page(BackupKind::Automatic);
+    page.Select(0);
+    prompts.answers = {true};
+    page.OnDelete();
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"删除备份项目 Demo 成功！"}));
+    EXPECT_TRUE(Names(folders.autoRoot()).empty());
+    EXPECT_TRUE(fs::is_directory(folders.autoRoot()));
+}
+
+TEST(DeletableBackupTest, OnlyRealBackupFoldersInsideTheBaseComponentWise)
+{
+    BackupFolders folders;
+    const fs::path inside = folders.manualRoot() / "Demo_bak_20250102030405";
+    fs::create_directory(inside);
+    fs::create_directories(folders.data() / "bakery" / "Demo_bak_20250102030405");
+    fs::create_directory(folders.manualRoot() / "Demo_copy");
+    const std::u16string base = U16(folders.manualBase());
+    EXPECT_TRUE(IsDeletableBackup(U16(inside), base, BackupKind::Manual));
+    EXPECT_TRUE(IsDeletableBackup(U16(folders.manualRoot() / ".." / "Lumivaret" / "Demo_bak_20250102030405"), base,
+                                  BackupKind::Manual));
+    EXPECT_FALSE(IsDeletableBackup(U16(inside), base, BackupKind::Automatic));
+    EXPECT_FALSE(IsDeletableBackup(U16(folders.data() / "bakery" / "Demo_bak_20250102030405"), base, BackupKind::Manual));
+    EXPECT_FALSE(IsDeletableBackup(U16(folders.manualRoot() / "Demo_copy"), base, BackupKind::Manual));
+    EXPECT_FALSE(IsDeletableBackup(U16(folders.manualRoot()) + u"/", base, BackupKind::Manual));
+    EXPECT_FALSE(IsDeletableBackup(U16(folders.manualRoot() / "Demo_bak_20990102030405"), base, BackupKind::Manual));
+}
+
+TEST_F(BackupPageTest, TheNoteDialogEditsTheNoteOfTheDoubleClickedRow)
+{
+    AddManual("Demo_bak_20250102030405", "old");
+    BackupListPage page = Page(BackupKind::Manual);
+    prompts.noteAnswer.reset(); // cancelled: nothing written
+    page.OnEditNote(0);
+    EXPECT_EQ(ReadBytes(folders.manualRoot() / "Demo_bak_20250102030405.txt"), "old");
+    prompts.noteAnswer = u"备注";
+    page.OnEditNote(0);
+    EXPECT_EQ(prompts.noteTitles.back(), u"设置备份项目 Demo 备注");
+    EXPECT_EQ(prompts.initialNotes.back(), u"old");
+    EXPECT_EQ(ReadBytes(folders.manualRoot() / "Demo_bak_20250102030405.txt"), "\xb1\xb8\xd7\xa2");
+    EXPECT_EQ(Utf8(page.Rows()[0].note), "备注");
+
+    BackupListPage automatic = Page(BackupKind::Automatic);
+    automatic.OnEditNote(0); // no note on the automatic page
+    EXPECT_EQ(prompts.noteTitles.size(), 2u);
+}
+
+TEST(AutoBackupSettingsTest, TheSwitchAndMinutesAreAppliedAndStoredWithTheirChecks)
+{
+    supporttest::TemporaryFolder temp;
+    const fs::path settings = temp / "MainSettings.ini";
+    struct Case {
+        const char16_t* text;
+        int32_t minutes;
+        bool message;
+    };
+    const Case cases[] = {
+        {u"15", 15, false},       {u" 30 ", 30, false}, {u"0", 1, true},   {u"", 1, true},
+        {u"abc", 1, true},        {u"-5", 1, true},     {u"000", 1, true}, {u"99999999999", 2147483647, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.text));
+        std::atomic<bool> run{true};
+        std::atomic<int32_t> minutes{60};
+        const std::optional<std::u16string> message
+            = SaveAutoBackupSettings(false, c.text, {run, minutes, U16(settings)});
+        EXPECT_EQ(message.has_value(), c.message);
+        if (message) {
+            EXPECT_EQ(*message, u"间隔时间必须大于0");
+        }
+        EXPECT_FALSE(run.load());
+        EXPECT_EQ(minutes.load(), c.minutes);
+        const std::string digits = std::to_string(c.minutes);
+        EXPECT_EQ(platform::ProfileStore::Read(settings, u"BakManager", u"Time").value_or(u""),
+                  std::u16string(digits.begin(), digits.end()));
+        EXPECT_EQ(platform::ProfileStore::Read(settings, u"BakManager", u"Run").value_or(u""), u"false");
+    }
+    std::atomic<bool> run{false};
+    std::atomic<int32_t> minutes{60};
+    BackupFolders folders;
+    ScriptedBackupPrompts prompts;
+    BackupManager manager(folders.Locations(), prompts, {}, {run, minutes, U16(settings)});
+    EXPECT_FALSE(manager.InitialRun());
+    EXPECT_EQ(manager.InitialMinutes(), u"60");
+    EXPECT_FALSE(manager.Close(true, u"5"));
+    EXPECT_TRUE(run.load());
+    EXPECT_EQ(platform::ProfileStore::Read(settings, u"BakManager", u"Run").value_or(u""), u"true");
+}

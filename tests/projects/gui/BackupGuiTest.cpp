@@ -1,0 +1,147 @@
+// The backup manager and the note dialog on an Xvfb display, driven by
+// their control ids: the two tabs with their rows and columns, a header
+// click that sorts the list, the settings read back when the manager
+// closes, and the note dialog's OK and Cancel. With
+// LUMIVARET_SCREENSHOT_DIR set, the screen is saved while each tab shows.
+
+#include "projects/BackupTestUtil.h"
+
+#include "projects/backup/BackupManager.h"
+#include "projects/ui/BackupManagerDialog.h"
+#include "projects/ui/BackupNoteDialog.h"
+#include "projects/ui/ProjectWxText.h"
+#include "shell/gui/GuiTestMain.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+using namespace backuptest;
+using namespace backupmanagerids;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BackupTestApp final : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+void Screenshot(const char* name)
+{
+    const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    guitest::RunEventsFor(std::chrono::milliseconds(300));
+    const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
+    if (std::system(command.c_str()) != 0)
+        ADD_FAILURE() << "screenshot failed: " << command;
+}
+
+int RunModal(wxDialog& dialog, std::function<void()> steps)
+{
+    dialog.CallAfter([&dialog, steps] {
+        steps();
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    return dialog.ShowModal();
+}
+
+std::vector<std::string> ColumnOf(wxListCtrl* list, int column)
+{
+    std::vector<std::string> cells;
+    for (long item = 0; item < list->GetItemCount(); ++item)
+        cells.push_back(list->GetItemText(item, column).ToStdString(wxConvUTF8));
+    return cells;
+}
+
+} // namespace
+
+TEST(BackupGuiTest, TheManagerShowsBothTabsWithTheirRowsAndKeepsTheSettings)
+{
+    BackupFolders folders;
+    for (const char* name : {"Demo_bak_20251212093000", "Greeting_bak_20251213011500", "my_bak_x_bak_20251201080000"})
+        fs::create_directory(folders.manualRoot() / name);
+    WriteBytes(folders.manualRoot() / "Demo_bak_20251212093000.txt", "\xb5\xda\xd2\xbb\xb0\xe6"); // "第一版"
+    WriteBytes(folders.manualRoot() / "Greeting_bak_20251213011500.txt", "before release");
+    for (const char* name : {"Demo_autobak_20251213014500", "Greeting_autobak_20251213010500"})
+        fs::create_directory(folders.autoRoot() / name);
+    BackupListPage::SortState(BackupKind::Manual) = {};
+
+    std::atomic<bool> run{true};
+    std::atomic<int32_t> minutes{60};
+    ScriptedBackupPrompts prompts;
+    BackupManager manager(folders.Locations(), prompts, [] { return std::u16string(u"Demo"); },
+                          {run, minutes, U16(folders.data() / "MainSettings.ini")});
+    BackupManagerDialog dialog(nullptr, manager);
+    RunModal(dialog, [&] {
+        wxNotebook* tabs = dialog.Tabs();
+        ASSERT_EQ(tabs->GetPageCount(), 2u);
+        EXPECT_EQ(FromWx(tabs->GetPageText(0)), u"手动备份管理");
+        EXPECT_EQ(FromWx(tabs->GetPageText(1)), u"自动备份管理");
+        EXPECT_EQ(FromWx(dialog.GetTitle()), u"Lumivaret项目备份管理");
+        wxListCtrl* manual = dialog.List(BackupKind::Manual);
+        EXPECT_EQ(manual->GetColumnCount(), 5);
+        EXPECT_EQ(ColumnOf(manual, 1), (std::vector<std::string>{"Demo", "Greeting", "my_bak_x"}));
+        EXPECT_EQ(ColumnOf(manual, 4), (std::vector<std::string>{"第一版", "before release", ""}));
+        Screenshot("backup-manager-manual");
+
+        wxListEvent click(wxEVT_LIST_COL_CLICK, manual->GetId());
+        click.m_col = 2;
+        click.SetEventObject(manual);
+        manual->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(ColumnOf(manual, 2), (std::vector<std::string>{"2025-12-01 08:00:00", "2025-12-12 09:30:00",
+                                                                  "2025-12-13 01:15:00"}));
+
+        tabs->SetSelection(1);
+        wxListCtrl* automatic = dialog.List(BackupKind::Automatic);
+        EXPECT_EQ(automatic->GetColumnCount(), 4);
+        EXPECT_EQ(ColumnOf(automatic, 1), (std::vector<std::string>{"Demo", "Greeting"}));
+        auto* check = dynamic_cast<wxCheckBox*>(dialog.FindWindow(kAutoRunCheck));
+        auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(kMinutesEdit));
+        ASSERT_TRUE(check && edit);
+        EXPECT_TRUE(check->GetValue());
+        EXPECT_EQ(edit->GetValue(), "60");
+        Screenshot("backup-manager-automatic");
+        check->SetValue(false);
+        edit->ChangeValue("0");
+    });
+    EXPECT_FALSE(dialog.AutoRun());
+    EXPECT_EQ(manager.Close(dialog.AutoRun(), FromWx(dialog.MinutesText())), std::u16string(u"间隔时间必须大于0"));
+    EXPECT_FALSE(run.load());
+    EXPECT_EQ(minutes.load(), 1);
+}
+
+TEST(BackupGuiTest, TheNoteDialogEndsWithOkOnItsButtonAndCancelOnEscape)
+{
+    BackupNoteDialog dialog(nullptr, ToWx(u"设置备份项目 Demo 备注"), ToWx(u"旧"));
+    const int result = RunModal(dialog, [&] {
+        auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(backupnoteids::kNoteEdit));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(FromWx(edit->GetValue()), u"旧");
+        EXPECT_EQ(FromWx(dynamic_cast<wxButton*>(dialog.FindWindow(backupnoteids::kOkButton))->GetLabel()), u"确 定");
+        edit->ChangeValue(ToWx(u"新备注"));
+        wxCommandEvent click(wxEVT_BUTTON, backupnoteids::kOkButton);
+        click.SetEventObject(dialog.FindWindow(backupnoteids::kOkButton));
+        dialog.FindWindow(backupnoteids::kOkButton)->GetEventHandler()->ProcessEvent(click);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(FromWx(dialog.Note()), u"新备注");
+
+    BackupNoteDialog cancelled(nullptr, ToWx(u"设置备份项目 Demo 备注"), ToWx(u""));
+    EXPECT_EQ(RunModal(cancelled, [] {}), wxID_CANCEL);
+}
+
+wxIMPLEMENT_APP_NO_MAIN(BackupTestApp);
+
+int main(int argc, char** argv)
+{
+    return guitest::RunGuiTests(argc, argv);
+}
