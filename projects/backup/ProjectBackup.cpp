@@ -68,7 +68,8 @@ ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string
 }
 
 AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view autoRoot, const StampClock& clock,
-                               std::atomic<bool>& run, IAutoBackupReport& report)
+                               std::atomic<bool>& run, IAutoBackupReport& report,
+                               const std::function<bool()>& cancelled)
 {
     if (project.name.empty() || !CheckProjectFiles(project.folder))
         return AutoBackupResult::Skipped;
@@ -91,5 +92,5 @@ AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view
             report.AddRow(concat(kAutoBackupFolderFailed, newPath), true);
         return AutoBackupResult::FolderFailed;
     }
-    return CopyFolder(project.folder, newPath) ? AutoBackupResult::Done : AutoBackupResult::CopyFailed;
+    return CopyFolder(project.folder, newPath, cancelled) ? AutoBackupResult::Done : AutoBackupResult::CopyFailed;
 }

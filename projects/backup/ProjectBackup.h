@@ -64,6 +64,7 @@ ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string
 enum class AutoBackupResult { Done, Skipped, FolderFailed, CopyFailed };
 
 // One automatic backup of the project into autoRoot; on a folder error
-// run is switched off.
+// run is switched off. cancelled ends the copy early (shut-down).
 AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view autoRoot, const StampClock& clock,
-                               std::atomic<bool>& run, IAutoBackupReport& report);
+                               std::atomic<bool>& run, IAutoBackupReport& report,
+                               const std::function<bool()>& cancelled = {});

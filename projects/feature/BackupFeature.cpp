@@ -70,6 +70,11 @@ void BackupFeature::Register(IShell& shell)
     shell.Commands().Install(CommandId::ID_KX_REAL_BAK, [this](int) { OnBackupProject(); });
     shell.Commands().Install(CommandId::ID_KX_BAKMANAGER, [this](int) { OnBackupManager(); });
     shell.Background().autoBackup = [this] { PollAutoBackup(); };
+    shell.Background().stopping = [this, previous = shell.Background().stopping] {
+        Stopping();
+        if (previous)
+            previous();
+    };
 }
 
 BackupLocations BackupFeature::Locations() const
@@ -119,7 +124,7 @@ std::optional<AutoBackupResult> BackupFeature::PollAutoBackup()
         const RunningBackup running(m_running);
         BridgeAutoReport report(m_shell->Bridge());
         result = RunAutoBackup({state.ProjectDir, state.ProjectName}, globals.AutoBackupRoot, m_clocks.stamp,
-                               globals.bAutoBakRun, report);
+                               globals.bAutoBakRun, report, [this] { return m_stopping.load(); });
     }
     m_scheduler.Restart();
     return result;

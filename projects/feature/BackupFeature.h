@@ -41,6 +41,8 @@ public:
     std::optional<AutoBackupResult> PollAutoBackup();
 
     bool BackupRunning() const { return m_running.load() > 0; }
+    // The shell stops its threads: a running automatic copy ends early.
+    void Stopping() { m_stopping = true; }
 
 private:
     BackupLocations Locations() const;
@@ -51,4 +53,6 @@ private:
     AutoBackupScheduler m_scheduler;
     IShell* m_shell = nullptr;
     std::atomic<int> m_running{0};
+    // Set when the shell stops its threads: a running copy ends.
+    std::atomic<bool> m_stopping{false};
 };

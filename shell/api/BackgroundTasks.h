@@ -12,4 +12,7 @@ struct BackgroundTasks {
     std::function<void()> versionCheck;  // once, after versionCheckDelay
     std::function<void()> newsPoll;      // every newsInterval
     std::function<void()> catalogUpdate; // at once, then every catalogInterval
+    // Called on the UI thread when the threads are told to stop, before they
+    // are joined: a task in the middle of long work ends it early.
+    std::function<void()> stopping;
 };

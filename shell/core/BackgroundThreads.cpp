@@ -73,6 +73,8 @@ void BackgroundThreads::StopAndJoin()
 {
     g_bStopThreads = true;
     m_stop.RequestStop();
+    if (!m_threads.empty() && m_tasks.stopping)
+        m_tasks.stopping();
     for (std::thread& thread : m_threads) {
         if (thread.joinable())
             thread.join();

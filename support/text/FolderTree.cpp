@@ -66,12 +66,14 @@ bool copyLink(const fs::path& from, const fs::path& to)
     return !error;
 }
 
-bool copyTree(const fs::path& source, const fs::path& destination)
+bool copyTree(const fs::path& source, const fs::path& destination, const std::function<bool()>& cancelled)
 {
     std::vector<fs::path> names;
     if (!listFolder(source, names))
         return false;
     for (const fs::path& name : names) {
+        if (cancelled && cancelled())
+            return false;
         const fs::path from = source / name;
         const fs::path to = destination / name;
         std::error_code error;
@@ -83,7 +85,7 @@ bool copyTree(const fs::path& source, const fs::path& destination)
                 return false;
         } else if (fs::is_directory(status)) {
             fs::create_directory(to, error);
-            if (error || !copyTree(from, to))
+            if (error || !copyTree(from, to, cancelled))
                 return false;
         } else {
             fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
@@ -175,7 +177,7 @@ bool canonicalPath(const fs::path& path, fs::path& canonical)
 
 } // namespace
 
-bool CopyFolder(std::u16string_view source, std::u16string_view destination)
+bool CopyFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled)
 {
     const fs::path sourcePath = ToFileSystemPath(source);
     const fs::path destinationPath = ToFileSystemPath(destination);
@@ -186,7 +188,7 @@ bool CopyFolder(std::u16string_view source, std::u16string_view destination)
     const fs::path destinationCanonical = fs::weakly_canonical(destinationPath, error);
     if (error || isWithin(destinationCanonical, sourceCanonical, true))
         return false;
-    return copyTree(sourcePath, destinationPath);
+    return copyTree(sourcePath, destinationPath, cancelled);
 }
 
 bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot)

@@ -4,6 +4,7 @@
 // Neither follows symbolic links: a link is copied as a link and deleted as
 // a link, never walked into.
 
+#include <functional>
 #include <string_view>
 
 // Copies the files and sub-folders of source into destination, which must
@@ -11,8 +12,11 @@
 // Stops and returns false at the first entry that cannot be copied, when a
 // folder cannot be listed or a sub-folder cannot be created; what was copied
 // before stays. Refuses (false, nothing copied) a destination that is the
-// source itself or lies inside it.
-bool CopyFolder(std::u16string_view source, std::u16string_view destination);
+// source itself or lies inside it. cancelled, when given, is asked before
+// each entry: when it answers true the copy stops there (false), so a
+// long copy can end promptly; no file is left half-copied by it.
+bool CopyFolder(std::u16string_view source, std::u16string_view destination,
+                const std::function<bool()>& cancelled = {});
 
 // Deletes the folder with everything in it. Only folders that lie strictly
 // inside allowedRoot (the IDE passes its program folder) are touched,

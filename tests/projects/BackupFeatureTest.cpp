@@ -213,6 +213,16 @@ TEST_F(BackupFeatureTest, TheSwitchAndAClosedProjectStartTheIntervalAgain)
     EXPECT_EQ(RunFor(1s).size(), 1u);
 }
 
+TEST_F(BackupFeatureTest, TheShellsStopEndsACopyThatRuns)
+{
+    shell.globals.nAutoBakMinutes = 1;
+    OpenDemo();
+    ASSERT_TRUE(shell.background.stopping);
+    shell.background.stopping();
+    EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::CopyFailed}));
+    EXPECT_TRUE(fs::is_empty(folders.autoRoot() / "Demo_autobak_20251213010000"));
+}
+
 TEST_F(BackupFeatureTest, ADamagedProjectFileIsNeverBackedUpAutomatically)
 {
     shell.globals.nAutoBakMinutes = 1;

@@ -127,11 +127,18 @@ TEST(BackgroundThreadsTest, TheThreeThreadsRunTheirTasksAndAreJoinedAtStop)
     EXPECT_EQ(backups + newsPolls + catalogUpdates, afterStop);
 }
 
-TEST(BackgroundThreadsTest, StopWakesThreadsThatWaitForHours)
+TEST(BackgroundThreadsTest, StopWakesThreadsThatWaitForHoursAndEndsLongWorkEarly)
 {
     std::atomic<int> backups{0};
+    std::atomic<bool> stopping{false};
     BackgroundTasks tasks;
     tasks.autoBackup = [&] { ++backups; };
+    // A task still busy at the stop: it ends once told.
+    tasks.catalogUpdate = [&] {
+        while (!stopping)
+            std::this_thread::sleep_for(1ms);
+    };
+    tasks.stopping = [&] { stopping = true; };
     BackgroundSchedule schedule;
     schedule.pollInterval = 1h;
     schedule.versionCheckDelay = 1h;

@@ -40,6 +40,19 @@ TEST_F(CopyFolderTest, CopiesTheWholeTreeIntoAnExistingFolder)
     EXPECT_EQ(ReadBytes(destination() / "sub" / "deeper" / "c.t"), "gamma");
 }
 
+TEST_F(CopyFolderTest, ACancelStopsTheCopyBetweenEntries)
+{
+    // Entries go in name order: "a.t", then "sub" with "b.t" inside.
+    int asked = 0;
+    EXPECT_FALSE(CopyFolder(U16(source()), U16(destination()), [&] { return ++asked > 3; }));
+    EXPECT_EQ(ReadBytes(destination() / "a.t"), "alpha");
+    EXPECT_TRUE(fs::is_directory(destination() / "sub"));
+    EXPECT_EQ(ReadBytes(destination() / "sub" / "b.t"), "beta");
+    EXPECT_FALSE(fs::exists(destination() / "sub" / "deeper"));
+    EXPECT_TRUE(CopyFolder(U16(source()), U16(destination()), [] { return false; }));
+    EXPECT_EQ(ReadBytes(destination() / "sub" / "deeper" / "c.t"), "gamma");
+}
+
 TEST_F(CopyFolderTest, OverwritesFilesAndReusesFolders)
 {
     fs::create_directory(destination() / "sub");
