@@ -18,7 +18,6 @@ using namespace backupmanagerids;
 namespace {
 
 constexpr int kTimeColumn = 2;
-constexpr int kNoteColumn = 4;
 
 std::optional<std::size_t> selectedRow(wxListCtrl* list)
 {
@@ -43,6 +42,17 @@ wxWindow* rowsWindow(wxListCtrl* list)
     return rows;
 }
 
+// The column under x (in the rows window, scrolling included); -1 for none.
+int columnAt(wxListCtrl* list, long item, int x)
+{
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        wxRect cell;
+        if (list->GetSubItemRect(item, column, cell) && x >= cell.GetLeft() && x <= cell.GetRight())
+            return column;
+    }
+    return -1;
+}
+
 } // namespace
 
 BackupManagerDialog::BackupManagerDialog(wxWindow* parent, BackupManager& manager)
@@ -59,7 +69,13 @@ BackupManagerDialog::BackupManagerDialog(wxWindow* parent, BackupManager& manage
     sizer->Add(m_tabs, 1, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
     SetSize(FromDIP(wxSize(620, 400)));
-    SetEscapeId(wxID_CANCEL);
+    // Esc closes the dialog although it has no cancel button.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && IsModal())
+            EndModal(wxID_CANCEL);
+        else
+            event.Skip();
+    });
     CentreOnParent();
 }
 
@@ -175,21 +191,30 @@ void BackupManagerDialog::OnContextMenu(Page& page)
 
 void BackupManagerDialog::OnMouse(Page& page, wxMouseEvent& event)
 {
-    if (!page.tip || page.tip->RelayEvent(event))
-        return;
-    event.Skip();
-    if (event.GetEventType() != wxEVT_MOTION)
-        return;
-    page.tip->RemoveAllTools();
-    int flags = 0;
-    long column = -1;
-    const long item = page.list->HitTest(event.GetPosition(), flags, &column);
-    const std::u16string note = page.model->NoteTip(
-        item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt, static_cast<int>(column));
-    if (note.empty() || column != kNoteColumn)
-        return;
-    SuperTooltipInfo info = CXSuperTooltip::ProgramLook(page.rows, note);
-    page.tip->AddSuperTool(info);
+    if (!page.tip)
+        return event.Skip();
+    // The tool changes only when the mouse reaches another note: setting it
+    // again on every move would keep restarting the tip's show timer.
+    if (event.GetEventType() == wxEVT_MOTION) {
+        int flags = 0;
+        const long item = page.list->HitTest(event.GetPosition(), flags);
+        const int column = item >= 0 ? columnAt(page.list, item, event.GetPosition().x) : -1;
+        const std::optional<std::size_t> row
+            = item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt;
+        const std::u16string note = page.model->NoteTip(row, column);
+        if (note != page.tipText) {
+            page.tip->RemoveAllTools();
+            page.tipText = note;
+            if (!note.empty()) {
+                SuperTooltipInfo info = CXSuperTooltip::ProgramLook(page.rows, note);
+                page.tip->AddSuperTool(info);
+            }
+        }
+    } else if (event.GetEventType() == wxEVT_LEAVE_WINDOW) {
+        page.tipText.clear();
+    }
+    if (!page.tip->RelayEvent(event))
+        event.Skip();
 }
 
 bool BackupManagerDialog::AutoRun() const

@@ -11,6 +11,8 @@
 
 #include <wx/dialog.h>
 
+#include <string>
+
 class wxCheckBox;
 class wxListCtrl;
 class wxMouseEvent;
@@ -45,6 +47,7 @@ private:
         wxListCtrl* list = nullptr;
         CXSuperTooltip* tip = nullptr;
         wxWindow* rows = nullptr; // the list's window under the header
+        std::u16string tipText;   // the note the tip shows now
     };
     wxWindow* MakeListPage(wxWindow* parent, Page& page);
     wxWindow* MakeAutoPage(wxWindow* parent);

@@ -17,7 +17,13 @@ BackupNoteDialog::BackupNoteDialog(wxWindow* parent, const wxString& title, cons
     SetSizerAndFit(sizer);
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(); });
     m_edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Accept(); });
-    SetEscapeId(wxID_CANCEL);
+    // Esc closes the dialog although it has no cancel button.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && IsModal())
+            EndModal(wxID_CANCEL);
+        else
+            event.Skip();
+    });
     m_edit->SetFocus();
     CentreOnParent();
 }

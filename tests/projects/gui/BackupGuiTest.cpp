@@ -54,6 +54,16 @@ int RunModal(wxDialog& dialog, std::function<void()> steps)
     return dialog.ShowModal();
 }
 
+// Esc as the dialog sees it first; true when that ended the dialog.
+bool PressEscape(wxDialog& dialog)
+{
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(escape);
+    return !dialog.IsModal();
+}
+
 std::vector<std::string> ColumnOf(wxListCtrl* list, int column)
 {
     std::vector<std::string> cells;
@@ -112,6 +122,7 @@ TEST(BackupGuiTest, TheManagerShowsBothTabsWithTheirRowsAndKeepsTheSettings)
         Screenshot("backup-manager-automatic");
         check->SetValue(false);
         edit->ChangeValue("0");
+        EXPECT_TRUE(PressEscape(dialog));
     });
     EXPECT_FALSE(dialog.AutoRun());
     EXPECT_EQ(manager.Close(dialog.AutoRun(), FromWx(dialog.MinutesText())), std::u16string(u"间隔时间必须大于0"));
@@ -136,7 +147,9 @@ TEST(BackupGuiTest, TheNoteDialogEndsWithOkOnItsButtonAndCancelOnEscape)
     EXPECT_EQ(FromWx(dialog.Note()), u"新备注");
 
     BackupNoteDialog cancelled(nullptr, ToWx(u"设置备份项目 Demo 备注"), ToWx(u""));
-    EXPECT_EQ(RunModal(cancelled, [] {}), wxID_CANCEL);
+    bool closedByEscape = false;
+    EXPECT_EQ(RunModal(cancelled, [&] { closedByEscape = PressEscape(cancelled); }), wxID_CANCEL);
+    EXPECT_TRUE(closedByEscape);
 }
 
 wxIMPLEMENT_APP_NO_MAIN(BackupTestApp);
