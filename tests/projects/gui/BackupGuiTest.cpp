@@ -152,9 +152,8 @@ TEST(BackupGuiTest, TheNoteDialogEndsWithOkOnItsButtonAndCancelOnEscape)
     EXPECT_TRUE(closedByEscape);
 }
 
-wxIMPLEMENT_APP_NO_MAIN(BackupTestApp);
-
 int main(int argc, char** argv)
 {
+    wxApp::SetInstance(new BackupTestApp());
     return guitest::RunGuiTests(argc, argv);
 }
