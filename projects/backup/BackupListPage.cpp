@@ -238,17 +238,20 @@ void BackupListPage::RestoreTo(std::u16string_view target)
 bool BackupListPage::CopyIntoPlace(const std::u16string& backupPath, const std::u16string& target,
                                    const std::u16string& project)
 {
+    const std::u16string destination = JoinPath(target, project);
+    const fs::path destinationPath = ToFileSystemPath(destination);
     const std::u16string staging = makeStagingFolder(target, project, u".restore");
     if (staging.empty())
         return false;
-    if (!CopyFolder(backupPath, staging)) {
+    // The restored folder is what the project folder holds with the backup
+    // copied over it (its files replaced, other files kept), built aside.
+    const bool existing = isRealFolder(destinationPath) || isLink(destinationPath);
+    if ((existing && !CopyFolder(destination, staging)) || !CopyFolder(backupPath, staging)) {
         DeleteFolder(staging, target);
         return false;
     }
-    const std::u16string destination = JoinPath(target, project);
-    const fs::path destinationPath = ToFileSystemPath(destination);
     std::u16string aside;
-    if (isRealFolder(destinationPath) || isLink(destinationPath)) {
+    if (existing) {
         aside = makeStagingFolder(target, project, u".replaced");
         if (aside.empty() || std::rename(destinationPath.c_str(), ToFileSystemPath(aside).c_str()) != 0) {
             if (!aside.empty())

@@ -4,10 +4,11 @@
 // backups, read from their folder at every refresh, with its sort, and the
 // restore, delete and note commands on the selected row.
 //
-// Restore copies the backup into a fresh folder beside the destination
-// first; only a complete copy replaces the destination (renamed aside and
-// removed after the swap), so a failed restore leaves the destination as it
-// was. Delete removes only a real folder (not a link) whose name is a backup
+// Restore builds the result beside the destination first (the project
+// folder's content with the backup copied over it: its files replaced,
+// other files kept); only a complete result takes the destination's place
+// (the old folder is renamed aside and removed after the swap), so a
+// failed restore leaves the destination as it was. Delete removes only a real folder (not a link) whose name is a backup
 // name of the page's kind and whose canonical path lies inside the page's
 // backup folder, compared component by component, never following links.
 // Messages go through IBackupPrompts; nothing throws.

@@ -167,7 +167,9 @@ TEST_F(BackupPageTest, RestoreOverAProjectAsksAndReplacesItOnlyWhenTheCopyIsComp
     page.RestoreTo(U16(target));
     EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 成功！");
     EXPECT_EQ(ReadBytes(folders.project() / "Demo" / "main.t"), "backup Demo_bak_20250102030405");
-    EXPECT_FALSE(fs::exists(folders.project() / "Demo" / "资源")); // the project is the backup now
+    EXPECT_EQ(ReadBytes(folders.project() / "Demo.lmvproj"), "<?xml?>backup of Demo_bak_20250102030405");
+    // What the backup does not hold stays.
+    EXPECT_EQ(ReadBytes(folders.project() / "Demo" / "资源" / "logo.png"), "png");
     EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
 }
 
