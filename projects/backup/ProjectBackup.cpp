@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -47,7 +48,9 @@ ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string
 {
     const std::u16string path = JoinPath(manualRoot, folderName);
     report.ShowProgress(10);
-    if (!createFolder(path)) {
+    // Without a backup folder (its set-up failed) the name alone would be a
+    // folder relative to wherever the program runs.
+    if (manualRoot.empty() || !createFolder(path)) {
         report.AddRow(concat(kManualBackupFailed, path), true);
         report.HideProgress();
         return ManualBackupResult::FolderFailed;
@@ -71,7 +74,9 @@ AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view
                                std::atomic<bool>& run, IAutoBackupReport& report,
                                const std::function<bool()>& cancelled)
 {
-    if (project.name.empty() || !CheckProjectFiles(project.folder))
+    std::error_code error;
+    if (project.name.empty() || autoRoot.empty() || !std::filesystem::is_directory(ToFileSystemPath(project.folder), error)
+        || !CheckProjectFiles(project.folder))
         return AutoBackupResult::Skipped;
     const std::u16string newName = BackupFolderName(BackupKind::Automatic, project.name, clock());
     const std::u16string newPath = JoinPath(autoRoot, newName);

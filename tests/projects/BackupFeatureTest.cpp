@@ -223,6 +223,29 @@ TEST_F(BackupFeatureTest, TheShellsStopEndsACopyThatRuns)
     EXPECT_TRUE(fs::is_empty(folders.autoRoot() / "Demo_autobak_20251213010000"));
 }
 
+TEST_F(BackupFeatureTest, WithoutBackupFoldersOrProjectFolderNothingIsWritten)
+{
+    // The environment set-up could not make the backup folders.
+    shell.globals.ManualBackupRoot.clear();
+    shell.globals.AutoBackupRoot.clear();
+    shell.globals.nAutoBakMinutes = 1;
+    OpenDemo();
+    prompts.noteAnswer = u"note";
+    EXPECT_EQ(backups.OnBackupProject(), ManualBackupResult::FolderFailed);
+    EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u"备份失败！请检查目录Demo_bak_20251213010000"}));
+    EXPECT_FALSE(fs::exists("Demo_bak_20251213010000"));
+    EXPECT_FALSE(fs::exists("Demo_bak_20251213010000.txt"));
+    EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::Skipped}));
+    EXPECT_FALSE(fs::exists("Demo_autobak_20251213010000"));
+
+    // A project folder that has gone keeps its last backup as it was.
+    shell.globals.AutoBackupRoot = U16(folders.autoRoot());
+    fs::create_directory(folders.autoRoot() / "Demo_autobak_20251212000000");
+    fs::remove_all(folders.project());
+    EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::Skipped}));
+    EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251212000000"}));
+}
+
 TEST_F(BackupFeatureTest, ADamagedProjectFileIsNeverBackedUpAutomatically)
 {
     shell.globals.nAutoBakMinutes = 1;
