@@ -40,6 +40,10 @@ public:
     wxListCtrl* List(BackupKind kind) const;
     // Fills the list from its page's rows.
     void FillList(BackupKind kind);
+    // The list's window under its header (it gets the mouse), and the note
+    // its tip holds now (empty: none).
+    wxWindow* Rows(BackupKind kind) { return PageOf(kind).rows; }
+    std::u16string TipText(BackupKind kind) { return PageOf(kind).tipText; }
 
 private:
     struct Page {

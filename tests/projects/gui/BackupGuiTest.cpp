@@ -103,6 +103,25 @@ TEST(BackupGuiTest, TheManagerShowsBothTabsWithTheirRowsAndKeepsTheSettings)
         EXPECT_EQ(ColumnOf(manual, 4), (std::vector<std::string>{"第一版", "before release", ""}));
         Screenshot("backup-manager-manual");
 
+        // The mouse over a note holds that note in the tip; over another
+        // column, none.
+        const auto moveTo = [&](long item, int column) {
+            wxRect cell;
+            ASSERT_TRUE(manual->GetSubItemRect(item, column, cell));
+            wxMouseEvent move(wxEVT_MOTION);
+            // The cell is placed in the list; the rows window sits below the header.
+            const wxPoint rowsOrigin = dialog.Rows(BackupKind::Manual)->GetPosition();
+            move.SetPosition(wxPoint(cell.x + 4 - rowsOrigin.x, cell.y - rowsOrigin.y + cell.height / 2));
+            move.SetEventObject(dialog.Rows(BackupKind::Manual));
+            dialog.Rows(BackupKind::Manual)->GetEventHandler()->ProcessEvent(move);
+        };
+        moveTo(0, 4);
+        EXPECT_EQ(Utf8(dialog.TipText(BackupKind::Manual)), "第一版");
+        moveTo(1, 4);
+        EXPECT_EQ(Utf8(dialog.TipText(BackupKind::Manual)), "before release");
+        moveTo(1, 3);
+        EXPECT_EQ(dialog.TipText(BackupKind::Manual), u"");
+
         wxListEvent click(wxEVT_LIST_COL_CLICK, manual->GetId());
         click.m_col = 2;
         click.SetEventObject(manual);
