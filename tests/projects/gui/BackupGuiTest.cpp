@@ -173,6 +173,5 @@ TEST(BackupGuiTest, TheNoteDialogEndsWithOkOnItsButtonAndCancelOnEscape)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BackupTestApp());
-    return guitest::RunGuiTests(argc, argv);
+    return guitest::RunGuiTests(argc, argv, new BackupTestApp());
 }
