@@ -47,10 +47,8 @@ int& CLumivaretPhpView::LastTypedChar()
 
 namespace {
 
-constexpr int kWebEditorId = 10000;
-constexpr int kLineNumberMargin = 0;
-constexpr int kSymbolMargin = 1;
-constexpr int kFoldMargin = 2;
+// The editor's id and its margins are the script view's (kEditorId,
+// kLineNumberMargin, kSymbolMargin, kFoldMargin).
 constexpr int kCaretWordSet = 8;
 // The lexers' styles reach up to 127 (the page lexer's last one).
 constexpr int kLastLexerStyle = 127;
@@ -119,7 +117,7 @@ bool CWebView::OnCreate(wxDocument* document, long)
     wxWindow* frame = shell ? shell->CreateDocumentFrame(document, this) : nullptr;
     if (!frame)
         return false;
-    m_editor = new CScintillaWnd(frame, kWebEditorId);
+    m_editor = new CScintillaWnd(frame, kEditorId);
     if (!m_editor->GetHandle()) {
         ShowScriptMessage("can't create scintilla!");
         return false;
@@ -159,7 +157,7 @@ void CWebView::BindEditorEvents()
     m_editor->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         event.Skip();
         // After the editor has placed the caret for the click.
-        m_editor->CallAfter([this] {
+        Later([this] {
             ShowCaretPosition();
             m_editor->AutoCompCancel();
             RefreshBraceHighlight();
@@ -167,6 +165,16 @@ void CWebView::BindEditorEvents()
         });
     });
     m_editor->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
+}
+
+// The editor window may outlive the view for a moment (windows are deleted
+// when the event loop is idle), so a deferred step checks the view first.
+void CWebView::Later(std::function<void()> step)
+{
+    m_editor->CallAfter([alive = std::weak_ptr<bool>(m_alive), step = std::move(step)] {
+        if (alive.lock())
+            step();
+    });
 }
 
 bool CWebView::OnClose(bool deleteWindow)
@@ -286,10 +294,10 @@ void CWebView::SetupLexer()
     editor.SetEdgeColour(wxColour(255, 218, 218));
     editor.SetSelBackground(true, colourOf(values.colours[kColourSelectionBk]));
     editor.SetAdditionalSelAlpha(16);
-    editor.SetFoldMarginColour(false, wxNullColour);
-    editor.SetFoldMarginHiColour(false, wxNullColour);
-    editor.SetWhitespaceForeground(false, wxNullColour);
-    editor.SetWhitespaceBackground(false, wxNullColour);
+    editor.SetFoldMarginColour(false, *wxWHITE);
+    editor.SetFoldMarginHiColour(false, *wxWHITE);
+    editor.SetWhitespaceForeground(false, *wxBLACK);
+    editor.SetWhitespaceBackground(false, *wxWHITE);
     editor.AutoCompSetFillUps(wxString());
     editor.AutoCompSetIgnoreCase(false);
     editor.AutoCompSetChooseSingle(false);
@@ -400,6 +408,7 @@ void CWebView::OnCharAdded(wxStyledTextEvent& event)
     if (m_editor->WordEndPosition(before, false) - m_editor->WordStartPosition(before, false) > kLimit)
         return;
     LastTypedChar() = typed;
+    Later([this] { ConsumeTypedCharacter(); });
     if (m_editor->GetSelectionEmpty())
         HighlightBraces(typed == ')');
     else
@@ -411,12 +420,21 @@ void CWebView::OnUpdateUI(wxStyledTextEvent& event)
 {
     event.Skip();
     SetLineNumberMarginWidth();
+    // Text is changed once the component has finished its update.
+    if (LastTypedChar() != 0)
+        Later([this] { ConsumeTypedCharacter(); });
+}
+
+// The component reports the update of a key before or after the character
+// it added, depending on the platform: whichever comes first hands the
+// character on, once.
+void CWebView::ConsumeTypedCharacter()
+{
     const int typed = LastTypedChar();
     if (typed == 0)
         return;
     LastTypedChar() = 0;
-    // Text is changed once the component has finished its update.
-    m_editor->CallAfter([this, typed] { AfterTypedCharacter(typed); });
+    AfterTypedCharacter(typed);
 }
 
 void CWebView::AfterTypedCharacter(int typed)
@@ -675,7 +693,7 @@ void CWebView::OnEditorKeyDown(wxKeyEvent& event)
     if (key == '/')
         m_slashKeyHeld = true;
     if (key != WXK_BACK)
-        m_editor->CallAfter([this] { ShowCaretPosition(); });
+        Later([this] { ShowCaretPosition(); });
     if (!event.ControlDown() || event.AltDown()) {
         event.Skip();
         return;

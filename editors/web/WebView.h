@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CWebView : public wxView {
@@ -82,6 +83,7 @@ private:
     void BindEditorEvents();
     void OnCharAdded(wxStyledTextEvent& event);
     void OnUpdateUI(wxStyledTextEvent& event);
+    void ConsumeTypedCharacter();
     void AfterTypedCharacter(int typed);
     void OnModified(wxStyledTextEvent& event);
     void OnSavePoint(bool reached);
@@ -92,6 +94,8 @@ private:
     void RevealLine(int line);
     std::string FilePath() const;
     bool RunShellCommand(int id);
+    // Runs the step after the current event, unless the view is gone by then.
+    void Later(std::function<void()> step);
 
     WebKind m_kind;
     CScintillaWnd* m_editor = nullptr;
@@ -99,6 +103,7 @@ private:
     int32_t m_lastLineCount = 0;
     bool m_slashKeyHeld = false;
     std::function<bool()> m_slashKeyDown;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class CLumivaretCSSView final : public CWebView {

@@ -158,11 +158,12 @@ TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)
     markup.Colourise(0, -1);
     // A tag, the PHP opener, a PHP keyword, a PHP variable, a PHP string and
     // the script's keyword, each in its table colour.
-    EXPECT_EQ(ColourAt(markup, "html>"), wxColour(0x00, 0x00, 0x80));
+    EXPECT_EQ(ColourAt(markup, "<html>"), wxColour(0x00, 0x00, 0x80));
     EXPECT_EQ(ColourAt(markup, "<?php"), wxColour(0x00, 0x00, 0xFF));
     EXPECT_EQ(ColourAt(markup, "echo"), wxColour(0x7F, 0x00, 0x7F));
     EXPECT_EQ(ColourAt(markup, "$count"), wxColour(0x00, 0x00, 0x7F));
-    EXPECT_EQ(ColourAt(markup, "\"你好\""), wxColour(0x00, 0x7F, 0x00));
+    EXPECT_EQ(ColourAt(markup, "\"你好\""), wxColour(0xCE, 0x7B, 0x00));
+    EXPECT_EQ(ColourAt(markup, "// 问候"), wxColour(0x66, 0x66, 0x66));
     EXPECT_EQ(ColourAt(markup, "function"), wxColour(0x00, 0x00, 0x7F));
     EXPECT_EQ(markup.GetMarginWidth(0), 2 * 8 + 12);
     EXPECT_EQ(markup.GetCodePage(), wxSTC_CP_UTF8);

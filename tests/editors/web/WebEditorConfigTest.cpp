@@ -85,8 +85,9 @@ TEST(WebEditorConfigTest, OnlyPagesTurnOffTheCommentProcessing)
         EXPECT_EQ(properties.size(), 12u);
         EXPECT_EQ(properties.front(), (std::pair<std::string_view, std::string_view>{"fold", "1"}));
         for (const auto& [name, value] : properties) {
-            if (name == "lexer.tex.comment.process")
+            if (name == "lexer.tex.comment.process") {
                 EXPECT_EQ(value, kind == WebKind::Php ? "0" : "1");
+            }
         }
     }
 }

@@ -30,7 +30,7 @@ TEST(WebTypingRulesTest, FullWidthPunctuationFollowsTheSettingAndTheSlashKey)
         {U'(', true, std::nullopt}, {U'\u4E2D', true, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WebTypedReplacement(c.typed, c.replaceSign, slashKey), c.expected) << std::hex << c.typed;
+        EXPECT_EQ(WebTypedReplacement(c.typed, c.replaceSign, slashKey), c.expected) << std::hex << static_cast<uint32_t>(c.typed);
     EXPECT_EQ(asked, 0);
 
     EXPECT_EQ(WebTypedReplacement(U'\u3001', true, slashKey), U'\\');
