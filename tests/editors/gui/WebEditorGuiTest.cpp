@@ -203,15 +203,21 @@ TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)
     EXPECT_EQ(ActiveWebView(), page);
     EXPECT_TRUE(m_messages.empty());
 
-    // The three side by side for a person to look at.
+    // A picture of each for a person to look at.
     m_frame->SetSize(1280, 900);
-    m_frame->Raise();
-    RunEventsFor(300ms);
-    const std::filesystem::path picture = std::filesystem::path(LUMIVARET_SCREENSHOT_DIR) / "web-page-view.png";
-    std::filesystem::create_directories(picture.parent_path());
-    std::filesystem::remove(picture);
-    EXPECT_EQ(wxExecute(wxString::Format("import -window root %s", picture.string()), wxEXEC_SYNC), 0);
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    const std::filesystem::path pictures(LUMIVARET_SCREENSHOT_DIR);
+    std::filesystem::create_directories(pictures);
+    for (const auto& [name, view] : {std::pair{"web-page-view.png", page}, std::pair{"web-css-view.png", sheet},
+                                     std::pair{"web-js-view.png", script}}) {
+        if (auto* child = wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame))
+            child->Activate();
+        m_frame->Raise();
+        RunEventsFor(300ms);
+        const std::filesystem::path picture = pictures / name;
+        std::filesystem::remove(picture);
+        EXPECT_EQ(wxExecute(wxString::Format("import -window root %s", picture.string()), wxEXEC_SYNC), 0);
+        EXPECT_TRUE(std::filesystem::exists(picture)) << name;
+    }
 }
 
 TEST_F(WebEditorGuiTest, CommentAndUncommentPerKind)
