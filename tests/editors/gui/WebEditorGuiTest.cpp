@@ -9,6 +9,7 @@
 #include "shell/ShellTestUtil.h"
 
 #include "editors/feature/EditorsFeature.h"
+#include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/web/WebCommands.h"
 #include "editors/web/WebDocs.h"
@@ -185,6 +186,13 @@ TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)
     EXPECT_EQ(css.StyleGetWeight(wxSTC_STYLE_BRACELIGHT), wxFONTWEIGHT_BOLD);
     EXPECT_EQ(css.StyleGetBackground(wxSTC_STYLE_BRACELIGHT), wxColour(173, 214, 255));
     EXPECT_EQ(css.StyleGetBackground(37), wxColour(255, 255, 255));
+    // The settings' font reaches the lexer's styles, not only the default
+    // style ("新宋体" is not installed here: a CJK monospace face stands in).
+    const wxString face = wxString::FromUTF8(CLumivaretView::EditorFaceFor(u"新宋体"));
+    for (const int textStyle : {0, 1, 9, wxSTC_STYLE_DEFAULT}) {
+        EXPECT_EQ(css.StyleGetFaceName(textStyle), face) << textStyle;
+        EXPECT_EQ(css.StyleGetSize(textStyle), 11) << textStyle;
+    }
 
     CWebView* script = Open("app.Js", kScript);
     ASSERT_NE(script, nullptr);
