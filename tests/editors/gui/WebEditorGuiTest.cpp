@@ -278,6 +278,42 @@ TEST_F(WebEditorGuiTest, CommentAndUncommentPerKind)
     EXPECT_EQ(m_messages[0], "单行的代码长度超过了Lumivaret限定的最大值(1024)!");
 }
 
+// A key press as the desktop hands it to the focused window first.
+void PressCtrl(wxWindow& window, int keyCode)
+{
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = keyCode;
+    event.m_controlDown = true;
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(WebEditorGuiTest, CtrlKeysRunTheViewsCommands)
+{
+    CWebView* view = Open("k.js", "a\nb\n");
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    EXPECT_FALSE(m_frame->IsCommandEnabled(ID_EDIT_UNDO));
+    editor.SetSelection(0, 1);
+    PressCtrl(editor, 'K');
+    EXPECT_EQ(editor.GetBytes(), "//a\nb\n");
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_EDIT_UNDO));
+    PressCtrl(editor, 'L');
+    EXPECT_EQ(editor.GetBytes(), "a\nb\n");
+    PressCtrl(editor, 'Z');
+    EXPECT_EQ(editor.GetBytes(), "//a\nb\n");
+    PressCtrl(editor, 'Y');
+    EXPECT_EQ(editor.GetBytes(), "a\nb\n");
+    PressCtrl(editor, 'A');
+    EXPECT_EQ(editor.GetSelectionEnd() - editor.GetSelectionStart(), editor.GetLength());
+    editor.SetText("function f() {\n  b();\n}\n");
+    editor.Colourise(0, -1);
+    PressCtrl(editor, 'M');
+    EXPECT_FALSE(editor.GetLineVisible(1));
+    PressCtrl(editor, 'M');
+    EXPECT_TRUE(editor.GetLineVisible(1));
+}
+
 TEST_F(WebEditorGuiTest, EnterTypedIndentsWithBlanks)
 {
     CWebView* view = Open("t.js", "\tif (a) {\n        b();\n");
