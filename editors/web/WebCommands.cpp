@@ -42,9 +42,11 @@ bool viewAllows(int id, const CWebView& view, IShell& shell)
 }
 
 // The row runs `action` on the active web view, and what it ran before
-// otherwise; its enabled rule likewise.
+// otherwise; its enabled rule likewise. A row that had nothing to run is
+// enabled without a web view by `otherwise` (false when empty), so that an
+// owner installing it later finds a rule that does not veto its own.
 void takeOver(CommandTable& commands, int id, std::function<void(CWebView&)> action,
-              std::function<bool(const CWebView&)> allows)
+              std::function<bool(const CWebView&)> allows, std::function<bool()> otherwise = {})
 {
     const CommandRow* existing = commands.Find(id);
     if (!existing)
@@ -56,12 +58,13 @@ void takeOver(CommandTable& commands, int id, std::function<void(CWebView&)> act
         else if (before)
             before(commandId);
     };
-    row.enabled = [allows = std::move(allows), before = existing->enabled, ranBefore = bool(existing->run)](
-                      int commandId) {
+    row.enabled = [allows = std::move(allows), otherwise = std::move(otherwise), before = existing->enabled,
+                   ranBefore = bool(existing->run)](int commandId) {
         if (const CWebView* view = ActiveWebView())
             return allows(*view);
-        // A row that had nothing to run stays disabled without a web view.
-        return ranBefore && (!before || before(commandId));
+        if (ranBefore)
+            return !before || before(commandId);
+        return otherwise && otherwise();
     };
     commands.Add(std::move(row));
 }
@@ -79,9 +82,16 @@ void InstallWebCommands(IShell& shell)
 {
     CommandTable& commands = shell.Commands();
     for (const ViewCommand& command : kViewCommands) {
+        // The history's steps are enabled by the history for every editor.
+        std::function<bool()> otherwise;
+        if (command.id == ID_EDIT_GOBACK)
+            otherwise = [&shell] { return !shell.Navigation().Back().empty(); };
+        else if (command.id == ID_EDIT_GOFORWARD)
+            otherwise = [&shell] { return !shell.Navigation().Forward().empty(); };
         takeOver(
             commands, command.id, [action = command.action](CWebView& view) { (view.*action)(); },
-            [&shell, id = command.id](const CWebView& view) { return viewAllows(id, view, shell); });
+            [&shell, id = command.id](const CWebView& view) { return viewAllows(id, view, shell); },
+            std::move(otherwise));
     }
     takeOver(
         commands, ID_FILE_SAVE,

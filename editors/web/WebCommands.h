@@ -5,7 +5,10 @@
 // active web view while one is active, and on whatever owned them before
 // (the script view) otherwise. Undo, redo and the navigation steps are
 // enabled by the active web view's state (its editor can undo or redo, the
-// history has a step); the others while a web view is active.
+// history has a step); the others while a web view is active. The
+// history's steps, which nothing else runs yet, are enabled by the history
+// alone without a web view, so that the script view can install them
+// later (CommandTable::Install keeps this rule as a guard).
 
 #include "shell/api/IShell.h"
 

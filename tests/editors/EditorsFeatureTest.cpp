@@ -95,4 +95,13 @@ TEST(EditorsFeatureTest, TheWebViewsRegisterTheirClassesAndHandRowsOn)
     ASSERT_TRUE(state);
     EXPECT_FALSE(state->enabled);
     EXPECT_FALSE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
+
+    // An owner installing a history step later is not vetoed by the web
+    // views' rule: the history decides.
+    int ranLater = 0;
+    shell.commands.Install(CommandId::ID_EDIT_GOFORWARD, [&](int) { ++ranLater; });
+    EXPECT_FALSE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
+    shell.navigation.Forward().push_back({1, 1, 0, u"/p/a.t"});
+    EXPECT_TRUE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
+    EXPECT_EQ(ranLater, 1);
 }
