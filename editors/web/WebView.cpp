@@ -497,23 +497,34 @@ void CWebView::RefreshBraceHighlight()
 
 void CWebView::HighlightCaretWord()
 {
-    m_editor->SetKeyWords(kCaretWordSet, wxString());
+    SetCaretWord(CaretWord());
+}
+
+std::string CWebView::CaretWord() const
+{
     const int caret = m_editor->GetCurrentPos();
     if (caret <= 0)
-        return;
+        return {};
     const int before = caret - 1;
     const int start = m_editor->WordStartPosition(before, false);
     const int end = m_editor->WordEndPosition(before, false);
     if (end <= start || end - start >= kLimit)
-        return;
+        return {};
     const int line = m_editor->LineFromPosition(caret);
     if (m_editor->LineLength(line) >= kLimit)
-        return;
+        return {};
     const std::string span(m_editor->GetRangePointer(start, end - start), static_cast<std::size_t>(end - start));
-    const std::string word =
-        WebCaretWord(span, m_editor->GetLineBytes(line), before - m_editor->PositionFromLine(line));
-    if (!word.empty())
-        m_editor->SetKeyWords(kCaretWordSet, wxString::FromUTF8(word));
+    return WebCaretWord(span, m_editor->GetLineBytes(line), before - m_editor->PositionFromLine(line));
+}
+
+// Every change of a keyword set has the lexer restyle the text, so the set
+// is only given a word that differs from the one it holds.
+void CWebView::SetCaretWord(const std::string& word)
+{
+    if (word == m_caretWord)
+        return;
+    m_caretWord = word;
+    m_editor->SetKeyWords(kCaretWordSet, wxString::FromUTF8(word));
 }
 
 // ---- navigation ----

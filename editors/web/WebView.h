@@ -72,7 +72,10 @@ public:
     void ShowCaretPosition();
     void HighlightBraces(bool afterTypedClose);
     void RefreshBraceHighlight();
+    // The word before the caret becomes keyword set 8 (empty: none).
     void HighlightCaretWord();
+    std::string CaretWord() const;
+    const std::string& CaretWordSet() const { return m_caretWord; }
 
 protected:
     // The last typed character, one per kind of view: a typed character
@@ -94,6 +97,7 @@ private:
     void RevealLine(int line);
     std::string FilePath() const;
     bool RunShellCommand(int id);
+    void SetCaretWord(const std::string& word);
     // Runs the step after the current event, unless the view is gone by then.
     void Later(std::function<void()> step);
 
@@ -102,6 +106,8 @@ private:
     bool m_initialised = false;
     int32_t m_lastLineCount = 0;
     bool m_slashKeyHeld = false;
+    // What keyword set 8 holds.
+    std::string m_caretWord;
     std::function<bool()> m_slashKeyDown;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

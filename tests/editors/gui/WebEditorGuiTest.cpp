@@ -350,7 +350,7 @@ void SendCharAdded(CScintillaWnd& editor, int character)
     editor.GetEventHandler()->ProcessEvent(event);
 }
 
-TEST_F(WebEditorGuiTest, FullWidthPunctuationFollowsTheSettingAndTheSlashKey)
+TEST_F(WebEditorGuiTest, FullWidthPunctuationAndTheCaretWord)
 {
     CWebView* view = Open("p.js", "f\n");
     ASSERT_NE(view, nullptr);
@@ -379,6 +379,25 @@ TEST_F(WebEditorGuiTest, FullWidthPunctuationFollowsTheSettingAndTheSlashKey)
     SendCharAdded(editor, 0xFF08);
     EXPECT_EQ(editor.GetLineBytes(0), "f(a)\\/（");
     globals.Settings.replaceSign = true;
+
+    // The word before the caret without its operator prefix goes to the
+    // lexer; a click after a blank or in a string takes it away.
+    editor.SetText("x = (count + \"text\"\n");
+    editor.GotoPos(10);
+    view->HighlightCaretWord();
+    EXPECT_EQ(view->CaretWordSet(), "count");
+    editor.GotoPos(11);
+    view->HighlightCaretWord();
+    EXPECT_EQ(view->CaretWordSet(), "");
+    editor.GotoPos(16);
+    view->HighlightCaretWord();
+    EXPECT_EQ(view->CaretWordSet(), "");
+    // Typing hands the word over once the editor has finished with the key.
+    editor.GotoPos(10);
+    editor.AddText("s");
+    SendCharAdded(editor, 's');
+    RunEventsFor(50ms);
+    EXPECT_EQ(view->CaretWordSet(), "counts");
 
     EXPECT_TRUE(m_messages.empty());
 }
