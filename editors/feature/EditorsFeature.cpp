@@ -5,6 +5,9 @@
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptViewHost.h"
+#include "editors/web/WebCommands.h"
+#include "editors/web/WebDocs.h"
+#include "editors/web/WebView.h"
 
 EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin), m_library(g_ApiCatalog)
 {
@@ -42,6 +45,12 @@ void EditorsFeature::Register(IShell& shell)
     SetScriptAssistServices(std::move(services));
     shell.SetDocumentClasses(DocumentKind::Script, CLASSINFO(CLumivaretDoc), CLASSINFO(CLumivaretView));
     InstallScriptCommands(shell);
+    shell.SetDocumentClasses(DocumentKind::Php, CLASSINFO(CLumivaretPhpDoc), CLASSINFO(CLumivaretPhpView));
+    shell.SetDocumentClasses(DocumentKind::Css, CLASSINFO(CLumivaretCSSDoc), CLASSINFO(CLumivaretCSSView));
+    shell.SetDocumentClasses(DocumentKind::JavaScript, CLASSINFO(CLumivaretJSDoc), CLASSINFO(CLumivaretJSView));
+    // After the script view's rows: the web views run them while one is
+    // active and hand them on otherwise.
+    InstallWebCommands(shell);
     shell.SetScriptViews(&m_scriptViews);
     m_library.Register(shell);
 }

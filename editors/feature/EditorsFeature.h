@@ -7,7 +7,8 @@
 // tables are emptied before the settings are read. The script editor: the
 // document and view of ".t" files and their commands; its views read the
 // pinyin table, the symbol tables and the completion keywords for their
-// typing aids. The library view, the function description pane and the find
+// typing aids. The web views of PHP/HTML, CSS and JavaScript files and
+// their commands. The library view, the function description pane and the find
 // dialog (LibraryPanes).
 
 #include "shell/api/IShell.h"

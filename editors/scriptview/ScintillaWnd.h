@@ -12,6 +12,7 @@
 #include <wx/stc/stc.h>
 
 #include <string>
+#include <utility>
 
 class CScintillaWnd : public wxStyledTextCtrl {
 public:
@@ -23,6 +24,8 @@ public:
     bool LoadFile(const std::string& path);
     bool SaveFile(const std::string& path);
     const std::string& GetFilePath() const { return m_filePath; }
+    // The file was renamed: later saves go to its new path.
+    void SetFilePath(std::string path) { m_filePath = std::move(path); }
 
     // The component's text as bytes, zero bytes included.
     std::string GetBytes() const;

@@ -15,13 +15,13 @@
 #include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CScriptTextDoc, wxDocument);
-wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretPhpDoc, wxDocument);
-wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretCSSDoc, wxDocument);
-wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretJSDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CPhpTextDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CCssTextDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CJsTextDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CScriptTextView, wxView);
-wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretPhpView, wxView);
-wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretCSSView, wxView);
-wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretJSView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CPhpTextView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CCssTextView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CJsTextView, wxView);
 wxIMPLEMENT_DYNAMIC_CLASS(CStartDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CVipCenterDoc, wxDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(CStartView, wxView);

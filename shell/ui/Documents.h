@@ -28,18 +28,18 @@ protected:
     wxString m_text;
 };
 
-// The script template's classes until the code editors set theirs.
+// The script and web templates' classes until the code editors set theirs.
 class CScriptTextDoc : public CTextFileDoc {
     wxDECLARE_DYNAMIC_CLASS(CScriptTextDoc);
 };
-class CLumivaretPhpDoc : public CTextFileDoc {
-    wxDECLARE_DYNAMIC_CLASS(CLumivaretPhpDoc);
+class CPhpTextDoc : public CTextFileDoc {
+    wxDECLARE_DYNAMIC_CLASS(CPhpTextDoc);
 };
-class CLumivaretCSSDoc : public CTextFileDoc {
-    wxDECLARE_DYNAMIC_CLASS(CLumivaretCSSDoc);
+class CCssTextDoc : public CTextFileDoc {
+    wxDECLARE_DYNAMIC_CLASS(CCssTextDoc);
 };
-class CLumivaretJSDoc : public CTextFileDoc {
-    wxDECLARE_DYNAMIC_CLASS(CLumivaretJSDoc);
+class CJsTextDoc : public CTextFileDoc {
+    wxDECLARE_DYNAMIC_CLASS(CJsTextDoc);
 };
 
 // Shows a CTextFileDoc read-only in its own child frame.
@@ -57,14 +57,14 @@ private:
 class CScriptTextView : public CTextFileView {
     wxDECLARE_DYNAMIC_CLASS(CScriptTextView);
 };
-class CLumivaretPhpView : public CTextFileView {
-    wxDECLARE_DYNAMIC_CLASS(CLumivaretPhpView);
+class CPhpTextView : public CTextFileView {
+    wxDECLARE_DYNAMIC_CLASS(CPhpTextView);
 };
-class CLumivaretCSSView : public CTextFileView {
-    wxDECLARE_DYNAMIC_CLASS(CLumivaretCSSView);
+class CCssTextView : public CTextFileView {
+    wxDECLARE_DYNAMIC_CLASS(CCssTextView);
 };
-class CLumivaretJSView : public CTextFileView {
-    wxDECLARE_DYNAMIC_CLASS(CLumivaretJSView);
+class CJsTextView : public CTextFileView {
+    wxDECLARE_DYNAMIC_CLASS(CJsTextView);
 };
 
 // A page without a file: the start page and the VIP centre.

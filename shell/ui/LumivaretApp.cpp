@@ -49,9 +49,9 @@ TemplateClasses classesFor(DocumentKind kind)
     case DocumentKind::Script: return {CLASSINFO(CScriptTextDoc), CLASSINFO(CScriptTextView)};
     case DocumentKind::StartPage: return {CLASSINFO(CStartDoc), CLASSINFO(CStartView)};
     case DocumentKind::VipCentre: return {CLASSINFO(CVipCenterDoc), CLASSINFO(CVipCenterView)};
-    case DocumentKind::Php: return {CLASSINFO(CLumivaretPhpDoc), CLASSINFO(CLumivaretPhpView)};
-    case DocumentKind::Css: return {CLASSINFO(CLumivaretCSSDoc), CLASSINFO(CLumivaretCSSView)};
-    case DocumentKind::JavaScript: return {CLASSINFO(CLumivaretJSDoc), CLASSINFO(CLumivaretJSView)};
+    case DocumentKind::Php: return {CLASSINFO(CPhpTextDoc), CLASSINFO(CPhpTextView)};
+    case DocumentKind::Css: return {CLASSINFO(CCssTextDoc), CLASSINFO(CCssTextView)};
+    case DocumentKind::JavaScript: return {CLASSINFO(CJsTextDoc), CLASSINFO(CJsTextView)};
     }
     return {nullptr, nullptr};
 }

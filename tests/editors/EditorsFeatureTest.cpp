@@ -1,6 +1,6 @@
 // The editors as wired into the shell: the start-up steps they add, the
-// pinyin table read from the program folder, and the keyword list that
-// follows the kind of project opened.
+// pinyin table read from the program folder, the keyword list that
+// follows the kind of project opened, and the web views' classes and rows.
 
 #include "editors/feature/EditorsFeature.h"
 
@@ -8,6 +8,9 @@
 #include "shell/FakeShell.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/object.h>
+#include <wx/string.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -53,4 +56,52 @@ TEST(EditorsFeatureTest, AModuleProjectAddsTheExportKeywordsToCompletion)
     shell.moduleProject = false;
     shell.events.Publish({ShellEventKind::ProjectOpened, u"/p/a.lmvproj", true});
     EXPECT_FALSE(hasKeyword(feature.Keywords(), u"tllexport()...end"));
+}
+
+// The web kinds get their own document and view classes, and the rows the
+// web views take over still run what they ran before while no web view is
+// active; a row that had nothing to run stays disabled.
+TEST(EditorsFeatureTest, TheWebViewsRegisterTheirClassesAndHandRowsOn)
+{
+    shelltest::FakeShell shell;
+    int ranBefore = 0;
+    CommandRow back;
+    back.id = CommandId::ID_EDIT_GOBACK;
+    back.run = [&](int) { ++ranBefore; };
+    shell.commands.Add(back);
+    CommandRow forward;
+    forward.id = CommandId::ID_EDIT_GOFORWARD;
+    shell.commands.Add(forward);
+
+    EditorsFeature feature;
+    feature.Register(shell);
+    const std::pair<DocumentKind, std::pair<const char*, const char*>> kinds[] = {
+        {DocumentKind::Php, {"CLumivaretPhpDoc", "CLumivaretPhpView"}},
+        {DocumentKind::Css, {"CLumivaretCSSDoc", "CLumivaretCSSView"}},
+        {DocumentKind::JavaScript, {"CLumivaretJSDoc", "CLumivaretJSView"}},
+    };
+    for (const auto& [kind, names] : kinds) {
+        ASSERT_EQ(shell.documentClasses.count(kind), 1u);
+        const auto [document, view] = shell.documentClasses.at(kind);
+        ASSERT_NE(document, nullptr);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(wxString(document->GetClassName()), names.first);
+        EXPECT_EQ(wxString(view->GetClassName()), names.second);
+    }
+
+    EXPECT_TRUE(shell.commands.Run(CommandId::ID_EDIT_GOBACK));
+    EXPECT_EQ(ranBefore, 1);
+    const std::optional<CommandState> state = shell.commands.StateOf(CommandId::ID_EDIT_GOFORWARD);
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->enabled);
+    EXPECT_FALSE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
+
+    // An owner installing a history step later is not vetoed by the web
+    // views' rule: the history decides.
+    int ranLater = 0;
+    shell.commands.Install(CommandId::ID_EDIT_GOFORWARD, [&](int) { ++ranLater; });
+    EXPECT_FALSE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
+    shell.navigation.Forward().push_back({1, 1, 0, u"/p/a.t"});
+    EXPECT_TRUE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
+    EXPECT_EQ(ranLater, 1);
 }

@@ -1,0 +1,62 @@
+#include "editors/web/WebDocs.h"
+
+#include "editors/web/WebView.h"
+
+#include "editors/scriptview/ScriptViewHost.h"
+
+#include <wx/filename.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretCSSDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretJSDoc, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretPhpDoc, wxDocument);
+
+CWebView* CWebDoc::WebView() const
+{
+    return dynamic_cast<CWebView*>(GetFirstView());
+}
+
+bool CWebDoc::OnOpenDocument(const wxString& path)
+{
+    CWebView* view = WebView();
+    if (!view || !view->Editor() || !view->Editor()->LoadFile(path.utf8_string()))
+        return false;
+    if (IShell* shell = ScriptViewShell())
+        shell->SetStatusText(u"就绪", u"项目已打开");
+    // The file's own name and a clean state, without a save: a file that
+    // cannot be written is shown, never "saved" under another name.
+    SetFilename(path, false);
+    SetTitle(wxFileName(path).GetFullName());
+    SetDocumentSaved(true);
+    Modify(false);
+    view->OnInitialUpdate();
+    return true;
+}
+
+bool CWebDoc::OnSaveDocument(const wxString& path)
+{
+    if (!IsModified())
+        return true;
+    CWebView* view = WebView();
+    if (!view || !view->Editor())
+        return true;
+    CScintillaWnd& editor = *view->Editor();
+    const std::string target = path.utf8_string();
+    // The editor writes only over the file it shows.
+    if (target != editor.GetFilePath())
+        return false;
+    const bool saved = editor.SaveFile(target);
+    if (IShell* shell = ScriptViewShell())
+        shell->SetFileSizeStatus(editor.GetLength());
+    if (saved) {
+        SetDocumentSaved(true);
+        Modify(false);
+        view->OnChangeFilename();
+    }
+    return saved;
+}
+
+wxString CWebDoc::GetUserReadableName() const
+{
+    const wxString name = wxFileName(GetFilename()).GetFullName();
+    return name.empty() ? wxDocument::GetUserReadableName() : name;
+}
