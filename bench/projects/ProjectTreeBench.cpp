@@ -54,6 +54,7 @@ public:
     void OpenScriptFile(std::u16string_view) override {}
     bool GoToLineAndSelect(std::u16string_view, int, std::u16string_view) override { return false; }
     void OpenWithDesktop(std::u16string_view) override {}
+    void OpenFileByType(std::u16string_view) override {}
     void GoToEntryFileFunction(std::u16string_view) override {}
     void RenameOpenDocument(std::u16string_view, std::u16string_view) override {}
     void CloseDocumentsOfFile(std::u16string_view) override {}

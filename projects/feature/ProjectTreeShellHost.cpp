@@ -45,6 +45,11 @@ void ProjectTreeShellHost::OpenWithDesktop(std::u16string_view path)
         openWithDesktop(path);
 }
 
+void ProjectTreeShellHost::OpenFileByType(std::u16string_view path)
+{
+    m_shell.OpenFileByType(path);
+}
+
 void ProjectTreeShellHost::GoToEntryFileFunction(std::u16string_view name)
 {
     m_shell.GoToEntryFileFunction(name);

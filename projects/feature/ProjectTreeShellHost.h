@@ -24,6 +24,7 @@ public:
     void OpenScriptFile(std::u16string_view path) override;
     bool GoToLineAndSelect(std::u16string_view path, int line, std::u16string_view word) override;
     void OpenWithDesktop(std::u16string_view path) override;
+    void OpenFileByType(std::u16string_view path) override;
     void GoToEntryFileFunction(std::u16string_view name) override;
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;
     void CloseDocumentsOfFile(std::u16string_view path) override;

@@ -323,7 +323,7 @@ void ProjectTree::OnDoubleClick(TreeNodeId node)
         m_contextItem = kNoNode;
         break;
     case ProjectNodeKind::ResourceFile:
-        m_host.OpenWithDesktop(GetItemPath(node));
+        m_host.OpenFileByType(GetItemPath(node));
         m_contextItem = kNoNode;
         break;
     case ProjectNodeKind::Interface:

@@ -337,7 +337,7 @@ void ProjectTreeCommands::OnOpenResource()
         return;
     const std::u16string path = m_tree.GetItemPath(node);
     if (PathExists(path))
-        m_tree.Host().OpenWithDesktop(path);
+        m_tree.Host().OpenFileByType(path);
 }
 
 bool ProjectTreeCommands::RefuseLabelEdit(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText) const

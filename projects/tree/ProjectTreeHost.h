@@ -25,6 +25,9 @@ public:
     // when no editor could be activated.
     virtual bool GoToLineAndSelect(std::u16string_view path, int line, std::u16string_view word) = 0;
     virtual void OpenWithDesktop(std::u16string_view path) = 0;
+    // A resource file: web pages, style sheets and scripts open in the IDE's
+    // own editors, any other file with the desktop's program for it.
+    virtual void OpenFileByType(std::u16string_view path) = 0;
     virtual void GoToEntryFileFunction(std::u16string_view name) = 0;
     virtual void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) = 0;
     virtual void CloseDocumentsOfFile(std::u16string_view path) = 0;

@@ -295,6 +295,11 @@ TEST_F(ProjectTreeCommandsTest, MenuCommandsThatForwardOrOpen)
                               }));
     Select(u"main.png");
     EXPECT_EQ(commands.Run(ID_TREE_RENAME_RESOURCE), TreeCommandOutcome::Done);
+    // "打开" on a resource file opens it by its type (a page in the IDE's
+    // own editor, a picture with the desktop's program).
+    treeHost.calls.clear();
+    EXPECT_EQ(commands.Run(ID_TREE_OPEN_RESOURCE), TreeCommandOutcome::Done);
+    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"bytype:" + Path("demo/资源/main.png")}));
     tree.SetContextItem(kNoNode);
     EXPECT_EQ(commands.Run(ID_TREE_SHOW_MODULE_DESCRIPTION), TreeCommandOutcome::Done);
 }

@@ -187,7 +187,7 @@ TEST_F(ProjectTreeTest, ClicksAndDoubleClicksByKind)
     tree.OnDoubleClick(Find(u"count"));
     EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{
                                   u"open:" + Path("demo/b.t"),
-                                  u"desktop:" + Path("demo/资源/readme.txt"),
+                                  u"bytype:" + Path("demo/资源/readme.txt"),
                                   u"entry:取用户",
                                   u"goto:" + Path("demo/main.t") + u"|1|count",
                               }));

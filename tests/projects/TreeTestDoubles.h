@@ -99,6 +99,7 @@ public:
         return true;
     }
     void OpenWithDesktop(std::u16string_view path) override { calls.push_back(u"desktop:" + std::u16string(path)); }
+    void OpenFileByType(std::u16string_view path) override { calls.push_back(u"bytype:" + std::u16string(path)); }
     void GoToEntryFileFunction(std::u16string_view name) override { calls.push_back(u"entry:" + std::u16string(name)); }
     void RenameOpenDocument(std::u16string_view from, std::u16string_view to) override
     {
