@@ -41,8 +41,15 @@ std::u16string trimmed(std::u16string_view text)
 
 void KeepTabEventsInside(wxAuiNotebook* notebook)
 {
-    notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [](wxAuiNotebookEvent&) {});
-    notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, [](wxAuiNotebookEvent&) {});
+    // The notebook itself must still see its tab strip's events (a click on
+    // a tab reaches it as a page-changing event); only the main frame, which
+    // would take them for its documents' tabs, must not.
+    const auto keepInside = [](wxAuiNotebookEvent& event) {
+        event.StopPropagation();
+        event.Skip();
+    };
+    notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, keepInside);
+    notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, keepInside);
 }
 
 CKXListCtrl::CKXListCtrl(wxWindow* parent, int id, int columnWidth)

@@ -865,6 +865,39 @@ TEST_F(IdeGuiTest, TheLibraryViewAndTheFunctionDescriptionAreTabsOfTheirGroups)
     EXPECT_EQ(bottom->GetCurrentPage(), frame->Pane(ID_VIEW_OUTPUTWND)); // shown, not activated
 }
 
+// A click on a pane's tab brings that pane in front, in the side groups and
+// in the output pane, and leaves the document tabs alone.
+TEST_F(IdeGuiTest, ClickingAPaneTabBringsItInFront)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    RunEventsFor(300ms);
+    const auto clickTab = [](wxAuiNotebook* book, wxWindow* page) {
+        wxAuiTabCtrl* tabs = nullptr;
+        int index = -1;
+        ASSERT_TRUE(book->FindTab(page, &tabs, &index));
+        const wxRect rect = tabs->GetPage(static_cast<size_t>(index)).rect;
+        ASSERT_GT(rect.width, 0);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(tabs->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        RunEventsFor(50ms);
+        mouse.MouseClick();
+        RunEventsFor(300ms);
+    };
+    wxAuiNotebook* left = frame->PaneGroup(ID_VIEW_PROJFILE);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->GetCurrentPage(), frame->Pane(ID_VIEW_CLASSVIEW));
+    clickTab(left, frame->Pane(ID_VIEW_PROJFILE));
+    EXPECT_EQ(left->GetCurrentPage(), frame->Pane(ID_VIEW_PROJFILE));
+    clickTab(left, frame->Pane(ID_VIEW_CLASSVIEW));
+    EXPECT_EQ(left->GetCurrentPage(), frame->Pane(ID_VIEW_CLASSVIEW));
+
+    wxAuiNotebook* bottom = frame->PaneGroup(ID_VIEW_OUTPUTWND);
+    clickTab(bottom, frame->Pane(ID_VIEW_DECFUNWNDS));
+    EXPECT_EQ(bottom->GetCurrentPage(), frame->Pane(ID_VIEW_DECFUNWNDS));
+}
+
 TEST_F(IdeGuiTest, SizePositionAndPaneLayoutComeBackAfterARestart)
 {
     CMainFrame* frame = Start();
