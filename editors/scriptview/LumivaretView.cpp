@@ -221,8 +221,14 @@ void CLumivaretView::OnActivateView(bool activate, wxView*, wxView*)
 
 void CLumivaretView::OnChangeFilename()
 {
-    auto* frame = wxDynamicCast(GetFrame(), wxAuiMDIChildFrame);
     wxDocument* document = GetDocument();
+    if (m_editor && document && !document->GetFilename().empty()) {
+        // A file renamed in the project tree is saved under its new name.
+        const std::string path = document->GetFilename().utf8_string();
+        if (path != m_editor->GetFilePath())
+            m_editor->SetFilePath(path);
+    }
+    auto* frame = wxDynamicCast(GetFrame(), wxAuiMDIChildFrame);
     if (!frame || !document)
         return;
     wxString title = document->GetUserReadableName();

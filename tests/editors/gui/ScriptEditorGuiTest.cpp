@@ -189,6 +189,28 @@ TEST_F(ScriptEditorGuiTest, TheShellsScriptViewServicesReachTheEditor)
     EXPECT_TRUE(m_messages.empty());
 }
 
+// The project tree renames a file on disk and tells the shell: the open
+// editor then saves under the new name, never into the old one.
+TEST_F(ScriptEditorGuiTest, ARenamedFileIsSavedUnderItsNewName)
+{
+    const auto before = m_files / "旧.t";
+    const auto after = m_files / "新.t";
+    WriteBytes(before, "var a = 1\n");
+    CLumivaretView* view = Open(before);
+    ASSERT_NE(view, nullptr);
+    std::filesystem::rename(before, after);
+    wxGetApp().Shell().RenameOpenDocument(U16(before), U16(after));
+    RunEventsFor(50ms);
+    EXPECT_EQ(view->Editor()->GetFilePath(), after.string());
+    view->Editor()->DocumentEnd();
+    view->Editor()->AddText("var b = 2\n");
+    m_messages.clear();
+    EXPECT_TRUE(view->GetDocument()->Save());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(ReadBytes(after), "var a = 1\nvar b = 2\n");
+    EXPECT_FALSE(std::filesystem::exists(before));
+}
+
 TEST_F(ScriptEditorGuiTest, AKnownLineIsHighlightedAndBlocksFold)
 {
     const auto path = m_files / "a.t";
