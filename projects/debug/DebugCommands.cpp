@@ -131,8 +131,11 @@ void DebugCommands::OnSingleStep()
 bool DebugCommands::OnDebuggeePaused(int line, std::u16string_view path)
 {
     m_shell.RaiseFrame();
+    // Without a view of the file (it cannot be opened) no other view's
+    // caret or marks move.
     const bool shown = m_shell.ActivateScriptView(path);
-    if (IScriptViews* views = m_shell.ScriptViews()) {
+    IScriptViews* views = m_shell.ScriptViews();
+    if (shown && views) {
         views->GoToLine(line);
         views->MarkPausedLine(line);
     }

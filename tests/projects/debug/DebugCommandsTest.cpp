@@ -109,6 +109,17 @@ TEST_F(DebugCommandsTest, PauseGoesToTheLineMarksItAndAddsItsRow)
     EXPECT_TRUE(commands.paused);
 }
 
+// A file that cannot be opened moves no other view's caret or marks; the
+// row still tells where the run stopped.
+TEST_F(DebugCommandsTest, PauseInAFileWithoutAViewMovesNoOtherView)
+{
+    shell.activateSucceeds = false;
+    commands.Handle({kPaused, 4, u"/gone/b.t"});
+    EXPECT_TRUE(views.calls.empty());
+    EXPECT_EQ(shell.outputRows, std::vector<std::u16string>{u"程序暂停在 4 行 \t文件:/gone/b.t"});
+    EXPECT_TRUE(commands.paused);
+}
+
 TEST_F(DebugCommandsTest, SingleStepAndStepOverLeaveThePause)
 {
     for (int key : {ID_DEBUG_STEP, ID_DEBUG_STEP_OVER}) {
