@@ -2,6 +2,8 @@
 // directly against the fake shell.
 
 #include "projects/debug/DebugCommands.h"
+#include "projects/feature/ProjectTreeShellHost.h"
+#include "projects/properties/ProjectProperties.h"
 
 #include "shell/FakeShell.h"
 #include "shell/api/CommandIds.h"
@@ -194,7 +196,20 @@ TEST_F(DebugCommandsTest, InvalidMessagesAreIgnored)
     EXPECT_FALSE(commands.paused);
 }
 
-TEST(DebugPauseRowTest, RowReadsBackAsAJump)
+// The project tree's "调试" item reaches the greyed start command as F5
+// does; other tree items still meet their guards.
+TEST_F(DebugCommandsTest, ProjectTreeDebugItemReachesTheStartCommand)
+{
+    ProjectProperties properties({}, {});
+    ProjectTreeShellHost host(shell, properties, EditorLinks{}, {});
+    commands.debugEnabled = true;
+    host.RunCommand(ID_DEBUG_START);
+    commands.JoinWorker();
+    ASSERT_EQ(shell.bridge.messageBoxes.size(), 1u);
+    EXPECT_EQ(shell.bridge.messageBoxes[0].text, u"调试功能待实现");
+}
+
+TEST(DebugPauseRowTest, RowHoldsTheLineAndThePath)
 {
     EXPECT_EQ(FormatPauseRow(7, u"/p/x.t"), u"程序暂停在 7 行 \t文件:/p/x.t");
 }
