@@ -15,11 +15,16 @@ CKXVarListCtrl::CKXVarListCtrl(wxWindow* parent, int id)
     for (wxWindow* child : GetChildren()) {
         child->Bind(wxEVT_MOTION, &CKXVarListCtrl::TrackHotRow, this);
         child->Bind(wxEVT_LEFT_DOWN, &CKXVarListCtrl::OnLeftDown, this);
-        child->Bind(wxEVT_SCROLLWIN_THUMBTRACK, [this](wxScrollWinEvent& event) {
-            if (!HasFocus())
-                SetFocus();
-            event.Skip();
-        });
+        // A scroll takes the keyboard focus first.
+        for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                                       wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                                       wxEVT_SCROLLWIN_THUMBTRACK}) {
+            child->Bind(type, [this](wxScrollWinEvent& event) {
+                if (!HasFocus())
+                    SetFocus();
+                event.Skip();
+            });
+        }
     }
 }
 
@@ -38,8 +43,9 @@ void CKXVarListCtrl::ClearVariables()
 
 std::optional<std::size_t> CKXVarListCtrl::RowAt(const wxPoint& screenPoint) const
 {
+    wxWindow* rows = RowsWindow();
     int flags = 0;
-    const long item = HitTest(ScreenToClient(screenPoint), flags);
+    const long item = rows ? HitTest(rows->ScreenToClient(screenPoint), flags) : -1;
     if (item < 0 || static_cast<std::size_t>(item) >= m_model.RowCount() || !(flags & wxLIST_HITTEST_ONITEM))
         return std::nullopt;
     return static_cast<std::size_t>(item);
@@ -82,11 +88,22 @@ bool CKXVarListCtrl::CellAt(const wxPoint& rowWindowPoint) const
     return false;
 }
 
+// The window that shows the rows: the tallest child (the other one is the
+// column header above it).
+wxWindow* CKXVarListCtrl::RowsWindow() const
+{
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : GetChildren()) {
+        if (!rows || child->GetSize().GetHeight() > rows->GetSize().GetHeight())
+            rows = child;
+    }
+    return rows;
+}
+
 void CKXVarListCtrl::OnLeftDown(wxMouseEvent& event)
 {
-    auto* source = static_cast<wxWindow*>(event.GetEventObject());
-    // The header's clicks (sorting, resizing) are its own.
-    if (source->GetClassInfo() && wxString(source->GetClassInfo()->GetClassName()).Contains("Header")) {
+    // The header's clicks (resizing a column) are its own.
+    if (event.GetEventObject() != RowsWindow()) {
         event.Skip();
         return;
     }

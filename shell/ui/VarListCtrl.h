@@ -25,13 +25,16 @@ public:
     std::optional<std::size_t> HotRow() const { return m_hotRow; }
     void SetHotRow(std::optional<std::size_t> row) { m_hotRow = row; }
     std::optional<std::size_t> RowAt(const wxPoint& screenPoint) const;
+    // The child window that shows the rows (below the column header).
+    wxWindow* Rows() const { return RowsWindow(); }
     std::optional<std::size_t> SelectedRow() const;
 
 private:
     wxString OnGetItemText(long item, long column) const override;
     void OnLeftDown(wxMouseEvent& event);
     void TrackHotRow(wxMouseEvent& event);
-    bool CellAt(const wxPoint& clientPoint) const;
+    bool CellAt(const wxPoint& rowWindowPoint) const;
+    wxWindow* RowsWindow() const;
 
     VariableListModel m_model;
     std::optional<std::size_t> m_hotRow;

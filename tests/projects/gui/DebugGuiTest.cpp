@@ -20,7 +20,10 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/OutputPane.h"
+#include "shell/ui/VarListCtrl.h"
 #include "shell/ui/WxText.h"
+
+#include <wx/frame.h>
 
 #include <wx/docview.h>
 
@@ -203,6 +206,44 @@ TEST_F(DebugGuiTest, BreakpointPauseStepAndStop)
     EXPECT_EQ(variables.RowCount(), 0u);
     EXPECT_FALSE(HasPauseMark(editor, 8));
     EXPECT_EQ(::kill(runner, 0), -1);
+}
+
+// The list window alone: its columns, and clicks inside and outside the
+// cells.
+TEST(VarListCtrlTest, ClickOutsideTheCellsChangesNothing)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(900, 300));
+    auto* list = new CKXVarListCtrl(frame, 2);
+    frame->Show();
+    list->Model().SetContent({{{u"a", u"int", u"1"}, {u"b", u"int", u"2"}}, {}});
+    list->Refill();
+    RunEventsFor(200ms);
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    EXPECT_EQ(Utf8(FromWx(list->GetItemText(1, 2))), "2");
+
+    wxWindow* rows = list->Rows();
+    ASSERT_NE(rows, nullptr);
+    wxRect second;
+    ASSERT_TRUE(list->GetItemRect(1, second));
+    const auto click = [&](int x) {
+        const wxPoint centre = rows->ScreenToClient(list->ClientToScreen(
+            wxPoint(second.GetLeft(), second.GetTop() + second.GetHeight() / 2)));
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetEventObject(rows);
+        down.SetPosition(wxPoint(x, centre.y));
+        rows->GetEventHandler()->ProcessEvent(down);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetEventObject(rows);
+        up.SetPosition(down.GetPosition());
+        rows->GetEventHandler()->ProcessEvent(up);
+        RunEventsFor(50ms);
+    };
+    click(700); // right of the three columns (80 + 80 + 360)
+    EXPECT_FALSE(list->SelectedRow().has_value());
+    click(100);
+    EXPECT_EQ(list->SelectedRow(), std::optional<std::size_t>(1));
+    frame->Destroy();
+    RunEventsFor(50ms);
 }
 
 } // namespace
