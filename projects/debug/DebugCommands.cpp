@@ -95,6 +95,7 @@ void DebugCommands::OnStopDebug()
         return;
     m_shell.SetStatusText(u"停止运行", u"停止运行项目");
     m_run.reset(); // ends the runner and removes the record
+    m_currentDelivery = 0;
     m_shell.Busy() = false;
     debuggeeRunning = false;
     paused = false;
@@ -181,9 +182,10 @@ void DebugCommands::Handle(const DebugMessage& message)
 
 DebugSession::Delivery DebugCommands::DeliverToUi()
 {
-    return [alive = m_alive, &bridge = m_shell.Bridge()](DebugMessage message) {
-        bridge.PostToUi([alive, message = std::move(message)] {
-            if (DebugCommands* commands = *alive)
+    return [alive = m_alive, &bridge = m_shell.Bridge(), delivery = ++m_lastDelivery](DebugMessage message) {
+        bridge.PostToUi([alive, delivery, message = std::move(message)] {
+            DebugCommands* commands = *alive;
+            if (commands && commands->m_currentDelivery == delivery)
                 commands->Handle(message);
         });
     };
@@ -192,6 +194,7 @@ DebugSession::Delivery DebugCommands::DeliverToUi()
 void DebugCommands::BeginRun(std::unique_ptr<DebugSession> run)
 {
     m_run = std::move(run);
+    m_currentDelivery = m_lastDelivery;
     m_shell.Busy() = true;
     debuggeeRunning = true;
     paused = false;

@@ -58,12 +58,14 @@ public:
 
     // One message of the run, on the UI thread.
     void Handle(const DebugMessage& message);
-    // A delivery function for DebugSession: it hands each message to the
-    // UI thread through the shell's bridge; messages arriving after this
-    // object has gone are dropped.
+    // A delivery function for the next run's DebugSession: it hands each
+    // message to the UI thread through the shell's bridge. Messages that
+    // arrive there after their run was stopped (or this object has gone)
+    // are dropped.
     DebugSession::Delivery DeliverToUi();
 
-    // What a start sets: busy, running, and the run (the process handle).
+    // What a start sets: busy, running, and the run (the process handle),
+    // whose messages come through the last DeliverToUi.
     void BeginRun(std::unique_ptr<DebugSession> run);
     DebugSession* Run() const { return m_run.get(); }
 
@@ -79,6 +81,9 @@ private:
 
     IShell& m_shell;
     std::unique_ptr<DebugSession> m_run;
+    // Which delivery function's messages are shown: that of the run going on.
+    unsigned m_lastDelivery = 0;
+    unsigned m_currentDelivery = 0;
     std::thread m_worker;
     std::shared_ptr<DebugCommands*> m_alive;
 };

@@ -153,6 +153,29 @@ TEST_F(DebugCommandsTest, StopEndsTheRunAndClearsItsState)
     EXPECT_EQ(shell.statusText, u"就绪");
 }
 
+// A message of a run that was stopped meanwhile (still queued for the UI
+// thread) shows nothing.
+TEST_F(DebugCommandsTest, MessagesOfAStoppedRunAreDropped)
+{
+    const DebugSession::Delivery deliver = commands.DeliverToUi();
+    commands.BeginRun(nullptr);
+    deliver({kOutput, 0, u"while running"});
+    EXPECT_EQ(shell.outputRows, std::vector<std::u16string>{u"while running"});
+    shell.commands.RunFromKey(ID_DEBUG_STOP);
+    deliver({kPaused, 3, u"/a.t"});
+    deliver({kDebugVariablesKind, 0, u"n" + S + u"整型" + S + u"3" + S});
+    EXPECT_EQ(shell.outputRows, std::vector<std::u16string>{u"while running"});
+    EXPECT_FALSE(commands.paused);
+    EXPECT_TRUE(shell.variables.rows.empty());
+    // Nor does one of an earlier run's delivery once a new run has begun.
+    const DebugSession::Delivery next = commands.DeliverToUi();
+    commands.BeginRun(nullptr);
+    deliver({kOutput, 0, u"old"});
+    next({kOutput, 0, u"new"});
+    EXPECT_EQ(shell.outputRows.back(), u"new");
+    EXPECT_EQ(shell.outputRows.size(), 2u);
+}
+
 // Trimmed at both ends, then cut at each line feed (each rest trimmed).
 TEST_F(DebugCommandsTest, RunnerTextBecomesRows)
 {
