@@ -461,6 +461,11 @@ void ScriptTypingAids::ForgetItemTip()
     m_tips->HideItemTip();
 }
 
+void ScriptTypingAids::HideHoverTip()
+{
+    m_tips->SetHoverTip(wxString());
+}
+
 void ScriptTypingAids::ShowHoverTip(const std::string& word)
 {
     // The variable list holds rows only while the debugger is paused.

@@ -52,6 +52,8 @@ public:
     // The tip for the mouse over `word` (UTF-8; empty: none). While the
     // debugger is paused, a variable of that name shows its value instead.
     void ShowHoverTip(const std::string& word);
+    // Closes the hover tip (a variable's value outlives its pause).
+    void HideHoverTip();
     void CollectLocalNames();
     const LocalNameList& LocalNames() const { return *m_localNames; }
 

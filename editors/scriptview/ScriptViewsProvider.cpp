@@ -5,6 +5,7 @@
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScintillaWnd.h"
 #include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptTypingAids.h"
 #include "editors/symbols/FileSymbolTable.h"
 
 #include "support/text/Utf8Codec.h"
@@ -95,8 +96,10 @@ void ScriptViewsProvider::MarkPausedLine(int line)
 
 void ScriptViewsProvider::ClearPausedLineMarks()
 {
-    for (CLumivaretView* view : allScriptViews())
+    for (CLumivaretView* view : allScriptViews()) {
         view->Editor()->MarkerDeleteAll(kPausedLineMarker);
+        view->TypingAids().HideHoverTip();
+    }
 }
 
 std::vector<ScriptBreakpoint> ScriptViewsProvider::Breakpoints()

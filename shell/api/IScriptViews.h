@@ -47,7 +47,8 @@ public:
     virtual void MarkPausedLine(int /*line*/) {}
 
     // ---- every script view ----
-    // Removes the pause mark from every script view.
+    // Removes the pause mark from every script view and closes the value
+    // tip a paused run's variable may show over one.
     virtual void ClearPausedLineMarks() {}
     // The breakpoints (marker 1) of every script view that has a file.
     virtual std::vector<ScriptBreakpoint> Breakpoints() { return {}; }
