@@ -7,8 +7,8 @@ CKXVarListCtrl::CKXVarListCtrl(wxWindow* parent, int id)
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES | wxBORDER_NONE)
 {
     for (int column = 0; column < VariableListModel::kColumnCount; ++column) {
-        const VariableListModel::Column& spec = VariableListModel::ColumnAt(column);
-        AppendColumn(ToWx(spec.header), wxLIST_FORMAT_LEFT, spec.width);
+        const VariableListModel::Column& heading = VariableListModel::ColumnAt(column);
+        AppendColumn(ToWx(heading.header), wxLIST_FORMAT_LEFT, heading.width);
     }
     // Every column is read-only.
     Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [](wxListEvent& event) { event.Veto(); });
