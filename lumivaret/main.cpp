@@ -6,6 +6,7 @@
 #include "ProjectCodeAssistance.h"
 
 #include "editors/feature/EditorsFeature.h"
+#include "projects/debug/DebugFeature.h"
 #include "projects/feature/BackupFeature.h"
 #include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
@@ -65,6 +66,7 @@ public:
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
         AddFeature(std::move(backups));
+        AddFeature(std::make_unique<DebugFeature>());
     }
 
 private:

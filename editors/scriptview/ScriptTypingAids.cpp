@@ -13,6 +13,8 @@
 #include "editors/scriptview/ScintillaWnd.h"
 #include "editors/scriptview/ScriptViewHost.h"
 
+#include "shell/api/IShell.h"
+
 #include "support/text/Utf8Codec.h"
 
 #include <algorithm>
@@ -459,8 +461,20 @@ void ScriptTypingAids::ForgetItemTip()
     m_tips->HideItemTip();
 }
 
+void ScriptTypingAids::HideHoverTip()
+{
+    m_tips->SetHoverTip(wxString());
+}
+
 void ScriptTypingAids::ShowHoverTip(const std::string& word)
 {
+    // The variable list holds rows only while the debugger is paused.
+    IShell* shell = ScriptViewShell();
+    if (const std::u16string value = shell && !word.empty() ? shell->GetVariableTipText(word) : std::u16string();
+        !value.empty()) {
+        m_tips->SetHoverTip(wxString::FromUTF8(support::ToUtf8(value)));
+        return;
+    }
     const std::u16string description = word.empty() ? std::u16string() : g_ApiCatalog.FindFunctionText(support::FromUtf8(word));
     m_tips->SetHoverTip(description.empty() ? wxString()
                                             : wxString::FromUTF8(support::ToUtf8(BuildItemTipText(description))));

@@ -49,8 +49,11 @@ public:
     // The tip of the highlighted completion entry.
     void ShowItemTip(const std::string& entry);
     void ForgetItemTip();
-    // The tip for the mouse over `word` (UTF-8; empty: none).
+    // The tip for the mouse over `word` (UTF-8; empty: none). While the
+    // debugger is paused, a variable of that name shows its value instead.
     void ShowHoverTip(const std::string& word);
+    // Closes the hover tip (a variable's value outlives its pause).
+    void HideHoverTip();
     void CollectLocalNames();
     const LocalNameList& LocalNames() const { return *m_localNames; }
 

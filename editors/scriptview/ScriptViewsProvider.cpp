@@ -5,6 +5,7 @@
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScintillaWnd.h"
 #include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptTypingAids.h"
 #include "editors/symbols/FileSymbolTable.h"
 
 #include "support/text/Utf8Codec.h"
@@ -61,6 +62,60 @@ std::vector<std::u16string> ScriptViewsProvider::SaveAllScriptViews()
             written.push_back(support::FromUtf8(script->GetFilename().utf8_string()));
     }
     return written;
+}
+
+namespace {
+
+// Every script view of every open script document.
+std::vector<CLumivaretView*> allScriptViews()
+{
+    std::vector<CLumivaretView*> views;
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager)
+        return views;
+    for (wxDocument* document : manager->GetDocumentsVector()) {
+        if (!wxDynamicCast(document, CLumivaretDoc))
+            continue;
+        for (wxView* view : document->GetViewsVector()) {
+            if (auto* script = wxDynamicCast(view, CLumivaretView); script && script->Editor())
+                views.push_back(script);
+        }
+    }
+    return views;
+}
+
+} // namespace
+
+void ScriptViewsProvider::MarkPausedLine(int line)
+{
+    CLumivaretView* view = ActiveScriptView();
+    if (!view || !view->Editor() || line < 1 || line > view->Editor()->GetLineCount())
+        return;
+    view->Editor()->MarkerAdd(line - 1, kPausedLineMarker);
+}
+
+void ScriptViewsProvider::ClearPausedLineMarks()
+{
+    for (CLumivaretView* view : allScriptViews()) {
+        view->Editor()->MarkerDeleteAll(kPausedLineMarker);
+        view->TypingAids().HideHoverTip();
+    }
+}
+
+std::vector<ScriptBreakpoint> ScriptViewsProvider::Breakpoints()
+{
+    std::vector<ScriptBreakpoint> breakpoints;
+    for (CLumivaretView* view : allScriptViews()) {
+        const wxString path = view->GetDocument() ? view->GetDocument()->GetFilename() : wxString();
+        if (path.empty())
+            continue;
+        const std::u16string file = support::FromUtf8(path.utf8_string());
+        CScintillaWnd* editor = view->Editor();
+        for (int line = editor->MarkerNext(0, 1 << kBreakpointMarker); line >= 0;
+             line = editor->MarkerNext(line + 1, 1 << kBreakpointMarker))
+            breakpoints.push_back({file, line + 1});
+    }
+    return breakpoints;
 }
 
 std::vector<ScriptFunctionSymbol> ScriptViewsProvider::FunctionsOf(std::u16string_view path)

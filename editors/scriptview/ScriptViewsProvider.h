@@ -18,6 +18,9 @@ public:
     void InsertAtCaret(std::u16string_view text) override;
     void GoToNavigationEntry(const NavigationEntry& entry) override;
     std::vector<std::u16string> SaveAllScriptViews() override;
+    void MarkPausedLine(int line) override;
+    void ClearPausedLineMarks() override;
+    std::vector<ScriptBreakpoint> Breakpoints() override;
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view path) override;
     std::u16string DefaultInterfaceText(std::u16string_view name) override;
     std::optional<std::u16string> ConvertKeywords(std::u16string_view text, KeywordDirection direction) override;

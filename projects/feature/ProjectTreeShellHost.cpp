@@ -78,7 +78,11 @@ std::u16string ProjectTreeShellHost::NewSourceFileIn(std::u16string_view folder)
 
 void ProjectTreeShellHost::RunCommand(int commandId)
 {
-    m_shell.Commands().Run(commandId);
+    // The tree's "调试" item reaches the greyed start command as F5 does.
+    if (commandId == CommandId::ID_DEBUG_START)
+        m_shell.Commands().RunFromKey(commandId);
+    else
+        m_shell.Commands().Run(commandId);
 }
 
 void ProjectTreeShellHost::ShowPropertiesPane()

@@ -83,6 +83,10 @@ inline constexpr int ID_BTN_PACKGEFILES = 33096;
 inline constexpr int ID_NEXT_PANE = 57680;
 inline constexpr int ID_PREV_PANE = 57681;
 // The output pane's context menus.
+// The variable list's context menu.
+inline constexpr int ID_VAR_COPY_VALUE = 32968;
+inline constexpr int ID_VAR_COPY_ROW = 32969;
+inline constexpr int ID_VAR_HEX_DISPLAY = 32970;
 inline constexpr int ID_OUTPUT_COPY = 32971;
 inline constexpr int ID_OUTPUT_SAVE = 32972;
 inline constexpr int ID_OUTPUT_CLEAR = 32973;

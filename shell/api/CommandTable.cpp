@@ -50,6 +50,17 @@ bool CommandTable::Run(int id) const
     return true;
 }
 
+bool CommandTable::RunFromKey(int id) const
+{
+    const CommandRow* row = Find(id);
+    if (!row || !row->run)
+        return false;
+    if (!row->keyIgnoresGuard)
+        return Run(id);
+    row->run(id);
+    return true;
+}
+
 std::optional<CommandState> CommandTable::StateOf(int id) const
 {
     const CommandRow* row = Find(id);

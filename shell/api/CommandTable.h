@@ -46,6 +46,9 @@ struct CommandRow {
     std::function<bool(int id)> enabled;
     // Empty: the command has no check mark.
     std::function<bool(int id)> checked;
+    // The key runs the command even while the row is disabled (the
+    // debug keys: the command tests its own state).
+    bool keyIgnoresGuard = false;
     // A drop-down button's menu, made when the menu opens.
     std::function<std::vector<CommandMenuEntry>()> menu;
     // The item of a menu shows a radio mark rather than a check mark.
@@ -74,6 +77,9 @@ public:
     // Runs the command when it has a row, something to run and is enabled;
     // false otherwise.
     bool Run(int id) const;
+    // Runs the command for its key: as Run, but a row whose key ignores
+    // its guard runs while disabled.
+    bool RunFromKey(int id) const;
     // Nothing for an id without a row.
     std::optional<CommandState> StateOf(int id) const;
     // The rows in the order they were first added.

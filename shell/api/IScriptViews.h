@@ -8,6 +8,7 @@
 // view. Until a feature sets a provider the shell's services that need one
 // do nothing and report failure. UI thread only.
 
+#include "shell/api/DebugVariables.h"
 #include "shell/api/NavigationHistory.h"
 
 #include <optional>
@@ -42,7 +43,15 @@ public:
     // column - lineLength + 1, and gives the editor the keyboard focus.
     virtual void GoToNavigationEntry(const NavigationEntry& entry) = 0;
 
+    // The debugger's pause mark (marker 2) on the one-based line.
+    virtual void MarkPausedLine(int /*line*/) {}
+
     // ---- every script view ----
+    // Removes the pause mark from every script view and closes the value
+    // tip a paused run's variable may show over one.
+    virtual void ClearPausedLineMarks() {}
+    // The breakpoints (marker 1) of every script view that has a file.
+    virtual std::vector<ScriptBreakpoint> Breakpoints() { return {}; }
     // Writes the text of every script view that has a file path to its file
     // (untitled views are skipped, a file that cannot be written is reported
     // and skipped); returns the paths written.

@@ -13,6 +13,7 @@
 #include "shell/api/AppGlobals.h"
 #include "shell/api/BackgroundTasks.h"
 #include "shell/api/CommandTable.h"
+#include "shell/api/DebugVariables.h"
 #include "shell/api/DocumentKinds.h"
 #include "shell/api/ReferenceHit.h"
 #include "shell/api/IScriptViews.h"
@@ -103,6 +104,7 @@ public:
     virtual void SetProjectProvider(IProjectProvider* provider) = 0;
     // The script editor's services (nullptr: none).
     virtual void SetScriptViews(IScriptViews* views) = 0;
+    virtual IScriptViews* ScriptViews() = 0;
 
     // ---- services ----
     // The open project; an empty provider (no project, none loadable)
@@ -200,6 +202,16 @@ public:
     // Web editors whose file lies in the old folder take the new folder.
     virtual void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) = 0;
     virtual void OpenStartPage() = 0;
+
+    // ---- the debugger (UI thread) ----
+    // Restores, raises and shows the main frame.
+    virtual void RaiseFrame() = 0;
+    // The variable list of the output pane: its new rows and arrays, or
+    // none; the hover text of a variable named in UTF-8 (empty when the
+    // list has no such variable).
+    virtual void ShowVariables(VariableListContent content) = 0;
+    virtual void ClearVariables() = 0;
+    virtual std::u16string GetVariableTipText(std::string_view utf8Name) = 0;
 };
 
 class IFeature {

@@ -17,12 +17,19 @@ constexpr OutputMenuItem kFindMenu[] = {
     {ID_FIND_CLEAR, u"全部清空(&D)"},
 };
 
+constexpr OutputMenuItem kVariablesMenu[] = {
+    {ID_VAR_COPY_VALUE, u"复制值(&C)"},
+    {ID_VAR_COPY_ROW, u"复制整行(&R)"},
+    {0, u""},
+    {ID_VAR_HEX_DISPLAY, u"十六进制显示(&H)"},
+};
+
 } // namespace
 
 std::span<const OutputMenuItem> OutputMenuFor(std::u16string_view tabLabel)
 {
     if (tabLabel == kVariablesTabLabel)
-        return {};
+        return kVariablesMenu;
     if (tabLabel == kFindTabLabel)
         return kFindMenu;
     if (tabLabel == kOutputTabLabel)
@@ -39,6 +46,9 @@ bool IsOutputMenuItemEnabled(int id, const OutputListsState& state)
     case ID_FIND_GOTO_REFERENCE:
     case ID_FIND_COPY: return state.findHasSelectedRow;
     case ID_FIND_CLEAR: return state.findHasRows;
+    case ID_VAR_COPY_VALUE:
+    case ID_VAR_COPY_ROW: return state.variablesHasSelectedRow;
+    case ID_VAR_HEX_DISPLAY: return state.variablesHasIntegerRow;
     default: return false;
     }
 }

@@ -18,8 +18,7 @@ inline constexpr std::u16string_view kOutputTabLabel = u"输出信息";
 inline constexpr std::u16string_view kVariablesTabLabel = u"变量查看";
 inline constexpr std::u16string_view kFindTabLabel = u"查找";
 
-// The menu of the tab with that label; empty for the variables tab (its
-// menu belongs to the debugger's list) and any other label.
+// The menu of the tab with that label; empty for any other label.
 std::span<const OutputMenuItem> OutputMenuFor(std::u16string_view tabLabel);
 
 // What the rules look at: the output list's and the find list's rows.
@@ -28,6 +27,9 @@ struct OutputListsState {
     bool outputHasRows = false;
     bool findHasSelectedRow = false;
     bool findHasRows = false;
+    bool variablesHasSelectedRow = false;
+    // Some row of the variable list is an integer row.
+    bool variablesHasIntegerRow = false;
 };
 
 bool IsOutputMenuItemEnabled(int id, const OutputListsState& state);

@@ -137,6 +137,10 @@ void addGuards(IShell& shell, CommandTable& table)
         case ID_DEBUG_STOP:
         case ID_DEBUG_STEP_OVER:
         case ID_DEBUG_STEP:
+            // Greyed in the ribbon, reached through their keys.
+            row.enabled = never;
+            row.keyIgnoresGuard = true;
+            break;
         case ID_DEBUG_TOGGLE_BREAKPOINT:
         case ID_DEBUG_CLEAR_BREAKPOINTS:
             row.enabled = never;

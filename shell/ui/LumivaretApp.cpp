@@ -168,9 +168,9 @@ int CLumivaretApp::FilterEvent(wxEvent& event)
         m_mainFrame->OpenToolHelp();
         return Event_Processed;
     case FrameKeyAction::Kind::RunCommand:
-        // A command that cannot run now (the debugger is dormant) still
-        // takes its key.
-        m_shell->Commands().Run(action.command);
+        // The debug commands are greyed but run from their keys; one that
+        // cannot act now still takes its key.
+        m_shell->Commands().RunFromKey(action.command);
         return Event_Processed;
     case FrameKeyAction::Kind::PassOn:
         break;

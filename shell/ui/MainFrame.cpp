@@ -614,6 +614,31 @@ void CMainFrame::ClearOutput()
         m_outputPane->ClearOutput();
 }
 
+void CMainFrame::ShowVariables(VariableListContent content)
+{
+    if (m_outputPane)
+        m_outputPane->ShowVariables(std::move(content));
+}
+
+void CMainFrame::ClearVariables()
+{
+    if (m_outputPane)
+        m_outputPane->ClearVariables();
+}
+
+std::u16string CMainFrame::GetVariableTipText(std::string_view utf8Name)
+{
+    return m_outputPane ? m_outputPane->GetVariableTipText(utf8Name) : std::u16string();
+}
+
+void CMainFrame::RaiseFrame()
+{
+    if (IsIconized())
+        Iconize(false);
+    Show();
+    Raise();
+}
+
 void CMainFrame::BeginFindList()
 {
     if (!IsPaneShown(ID_VIEW_OUTPUTWND))

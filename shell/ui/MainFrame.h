@@ -107,6 +107,12 @@ public:
     void BeginFindList() override;
     void AddFindRow(const ReferenceHit& hit) override;
     COutputWnd* OutputPane() const { return m_outputPane; }
+    // The debugger's variable list in the output pane.
+    void ShowVariables(VariableListContent content) override;
+    void ClearVariables() override;
+    std::u16string GetVariableTipText(std::string_view utf8Name) override;
+    // Restores, raises and shows the frame (a pause of the debugged run).
+    void RaiseFrame() override;
 
     // Shows a desktop alert (the alert window's owner installs it).
     void SetAlertPresenter(std::function<void(const DesktopAlertRecord&)> presenter);

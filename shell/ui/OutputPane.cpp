@@ -150,9 +150,7 @@ COutputWnd::COutputWnd(wxWindow* parent, JumpHandler jump, std::function<std::u1
                                wxAUI_NB_BOTTOM | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
     KeepTabEventsInside(m_tabs);
     m_output = new CKXListCtrl(m_tabs, 1, kOutputColumnWidth);
-    m_variables = new wxListCtrl(m_tabs, 2, wxDefaultPosition, wxDefaultSize,
-                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_EDIT_LABELS | wxLC_HRULES | wxLC_VRULES
-                                     | wxBORDER_NONE);
+    m_variables = new CKXVarListCtrl(m_tabs, 2);
     m_find = new CKXListCtrl(m_tabs, 3, kFindColumnWidth);
     m_tabs->AddPage(m_output, ToWx(kOutputTabLabel), true);
     m_tabs->AddPage(m_variables, ToWx(kVariablesTabLabel), false);
@@ -188,9 +186,33 @@ void COutputWnd::BeginFindList()
     m_tabs->SetSelection(static_cast<size_t>(m_tabs->GetPageIndex(m_find)));
 }
 
+void COutputWnd::ShowVariables(VariableListContent content)
+{
+    m_variables->Model().SetContent(std::move(content));
+    m_variables->Refill();
+    m_tabs->SetSelection(static_cast<size_t>(m_tabs->GetPageIndex(m_variables)));
+}
+
+void COutputWnd::ClearVariables()
+{
+    m_variables->ClearVariables();
+}
+
+std::u16string COutputWnd::GetVariableTipText(std::string_view utf8Name) const
+{
+    return m_variables->Model().GetVariableTipText(utf8Name);
+}
+
+bool COutputWnd::IsMenuCommandChecked(int id) const
+{
+    return id == ID_VAR_HEX_DISPLAY && m_variables->Model().HexDisplay();
+}
+
 bool COutputWnd::IsMenuCommandEnabled(int id) const
 {
     OutputListsState state;
+    state.variablesHasSelectedRow = m_variables->SelectedRow().has_value();
+    state.variablesHasIntegerRow = m_variables->Model().CanToggleHexDisplay();
     state.outputHasHotRow = m_output->HotRow().has_value();
     state.outputHasRows = m_output->RowCount() > 0;
     state.findHasSelectedRow = m_find->SelectedRow().has_value();
@@ -213,6 +235,19 @@ bool COutputWnd::RunMenuCommand(int id)
         return true;
     case ID_FIND_COPY: CopyRow(*m_find, m_find->HotRow() ? m_find->HotRow() : m_find->SelectedRow()); return true;
     case ID_FIND_CLEAR: m_find->ClearRows(); return true;
+    // The copies take the row under the pointer, else the selected one.
+    case ID_VAR_COPY_VALUE:
+        if (const auto row = m_variables->HotRow() ? m_variables->HotRow() : m_variables->SelectedRow())
+            CopyText(m_variables->Model().CopyValueText(*row));
+        return true;
+    case ID_VAR_COPY_ROW:
+        if (const auto row = m_variables->HotRow() ? m_variables->HotRow() : m_variables->SelectedRow())
+            CopyText(m_variables->Model().CopyRowText(*row));
+        return true;
+    case ID_VAR_HEX_DISPLAY:
+        m_variables->Model().ToggleHexDisplay();
+        m_variables->Refresh();
+        return true;
     default: return false;
     }
 }
@@ -227,10 +262,15 @@ void COutputWnd::OnContextMenu(wxContextMenuEvent& event)
         list->SetHotRow(event.GetPosition() == wxDefaultPosition ? std::nullopt : list->RowAt(event.GetPosition()));
     wxMenu menu;
     for (const OutputMenuItem& item : items) {
-        if (item.id == 0)
+        if (item.id == 0) {
             menu.AppendSeparator();
-        else
+        } else if (item.id == ID_VAR_HEX_DISPLAY) {
+            wxMenuItem* entry = menu.AppendCheckItem(MenuItemIdFor(item.id), ToWx(item.label));
+            entry->Enable(IsMenuCommandEnabled(item.id));
+            entry->Check(IsMenuCommandChecked(item.id));
+        } else {
             menu.Append(MenuItemIdFor(item.id), ToWx(item.label))->Enable(IsMenuCommandEnabled(item.id));
+        }
     }
     PopupMenu(&menu);
 }
@@ -259,6 +299,16 @@ void COutputWnd::CopyRow(const CKXListCtrl& list, std::optional<std::size_t> row
     if (!locker)
         return;
     wxTheClipboard->SetData(new wxTextDataObject(ToWx(trimmed(list.RowText(*row)))));
+    wxTheClipboard->Flush();
+}
+
+// The variable list's values are copied as they are shown, untrimmed.
+void COutputWnd::CopyText(std::u16string_view text)
+{
+    wxClipboardLocker locker;
+    if (!locker)
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
     wxTheClipboard->Flush();
 }
 

@@ -10,6 +10,7 @@
 
 #include "shell/api/ReferenceHit.h"
 #include "shell/core/OutputRows.h"
+#include "shell/ui/VarListCtrl.h"
 
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -71,7 +72,7 @@ public:
 
     CKXListCtrl* OutputList() const { return m_output; }
     CKXListCtrl* FindList() const { return m_find; }
-    wxListCtrl* VariablesList() const { return m_variables; }
+    CKXVarListCtrl* VariablesList() const { return m_variables; }
     wxAuiNotebook* Tabs() const { return m_tabs; }
 
     void AddOutputLine(std::u16string_view text, bool mark) { m_output->AddLine(text, mark); }
@@ -80,10 +81,17 @@ public:
     // Empties the find list and puts its tab in front.
     void BeginFindList();
 
+    // The debugger's variable list: new content (its tab comes to the
+    // front), emptied, and the hover text of a variable.
+    void ShowVariables(VariableListContent content);
+    void ClearVariables();
+    std::u16string GetVariableTipText(std::string_view utf8Name) const;
+
     // The context-menu commands, by id; false when the id is not one of them
     // or is disabled now.
     bool RunMenuCommand(int id);
     bool IsMenuCommandEnabled(int id) const;
+    bool IsMenuCommandChecked(int id) const;
     // The double click on a row of a list: a jump row jumps.
     void JumpFromRow(CKXListCtrl& list, std::size_t row);
     // Writes the output list to the file: UTF-16LE with byte-order mark.
@@ -92,12 +100,13 @@ public:
 private:
     void OnContextMenu(wxContextMenuEvent& event);
     void CopyRow(const CKXListCtrl& list, std::optional<std::size_t> row);
+    void CopyText(std::u16string_view text);
     void SaveOutput();
     std::u16string ActiveTabLabel() const;
 
     wxAuiNotebook* m_tabs = nullptr;
     CKXListCtrl* m_output = nullptr;
-    wxListCtrl* m_variables = nullptr;
+    CKXVarListCtrl* m_variables = nullptr;
     CKXListCtrl* m_find = nullptr;
     JumpHandler m_jump;
     std::function<std::u16string()> m_projectName;

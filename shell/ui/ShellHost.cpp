@@ -443,3 +443,27 @@ void ShellHost::OpenStartPage()
     if (m_documents)
         m_documents->OpenStartPage();
 }
+
+void ShellHost::RaiseFrame()
+{
+    if (IFrameSide* frame = Frame())
+        frame->RaiseFrame();
+}
+
+void ShellHost::ShowVariables(VariableListContent content)
+{
+    if (IFrameSide* frame = Frame())
+        frame->ShowVariables(std::move(content));
+}
+
+void ShellHost::ClearVariables()
+{
+    if (IFrameSide* frame = Frame())
+        frame->ClearVariables();
+}
+
+std::u16string ShellHost::GetVariableTipText(std::string_view utf8Name)
+{
+    IFrameSide* frame = Frame();
+    return frame ? frame->GetVariableTipText(utf8Name) : std::u16string();
+}

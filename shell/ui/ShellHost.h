@@ -39,6 +39,10 @@ public:
     virtual void SetFileSizeStatus(long long size) = 0;
     virtual void ShowProgressBar(bool show) = 0;
     virtual void SetProgressPos(int position) = 0;
+    virtual void RaiseFrame() = 0;
+    virtual void ShowVariables(VariableListContent content) = 0;
+    virtual void ClearVariables() = 0;
+    virtual std::u16string GetVariableTipText(std::string_view utf8Name) = 0;
 };
 
 // What the host needs of the application's documents; the application
@@ -73,6 +77,7 @@ public:
     void SetDocumentClasses(DocumentKind kind, wxClassInfo* document, wxClassInfo* view) override;
     void SetProjectProvider(IProjectProvider* provider) override;
     void SetScriptViews(IScriptViews* views) override { m_scriptViews = views; }
+    IScriptViews* ScriptViews() override { return m_scriptViews; }
 
     IProjectProvider& Project() override;
     std::atomic<bool>& Busy() override { return m_busy; }
@@ -117,6 +122,11 @@ public:
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;
     void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) override;
     void OpenStartPage() override;
+
+    void RaiseFrame() override;
+    void ShowVariables(VariableListContent content) override;
+    void ClearVariables() override;
+    std::u16string GetVariableTipText(std::string_view utf8Name) override;
 
     // What the application and the frame read back.
     bool HasProjectProvider() const { return m_project != nullptr; }

@@ -139,6 +139,25 @@ TEST(ShellCommandRowsTest, InstalledBuildCommandsKeepTheirGuards)
     EXPECT_FALSE(enabled(shell.commands, ID_DEBUG_START)); // the debugger link is dormant
 }
 
+// The debug commands are greyed, yet their keys reach them; other keys
+// still meet their command's guard.
+TEST(ShellCommandRowsTest, DebugKeysRunTheirGreyedCommands)
+{
+    FakeShell shell;
+    AddShellCommandRows(shell);
+    std::vector<int> ran;
+    for (int id : {ID_DEBUG_START, ID_DEBUG_STOP, ID_DEBUG_STEP_OVER, ID_DEBUG_STEP, ID_KX_BUILD})
+        ASSERT_TRUE(shell.commands.Install(id, [&](int which) { ran.push_back(which); }));
+    for (int id : {ID_DEBUG_START, ID_DEBUG_STOP, ID_DEBUG_STEP_OVER, ID_DEBUG_STEP}) {
+        EXPECT_FALSE(enabled(shell.commands, id)) << id;
+        EXPECT_FALSE(shell.commands.Run(id)) << id;
+        EXPECT_TRUE(shell.commands.RunFromKey(id)) << id;
+    }
+    EXPECT_FALSE(shell.commands.RunFromKey(ID_KX_BUILD)); // no project is open
+    EXPECT_FALSE(shell.commands.RunFromKey(ID_DEBUG_TOGGLE_BREAKPOINT)); // nothing installed
+    EXPECT_EQ(ran, (std::vector<int>{ID_DEBUG_START, ID_DEBUG_STOP, ID_DEBUG_STEP_OVER, ID_DEBUG_STEP}));
+}
+
 TEST(ShellEventsTest, SubscribersOfAKindHearItInOrderUntilTheyUnsubscribe)
 {
     ShellEvents events;

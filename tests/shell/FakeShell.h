@@ -54,6 +54,7 @@ public:
     }
     void SetProjectProvider(IProjectProvider* provider) override { projectProvider = provider; }
     void SetScriptViews(IScriptViews* views) override { scriptViews = views; }
+    IScriptViews* ScriptViews() override { return scriptViews; }
 
     IProjectProvider& Project() override { return projectProvider ? *projectProvider : *this; }
     std::atomic<bool>& Busy() override { return busy; }
@@ -143,6 +144,19 @@ public:
     }
     void OpenStartPage() override { ++startPageOpens; }
 
+    void RaiseFrame() override { ++frameRaises; }
+    void ShowVariables(VariableListContent content) override { variables = std::move(content); }
+    void ClearVariables() override
+    {
+        variables = {};
+        ++variableClears;
+    }
+    std::u16string GetVariableTipText(std::string_view utf8Name) override
+    {
+        variableTipNames.emplace_back(utf8Name);
+        return variableTipText;
+    }
+
     // The built-in project: what the test sets.
     bool IsProjectOpen() const override { return projectOpen; }
     bool IsModuleProject() const override { return moduleProject; }
@@ -178,6 +192,11 @@ public:
     std::vector<std::pair<std::u16string, std::u16string>> renamedDocuments;
     std::vector<std::pair<std::u16string, std::u16string>> renamedFolders;
     int startPageOpens = 0;
+    int frameRaises = 0;
+    VariableListContent variables;
+    int variableClears = 0;
+    std::vector<std::string> variableTipNames;
+    std::u16string variableTipText;
 
     CommandTable commands;
     ShellEvents events;
