@@ -243,8 +243,9 @@ TEST_F(LibraryGuiTest, TheTreeIsRefilledWhenTheCatalogueIsReplaced)
     ASSERT_FALSE(view.Model().SearchResults().empty());
     ASSERT_TRUE(g_ApiCatalog.Load(U16(replacement)));
     wxGetApp().Shell().Events().Publish({ShellEventKind::CatalogReplaced, {}, false});
-    RunEventsFor(50ms);
-    EXPECT_TRUE(ItemNamed(u"新函数").IsOk());
+    // The refill runs on a later turn of the event loop; a busy machine may
+    // need more than one.
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return ItemNamed(u"新函数").IsOk(); }));
     EXPECT_FALSE(ItemNamed(u"消息框").IsOk());
     EXPECT_TRUE(view.Model().SearchResults().empty());
     EXPECT_EQ(view.Tree()->GetItemText(ItemNamed(u"新组")), wxString::FromUTF8("新组"));
