@@ -525,7 +525,9 @@ TEST_F(ScriptEditorGuiTest, CtrlKeysRunTheEditorsCommands)
     PressCtrl(editor, 'Z');
     PressCtrl(editor, 'Y');
     EXPECT_EQ(editor.GetBytes(), "a\nb\n");
-    // With an empty history Ctrl+Left does nothing, not even a word left.
+    // With an empty history Ctrl+Left does nothing, not even a word left
+    // (the edits above were recorded: they are forgotten first).
+    wxGetApp().Shell().Navigation().Clear();
     editor.GotoPos(3);
     PressCtrl(editor, WXK_LEFT);
     EXPECT_EQ(editor.GetCurrentPos(), 3);
