@@ -672,8 +672,8 @@ void CLumivaretView::OnEditorKeyDown(wxKeyEvent& event)
     }
 }
 
-// F2 (whole-text formatting) is the frame's key for that command and runs
-// when pressed, so its release runs nothing more here.
+// F2, F3 and F4 (formatting, go to definition, find all references) act
+// when released, as the editor's own keys.
 void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {
@@ -692,6 +692,7 @@ void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
         else
             m_editor->BraceBadLight(-1);
         break;
+    case WXK_F2: RunShellCommand(CommandId::ID_KX_TYPESETTING); return;
     case WXK_F3: RunShellCommand(CommandId::ID_GOTO_DEFINITION); return;
     case WXK_F4: RunShellCommand(CommandId::ID_FIND_ALL_REFERENCES); return;
     default: break;

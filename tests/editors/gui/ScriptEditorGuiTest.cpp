@@ -700,7 +700,11 @@ TEST_F(ScriptEditorGuiTest, FormattingReindentsAndKeepsFoldsAndCaretLine)
     ASSERT_FALSE(editor.GetLineVisible(6));
     editor.GotoPos(editor.PositionFromLine(2) + 3);
 
-    EXPECT_TRUE(Run(ID_KX_TYPESETTING));
+    // Released in the editor, F2 formats.
+    wxKeyEvent released(wxEVT_KEY_UP);
+    released.m_keyCode = WXK_F2;
+    released.SetEventObject(&editor);
+    editor.GetEventHandler()->ProcessEvent(released);
     RunEventsFor(50ms);
     EXPECT_EQ(editor.GetBytes(), "function f()\n    if (a)\n        x = 1\n    end\nend\nfunction g()\n    y=2\nend\n");
     EXPECT_EQ(editor.GetCurrentPos(), editor.PositionFromLine(2));
