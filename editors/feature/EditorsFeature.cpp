@@ -13,6 +13,11 @@ EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin), m_
 {
 }
 
+EditorsFeature::~EditorsFeature()
+{
+    g_ApiCatalog.SetInstallListener({});
+}
+
 void EditorsFeature::Register(IShell& shell)
 {
     const auto showMessage = [&shell](std::u16string_view text) { shell.ShowMessage(text); };

@@ -28,6 +28,8 @@
 class EditorsFeature final : public IFeature {
 public:
     EditorsFeature();
+    // The catalogue (a process-wide object) stops telling this feature about installs.
+    ~EditorsFeature() override;
     void Register(IShell& shell) override;
 
     const PinyinTable& Pinyin() const { return m_pinyin; }

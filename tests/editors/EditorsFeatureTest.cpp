@@ -105,3 +105,18 @@ TEST(EditorsFeatureTest, TheWebViewsRegisterTheirClassesAndHandRowsOn)
     EXPECT_TRUE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
     EXPECT_EQ(ranLater, 1);
 }
+
+// The converter follows the installed catalogue: a converter made before a
+// load keeps the names it was made with.
+TEST(EditorsFeatureTest, KeywordConverterTranslatesTheInstalledCatalogue)
+{
+    shelltest::FakeShell shell;
+    EditorsFeature feature;
+    feature.Register(shell);
+    g_ApiCatalog.Install({});
+    const KeywordConverter before = feature.Converter();
+    ASSERT_TRUE(shell.steps.loadCatalog(std::filesystem::path(LUMIVARET_SAMPLE_API_JSON).u16string()));
+    EXPECT_EQ(feature.Converter().Convert(u"messagebox(strlen(x))", KeywordLanguage::ToChinese), u"消息框(文本长度(x))");
+    EXPECT_EQ(feature.Converter().Convert(u"消息框(1)", KeywordLanguage::ToEnglish), u"messagebox(1)");
+    EXPECT_EQ(before.Convert(u"messagebox(1)", KeywordLanguage::ToChinese), u"messagebox(1)");
+}
