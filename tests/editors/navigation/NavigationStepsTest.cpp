@@ -118,7 +118,7 @@ protected:
     NavigationWorld World()
     {
         NavigationWorld world;
-        world.fileExists = [this](std::u16string_view path) { return path != u"/gone.t"; };
+        world.fileExists = [](std::u16string_view path) { return path != u"/gone.t"; };
         world.navigateElsewhere = [this](const NavigationEntry& e) { m_elsewhere.push_back(e); };
         return world;
     }
