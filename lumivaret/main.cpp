@@ -62,6 +62,8 @@ public:
         auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
         auto backups = std::make_unique<BackupFeature>(
             *projects, std::make_unique<WxBackupWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        // The keyword conversion converts only a project that compiles.
+        editors->SetProjectCompile([buildFeature = build.get()] { return buildFeature->CompileAndWait(); });
         AddFeature(std::move(editors));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));

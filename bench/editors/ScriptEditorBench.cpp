@@ -114,6 +114,8 @@ struct Figures {
     double keyEnd = 0;
     double keyMiddle = 0;
     long memoryKb = 0;
+    // F2 on the whole text, then the shown part styled (our editor only).
+    double formatCommand = -1;
 };
 
 Figures MeasureScriptEditor(const std::string& path)
@@ -133,6 +135,10 @@ Figures MeasureScriptEditor(const std::string& path)
     figures.memoryKb = ResidentKilobytes() - before;
     figures.keyEnd = KeystrokeSeconds(editor, editor.GetLineCount() - 2);
     figures.keyMiddle = KeystrokeSeconds(editor, editor.GetLineCount() / 2);
+    start = std::chrono::steady_clock::now();
+    view->OnFormatDocument();
+    StyleShown(editor);
+    figures.formatCommand = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     view->GetDocument()->Modify(false);
     return figures;
 }
@@ -176,6 +182,9 @@ void Print(const char* name, const Figures& figures)
     std::printf("  keystroke at the end              %8.3f ms   (goal: under 5 ms)\n", figures.keyEnd * 1e3);
     std::printf("  keystroke in the middle           %8.3f ms   (goal: under 5 ms)\n", figures.keyMiddle * 1e3);
     std::printf("  memory of the open file           %8.1f MB\n", figures.memoryKb / 1024.0);
+    if (figures.formatCommand >= 0)
+        std::printf("  whole-text formatting (F2)        %8.1f ms   (goal: under 1000 ms)\n",
+                    figures.formatCommand * 1e3);
 }
 
 } // namespace

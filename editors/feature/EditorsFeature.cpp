@@ -13,6 +13,11 @@ EditorsFeature::EditorsFeature() : m_symbols(m_pinyin), m_keywords(m_pinyin), m_
 {
 }
 
+EditorsFeature::~EditorsFeature()
+{
+    g_ApiCatalog.SetInstallListener({});
+}
+
 void EditorsFeature::Register(IShell& shell)
 {
     const auto showMessage = [&shell](std::u16string_view text) { shell.ShowMessage(text); };
@@ -37,11 +42,17 @@ void EditorsFeature::Register(IShell& shell)
         m_keywords.BuildCompletionKeywords(shell.Project().IsModuleProject());
     });
 
+    g_ApiCatalog.SetInstallListener([this](const ApiCatalog& catalog) {
+        m_catalogNames = std::make_shared<const KeywordCatalogNames>(catalog.categories());
+    });
+    m_catalogNames = std::make_shared<const KeywordCatalogNames>(g_ApiCatalog.categories());
+
     SetScriptViewShell(&shell);
     ScriptAssistServices services = ScriptAssist();
     services.pinyin = &m_pinyin;
     services.symbols = &m_symbols;
     services.keywords = &m_keywords;
+    services.keywordConverter = [this] { return Converter(); };
     SetScriptAssistServices(std::move(services));
     shell.SetDocumentClasses(DocumentKind::Script, CLASSINFO(CLumivaretDoc), CLASSINFO(CLumivaretView));
     InstallScriptCommands(shell);
@@ -59,5 +70,20 @@ void EditorsFeature::SetFunctionPrototypeSink(std::function<void(std::u16string_
 {
     ScriptAssistServices services = ScriptAssist();
     services.showFunctionPrototype = std::move(sink);
+    SetScriptAssistServices(std::move(services));
+}
+
+void EditorsFeature::SetProjectFolders(std::function<EditorProjectFolders()> source)
+{
+    ScriptAssistServices services = ScriptAssist();
+    services.projectSourceFolder = [source] { return source ? source().sourceFolder : std::u16string(); };
+    SetScriptAssistServices(std::move(services));
+    m_library.SetProjectFolders(std::move(source));
+}
+
+void EditorsFeature::SetProjectCompile(std::function<bool()> compile)
+{
+    ScriptAssistServices services = ScriptAssist();
+    services.compileProject = std::move(compile);
     SetScriptAssistServices(std::move(services));
 }

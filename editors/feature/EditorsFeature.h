@@ -14,6 +14,7 @@
 #include "shell/api/IShell.h"
 
 #include "editors/completion/CompletionKeywordList.h"
+#include "editors/convert/KeywordConverter.h"
 #include "editors/library/LibraryPanes.h"
 #include "editors/pinyin/PinyinTable.h"
 #include "editors/scriptview/ScriptViewsProvider.h"
@@ -21,11 +22,14 @@
 #include "editors/symbols/TllDescriptionStore.h"
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 class EditorsFeature final : public IFeature {
 public:
     EditorsFeature();
+    // The catalogue (a process-wide object) stops telling this feature about installs.
+    ~EditorsFeature() override;
     void Register(IShell& shell) override;
 
     const PinyinTable& Pinyin() const { return m_pinyin; }
@@ -37,10 +41,12 @@ public:
     void SetFunctionPrototypeSink(std::function<void(std::u16string_view)> sink);
     LibraryPanes& Library() { return m_library; }
     // Where the library windows find the open project's folders.
-    void SetProjectFolders(std::function<EditorProjectFolders()> source)
-    {
-        m_library.SetProjectFolders(std::move(source));
-    }
+    void SetProjectFolders(std::function<EditorProjectFolders()> source);
+    // How the keyword conversion compiles the open project first (true when
+    // it compiles); without it no conversion runs.
+    void SetProjectCompile(std::function<bool()> compile);
+    // The keyword converter over the catalogue as last installed.
+    KeywordConverter Converter() const { return KeywordConverter(m_catalogNames); }
 
 private:
     PinyinTable m_pinyin;
@@ -49,4 +55,7 @@ private:
     CompletionKeywordList m_keywords;
     ScriptViewsProvider m_scriptViews{m_symbols};
     LibraryPanes m_library;
+    // Replaced (never changed) on every catalogue install, on the UI
+    // thread; a converter keeps the snapshot it was made with.
+    std::shared_ptr<const KeywordCatalogNames> m_catalogNames = std::make_shared<KeywordCatalogNames>();
 };

@@ -53,6 +53,13 @@ bool CLumivaretDoc::OnSaveDocument(const wxString& path)
     return saved;
 }
 
+bool CLumivaretDoc::OnCloseDocument()
+{
+    if (IShell* shell = ScriptViewShell(); shell && !GetFilename().empty())
+        shell->RemoveNavigationEntries(support::FromUtf8(GetFilename().utf8_string()));
+    return wxDocument::OnCloseDocument();
+}
+
 wxString CLumivaretDoc::GetUserReadableName() const
 {
     const wxString name = wxFileName(GetFilename()).GetFullName();

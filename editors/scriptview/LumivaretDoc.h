@@ -8,7 +8,8 @@
 // Opening fails (and the framework drops the document) when the editor
 // refuses the file. Saving writes only when the document is modified; a
 // failed save shows its message, returns false and keeps the document
-// modified, so it is never reported as saved.
+// modified, so it is never reported as saved. Closing removes the file's
+// places from the navigation history.
 
 #include <wx/docview.h>
 
@@ -20,6 +21,8 @@ class CLumivaretDoc : public wxDocument {
 public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
+    // The navigation history forgets the file's places.
+    bool OnCloseDocument() override;
     // The file's name, without its folder.
     wxString GetUserReadableName() const override;
 

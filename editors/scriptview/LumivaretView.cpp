@@ -1,9 +1,15 @@
 #include "editors/scriptview/LumivaretView.h"
 
+#include "editors/assist/TypingText.h"
+#include "editors/assist/WholeTextFormatter.h"
 #include "editors/catalog/ApiCatalog.h"
+#include "editors/navigation/NavigationSteps.h"
+#include "editors/navigation/ReferenceSearch.h"
+#include "editors/symbols/FileSymbolTable.h"
 #include "editors/script/CommentLines.h"
 #include "editors/script/EditorText.h"
 #include "editors/scriptview/LumivaretDoc.h"
+#include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptMemberList.h"
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/scriptview/ScriptTypingAids.h"
@@ -21,13 +27,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretView, wxView);
 
 namespace {
-
-// The command ids the view's keys hand to their owners.
-constexpr int kGoToDefinitionId = 32874;
 
 // The most bytes of lexer output kept between two stylings.
 constexpr std::size_t kKeptLexBufferBytes = 256 * 1024;
@@ -90,6 +94,51 @@ std::string entryText(const std::string& entry)
     return mark == std::string::npos ? entry : entry.substr(0, mark);
 }
 
+
+// The editor as the navigation history sees it.
+class EditorNavigation final : public INavigationEditor {
+public:
+    EditorNavigation(CLumivaretView& view, CScintillaWnd& editor) : m_view(view), m_editor(editor) {}
+    int CurrentPos() const override { return m_editor.GetCurrentPos(); }
+    int LineFromPosition(int position) const override { return m_editor.LineFromPosition(position); }
+    int LineLength(int line) const override { return m_editor.LineLength(line); }
+    int LineCount() const override { return m_editor.GetLineCount(); }
+    int PositionFromLine(int line) const override { return m_editor.PositionFromLine(line); }
+    int LineEndPosition(int line) const override { return m_editor.GetLineEndPosition(line); }
+    int CharAt(int position) const override { return m_editor.GetCharAt(position); }
+    std::u16string Path() const override { return m_view.DocumentPath(); }
+    bool LineVisible(int line) const override { return m_editor.GetLineVisible(line); }
+    bool FoldExpanded(int line) const override { return m_editor.GetFoldExpanded(line); }
+    void ToggleFold(int line) override { m_editor.ToggleFold(line); }
+    void GotoPos(int position) override { m_editor.GotoPos(position); }
+    void Focus() override { m_view.FocusEditor(); }
+
+private:
+    CLumivaretView& m_view;
+    // The component's queries are not const.
+    CScintillaWnd& m_editor;
+};
+
+std::u16string trimWhite(std::u16string_view text)
+{
+    constexpr std::u16string_view kWhite = u" \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(kWhite);
+    if (first == std::u16string_view::npos)
+        return {};
+    return std::u16string(text.substr(first, text.find_last_not_of(kWhite) - first + 1));
+}
+
+NavigationWorld navigationWorld(IShell& shell)
+{
+    NavigationWorld world;
+    world.fileExists = [](std::u16string_view path) {
+        std::error_code error;
+        return !path.empty() && std::filesystem::exists(std::filesystem::path(support::ToUtf8(path)), error);
+    };
+    world.navigateElsewhere = [&shell](const NavigationEntry& entry) { shell.NavigateTo(entry); };
+    return world;
+}
+
 } // namespace
 
 // ---- creation and layout ----
@@ -143,6 +192,7 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
             m_editor->ToggleFold(m_editor->LineFromPosition(event.GetPosition()));
     });
     m_editor->Bind(wxEVT_STC_AUTOCOMP_SELECTION_CHANGE, &CLumivaretView::OnCompletionSelection, this);
+    m_editor->Bind(wxEVT_STC_MODIFIED, &CLumivaretView::OnTextModified, this);
     // The editor's keys are seen before the frame's accelerators (a key
     // the view takes never reaches them, as Ctrl+Y for redo).
     m_editor->Bind(wxEVT_CHAR_HOOK, &CLumivaretView::OnEditorKeyDown, this);
@@ -622,8 +672,8 @@ void CLumivaretView::OnEditorKeyDown(wxKeyEvent& event)
     }
 }
 
-// F2 (whole-text formatting) is the frame's key for that command and runs
-// when pressed, so its release runs nothing more here.
+// F2, F3 and F4 (formatting, go to definition, find all references) act
+// when released, as the editor's own keys.
 void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {
@@ -642,7 +692,8 @@ void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
         else
             m_editor->BraceBadLight(-1);
         break;
-    case WXK_F3: RunShellCommand(kGoToDefinitionId); return;
+    case WXK_F2: RunShellCommand(CommandId::ID_KX_TYPESETTING); return;
+    case WXK_F3: RunShellCommand(CommandId::ID_GOTO_DEFINITION); return;
     case WXK_F4: RunShellCommand(CommandId::ID_FIND_ALL_REFERENCES); return;
     default: break;
     }
@@ -835,4 +886,185 @@ bool CLumivaretView::IsAutoCompleteActive()
         return true;
     m_typing->ForgetItemTip();
     return false;
+}
+
+// ---- whole-text operations ----
+
+std::u16string CLumivaretView::DocumentPath() const
+{
+    const wxDocument* document = GetDocument();
+    return document ? support::FromUtf8(document->GetFilename().utf8_string()) : std::u16string();
+}
+
+void CLumivaretView::OnFormatDocument()
+{
+    m_typing->SetTracking(false);
+    FormatWholeText();
+    m_typing->SetTracking(true);
+}
+
+void CLumivaretView::FormatWholeText()
+{
+    const std::u16string path = support::FromUtf8(m_editor->GetFilePath());
+    if (!path.ends_with(u".t"))
+        return;
+    IShell* shell = ScriptViewShell();
+    const AppGlobals* state = globals();
+    const SettingsValues settings = state ? state->Settings : SettingsValues{};
+    WholeTextFormatOptions options;
+    options.indentUnit = settings.tabWidth;
+    options.dropBlankLines = settings.deleteBlankLines;
+    options.normaliseSpacing = settings.autoLayout;
+    options.moduleProject = shell && shell->Project().IsModuleProject();
+
+    const int caretLine = m_editor->LineFromPosition(m_editor->GetCurrentPos());
+    const WholeTextFormatResult result = ::FormatWholeText(
+        m_editor->GetBytes(),
+        [this](int line) { return FormatLineState{m_editor->GetFoldLevel(line), m_editor->GetLineVisible(line)}; },
+        options);
+    if (result.tooLongLine) {
+        if (shell)
+            shell->AddOutputLine(FormatLineTooLongMessage(path, result.tooLongLine), true);
+        return;
+    }
+    m_editor->SetTargetStart(0);
+    m_editor->SetTargetEnd(m_editor->GetLength());
+    m_editor->ReplaceTargetRaw(result.text.data(), static_cast<int>(result.text.size()));
+    for (std::size_t line = 0; line < result.foldLevels.size(); ++line)
+        m_editor->SetFoldLevel(static_cast<int>(line), result.foldLevels[line]);
+    for (const int header : result.collapsedHeaders)
+        m_editor->ToggleFold(header);
+    m_editor->GotoPos(m_editor->PositionFromLine(caretLine));
+}
+
+void CLumivaretView::OnConvertToChinese()
+{
+    ConvertKeywords(KeywordLanguage::ToChinese);
+}
+
+void CLumivaretView::OnConvertToEnglish()
+{
+    ConvertKeywords(KeywordLanguage::ToEnglish);
+}
+
+void CLumivaretView::ConvertKeywords(KeywordLanguage direction)
+{
+    IShell* shell = ScriptViewShell();
+    if (!shell)
+        return;
+    shell->SaveAllDocuments();
+    const ScriptAssistServices& services = ScriptAssist();
+    if (!services.compileProject || !services.compileProject()) {
+        ShowScriptMessage("项目存在语法错误，请先将错误修复再转换!");
+        return;
+    }
+    const int caretLine = m_editor->LineFromPosition(m_editor->GetCurrentPos());
+    const KeywordConverter converter = services.keywordConverter ? services.keywordConverter() : KeywordConverter();
+    const std::string converted = support::ToUtf8(converter.Convert(support::FromUtf8(m_editor->GetBytes()), direction));
+    // Rewriting the whole text records no navigation place.
+    m_typing->SetTracking(false);
+    m_editor->SetTargetStart(0);
+    m_editor->SetTargetEnd(m_editor->GetLength());
+    m_editor->ReplaceTargetRaw(converted.data(), static_cast<int>(converted.size()));
+    FormatWholeText();
+    m_typing->SetTracking(true);
+    m_editor->GotoPos(m_editor->PositionFromLine(caretLine));
+}
+
+// ---- navigation ----
+
+void CLumivaretView::OnTextModified(wxStyledTextEvent& event)
+{
+    event.Skip();
+    const int type = event.GetModificationType();
+    if (m_typing && m_typing->Tracking() && (type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+        RecordNavigationPoint((type & wxSTC_MOD_DELETETEXT) != 0);
+}
+
+void CLumivaretView::RecordNavigationPoint(bool deletion)
+{
+    IShell* shell = ScriptViewShell();
+    if (!shell)
+        return;
+    const EditorNavigation editor(*this, *m_editor);
+    ::RecordNavigationPoint(shell->Navigation(), editor, m_lineCount, deletion);
+}
+
+void CLumivaretView::OnGoBack()
+{
+    if (IShell* shell = ScriptViewShell()) {
+        EditorNavigation editor(*this, *m_editor);
+        GoBack(shell->Navigation(), editor, navigationWorld(*shell));
+    }
+}
+
+void CLumivaretView::OnGoForward()
+{
+    if (IShell* shell = ScriptViewShell()) {
+        EditorNavigation editor(*this, *m_editor);
+        GoForward(shell->Navigation(), editor, navigationWorld(*shell));
+    }
+}
+
+void CLumivaretView::RevealLine(int line)
+{
+    EditorNavigation editor(*this, *m_editor);
+    ::RevealLine(editor, line);
+}
+
+std::optional<std::string> CLumivaretView::SearchTextAround(int position)
+{
+    const int selectionStart = m_editor->GetSelectionStart();
+    const int selectionEnd = m_editor->GetSelectionEnd();
+    const int selected = selectionEnd - selectionStart;
+    if (selected >= 1 && selected < static_cast<int>(kMaxAssistLineBytes))
+        return std::string(m_editor->GetRangePointer(selectionStart, selected), static_cast<std::size_t>(selected));
+    const int start = m_editor->WordStartPosition(position, false);
+    const int end = m_editor->WordEndPosition(position, false);
+    if (end - start >= static_cast<int>(kMaxAssistLineBytes))
+        return std::nullopt;
+    if (end <= start)
+        return std::string();
+    return std::string(m_editor->GetRangePointer(start, end - start), static_cast<std::size_t>(end - start));
+}
+
+void CLumivaretView::OnGoToDefinition()
+{
+    IShell* shell = ScriptViewShell();
+    const ScriptAssistServices& services = ScriptAssist();
+    const std::optional<std::string> text = SearchTextAround(m_editor->GetCurrentPos());
+    if (!shell || !services.symbols || !text)
+        return;
+    const std::u16string name = CompletionPrefix(support::FromUtf8(*text));
+    if (name.empty())
+        return;
+    std::u16string path;
+    const int line = services.symbols->FindDefinition(name, path);
+    if (line == -1 || !path.ends_with(u".t"))
+        return;
+    const EditorNavigation editor(*this, *m_editor);
+    PushLeftPlace(shell->Navigation(), editor);
+    // This view may close or lose the focus once the other file is active:
+    // nothing of it is used afterwards.
+    if (shell->ActivateScriptView(path)) {
+        if (CLumivaretView* target = ActiveScriptView())
+            target->GoToLineAndSelect(line, support::ToUtf8(name));
+    }
+}
+
+void CLumivaretView::OnFindAllReferences()
+{
+    IShell* shell = ScriptViewShell();
+    if (!shell)
+        return;
+    const std::optional<std::string> text = SearchTextAround(std::max(0, m_editor->GetCurrentPos() - 1));
+    if (!text)
+        return;
+    const std::u16string word = trimWhite(support::FromUtf8(*text));
+    std::vector<std::u16string> files;
+    const ScriptAssistServices& services = ScriptAssist();
+    const std::u16string folder = services.projectSourceFolder ? services.projectSourceFolder() : std::u16string();
+    if (!folder.empty())
+        CollectReferenceFiles(folder.ends_with(u'/') ? folder : folder + u'/', files);
+    shell->StartFindReferences(SearchFilesForReferences(files, word));
 }

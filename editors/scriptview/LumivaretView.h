@@ -18,6 +18,7 @@
 // Positions are the editor's byte offsets; the caret services take
 // one-based lines. Everything runs on the UI thread.
 
+#include "editors/convert/KeywordConverter.h"
 #include "editors/lexer/ScriptKeywords.h"
 #include "editors/lexer/ScriptLexer.h"
 #include "editors/script/ScriptSearch.h"
@@ -26,6 +27,7 @@
 #include <wx/docview.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,32 @@ public:
     void OnToggleBreakpoint();
     void OnDeleteAllBreakpoints();
 
+    // ---- whole-text operations (UI thread) ----
+    // F2 / "全文排版": re-indents a ".t" text (nothing for other files; a
+    // line of 1024 bytes or more leaves the text as it is and reports the
+    // line in the output pane). Modifications are not tracked meanwhile.
+    void OnFormatDocument();
+    void FormatWholeText();
+    // Saves everything, compiles the project and, when it compiles,
+    // converts the text's keywords and formats it.
+    void OnConvertToChinese();
+    void OnConvertToEnglish();
+
+    // ---- navigation ----
+    void OnGoBack();
+    void OnGoForward();
+    // F3: to the declaration of the name at the caret (or the selection),
+    // remembering the place left in the navigation history.
+    void OnGoToDefinition();
+    // F4 / Ctrl+W: every occurrence of the word before the caret (or the
+    // selection) in the project's saved sources, listed in the find list.
+    void OnFindAllReferences();
+    // After an insertion or deletion at the caret.
+    void RecordNavigationPoint(bool deletion);
+    void RevealLine(int line);
+    // The document's path (UTF-16); empty for an untitled document.
+    std::u16string DocumentPath() const;
+
     // ---- caret services ----
     void GoToLine(int line);
     void FocusEditor();
@@ -142,6 +170,11 @@ private:
     void OnEditorMouseMove(wxMouseEvent& event);
     void OnCompletionSelection(wxStyledTextEvent& event);
     bool RunShellCommand(int id);
+    void ConvertKeywords(KeywordLanguage direction);
+    void OnTextModified(wxStyledTextEvent& event);
+    // The selection of 1 to 1023 bytes, else the word around `position`;
+    // nothing when that word is 1024 bytes or longer.
+    std::optional<std::string> SearchTextAround(int position);
 
     wxPanel* m_panel = nullptr;
     wxComboBox* m_kindFilter = nullptr;

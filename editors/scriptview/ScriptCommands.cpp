@@ -4,6 +4,8 @@
 #include "editors/scriptview/LumivaretDoc.h"
 #include "editors/scriptview/LumivaretView.h"
 
+#include "editors/navigation/NavigationSteps.h"
+
 #include "shell/api/CommandIds.h"
 
 #include <wx/docview.h>
@@ -32,10 +34,21 @@ constexpr ViewCommand kViewCommands[] = {
     {ID_EDIT_TOGGLEFOLDALL, &CLumivaretView::OnToggleFoldAll},
     {ID_DEBUG_TOGGLE_BREAKPOINT, &CLumivaretView::OnToggleBreakpoint},
     {ID_DEBUG_CLEAR_BREAKPOINTS, &CLumivaretView::OnDeleteAllBreakpoints},
+    {ID_KX_TYPESETTING, &CLumivaretView::OnFormatDocument},
+    {ID_BTN_ENTOCH, &CLumivaretView::OnConvertToChinese},
+    {ID_BTN_CHTOEN, &CLumivaretView::OnConvertToEnglish},
+    {ID_GOTO_DEFINITION, &CLumivaretView::OnGoToDefinition},
+    {ID_FIND_ALL_REFERENCES, &CLumivaretView::OnFindAllReferences},
+    {ID_EDIT_GOBACK, &CLumivaretView::OnGoBack},
+    {ID_EDIT_GOFORWARD, &CLumivaretView::OnGoForward},
 };
 
-bool viewAllows(int id, const CLumivaretView& view)
+bool viewAllows(int id, const CLumivaretView& view, IShell& shell)
 {
+    if (id == ID_EDIT_GOBACK)
+        return CanGoBack(shell.Navigation());
+    if (id == ID_EDIT_GOFORWARD)
+        return CanGoForward(shell.Navigation());
     if (id == ID_EDIT_UNDO)
         return view.Editor()->CanUndo();
     if (id == ID_EDIT_REDO)
@@ -73,6 +86,16 @@ void RunGoToLineDialog(IShell& shell)
 void InstallScriptCommands(IShell& shell)
 {
     CommandTable& commands = shell.Commands();
+    // F3 is the editor's own key; its row is the editor's too.
+    if (!commands.Find(ID_GOTO_DEFINITION)) {
+        CommandRow row;
+        row.id = ID_GOTO_DEFINITION;
+        row.label = u"转定义";
+        row.tip = u"转定义 (F3)";
+        row.key = u"F3";
+        row.frameKey = false;
+        commands.Add(std::move(row));
+    }
     for (const ViewCommand& command : kViewCommands) {
         commands.Install(
             command.id,
@@ -80,9 +103,9 @@ void InstallScriptCommands(IShell& shell)
                 if (CLumivaretView* view = ActiveScriptView())
                     (view->*action)();
             },
-            [](int id) {
+            [&shell](int id) {
                 const CLumivaretView* view = ActiveScriptView();
-                return view && viewAllows(id, *view);
+                return view && viewAllows(id, *view, shell);
             });
     }
 

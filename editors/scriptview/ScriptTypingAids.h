@@ -35,6 +35,7 @@ public:
     // Whether text changes highlight the braces at the caret (off while a
     // command rewrites the whole text).
     void SetTracking(bool on) { m_tracking = on; }
+    bool Tracking() const { return m_tracking; }
 
     // Completion for the word before the caret; false when there is
     // nothing to complete (the caller then closes the list).

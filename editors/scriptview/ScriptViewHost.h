@@ -7,7 +7,10 @@
 
 #include "shell/api/IShell.h"
 
+#include "editors/convert/KeywordConverter.h"
+
 #include <functional>
+#include <string>
 #include <string_view>
 
 class CompletionKeywordList;
@@ -28,6 +31,14 @@ struct ScriptAssistServices {
     // Shows a member's prototype in the properties pane; unset until the
     // pane's owner provides it.
     std::function<void(std::u16string_view prototype)> showFunctionPrototype;
+    // The keyword converter over the catalogue as it is now.
+    std::function<KeywordConverter()> keywordConverter;
+    // Compiles the open project (its rows in the output pane) and waits for
+    // the result; false when it fails or cannot run. Unset: no project
+    // compiles.
+    std::function<bool()> compileProject;
+    // The open project's source folder; empty without a project.
+    std::function<std::u16string()> projectSourceFolder;
 };
 
 void SetScriptAssistServices(ScriptAssistServices services);

@@ -6,6 +6,7 @@
 #include "editors/scriptview/ScintillaWnd.h"
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptTypingAids.h"
+#include "editors/scriptview/ScriptViewHost.h"
 #include "editors/symbols/FileSymbolTable.h"
 
 #include "support/text/Utf8Codec.h"
@@ -131,7 +132,11 @@ std::u16string ScriptViewsProvider::DefaultInterfaceText(std::u16string_view nam
     return g_ApiCatalog.FindDefaultInterfaceText(name);
 }
 
-std::optional<std::u16string> ScriptViewsProvider::ConvertKeywords(std::u16string_view, KeywordDirection)
+std::optional<std::u16string> ScriptViewsProvider::ConvertKeywords(std::u16string_view text,
+                                                                   KeywordDirection direction)
 {
-    return std::nullopt;
+    const ScriptAssistServices& services = ScriptAssist();
+    const KeywordConverter converter = services.keywordConverter ? services.keywordConverter() : KeywordConverter();
+    return converter.Convert(text, direction == KeywordDirection::EnglishToChinese ? KeywordLanguage::ToChinese
+                                                                                  : KeywordLanguage::ToEnglish);
 }

@@ -139,6 +139,46 @@ void BuildFeature::RunJob(Job job, const ProjectState& project)
         [shellPtr = &shell, success] { shellPtr->Events().Publish({ShellEventKind::BuildEnded, {}, success}); });
 }
 
+bool BuildFeature::CompileAndWait()
+{
+    if (!m_shell || m_shell->Busy().load())
+        return false;
+    JoinWorker();
+    struct CompileJob {
+        BuildFeature* feature;
+        ProjectState project;
+        BuildTools tools;
+        bool success = false;
+    } job{this, m_projects.Snapshot(), m_tools};
+    if (!job.project.IsOpen)
+        return false;
+    const auto entry = [](void* data) -> void* {
+        auto* compile = static_cast<CompileJob*>(data);
+        IShell& shell = *compile->feature->m_shell;
+        BridgeBuildOutput output(shell.Bridge());
+        ProjectBuilder builder(compile->project, output, compile->tools);
+        try {
+            compile->success = shell.RunCompileGuarded([&builder] { return builder.DoCompile(); });
+            builder.EmptyStagingFolder();
+        } catch (const std::exception& e) {
+            output.AddRow(u">错误:" + support::FromUtf8(e.what()), true);
+            compile->success = false;
+        }
+        return nullptr;
+    };
+    m_shell->Busy().store(true);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kWorkerStackSize);
+    pthread_t worker{};
+    const bool started = pthread_create(&worker, &attributes, entry, &job) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started)
+        pthread_join(worker, nullptr);
+    m_shell->Busy().store(false);
+    return started && job.success;
+}
+
 void BuildFeature::JoinWorker()
 {
     if (m_workerRunning) {

@@ -43,6 +43,13 @@ public:
     bool OnClean();
     void OnOpenBuildFolder();
 
+    // The check compile for a command that needs a compiling project
+    // first (the keyword conversion): saves nothing itself, runs the
+    // compile step on a worker with a large stack and waits for it on the
+    // calling (UI) thread. Its rows reach the output pane as a compile's
+    // do. False when it fails, or while another build runs.
+    bool CompileAndWait();
+
     // Waits for a running worker to end (shut-down, tests).
     void JoinWorker();
 

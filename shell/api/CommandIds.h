@@ -55,6 +55,7 @@ inline constexpr int ID_EDIT_GOBACK = 32845;
 inline constexpr int ID_VIEW_MORE = 32821;
 inline constexpr int ID_BUTTON_KXSETTING = 32854;
 inline constexpr int ID_FIND_ALL_REFERENCES = 32870;
+inline constexpr int ID_GOTO_DEFINITION = 32874;
 // Build, debug, tools.
 inline constexpr int ID_KX_COMPILE = 32953;
 inline constexpr int ID_KX_BUILD = 32954;

@@ -58,9 +58,8 @@ TEST(EditorsFeatureTest, AModuleProjectAddsTheExportKeywordsToCompletion)
     EXPECT_FALSE(hasKeyword(feature.Keywords(), u"tllexport()...end"));
 }
 
-// The web kinds get their own document and view classes, and the rows the
-// web views take over still run what they ran before while no web view is
-// active; a row that had nothing to run stays disabled.
+// The web kinds get their own document and view classes; the rows the web
+// views take over run the script view's action while no web view is active.
 TEST(EditorsFeatureTest, TheWebViewsRegisterTheirClassesAndHandRowsOn)
 {
     shelltest::FakeShell shell;
@@ -89,19 +88,30 @@ TEST(EditorsFeatureTest, TheWebViewsRegisterTheirClassesAndHandRowsOn)
         EXPECT_EQ(wxString(view->GetClassName()), names.second);
     }
 
-    EXPECT_TRUE(shell.commands.Run(CommandId::ID_EDIT_GOBACK));
-    EXPECT_EQ(ranBefore, 1);
+    // The script view owns the history steps the web views take over: an
+    // earlier action of the row is replaced, and with neither a web view nor
+    // a script view active the steps are disabled whatever the history holds.
+    shell.navigation.Back().push_back({1, 1, 0, u"/p/a.t"});
+    shell.navigation.Forward().push_back({1, 1, 0, u"/p/a.t"});
+    EXPECT_FALSE(shell.commands.Run(CommandId::ID_EDIT_GOBACK));
+    EXPECT_EQ(ranBefore, 0);
     const std::optional<CommandState> state = shell.commands.StateOf(CommandId::ID_EDIT_GOFORWARD);
     ASSERT_TRUE(state);
     EXPECT_FALSE(state->enabled);
     EXPECT_FALSE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
+}
 
-    // An owner installing a history step later is not vetoed by the web
-    // views' rule: the history decides.
-    int ranLater = 0;
-    shell.commands.Install(CommandId::ID_EDIT_GOFORWARD, [&](int) { ++ranLater; });
-    EXPECT_FALSE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
-    shell.navigation.Forward().push_back({1, 1, 0, u"/p/a.t"});
-    EXPECT_TRUE(shell.commands.Run(CommandId::ID_EDIT_GOFORWARD));
-    EXPECT_EQ(ranLater, 1);
+// The converter follows the installed catalogue: a converter made before a
+// load keeps the names it was made with.
+TEST(EditorsFeatureTest, KeywordConverterTranslatesTheInstalledCatalogue)
+{
+    shelltest::FakeShell shell;
+    EditorsFeature feature;
+    feature.Register(shell);
+    g_ApiCatalog.Install({});
+    const KeywordConverter before = feature.Converter();
+    ASSERT_TRUE(shell.steps.loadCatalog(std::filesystem::path(LUMIVARET_SAMPLE_API_JSON).u16string()));
+    EXPECT_EQ(feature.Converter().Convert(u"messagebox(strlen(x))", KeywordLanguage::ToChinese), u"消息框(文本长度(x))");
+    EXPECT_EQ(feature.Converter().Convert(u"消息框(1)", KeywordLanguage::ToEnglish), u"messagebox(1)");
+    EXPECT_EQ(before.Convert(u"messagebox(1)", KeywordLanguage::ToChinese), u"messagebox(1)");
 }

@@ -147,6 +147,34 @@ TEST_F(BuildFeatureTest, RequestsWhileBusyAreRefused)
     EXPECT_EQ(shell.statusTip, u"生成当前项目");
 }
 
+// The keyword conversion's compile: waited for, its rows posted as a
+// compile's, no build events, and the flag clear again afterwards.
+TEST_F(BuildFeatureTest, CompileAndWaitAnswersWhetherTheProjectCompiles)
+{
+    EXPECT_FALSE(build.CompileAndWait()); // no project
+    const ProjectState greeting = CopyExample("Greeting", kApplicationProject);
+    Open(greeting);
+    EXPECT_TRUE(build.CompileAndWait());
+    EXPECT_FALSE(shell.busy.load());
+    EXPECT_EQ(PostedRows(), (std::vector<std::u16string>{u"========== 编译开始: 项目名称: Greeting ==========",
+                                                         u">项目编译成功:Greeting"}));
+    EXPECT_TRUE(events.empty());
+
+    ProjectState broken = CopyExample("TextTools", kModuleProject);
+    Write(Folder() / "TextTools/TextTools/TextTools.t", "tllexport f(\n");
+    Open(broken);
+    EXPECT_FALSE(build.CompileAndWait());
+    EXPECT_FALSE(shell.busy.load());
+    ASSERT_FALSE(PostedMarkedRows().empty());
+    EXPECT_EQ(PostedMarkedRows().back().rfind(u">错误:", 0), 0u);
+
+    // Not while another build runs.
+    Open(greeting);
+    shell.busy = true;
+    EXPECT_FALSE(build.CompileAndWait());
+    EXPECT_TRUE(shell.busy.load());
+}
+
 TEST_F(BuildFeatureTest, CleanAndOpenFolderCommands)
 {
     ProjectState state = CopyExample("Greeting", kApplicationProject);

@@ -20,6 +20,7 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/OutputPane.h"
 #include "shell/ui/WxText.h"
 #include "support/text/Utf8Codec.h"
 #include "support/wx/XSuperTooltip.h"
@@ -46,7 +47,16 @@ namespace {
 
 class EditorTestApp final : public CLumivaretApp {
 public:
-    EditorTestApp() { AddFeature(std::make_unique<EditorsFeature>()); }
+    EditorTestApp()
+    {
+        auto editors = std::make_unique<EditorsFeature>();
+        m_editors = editors.get();
+        AddFeature(std::move(editors));
+    }
+    EditorsFeature& Editors() { return *m_editors; }
+
+private:
+    EditorsFeature* m_editors = nullptr;
 };
 
 } // namespace
@@ -515,7 +525,9 @@ TEST_F(ScriptEditorGuiTest, CtrlKeysRunTheEditorsCommands)
     PressCtrl(editor, 'Z');
     PressCtrl(editor, 'Y');
     EXPECT_EQ(editor.GetBytes(), "a\nb\n");
-    // With an empty history Ctrl+Left does nothing, not even a word left.
+    // With an empty history Ctrl+Left does nothing, not even a word left
+    // (the edits above were recorded: they are forgotten first).
+    wxGetApp().Shell().Navigation().Clear();
     editor.GotoPos(3);
     PressCtrl(editor, WXK_LEFT);
     EXPECT_EQ(editor.GetCurrentPos(), 3);
@@ -672,4 +684,191 @@ TEST_F(ScriptEditorGuiTest, TheViewsLayoutAndMargins)
 int main(int argc, char** argv)
 {
     return guitest::RunGuiTests(argc, argv);
+}
+
+// ---- whole-text operations and navigation ----
+
+TEST_F(ScriptEditorGuiTest, FormattingReindentsAndKeepsFoldsAndCaretLine)
+{
+    const auto path = m_files / "f.t";
+    WriteBytes(path, "function f()\nif (a)\nx = 1\nend\nend\nfunction g()\ny=2\nend\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.Colourise(0, -1);
+    editor.ToggleFold(5); // g's body is contracted
+    ASSERT_FALSE(editor.GetLineVisible(6));
+    editor.GotoPos(editor.PositionFromLine(2) + 3);
+
+    // Released in the editor, F2 formats.
+    wxKeyEvent released(wxEVT_KEY_UP);
+    released.m_keyCode = WXK_F2;
+    released.SetEventObject(&editor);
+    editor.GetEventHandler()->ProcessEvent(released);
+    RunEventsFor(50ms);
+    EXPECT_EQ(editor.GetBytes(), "function f()\n    if (a)\n        x = 1\n    end\nend\nfunction g()\n    y=2\nend\n");
+    EXPECT_EQ(editor.GetCurrentPos(), editor.PositionFromLine(2));
+    EXPECT_FALSE(editor.GetFoldExpanded(5));
+    EXPECT_FALSE(editor.GetLineVisible(6));
+    EXPECT_TRUE(editor.GetLineVisible(2));
+    // One step undoes it.
+    EXPECT_TRUE(Run(ID_EDIT_UNDO));
+    EXPECT_EQ(editor.GetBytes(), "function f()\nif (a)\nx = 1\nend\nend\nfunction g()\ny=2\nend\n");
+}
+
+TEST_F(ScriptEditorGuiTest, FormattingFollowsTheLayoutSettings)
+{
+    const auto path = m_files / "s.t";
+    WriteBytes(path, "if (a==b)\n\n  \nx=a+b // c=d\nend\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    SettingsValues& settings = wxGetApp().Shell().Globals().Settings;
+    settings.tabWidth = 2;
+    settings.deleteBlankLines = true;
+    settings.autoLayout = true;
+    EXPECT_TRUE(Run(ID_KX_TYPESETTING));
+    EXPECT_EQ(view->Editor()->GetBytes(), "if(a == b)\n  x = a + b // c=d\nend");
+}
+
+TEST_F(ScriptEditorGuiTest, FormattingRefusesLongLinesAndOtherFiles)
+{
+    const auto path = m_files / "long.t";
+    const std::string text = "if (a)\n" + std::string(1023, 'x') + "\nend\n";
+    WriteBytes(path, text);
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Run(ID_KX_TYPESETTING));
+    EXPECT_EQ(view->Editor()->GetBytes(), text);
+    CKXListCtrl* rows = m_frame->OutputPane()->OutputList();
+    ASSERT_GE(rows->RowCount(), 1u);
+    EXPECT_EQ(support::ToUtf8(rows->RowText(rows->RowCount() - 1)),
+              ">错误:" + path.string() + " 行号:2 错误信息:单行的代码长度超过Lumivaret限制的代码长度(1024).");
+
+    const auto upper = m_files / "upper.T";
+    WriteBytes(upper, "if (a)\nx\nend\n");
+    CLumivaretView* other = Open(upper);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(Run(ID_KX_TYPESETTING));
+    EXPECT_EQ(other->Editor()->GetBytes(), "if (a)\nx\nend\n");
+}
+
+TEST_F(ScriptEditorGuiTest, ConversionNeedsACompilingProject)
+{
+    const auto path = m_files / "c.t";
+    WriteBytes(path, "if (a == true) // if\nx = array(1)\nend\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    EditorsFeature& editors = wxGetApp().Editors();
+    bool compiles = false;
+    editors.SetProjectCompile([&compiles] { return compiles; });
+    EXPECT_TRUE(Run(ID_BTN_ENTOCH));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "项目存在语法错误，请先将错误修复再转换!");
+    EXPECT_EQ(view->Editor()->GetBytes(), "if (a == true) // if\nx = array(1)\nend\n");
+
+    compiles = true;
+    view->Editor()->GotoPos(view->Editor()->PositionFromLine(1) + 2);
+    EXPECT_TRUE(Run(ID_BTN_ENTOCH));
+    EXPECT_EQ(view->Editor()->GetBytes(), "如果 (a == 真) // if\r\n    x = 数组(1)\r\n结束\r\n");
+    EXPECT_EQ(view->Editor()->GetCurrentPos(), view->Editor()->PositionFromLine(1));
+    EXPECT_TRUE(Run(ID_BTN_CHTOEN));
+    EXPECT_EQ(view->Editor()->GetBytes(), "if (a == true) // if\r\n    x = array(1)\r\nend\r\n");
+    editors.SetProjectCompile({});
+}
+
+TEST_F(ScriptEditorGuiTest, GoToDefinitionAndBackAgain)
+{
+    const auto caller = m_files / "a.t";
+    const auto callee = m_files / "b.t";
+    WriteBytes(caller, "function main()\n    x = helper(1)\nend\n");
+    WriteBytes(callee, "var n = 0\n\nfunction helper(v)\n    return v\nend\n");
+    EditorsFeature& editors = wxGetApp().Editors();
+    ASSERT_EQ(editors.Symbols().ParseFileSymbols(U16(callee), u"|n:1|####|helper(v):3|"),
+              FileSymbolTable::ParseOutcome::Stored);
+    CLumivaretView* view = Open(caller);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    // Between the name and its parenthesis: the word taken is "helper(".
+    editor.GotoPos(editor.PositionFromLine(1) + 14);
+
+    EXPECT_TRUE(Run(ID_GOTO_DEFINITION));
+    RunEventsFor(100ms);
+    CLumivaretView* target = ActiveScriptView();
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target, view);
+    EXPECT_EQ(target->DocumentPath(), U16(callee));
+    EXPECT_EQ(target->Editor()->GetSelectedText().utf8_string(), "helper");
+    EXPECT_EQ(target->Editor()->GetCurrentLine(), 2);
+
+    ASSERT_TRUE(m_frame->IsCommandEnabled(ID_EDIT_GOBACK));
+    EXPECT_TRUE(Run(ID_EDIT_GOBACK));
+    RunEventsFor(100ms);
+    ASSERT_EQ(ActiveScriptView(), view);
+    EXPECT_EQ(editor.LineFromPosition(editor.GetCurrentPos()), 1);
+    EXPECT_EQ(editor.GetCurrentPos() - editor.PositionFromLine(1), 15);
+
+    // An unknown name leaves everything as it was.
+    editor.GotoPos(editor.PositionFromLine(1) + 5);
+    const std::size_t entries = wxGetApp().Shell().Navigation().Back().size();
+    EXPECT_TRUE(Run(ID_GOTO_DEFINITION));
+    EXPECT_EQ(ActiveScriptView(), view);
+    EXPECT_EQ(wxGetApp().Shell().Navigation().Back().size(), entries);
+}
+
+TEST_F(ScriptEditorGuiTest, TypingIsRecordedAndClosingAFileForgetsIt)
+{
+    const auto path = m_files / "n.t";
+    WriteBytes(path, "a\nb\nc\nd\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    NavigationHistory& history = wxGetApp().Shell().Navigation();
+    history.Clear();
+    editor.GotoPos(editor.PositionFromLine(1) + 1);
+    editor.AddText("xyz");
+    editor.GotoPos(editor.PositionFromLine(3) + 1);
+    editor.AddText("q");
+    ASSERT_EQ(history.Back().size(), 2u);
+    EXPECT_EQ(history.Back()[0].line, 1);
+    EXPECT_EQ(history.Back()[1].line, 3);
+    EXPECT_EQ(history.Back()[0].path, U16(path));
+
+    // Ctrl+Left in the editor steps back to line 1.
+    EXPECT_TRUE(Run(ID_EDIT_GOBACK));
+    EXPECT_EQ(editor.LineFromPosition(editor.GetCurrentPos()), 1);
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_EDIT_GOFORWARD));
+
+    view->GetDocument()->Modify(false);
+    ASSERT_TRUE(view->GetDocument()->Close());
+    view->GetDocument()->DeleteAllViews();
+    RunEventsFor(100ms);
+    EXPECT_TRUE(history.Back().empty());
+    EXPECT_TRUE(history.Forward().empty());
+}
+
+TEST_F(ScriptEditorGuiTest, FindAllReferencesListsTheSavedSources)
+{
+    const auto project = m_files / "proj";
+    std::filesystem::create_directories(project / "sub");
+    WriteBytes(project / "a.t", "x = helper(1)\nhelper(2)\n");
+    WriteBytes(project / "b.xml", "<helper/>\n");
+    WriteBytes(project / "sub" / "c.t", "helper\n");
+    EditorsFeature& editors = wxGetApp().Editors();
+    editors.SetProjectFolders([project] { return EditorProjectFolders{U16(project)}; });
+    CLumivaretView* view = Open(project / "a.t");
+    ASSERT_NE(view, nullptr);
+    view->Editor()->GotoPos(10); // right after "helper"
+
+    EXPECT_TRUE(Run(ID_FIND_ALL_REFERENCES));
+    wxGetApp().Shell().JoinWorkers();
+    CKXListCtrl* rows = m_frame->OutputPane()->FindList();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (rows->RowCount() < 3 && std::chrono::steady_clock::now() < deadline)
+        RunEventsFor(20ms);
+    ASSERT_EQ(rows->RowCount(), 3u);
+    const std::string a = (project / "a.t").string();
+    EXPECT_EQ(support::ToUtf8(rows->RowText(0)), "行号:( 1 ) -- helper -- " + a);
+    EXPECT_EQ(support::ToUtf8(rows->RowText(1)), "行号:( 2 ) -- helper -- " + a);
+    EXPECT_EQ(support::ToUtf8(rows->RowText(2)), "行号:( 1 ) -- helper -- " + (project / "b.xml").string());
+    editors.SetProjectFolders({});
 }
