@@ -304,3 +304,66 @@ TEST(ServicesFeatureTest, RegistersItsCommandsTasksAndAlerts)
     shell.commands.Run(CommandId::ID_BTN_INSTALLLMV);
     EXPECT_EQ(shown->accountDialogs, 1);
 }
+
+TEST(ServicesFeatureTest, BackgroundWorkEndsSoonAfterTheStopFlag)
+{
+    // A peer that starts every reply and never finishes it.
+    LoopbackPeer peer([](const PeerRequest& request) {
+        if (request.target.starts_with("/index.php"))
+            return PeerReply::Text("Lumivaret新闻<br/>9<br/>t<br/>x<br/>http://n.example/9<br/>Lumivaret新闻结束");
+        PeerReply reply = PeerReply::Text("null");
+        reply.mode = PeerReply::Mode::Stall;
+        return reply;
+    });
+    FakeShell shell;
+    ServiceAddresses addresses;
+    addresses.webHost = peer.Base();
+    addresses.clientEndpoint = peer.Base();
+    ServicesFeature feature(nullptr, nullptr, std::make_unique<ScriptedWindows>(), addresses);
+    feature.Register(shell);
+
+    struct Case {
+        const char* name;
+        std::function<void()> task;
+    };
+    const Case cases[] = {
+        {"catalogue update stalled in its query", shell.backgroundTasks.catalogUpdate},
+        {"version check stalled", shell.backgroundTasks.versionCheck},
+        // The news item arrives; the two minutes' pause after it ends on the flag.
+        {"pause after a news item", shell.backgroundTasks.newsPoll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.stopRequested = false;
+        std::atomic<bool> ended{false};
+        std::thread worker([&] {
+            c.task();
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended.load());
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        shell.stopRequested = true;
+        worker.join();
+        // Well before the stall limit (60 s) or the pause (120 s) would end it.
+        EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::seconds(30));
+    }
+    EXPECT_EQ(shell.alerts.size(), 1u);
+}
+
+TEST(ServicesFeatureTest, UpdateCommandSaysWhenTheCatalogueIsCurrent)
+{
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text("null"); });
+    FakeShell shell;
+    CommandRow row;
+    row.id = CommandId::ID_BTN_UPDATALIB;
+    shell.commands.Add(row);
+    ServiceAddresses addresses;
+    addresses.webHost = peer.Base();
+    ServicesFeature feature(nullptr, nullptr, std::make_unique<ScriptedWindows>(), addresses);
+    feature.Register(shell);
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_BTN_UPDATALIB));
+    feature.JoinWorkers();
+    EXPECT_EQ(shell.messages, (std::vector<std::u16string>{u"本地已经是最新版本Lumivaret库了，不需要更新!"}));
+    EXPECT_EQ(peer.RequestCount(), 1u);
+}
