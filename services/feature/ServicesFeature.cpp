@@ -53,16 +53,22 @@ bool ServicesFeature::runOnUiAndWait(std::function<void()> work)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    m_shell->Bridge().PostToUi([work = std::move(work), done] {
-        work();
+    const std::atomic<bool>& stop = m_shell->StopRequested();
+    // Work that arrives after the stop (the frame and its panes going) is
+    // dropped.
+    auto ran = std::make_shared<bool>(false);
+    m_shell->Bridge().PostToUi([work = std::move(work), done, ran, &stop] {
+        if (!stop.load()) {
+            work();
+            *ran = true;
+        }
         done->set_value();
     });
-    const std::atomic<bool>& stop = m_shell->StopRequested();
     while (finished.wait_for(kUiWaitPoll) != std::future_status::ready) {
         if (stop.load())
             return false;
     }
-    return true;
+    return *ran;
 }
 
 void ServicesFeature::Register(IShell& shell)
@@ -148,7 +154,8 @@ bool ServicesFeature::OnBuildAndUpload()
         // The dialogs run on the UI thread; the busy flag stays set until
         // the flow ends there.
         s->Bridge().PostToUi([this, s, project] {
-            m_upload->Run(project);
+            if (!s->StopRequested().load())
+                m_upload->Run(project);
             s->Busy().store(false);
         });
         return true;
