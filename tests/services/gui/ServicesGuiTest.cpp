@@ -75,8 +75,6 @@ DesktopAlertRecord Record(std::u16string link)
 
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(ServicesGuiApp);
-
 TEST(DesktopAlertGuiTest, AppearsBottomRightAndClosesOnAClick)
 {
     WxServiceWindows windows([] { return nullptr; }, [] { return u"日志"; });
@@ -282,5 +280,6 @@ TEST(UploadDialogsGuiTest, CancelClosesTheConfirmationAtOnceDuringAStalledUpload
 
 int main(int argc, char** argv)
 {
+    wxApp::SetInstance(new ServicesGuiApp());
     return guitest::RunGuiTests(argc, argv);
 }
