@@ -60,7 +60,7 @@ void CloseAllAlerts()
 {
     for (CKXDesktopAlertWnd* alert : std::vector<CKXDesktopAlertWnd*>(CKXDesktopAlertWnd::OpenAlerts()))
         alert->Close(true);
-    guitest::RunEventsFor(std::chrono::milliseconds(100));
+    guitest::RunEventsUntil([] { return CKXDesktopAlertWnd::OpenAlerts().empty(); });
 }
 
 DesktopAlertRecord Record(std::u16string link)
@@ -96,8 +96,7 @@ TEST(DesktopAlertGuiTest, AppearsBottomRightAndClosesOnAClick)
 
     // An empty link opens nothing; the alert closes.
     ClickText(alert);
-    guitest::RunEventsFor(std::chrono::milliseconds(300));
-    EXPECT_TRUE(CKXDesktopAlertWnd::OpenAlerts().empty());
+    EXPECT_TRUE(guitest::RunEventsUntil([] { return CKXDesktopAlertWnd::OpenAlerts().empty(); }));
 }
 
 TEST(DesktopAlertGuiTest, CatalogueLinkShowsTheUpdateLogThenCloses)
@@ -107,9 +106,8 @@ TEST(DesktopAlertGuiTest, CatalogueLinkShowsTheUpdateLogThenCloses)
     alert->Show();
     guitest::RunEventsFor(std::chrono::milliseconds(200));
     ClickText(alert);
-    guitest::RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(guitest::RunEventsUntil([] { return CKXDesktopAlertWnd::OpenAlerts().empty(); }));
     EXPECT_EQ(logsShown, 1);
-    EXPECT_TRUE(CKXDesktopAlertWnd::OpenAlerts().empty());
 }
 
 TEST(DesktopAlertGuiTest, LaterAlertsStackAboveEarlierOnes)
@@ -280,6 +278,5 @@ TEST(UploadDialogsGuiTest, CancelClosesTheConfirmationAtOnceDuringAStalledUpload
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new ServicesGuiApp());
-    return guitest::RunGuiTests(argc, argv);
+    return guitest::RunGuiTests(argc, argv, new ServicesGuiApp());
 }
