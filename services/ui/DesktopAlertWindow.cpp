@@ -88,10 +88,22 @@ CKXDesktopAlertWnd::CKXDesktopAlertWnd(wxWindow* owner, const DesktopAlertRecord
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         m_closing = true;
         m_autoClose.Stop();
+        m_fade.Stop();
         Destroy();
     });
     m_autoClose.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(true); });
     m_autoClose.StartOnce(kAlertAutoCloseMilliseconds);
+
+    // Fade in over about a second in steps of 100 ms.
+    if (CanSetTransparent() && SetTransparent(0)) {
+        m_fade.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            m_alpha = std::min(255, m_alpha + 26);
+            SetTransparent(static_cast<wxByte>(m_alpha));
+            if (m_alpha == 255)
+                m_fade.Stop();
+        });
+        m_fade.Start(100);
+    }
 
     placeInCorner();
     g_openAlerts.push_back(this);

@@ -6,8 +6,9 @@
 // an icon, the title in bold and the text drawn as a link. A click on the
 // text does what DecideAlertLinkAction says (browser, update log or
 // nothing) and closes the alert; the close button closes it; it closes
-// itself after an hour. Enter and Escape leave it as it is. The window
-// deletes itself when it closes.
+// itself after an hour. It fades in where the desktop can draw
+// see-through windows, and ends fully opaque. Enter and Escape leave it as
+// it is. The window deletes itself when it closes.
 
 #include "shell/api/WindowMessages.h"
 
@@ -39,6 +40,9 @@ private:
 
     std::u16string m_link;
     std::function<void()> m_showUpdateLog;
+    // Fades in (where the desktop can draw see-through windows).
+    wxTimer m_fade;
+    int m_alpha = 0;
     wxStaticText* m_title = nullptr;
     wxStaticText* m_text = nullptr;
     wxTimer m_autoClose;
