@@ -327,10 +327,10 @@ TEST(ServicesFeatureTest, BackgroundWorkEndsSoonAfterTheStopFlag)
         std::function<void()> task;
     };
     const Case cases[] = {
-        {"catalogue update stalled in its query", shell.backgroundTasks.catalogUpdate},
-        {"version check stalled", shell.backgroundTasks.versionCheck},
+        {"catalogue update stalled in its query", shell.background.catalogUpdate},
+        {"version check stalled", shell.background.versionCheck},
         // The news item arrives; the two minutes' pause after it ends on the flag.
-        {"pause after a news item", shell.backgroundTasks.newsPoll},
+        {"pause after a news item", shell.background.newsPoll},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -340,7 +340,7 @@ class CountingWork final : public IFeature {
 public:
     void Register(IShell& shell) override
     {
-        shell.BackgroundWork().catalogUpdate = [this] { ++catalogRuns; };
+        shell.Background().catalogUpdate = [this] { ++catalogRuns; };
         shell.SetAlertPresenter([this](const DesktopAlertRecord& record) { presented.push_back(record.id); });
     }
     std::atomic<int> catalogRuns{0};
