@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -63,6 +64,10 @@ public:
 
     explicit LoopbackPeer(Script script) : m_script(std::move(script))
     {
+        // A proxy configured on the machine must not stand between the
+        // client and its peer.
+        ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+        ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (m_listener < 0)
             throw std::runtime_error("no socket");
