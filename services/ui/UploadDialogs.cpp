@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/font.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -194,6 +195,12 @@ CMyConfirmLmvNameDlg::CMyConfirmLmvNameDlg(wxWindow* parent, UploadFlow& flow)
     m_text = new wxStaticText(this, kConfirmTextId, ServiceWx(UploadConfirmation::ConfirmationText(flow.TargetAppName())),
                               wxDefaultPosition, wxSize(380, 110));
     m_text->SetBackgroundColour(*wxWHITE);
+    // The dialog's font, "宋体" 13 pixels high; the desktop substitutes an
+    // installed CJK face when it has no such font.
+    wxFont font(wxFontInfo().FaceName(ServiceWx(u"宋体")));
+    font.SetPixelSize(wxSize(0, 13));
+    font.SetWeight(wxFONTWEIGHT_NORMAL);
+    m_text->SetFont(font);
     m_progress = new CXProgressCtrl(this, kProgressId);
     m_progress->SetRange(0, 100);
     m_progress->SetPos(0);
