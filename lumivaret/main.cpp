@@ -12,6 +12,10 @@
 #include "projects/feature/ProjectsFeature.h"
 #include "projects/ui/WxBackupWindows.h"
 #include "projects/ui/WxProjectWindows.h"
+#include "services/feature/ServicesFeature.h"
+#include "services/ui/WxServiceWindows.h"
+
+#include "editors/catalog/ApiCatalog.h"
 
 #include "packer/archive/ArchiveCommand.h"
 #include "support/text/Utf8Codec.h"
@@ -64,11 +68,16 @@ public:
             *projects, std::make_unique<WxBackupWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
         // The keyword conversion converts only a project that compiles.
         editors->SetProjectCompile([buildFeature = build.get()] { return buildFeature->CompileAndWait(); });
+        auto services = std::make_unique<ServicesFeature>(
+            projects.get(), build.get(),
+            std::make_unique<WxServiceWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; },
+                                               [] { return g_ApiCatalog.updateLog(); }));
         AddFeature(std::move(editors));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
         AddFeature(std::move(backups));
         AddFeature(std::make_unique<DebugFeature>());
+        AddFeature(std::move(services));
     }
 
 private:

@@ -20,6 +20,7 @@ packages=(
   libwxgtk-webview3.2-dev
   libjsoncpp-dev
   libsecret-1-dev
+  libcurl4-openssl-dev
   xvfb
   xauth
   fonts-wqy-microhei

@@ -74,6 +74,12 @@ bool BuildFeature::StartBuild()
     return Start(Job::Build, u"生成", u"生成当前项目");
 }
 
+bool BuildFeature::StartBuildAndUpload(AfterPackage afterPackage)
+{
+    m_afterPackage = std::move(afterPackage);
+    return Start(Job::BuildAndUpload, u"生成", u"生成当前项目");
+}
+
 bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string_view statusTip)
 {
     if (!m_shell)
@@ -124,17 +130,24 @@ void BuildFeature::RunJob(Job job, const ProjectState& project)
     BridgeBuildOutput output(shell.Bridge());
     ProjectBuilder builder(project, output, m_jobTools);
     bool success = false;
+    bool busyHandedOver = false;
     try {
         success = shell.RunCompileGuarded([&builder] { return builder.DoCompile(); });
         if (job == Job::Compile)
             builder.EmptyStagingFolder();
-        else if (success)
-            success = project.ProjectType == kModuleProject ? builder.BuildTll() : builder.PackageApp();
+        else if (success && project.ProjectType == kModuleProject)
+            success = builder.BuildTll();
+        else if (success) {
+            success = builder.PackageApp();
+            if (success && job == Job::BuildAndUpload && m_afterPackage)
+                busyHandedOver = m_afterPackage(project);
+        }
     } catch (const std::exception& e) {
         output.AddRow(u">错误:" + support::FromUtf8(e.what()), true);
         success = false;
     }
-    shell.Busy().store(false);
+    if (!busyHandedOver)
+        shell.Busy().store(false);
     shell.Bridge().PostToUi(
         [shellPtr = &shell, success] { shellPtr->Events().Publish({ShellEventKind::BuildEnded, {}, success}); });
 }

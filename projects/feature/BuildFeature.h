@@ -38,6 +38,13 @@ public:
     // The command handlers (UI thread); false when refused.
     bool OnCompile();
     bool StartBuild();
+    // After a successful package build of an application project, the
+    // worker runs the step; when it returns true the step has taken over
+    // the busy flag and clears it itself once its work ends.
+    using AfterPackage = std::function<bool(const ProjectState& project)>;
+    // "上传安装包": the build (a module project only builds its module),
+    // then the step.
+    bool StartBuildAndUpload(AfterPackage afterPackage);
     // Cleans on the UI thread; refused (false) while a build runs. The
     // project tree's clean command uses it too.
     bool OnClean();
@@ -54,7 +61,7 @@ public:
     void JoinWorker();
 
 private:
-    enum class Job { Compile, Build };
+    enum class Job { Compile, Build, BuildAndUpload };
     bool Start(Job job, std::u16string_view statusText, std::u16string_view statusTip);
     void RunJob(Job job, const ProjectState& project);
     static void* ThreadEntry(void* self);
@@ -70,4 +77,5 @@ private:
     bool m_workerRunning = false;
     Job m_job = Job::Compile;
     ProjectState m_jobProject;
+    AfterPackage m_afterPackage;
 };

@@ -105,6 +105,9 @@ public:
     // The script editor's services (nullptr: none).
     virtual void SetScriptViews(IScriptViews* views) = 0;
     virtual IScriptViews* ScriptViews() = 0;
+    // Shows a desktop alert (WM_DESKTOP_ALERT); until one is set, alerts
+    // only store their id.
+    virtual void SetAlertPresenter(std::function<void(const DesktopAlertRecord&)> presenter) = 0;
 
     // ---- services ----
     // The open project; an empty provider (no project, none loadable)
@@ -112,6 +115,19 @@ public:
     virtual IProjectProvider& Project() = 0;
     // Set while a compile, build or upload runs.
     virtual std::atomic<bool>& Busy() = 0;
+    // Any thread: set once the application shuts down; background work
+    // that waits or transfers ends soon after.
+    virtual const std::atomic<bool>& StopRequested() = 0;
+    // Any thread: a value of "MainSettings.ini" (empty when missing), and
+    // writing one (false when it could not be written).
+    virtual std::u16string ReadSetting(std::u16string_view section, std::u16string_view key) = 0;
+    virtual bool WriteSetting(std::u16string_view section, std::u16string_view key, std::u16string_view value) = 0;
+    // Stores the cloud account (the name in the config store, the password
+    // in the keyring or for this session) and makes it Globals()' account.
+    virtual bool SaveLogin(std::u16string_view name, std::u16string_view password) = 0;
+    // WM_DESKTOP_ALERT: shows the alert through the presenter and stores
+    // its id as [News] ID. A worker posts it through Bridge().PostToUi.
+    virtual void ShowDesktopAlert(const DesktopAlertRecord& record) = 0;
     // Any thread: status text and progress bar, as WM_SET_STATUS.
     virtual void PostStatus(StatusRequest request) = 0;
     // A line of the output pane.

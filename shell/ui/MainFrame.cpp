@@ -427,6 +427,8 @@ void CMainFrame::OnDesktopAlert(DesktopAlertEvent& event)
     m_lastAlert = event.Record();
     if (m_alertPresenter)
         m_alertPresenter(m_lastAlert);
+    else if (m_shell.AlertPresenter())
+        m_shell.AlertPresenter()(m_lastAlert);
     WriteMainSetting(SettingsKey::kNews, SettingsKey::kId, formatDecimal("%lld", m_lastAlert.id));
 }
 

@@ -1,6 +1,10 @@
 #include "shell/ui/ShellHost.h"
 
 #include "shell/core/AppState.h"
+#include "shell/core/BackgroundThreads.h"
+#include "shell/core/MainSettings.h"
+#include "shell/core/SavedAccount.h"
+#include "shell/ui/FrameEvents.h"
 #include "shell/core/EntryFunctionJump.h"
 #include "shell/core/FrameTitle.h"
 #include "shell/core/OutputRows.h"
@@ -466,4 +470,34 @@ std::u16string ShellHost::GetVariableTipText(std::string_view utf8Name)
 {
     IFrameSide* frame = Frame();
     return frame ? frame->GetVariableTipText(utf8Name) : std::u16string();
+}
+
+const std::atomic<bool>& ShellHost::StopRequested()
+{
+    return g_bStopThreads;
+}
+
+std::u16string ShellHost::ReadSetting(std::u16string_view section, std::u16string_view key)
+{
+    return ReadMainSetting(section, key);
+}
+
+bool ShellHost::WriteSetting(std::u16string_view section, std::u16string_view key, std::u16string_view value)
+{
+    return WriteMainSetting(section, key, value);
+}
+
+bool ShellHost::SaveLogin(std::u16string_view name, std::u16string_view password)
+{
+    g_App.strAccountName.assign(name);
+    g_App.strAccountPassword.assign(password);
+    return SavedAccount::SaveLogin(name, password);
+}
+
+void ShellHost::ShowDesktopAlert(const DesktopAlertRecord& record)
+{
+    if (IFrameSide* frame = Frame()) {
+        if (wxWindow* window = frame->FrameWindow())
+            PostDesktopAlert(window, record);
+    }
 }

@@ -78,9 +78,18 @@ public:
     void SetProjectProvider(IProjectProvider* provider) override;
     void SetScriptViews(IScriptViews* views) override { m_scriptViews = views; }
     IScriptViews* ScriptViews() override { return m_scriptViews; }
+    void SetAlertPresenter(std::function<void(const DesktopAlertRecord&)> presenter) override
+    {
+        m_alertPresenter = std::move(presenter);
+    }
 
     IProjectProvider& Project() override;
     std::atomic<bool>& Busy() override { return m_busy; }
+    const std::atomic<bool>& StopRequested() override;
+    std::u16string ReadSetting(std::u16string_view section, std::u16string_view key) override;
+    bool WriteSetting(std::u16string_view section, std::u16string_view key, std::u16string_view value) override;
+    bool SaveLogin(std::u16string_view name, std::u16string_view password) override;
+    void ShowDesktopAlert(const DesktopAlertRecord& record) override;
     void PostStatus(StatusRequest request) override;
     void AddOutputRow(std::u16string_view text) override;
     void ClearOutput() override;
@@ -129,6 +138,7 @@ public:
     std::u16string GetVariableTipText(std::string_view utf8Name) override;
 
     // What the application and the frame read back.
+    const std::function<void(const DesktopAlertRecord&)>& AlertPresenter() const { return m_alertPresenter; }
     bool HasProjectProvider() const { return m_project != nullptr; }
     IScriptViews* ScriptViews() const { return m_scriptViews; }
     const PaneContentFactory* PaneContent(int paneId) const;
@@ -169,6 +179,7 @@ private:
     IProjectProvider* m_project = nullptr;
     AppServices m_appServices;
     IScriptViews* m_scriptViews = nullptr;
+    std::function<void(const DesktopAlertRecord&)> m_alertPresenter;
     IDocumentSide* m_documents = nullptr;
     std::atomic<bool> m_busy{false};
     std::shared_ptr<FrameSlot> m_slot;

@@ -9,6 +9,9 @@
 
 #include "shell/FakeShell.h"
 #include "shell/api/CommandIds.h"
+#include "support/text/Utf8Codec.h"
+
+#include <map>
 
 using namespace buildtest;
 namespace fs = std::filesystem;
@@ -130,6 +133,48 @@ TEST_F(BuildFeatureTest, FailedBuildEndsWithAFailureEventAndClearsBusy)
     EXPECT_EQ(PostedMarkedRows().front().rfind(u">错误:", 0), 0u);
     EXPECT_EQ(PostedRows().back(), PostedMarkedRows().front());
     EXPECT_FALSE(fs::exists(Folder() / "TextTools/生成/TextTools.tll"));
+}
+
+TEST_F(BuildFeatureTest, BuildAndUploadHandsTheBusyFlagToTheStepAfterThePackage)
+{
+    struct Case {
+        std::string example;
+        bool stepTakesOver;
+        int stepRuns;
+        bool busyAfter;
+    };
+    const Case cases[] = {
+        {"Greeting", true, 1, true},
+        {"Greeting", false, 1, false},
+        // A module project builds its module and uploads nothing.
+        {"TextTools", true, 0, false},
+    };
+    const std::map<std::string, ProjectState> examples{
+        {"Greeting", CopyExample("Greeting", kApplicationProject)},
+        {"TextTools", CopyExample("TextTools", kModuleProject)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.example + std::string(c.stepTakesOver ? " taken over" : " not taken over"));
+        shell.busy = false;
+        Open(examples.at(c.example));
+        int stepRuns = 0;
+        std::u16string packagedProject;
+        ASSERT_TRUE(build.StartBuildAndUpload([&](const ProjectState& project) {
+            ++stepRuns;
+            packagedProject = project.ProjectName;
+            // The package exists when the step runs.
+            EXPECT_TRUE(fs::exists(fs::path(support::ToUtf8(project.OutputDir)) / (c.example + ".lmv")));
+            return c.stepTakesOver;
+        }));
+        Finish();
+        EXPECT_EQ(stepRuns, c.stepRuns);
+        EXPECT_EQ(shell.busy.load(), c.busyAfter);
+        if (c.stepRuns) {
+            EXPECT_EQ(packagedProject, U16(fs::path(c.example)));
+        }
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().kind, ShellEventKind::BuildEnded);
+        EXPECT_TRUE(events.back().success);
+    }
 }
 
 TEST_F(BuildFeatureTest, RequestsWhileBusyAreRefused)

@@ -10,6 +10,7 @@
 #include "shell/api/IShell.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,45 @@ public:
     void SetProjectProvider(IProjectProvider* provider) override { projectProvider = provider; }
     void SetScriptViews(IScriptViews* views) override { scriptViews = views; }
     IScriptViews* ScriptViews() override { return scriptViews; }
+    void SetAlertPresenter(std::function<void(const DesktopAlertRecord&)> presenter) override
+    {
+        alertPresenter = std::move(presenter);
+    }
 
     IProjectProvider& Project() override { return projectProvider ? *projectProvider : *this; }
     std::atomic<bool>& Busy() override { return busy; }
+    const std::atomic<bool>& StopRequested() override { return stopRequested; }
+    std::u16string ReadSetting(std::u16string_view section, std::u16string_view key) override
+    {
+        const std::lock_guard lock(settingsMutex);
+        const auto found = settings.find({std::u16string(section), std::u16string(key)});
+        return found == settings.end() ? std::u16string() : found->second;
+    }
+    bool WriteSetting(std::u16string_view section, std::u16string_view key, std::u16string_view value) override
+    {
+        const std::lock_guard lock(settingsMutex);
+        settings[{std::u16string(section), std::u16string(key)}] = std::u16string(value);
+        return true;
+    }
+    bool SaveLogin(std::u16string_view name, std::u16string_view password) override
+    {
+        globals.strAccountName.assign(name);
+        globals.strAccountPassword.assign(password);
+        ++loginsSaved;
+        return true;
+    }
+    void ShowDesktopAlert(const DesktopAlertRecord& record) override
+    {
+        alerts.push_back(record);
+        if (alertPresenter)
+            alertPresenter(record);
+        WriteSetting(u"News", u"ID", toDecimal(record.id));
+    }
+    static std::u16string toDecimal(int32_t value)
+    {
+        const std::string text = std::to_string(value);
+        return std::u16string(text.begin(), text.end());
+    }
     void PostStatus(StatusRequest request) override { statusRequests.push_back(std::move(request)); }
     void AddOutputRow(std::u16string_view text) override { outputRows.emplace_back(text); }
     void ClearOutput() override { outputRows.clear(); }
@@ -169,6 +206,12 @@ public:
     }
 
     FakeBridge bridge;
+    std::function<void(const DesktopAlertRecord&)> alertPresenter;
+    std::atomic<bool> stopRequested{false};
+    std::mutex settingsMutex;
+    std::map<std::pair<std::u16string, std::u16string>, std::u16string> settings;
+    int loginsSaved = 0;
+    std::vector<DesktopAlertRecord> alerts;
     IScriptViews* scriptViews = nullptr;
     NavigationHistory navigation;
     int openDialogs = 0;

@@ -334,6 +334,39 @@ TEST_F(IdeGuiTest, APostedSetStatusShowsItsTextAndDrivesTheProgressBar)
     EXPECT_EQ(Utf8(FromWx(statusBar->ElementText(ID_STATUS_TEXT))), "正在编译项目...");
 }
 
+// A feature that only counts the runs of its background work and the
+// alerts it is given.
+class CountingWork final : public IFeature {
+public:
+    void Register(IShell& shell) override
+    {
+        shell.Background().catalogUpdate = [this] { ++catalogRuns; };
+        shell.SetAlertPresenter([this](const DesktopAlertRecord& record) { presented.push_back(record.id); });
+    }
+    std::atomic<int> catalogRuns{0};
+    std::vector<int> presented;
+};
+
+TEST_F(IdeGuiTest, TheFrameRunsTheFeaturesBackgroundWorkAndPresentsTheirAlerts)
+{
+    auto work = std::make_unique<CountingWork>();
+    CountingWork* counting = work.get();
+    wxGetApp().AddFeature(std::move(work));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(RunEventsUntil([&] { return counting->catalogRuns.load() >= 1; }));
+    IShell& shell = wxGetApp().Shell();
+    EXPECT_FALSE(shell.StopRequested().load());
+    shell.ShowDesktopAlert(DesktopAlertRecord{42, u"标题", u"正文", u""});
+    EXPECT_TRUE(RunEventsUntil([&] { return !counting->presented.empty(); }));
+    EXPECT_EQ(counting->presented, std::vector<int>{42});
+    EXPECT_EQ(Utf8(ReadMainSetting(u"News", u"ID")), "42");
+    EXPECT_TRUE(shell.WriteSetting(u"upload", u"appID", u"7"));
+    EXPECT_EQ(Utf8(shell.ReadSetting(u"upload", u"appID")), "7");
+    ShutDown();
+    EXPECT_TRUE(shell.StopRequested().load());
+}
+
 TEST_F(IdeGuiTest, OpenProjectAndDesktopAlertMessagesCarryTheirPayloads)
 {
     CMainFrame* frame = Start();

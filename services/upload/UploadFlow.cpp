@@ -1,0 +1,104 @@
+#include "services/upload/UploadFlow.h"
+
+#include "services/web/HttpClient.h"
+
+#include "support/text/CodePageConverter.h"
+#include "support/text/PathHelpers.h"
+#include "support/text/UrlEncode.h"
+#include "support/text/Utf8Codec.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string PasswordBytes(std::u16string_view password)
+{
+    std::string bytes;
+    const support::CodePageConverter ansi(support::kAnsiCodePage);
+    if (!ansi.Encode(password, bytes))
+        bytes = support::ToUtf8(password);
+    return bytes;
+}
+
+UploadFlow::UploadFlow(IShell& shell, IUploadWindows& windows, ServiceAddresses addresses)
+    : m_shell(shell), m_windows(windows), m_addresses(std::move(addresses))
+{
+}
+
+std::string UploadFlow::PackagePath(const ProjectState& project) const
+{
+    return ToFileSystemPath(JoinPath(project.OutputDir, project.ProjectName + u".lmv")).string();
+}
+
+std::string UploadFlow::FetchAppList(const std::function<bool()>& cancelled) const
+{
+    const AppGlobals& globals = m_shell.Globals();
+    HttpRequest request;
+    request.url = m_addresses.AppList(support::ToUtf8(globals.strAccountName), PasswordBytes(globals.strAccountPassword));
+    request.bodyCap = kAppListReplyCap;
+    // The address carries the password: it goes nowhere else.
+    request.followRedirects = false;
+    request.cancelled = cancelled;
+    const HttpResponse response = HttpClient::Perform(request);
+    return response.Success2xx() ? response.body : std::string();
+}
+
+UploadRequest UploadFlow::MakeRequest() const
+{
+    const AppGlobals& globals = m_shell.Globals();
+    UploadRequest request;
+    request.url = m_addresses.Upload();
+    request.packagePath = PackagePath(m_project);
+    request.encodedUserName = UrlEncode(support::ToUtf8(globals.strAccountName));
+    request.password = PasswordBytes(globals.strAccountPassword);
+    request.appId = support::ToUtf8(globals.Settings.uploadAppId);
+    return request;
+}
+
+void UploadFlow::StartUpload(std::function<void(std::u16string)> finished)
+{
+    IShellBridge& bridge = m_shell.Bridge();
+    m_job.Start(
+        MakeRequest(),
+        [&bridge, finished = std::move(finished)](std::u16string text) {
+            bridge.PostToUi([finished, text = std::move(text)] { finished(text); });
+        },
+        [&bridge](int value) { bridge.PostStatus(StatusRequest::Progress(value)); }, &m_shell.StopRequested(),
+        m_post);
+}
+
+void UploadFlow::CancelUpload()
+{
+    m_job.Cancel();
+}
+
+void UploadFlow::Run(const ProjectState& project)
+{
+    m_project = project;
+    m_shell.AddOutputLine(kUploadPreparing, false);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(PackagePath(project), error)) {
+        m_shell.AddOutputLine(kUploadMissingRow, true);
+        m_windows.ShowMessage(kUploadMissingMessage, kUploadMissingCaption);
+        return;
+    }
+    m_shell.PostStatus(StatusRequest::Progress(-1));
+    m_shell.PostStatus(StatusRequest::Progress(10));
+    const AppGlobals& globals = m_shell.Globals();
+    if (globals.strAccountName.empty() || globals.strAccountPassword.empty()) {
+        AccountForm form(m_shell);
+        m_windows.RunAccountDialog(form);
+    }
+    bool chosen = globals.Settings.defaultUploadApp && !globals.Settings.uploadAppId.empty();
+    if (!chosen)
+        chosen = m_windows.RunAppListDialog(*this);
+    if (m_retitle)
+        m_retitle(globals.Settings.uploadAppName);
+    if (chosen && m_windows.RunConfirmDialog(*this))
+        m_shell.AddOutputLine(kUploadFinishedRow, false);
+    else
+        m_shell.AddOutputLine(kUploadCancelledRow, true);
+    m_shell.PostStatus(StatusRequest::Progress(100));
+    if (m_retitle)
+        m_retitle(globals.Settings.uploadAppName);
+    m_shell.PostStatus(StatusRequest::Progress(0));
+}

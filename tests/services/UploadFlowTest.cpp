@@ -1,0 +1,369 @@
+// The upload's dialogs' logic and the flow, with the fake shell and
+// scripted dialogs.
+
+#include "LoopbackPeer.h"
+#include "shell/FakeShell.h"
+
+#include "services/feature/ServicesFeature.h"
+#include "services/upload/UploadDialogsLogic.h"
+#include "services/upload/UploadFlow.h"
+
+#include "support/text/Utf8Codec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace servicetest;
+using shelltest::FakeShell;
+
+TEST(AccountFormTest, StoresTheAccountAndRefusesControlCharacters)
+{
+    FakeShell shell;
+    AccountForm form(shell);
+    EXPECT_EQ(form.Accept(u"name\n", u"pw"), kAccountControlCharacters);
+    EXPECT_EQ(form.Accept(u"name", u"p\tw"), kAccountControlCharacters);
+    EXPECT_EQ(form.Accept(u"name", std::u16string(u"p\u0085w")), kAccountControlCharacters);
+    EXPECT_EQ(shell.loginsSaved, 0);
+    EXPECT_TRUE(form.Accept(u"张三", u"p&w=d").empty());
+    EXPECT_EQ(shell.loginsSaved, 1);
+    EXPECT_EQ(shell.globals.strAccountName, u"张三");
+    EXPECT_EQ(shell.globals.strAccountPassword, u"p&w=d");
+
+    form.SetShowPassword(true);
+    EXPECT_TRUE(shell.globals.Settings.showPassword);
+    EXPECT_EQ(shell.ReadSetting(u"upload", u"showPwd"), u"1");
+    form.SetShowPassword(false);
+    EXPECT_FALSE(shell.globals.Settings.showPassword);
+    EXPECT_EQ(shell.ReadSetting(u"upload", u"showPwd"), u"");
+}
+
+TEST(AppListChooserTest, FillFromTheReply)
+{
+    FakeShell shell;
+    AppListChooser chooser(shell);
+    std::u16string message;
+    EXPECT_FALSE(chooser.Fill("", message));
+    EXPECT_EQ(message, u"未获取到云应用项目列表，请重试，或手动更新！");
+    EXPECT_FALSE(chooser.Fill(R"({"1":2})", message));
+    EXPECT_EQ(message, u"云应用数据解析失败，{\"1\":2}");
+    EXPECT_TRUE(chooser.Rows().empty());
+    ASSERT_TRUE(chooser.Fill(R"({"11":"商城","12":"Blog"})", message));
+    ASSERT_EQ(chooser.Rows().size(), 2u);
+    EXPECT_EQ(chooser.Rows()[0], (std::pair<std::u16string, std::u16string>{u"11", u"商城"}));
+}
+
+TEST(AppListChooserTest, AcceptStoresTheTargetAndTheDefault)
+{
+    FakeShell shell;
+    AppListChooser chooser(shell);
+    std::u16string message;
+    ASSERT_TRUE(chooser.Fill(R"({"11":"商城","12":"Blog"})", message));
+    EXPECT_EQ(chooser.Accept(-1, true), u"请选择一个需要更新的云应用，再点击确定按钮！");
+    EXPECT_TRUE(chooser.Accept(1, true).empty());
+    EXPECT_EQ(shell.globals.Settings.uploadAppId, u"12");
+    EXPECT_EQ(shell.globals.Settings.uploadAppName, u"Blog");
+    EXPECT_TRUE(shell.globals.Settings.defaultUploadApp);
+    EXPECT_EQ(shell.ReadSetting(u"upload", u"appID"), u"12");
+    EXPECT_EQ(shell.ReadSetting(u"upload", u"appName"), u"Blog");
+    EXPECT_EQ(shell.ReadSetting(u"upload", u"defaultApp"), u"1");
+    // Unticked: the target is used once and the three keys are emptied.
+    EXPECT_TRUE(chooser.Accept(0, false).empty());
+    EXPECT_EQ(shell.globals.Settings.uploadAppId, u"11");
+    EXPECT_FALSE(shell.globals.Settings.defaultUploadApp);
+    EXPECT_EQ(shell.ReadSetting(u"upload", u"appID"), u"");
+    EXPECT_EQ(shell.ReadSetting(u"upload", u"appName"), u"");
+    EXPECT_EQ(shell.ReadSetting(u"upload", u"defaultApp"), u"");
+}
+
+TEST(UploadConfirmationTest, TextAndProgressCycle)
+{
+    EXPECT_EQ(UploadConfirmation::ConfirmationText(u"商城"),
+              u"\r\n\r\n 当前选择更新的云应用名称是【商城】。\r\n 更新其他云应用，请点击重选！确定上传，请点击上传！取消上传，请点击取消！");
+    UploadConfirmation confirmation;
+    confirmation.StartUpload();
+    std::vector<int> positions;
+    for (int i = 0; i < 13; ++i)
+        positions.push_back(confirmation.OnTimer().position);
+    EXPECT_EQ(positions, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 0, 10}));
+    confirmation.UploadFinished(u"云应用更新安装成功，重启成功");
+    EXPECT_EQ(confirmation.OnTimer().position, 20);
+    EXPECT_EQ(confirmation.OnTimer().position, 100);
+    confirmation.MarkDone();
+    const UploadConfirmation::Tick done = confirmation.OnTimer();
+    EXPECT_EQ(done.position, 100);
+    EXPECT_TRUE(done.stopTimer);
+    EXPECT_TRUE(done.closeWithOk);
+}
+
+TEST(UploadConfirmationTest, AnyOtherReplyOffersARetry)
+{
+    UploadConfirmation confirmation;
+    confirmation.StartUpload();
+    confirmation.UploadFinished(u"云应用更新安装成功，重启成功 ");
+    confirmation.MarkDone();
+    const UploadConfirmation::Tick tick = confirmation.OnTimer();
+    EXPECT_TRUE(tick.stopTimer);
+    EXPECT_FALSE(tick.closeWithOk);
+    EXPECT_TRUE(tick.enableButtons);
+    EXPECT_EQ(tick.caption, u"上传失败，请重试！");
+    EXPECT_EQ(confirmation.CurrentState(), UploadConfirmation::State::Idle);
+}
+
+namespace {
+
+// Dialogs that answer as scripted.
+class ScriptedWindows final : public IServiceWindows {
+public:
+    void RunAccountDialog(AccountForm& form) override
+    {
+        ++accountDialogs;
+        form.Accept(u"user name", u"pw&=1");
+    }
+    bool RunAppListDialog(UploadFlow& flow) override
+    {
+        ++listDialogs;
+        listReply = flow.FetchAppList();
+        AppListChooser chooser(flow.Shell());
+        std::u16string message;
+        if (!chooser.Fill(listReply, message)) {
+            messages.push_back(message);
+            return false;
+        }
+        return chooser.Accept(0, true).empty();
+    }
+    bool RunConfirmDialog(UploadFlow&) override
+    {
+        ++confirmDialogs;
+        return confirmAnswer;
+    }
+    void ShowMessage(std::u16string_view text, std::u16string_view caption) override
+    {
+        messages.emplace_back(text);
+        captions.emplace_back(caption);
+    }
+    void ShowAlert(const DesktopAlertRecord& record) override { alerts.push_back(record); }
+
+    int accountDialogs = 0;
+    int listDialogs = 0;
+    int confirmDialogs = 0;
+    bool confirmAnswer = true;
+    std::string listReply;
+    std::vector<std::u16string> messages;
+    std::vector<std::u16string> captions;
+    std::vector<DesktopAlertRecord> alerts;
+};
+
+class UploadFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() / ("lumivaret-flow-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        m_project.IsOpen = true;
+        m_project.ProjectName = u"Demo";
+        m_project.OutputDir = support::FromUtf8(m_folder.string());
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    void WritePackage() { std::ofstream(m_folder / "Demo.lmv", std::ios::binary) << "pkg"; }
+
+    std::filesystem::path m_folder;
+    ProjectState m_project;
+    FakeShell m_shell;
+    ScriptedWindows m_windows;
+};
+
+} // namespace
+
+TEST_F(UploadFlowTest, MissingPackageEndsWithItsRowAndBox)
+{
+    UploadFlow flow(m_shell, m_windows, ServiceAddresses{});
+    flow.Run(m_project);
+    EXPECT_EQ(m_shell.outputRows, (std::vector<std::u16string>{u">准备上传更新云应用...", u">上传文件不存在，上传结束"}));
+    EXPECT_EQ(m_windows.messages,
+              (std::vector<std::u16string>{u"上传的文件不存在，请先点击生成按钮，生成安装包文件！"}));
+    EXPECT_EQ(m_windows.captions, (std::vector<std::u16string>{u"提示"}));
+    EXPECT_EQ(m_windows.confirmDialogs, 0);
+}
+
+TEST_F(UploadFlowTest, AccountThenListThenConfirm)
+{
+    WritePackage();
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text(R"({"11":"商城"})"); });
+    ServiceAddresses addresses;
+    addresses.clientEndpoint = peer.Base();
+    UploadFlow flow(m_shell, m_windows, addresses);
+    std::vector<std::u16string> titles;
+    flow.SetRootRetitler([&titles](std::u16string_view name) { titles.emplace_back(name); });
+    flow.Run(m_project);
+    EXPECT_EQ(m_windows.accountDialogs, 1);
+    EXPECT_EQ(m_windows.listDialogs, 1);
+    EXPECT_EQ(m_windows.confirmDialogs, 1);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"商城", u"商城"}));
+    EXPECT_EQ(m_shell.outputRows.back(), u">上传更新完成");
+    // The list query carries the name and the password percent-encoded.
+    ASSERT_EQ(peer.RequestCount(), 1u);
+    EXPECT_EQ(peer.Log()[0].target, "/cloudapi/GetAppInfo?username=user+name&password=pw%26%3D1");
+    for (const std::u16string& row : m_shell.outputRows)
+        EXPECT_EQ(row.find(u"pw"), std::u16string::npos);
+    // Progress: made, 10, 100, removed.
+    std::vector<int32_t> progress;
+    for (const StatusRequest& request : m_shell.statusRequests)
+        progress.push_back(request.lParam);
+    EXPECT_EQ(progress, (std::vector<int32_t>{-1, 10, 100, 0}));
+}
+
+TEST_F(UploadFlowTest, StoredDefaultApplicationSkipsTheList)
+{
+    WritePackage();
+    m_shell.globals.strAccountName = u"u";
+    m_shell.globals.strAccountPassword = u"p";
+    m_shell.globals.Settings.defaultUploadApp = true;
+    m_shell.globals.Settings.uploadAppId = u"11";
+    m_shell.globals.Settings.uploadAppName = u"商城";
+    m_windows.confirmAnswer = false;
+    UploadFlow flow(m_shell, m_windows, ServiceAddresses{});
+    flow.Run(m_project);
+    EXPECT_EQ(m_windows.accountDialogs, 0);
+    EXPECT_EQ(m_windows.listDialogs, 0);
+    EXPECT_EQ(m_windows.confirmDialogs, 1);
+    EXPECT_EQ(m_shell.outputRows.back(), u">用户手动取消上传更新");
+}
+
+TEST_F(UploadFlowTest, MalformedListIsReportedAsCancelled)
+{
+    WritePackage();
+    m_shell.globals.strAccountName = u"u";
+    m_shell.globals.strAccountPassword = u"p";
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text("[1,2]"); });
+    ServiceAddresses addresses;
+    addresses.clientEndpoint = peer.Base();
+    UploadFlow flow(m_shell, m_windows, addresses);
+    flow.Run(m_project);
+    EXPECT_EQ(m_windows.messages, (std::vector<std::u16string>{u"云应用数据解析失败，[1,2]"}));
+    EXPECT_EQ(m_windows.confirmDialogs, 0);
+    EXPECT_EQ(m_shell.outputRows.back(), u">用户手动取消上传更新");
+}
+
+TEST_F(UploadFlowTest, ListReplyIsCappedAndRedirectsAreNotFollowed)
+{
+    m_shell.globals.strAccountName = u"u";
+    m_shell.globals.strAccountPassword = u"secret";
+    LoopbackPeer elsewhere([](const PeerRequest&) { return PeerReply::Text(R"({"1":"x"})"); });
+    LoopbackPeer peer([&elsewhere](const PeerRequest& request) {
+        if (request.target.find("big") != std::string::npos)
+            return PeerReply::Text(std::string(2 * 1024 * 1024, ' '));
+        PeerReply reply = PeerReply::Text("");
+        reply.status = 302;
+        reply.headers.push_back({"Location", elsewhere.Base() + "/steal"});
+        return reply;
+    });
+    ServiceAddresses addresses;
+    addresses.clientEndpoint = peer.Base();
+    EXPECT_EQ(UploadFlow(m_shell, m_windows, addresses).FetchAppList(), "");
+    EXPECT_EQ(elsewhere.RequestCount(), 0u);
+    addresses.clientEndpoint = peer.Base() + "/big";
+    EXPECT_EQ(UploadFlow(m_shell, m_windows, addresses).FetchAppList(), "");
+}
+
+TEST(ServicesFeatureTest, RegistersItsCommandsTasksAndAlerts)
+{
+    FakeShell shell;
+    for (const int id : {CommandId::ID_BTN_UPDATALIB, CommandId::ID_BTN_INSTALLLMV,
+                         CommandId::ID_BTN_UPLOADLMVPAKEAGE}) {
+        CommandRow row;
+        row.id = id;
+        shell.commands.Add(row);
+    }
+    auto windows = std::make_unique<ScriptedWindows>();
+    ScriptedWindows* shown = windows.get();
+    ServicesFeature feature(nullptr, nullptr, std::move(windows), ServiceAddresses{});
+    feature.Register(shell);
+    EXPECT_TRUE(shell.background.versionCheck);
+    EXPECT_TRUE(shell.background.newsPoll);
+    EXPECT_TRUE(shell.background.catalogUpdate);
+    EXPECT_FALSE(shell.background.autoBackup);
+    for (const int id : {CommandId::ID_BTN_UPDATALIB, CommandId::ID_BTN_INSTALLLMV,
+                         CommandId::ID_BTN_UPLOADLMVPAKEAGE})
+        EXPECT_TRUE(shell.commands.Find(id)->run) << id;
+    // Upload needs an open application project and no build.
+    EXPECT_FALSE(shell.commands.StateOf(CommandId::ID_BTN_UPLOADLMVPAKEAGE)->enabled);
+    shell.projectOpen = true;
+    EXPECT_TRUE(shell.commands.StateOf(CommandId::ID_BTN_UPLOADLMVPAKEAGE)->enabled);
+    shell.moduleProject = true;
+    EXPECT_FALSE(shell.commands.StateOf(CommandId::ID_BTN_UPLOADLMVPAKEAGE)->enabled);
+
+    DesktopAlertRecord record;
+    record.id = 5;
+    shell.ShowDesktopAlert(record);
+    ASSERT_EQ(shown->alerts.size(), 1u);
+    EXPECT_EQ(shell.ReadSetting(u"News", u"ID"), u"5");
+
+    shell.commands.Run(CommandId::ID_BTN_INSTALLLMV);
+    EXPECT_EQ(shown->accountDialogs, 1);
+}
+
+TEST(ServicesFeatureTest, BackgroundWorkEndsSoonAfterTheStopFlag)
+{
+    // A peer that starts every reply and never finishes it.
+    LoopbackPeer peer([](const PeerRequest& request) {
+        if (request.target.starts_with("/index.php"))
+            return PeerReply::Text("Lumivaret新闻<br/>9<br/>t<br/>x<br/>http://n.example/9<br/>Lumivaret新闻结束");
+        PeerReply reply = PeerReply::Text("null");
+        reply.mode = PeerReply::Mode::Stall;
+        return reply;
+    });
+    FakeShell shell;
+    ServiceAddresses addresses;
+    addresses.webHost = peer.Base();
+    addresses.clientEndpoint = peer.Base();
+    ServicesFeature feature(nullptr, nullptr, std::make_unique<ScriptedWindows>(), addresses);
+    feature.Register(shell);
+
+    struct Case {
+        const char* name;
+        std::function<void()> task;
+    };
+    const Case cases[] = {
+        {"catalogue update stalled in its query", shell.background.catalogUpdate},
+        {"version check stalled", shell.background.versionCheck},
+        // The news item arrives; the two minutes' pause after it ends on the flag.
+        {"pause after a news item", shell.background.newsPoll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.stopRequested = false;
+        std::atomic<bool> ended{false};
+        std::thread worker([&] {
+            c.task();
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended.load());
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        shell.stopRequested = true;
+        worker.join();
+        // Well before the stall limit (60 s) or the pause (120 s) would end it.
+        EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::seconds(30));
+    }
+    EXPECT_EQ(shell.alerts.size(), 1u);
+}
+
+TEST(ServicesFeatureTest, UpdateCommandSaysWhenTheCatalogueIsCurrent)
+{
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text("null"); });
+    FakeShell shell;
+    CommandRow row;
+    row.id = CommandId::ID_BTN_UPDATALIB;
+    shell.commands.Add(row);
+    ServiceAddresses addresses;
+    addresses.webHost = peer.Base();
+    ServicesFeature feature(nullptr, nullptr, std::make_unique<ScriptedWindows>(), addresses);
+    feature.Register(shell);
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_BTN_UPDATALIB));
+    feature.JoinWorkers();
+    EXPECT_EQ(shell.messages, (std::vector<std::u16string>{u"本地已经是最新版本Lumivaret库了，不需要更新!"}));
+    EXPECT_EQ(peer.RequestCount(), 1u);
+}
