@@ -11,6 +11,7 @@
 #include "shell/core/ShellCommandRows.h"
 #include "shell/ui/Documents.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/SettingsDialog.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/desktop/FileTypeRegistration.h"
@@ -526,7 +527,24 @@ bool CLumivaretApp::OnOpenRecentFile(int id)
     return true;
 }
 
-// The application's commands: the recent projects and the start page.
+int CLumivaretApp::RunSettingsDialog(const std::function<void(CKXSettingDlg&)>& whileShown)
+{
+    SettingsDialogPresenter presenter(&m_shell->Project(), m_shell->ScriptViews(),
+                                      [this](std::u16string_view text) { m_shell->ShowMessage(text); });
+    presenter.OnInitDialog(InstalledFontFaces());
+    CKXSettingDlg dialog(m_mainFrame, presenter);
+    if (whileShown) {
+        dialog.CallAfter([&dialog, whileShown] {
+            whileShown(dialog);
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+    }
+    return dialog.ShowModal();
+}
+
+// The application's commands: the recent projects, the start page and the
+// options dialog.
 void CLumivaretApp::InstallAppCommands()
 {
     CommandTable& table = m_shell->Commands();
@@ -555,6 +573,7 @@ void CLumivaretApp::InstallAppCommands()
     table.Add(std::move(list));
 
     table.Install(CommandId::ID_KX_OPENSTARTVIEW, [this](int) { OpenStartPage(); }, [](int) { return true; });
+    table.Install(CommandId::ID_BUTTON_KXSETTING, [this](int) { RunSettingsDialog(); }, [](int) { return true; });
 
     // The keyword conversions act on the active script view: they are
     // disabled while the start page or a web editor is in front.

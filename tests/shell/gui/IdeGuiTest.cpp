@@ -201,7 +201,7 @@ TEST_F(IdeGuiTest, TheMainFrameHasItsRibbonPanesAndStatusBar)
     EXPECT_EQ(Utf8(FromWx(statusBar->ElementTip(ID_STATUS_CARET))), "光标所在位置");
     EXPECT_EQ(Utf8(FromWx(statusBar->ElementText(ID_STATUS_FILESIZE))), "文件大小: 2048");
 
-    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"开始"});
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
     EXPECT_EQ(frame->Threads().ThreadCount(), 3u);
     EXPECT_NE(platform::NamedEvent::Open(frame->Debugger().LibEventName()), nullptr);
     EXPECT_NE(platform::NamedEvent::Open(frame->Debugger().WinEventName()), nullptr);
@@ -274,7 +274,7 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
     wxCommandEvent startPage(wxEVT_MENU, ID_KX_OPENSTARTVIEW);
     frame->ProcessWindowEvent(startPage);
     frame->ProcessWindowEvent(startPage);
-    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"开始"});
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
 }
 
 // The ribbon's buttons take their state from the frame's update handler,
@@ -372,7 +372,7 @@ TEST_F(IdeGuiTest, AScriptPathOpensTheStartPageAndThenTheFile)
     supporttest::WriteBytes(script, "功能 入口()\n结束\n");
     CMainFrame* frame = Start(U16(script));
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"开始", "主程序.t"}));
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"示例", "主程序.t"}));
     EXPECT_EQ(Utf8(FromWx(wxGetApp().DocManager()->GetCurrentDocument()->GetFilename())), script.string());
 }
 
@@ -420,6 +420,9 @@ public:
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view) override { return functions; }
     std::u16string DefaultInterfaceText(std::u16string_view) override { return {}; }
     std::optional<std::u16string> ConvertKeywords(std::u16string_view, KeywordDirection) override { return {}; }
+    void ApplyFontSettings(std::u16string_view, int, bool, int) override { calls.push_back("font"); }
+    void ApplyForeColours() override { calls.push_back("fore"); }
+    void ApplyBackColours() override { calls.push_back("back"); }
 
     static std::string ActiveFile()
     {
@@ -700,7 +703,7 @@ TEST_F(IdeGuiTest, ADoubleClickedJumpRowOpensItsFileAtTheLine)
     output->JumpFromRow(*output->OutputList(), 1);
     output->JumpFromRow(*output->OutputList(), 2);
     EXPECT_EQ(views.calls, std::vector<std::string>{"line 12 " + script.string()});
-    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"开始", "b.t"}));
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"示例", "b.t"}));
 
     // A find row keeps its hit: the " -- " in the line does not mislead it.
     views.calls.clear();
@@ -712,7 +715,7 @@ TEST_F(IdeGuiTest, ADoubleClickedJumpRowOpensItsFileAtTheLine)
     output->FindList()->SetHotRow(0);
     EXPECT_TRUE(output->RunMenuCommand(ID_FIND_GOTO_REFERENCE));
     EXPECT_EQ(views.calls, std::vector<std::string>{"select 1 var a = 1 -- 2 " + script.string()});
-    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"开始", "b.t"})); // activated, not opened again
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"示例", "b.t"})); // activated, not opened again
     shell.SetScriptViews(nullptr);
 }
 
