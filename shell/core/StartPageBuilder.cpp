@@ -80,8 +80,9 @@ a:hover{text-decoration:underline;}
 #tabs{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;border-bottom:2px solid #2b5797;}
 #tabs li{padding:6px 12px;cursor:pointer;background:#e4e9f1;margin-right:2px;border-radius:3px 3px 0 0;}
 #tabs li.select{background:#2b5797;color:#fff;}
-#content ul{margin:0;padding:10px 0 0 18px;columns:2;}
-#content li{margin:3px 0;}
+#content ul{margin:0;padding:10px 0 0 6px;}
+#content li{display:inline-block;width:46%;margin:3px 0;}
+#content li::before{content:"\2022  ";color:#2b5797;}
 </style>
 <script>
 function setTab(name, cursel, n) {

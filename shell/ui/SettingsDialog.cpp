@@ -144,7 +144,7 @@ CEditorSettingPage::CEditorSettingPage(wxWindow* parent, SettingsDialogPresenter
     auto* tabRow = new wxBoxSizer(wxHORIZONTAL);
     tabRow->Add(new wxStaticText(this, wxID_ANY, text(u"TAB占用空格数：")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     tabRow->Add(m_tab, 0, wxALIGN_CENTER_VERTICAL);
-    tabRow->Add(m_spin, 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
+    tabRow->Add(m_spin, 0, wxEXPAND);
     auto* replaceRow = new wxBoxSizer(wxHORIZONTAL);
     replaceRow->Add(new wxStaticText(this, wxID_ANY, text(u"中文输入状态下使用英文标点(仅限Lumivaret相关标点)：")), 0,
                     wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -234,17 +234,12 @@ CColourSettingPage::CColourSettingPage(wxWindow* parent, SettingsDialogPresenter
     defaults->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDefaults(); });
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 0, wxEXPAND);
     if (!m_background) {
-        auto* body = new wxBoxSizer(wxHORIZONTAL);
-        body->Add(grid, 1, wxEXPAND | wxRIGHT, 12);
         auto* hint = new CColorStatic(this, kColourHint,
                                       text(u"提示:\n单击颜色显示区域会弹出颜色对话框,以便修改颜色。\n颜色格式为：BBGGRR"),
                                       CColorStatic::Align::Left, false);
-        hint->SetMaxSize(wxSize(200, -1));
-        body->Add(hint, 0, wxALIGN_TOP);
-        sizer->Add(body, 0, wxEXPAND);
-    } else {
-        sizer->Add(grid, 0, wxEXPAND);
+        sizer->Add(hint, 0, wxEXPAND | wxTOP, 12);
     }
     sizer->AddStretchSpacer();
     sizer->Add(defaults, 0, wxALIGN_RIGHT | wxTOP, 8);
