@@ -375,6 +375,13 @@ CKXSettingDlg::CKXSettingDlg(wxWindow* parent, SettingsDialogPresenter& presente
     for (std::size_t i = 0; i < pages.size(); ++i)
         m_tabs->AddPage(pages[i], ToWx(SettingsDialogPresenter::PageLabels()[i]), i == 0);
 
+    // Wide enough for every tab's label, so that none hides behind the
+    // tab strip's scroll arrows.
+    int tabsWidth = 0;
+    for (const std::u16string_view label : SettingsDialogPresenter::PageLabels())
+        tabsWidth += m_tabs->GetTextExtent(ToWx(label)).x + 40;
+    m_tabs->SetMinSize(wxSize(std::max(tabsWidth, m_tabs->GetBestSize().x), -1));
+
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_OK, text(u"确定")), 0, wxRIGHT, 8);
