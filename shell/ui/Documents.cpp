@@ -4,7 +4,6 @@
 #include "shell/api/DocumentKinds.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/IconLibrary.h"
-#include "shell/ui/LumivaretApp.h"
 #include "shell/ui/StartHtmlDia.h"
 #include "shell/ui/WxText.h"
 
@@ -164,6 +163,4 @@ void CStartView::FillPage(wxWindow* page)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new CStartHtmlDia(page), 1, wxEXPAND);
     page->SetSizer(sizer);
-    if (auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp))
-        app->Shell().ShowAllPanes();
 }

@@ -226,16 +226,17 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
     EXPECT_TRUE(askedByRibbon.contains(ID_EDIT_CUT));
 
     for (const int id : {ID_KX_BUILD, ID_KX_COMPILE, ID_BTN_UPLOADLMVPAKEAGE, ID_EDIT_CUT, ID_EDIT_FIND,
-                         ID_BUTTON_KXSETTING, ID_BTN_UPDATALIB, ID_BTN_ENTOCH, ID_KX_BAKMANAGER, ID_BTN_TLLINFO,
+                         ID_BTN_UPDATALIB, ID_BTN_ENTOCH, ID_KX_BAKMANAGER, ID_BTN_TLLINFO,
                          ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_MRU_FIRST, ID_DEBUG_START})
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
-    for (const int id : {ID_KX_OPENSTARTVIEW, ID_BTN_COMTESTTOOLS, ID_APP_EXIT, ID_VIEW_OUTPUTWND, ID_VIEW_MORE})
+    for (const int id : {ID_KX_OPENSTARTVIEW, ID_BUTTON_KXSETTING, ID_BTN_COMTESTTOOLS, ID_APP_EXIT,
+                         ID_VIEW_OUTPUTWND, ID_VIEW_MORE})
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
 
     ShellHost& shell = wxGetApp().Shell();
-    int optionsRuns = 0;
-    shell.Commands().Install(ID_BUTTON_KXSETTING, [&](int) { ++optionsRuns; });
-    EXPECT_TRUE(frame->IsCommandEnabled(ID_BUTTON_KXSETTING));
+    int updateRuns = 0;
+    shell.Commands().Install(ID_BTN_UPDATALIB, [&](int) { ++updateRuns; });
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_BTN_UPDATALIB));
     int buildRuns = 0;
     shell.Commands().Install(ID_KX_BUILD, [&](int) { ++buildRuns; });
     EXPECT_FALSE(frame->IsCommandEnabled(ID_KX_BUILD)); // no project is open
@@ -248,13 +249,13 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
 
     // A ribbon click reaches the command's handler.
     for (const auto& record : frame->RibbonButtons()) {
-        if (record.id != ID_BUTTON_KXSETTING)
+        if (record.id != ID_BTN_UPDATALIB)
             continue;
         wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, record.id, record.bar);
         click.SetEventObject(record.bar);
         record.bar->ProcessWindowEvent(click);
     }
-    EXPECT_EQ(optionsRuns, 1);
+    EXPECT_EQ(updateRuns, 1);
 
     // The pane toggles hide and show their pane and carry its check mark.
     wxCommandEvent toggle(wxEVT_MENU, ID_VIEW_OUTPUTWND);
