@@ -108,6 +108,10 @@ document.addEventListener("click", function (e) {
   else if (t.tagName == "A") { e.preventDefault(); lmvPost(t.id, t.getAttribute("class") || ""); }
 });
 document.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+window.addEventListener("load", function () {
+  if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumivaret)
+    window.webkit.messageHandlers.lumivaret.postMessage("ready");
+});
 document.addEventListener("keydown", function (e) { if (e.key == "F5") e.preventDefault(); });
 </script>
 </head>

@@ -14,6 +14,7 @@
 // kind None.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,10 @@
 inline constexpr std::u16string_view kStartPageDocumentTitle = u"示例";
 inline constexpr std::size_t kStartPageRecentCount = 4;
 inline constexpr std::size_t kClickableExamplesPerCategory = 12;
-// The name of the page's script message handler.
+// The name of the page's script message handler, and the message the page
+// sends once it has loaded.
 inline constexpr char kStartPageMessageHandler[] = "lumivaret";
+inline constexpr char kStartPageReadyMessage[] = "ready";
 
 struct ExampleCategory {
     std::u16string_view folder;     // also the tab's label

@@ -73,6 +73,11 @@ void CLumivaretApp::AddFeature(std::unique_ptr<IFeature> feature)
 bool CLumivaretApp::OnInit()
 {
     g_fontGui = wxFont(wxFontInfo(9).FaceName(ToWx(u"新宋体")));
+    // Taken from the start: a signal is handled once the event loop runs,
+    // when the frame exists, and start-up (a web page, a project) may take
+    // a while.
+    SetSignalHandler(SIGTERM, &CLumivaretApp::OnTerminateSignal);
+    SetSignalHandler(SIGINT, &CLumivaretApp::OnTerminateSignal);
 
     m_shell = std::make_unique<ShellHost>();
     m_shell->AttachDocuments(this);
@@ -119,8 +124,6 @@ bool CLumivaretApp::OnInit()
     ProcessCommandLine();
     frame->Show();
     ReportFirstIdleWhenAsked(frame);
-    SetSignalHandler(SIGTERM, &CLumivaretApp::OnTerminateSignal);
-    SetSignalHandler(SIGINT, &CLumivaretApp::OnTerminateSignal);
     return true;
 }
 

@@ -8,11 +8,9 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 namespace {
-
-// Answers "1" once our page (not the blank one before it) is there.
-constexpr char kPageProbe[] = "document.getElementById(\"histroyList\") ? \"1\" : \"0\"";
 
 bool isWebAddress(const wxString& url)
 {
@@ -39,20 +37,50 @@ void postOpenProject(std::u16string path)
 CStartHtmlDia::CStartHtmlDia(wxWindow* parent)
     : wxPanel(parent, kStartPageWindowId), m_presenter(postOpenProject)
 {
-    m_webView = wxWebView::New(this, wxID_ANY);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_webView, 1, wxEXPAND);
-    SetSizer(sizer);
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    // The web engine starts once the start-up (or the command) that opened
+    // the page is done, so the frame comes up without waiting for it.
+    CallAfter(&CStartHtmlDia::CreatePage);
+}
+
+CStartHtmlDia::~CStartHtmlDia()
+{
+    m_presenter.OnDestroy();
+}
+
+void CStartHtmlDia::CreatePage()
+{
+    // Starting the web engine runs the event loop for a moment, in which
+    // the page may be closed (the IDE told to end, a project opened): each
+    // step after that checks the window is still there.
+    const wxWeakRef<wxWindow> alive(this);
+    if (IsBeingDeleted())
+        return;
+    wxWebView* view = wxWebView::New(this, wxID_ANY);
+    if (!alive || !view)
+        return;
+    m_webView = view;
+    GetSizer()->Add(m_webView, 1, wxEXPAND);
+    Layout();
     m_webView->EnableContextMenu(false);
-    m_webView->Bind(wxEVT_WEBVIEW_LOADED, &CStartHtmlDia::OnLoaded, this);
     m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
     m_webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
         if (isWebAddress(event.GetURL()))
             wxLaunchDefaultBrowser(event.GetURL());
     });
-    m_webView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED,
-                    [this](wxWebViewEvent& event) { m_presenter.OnPageMessage(event.GetString().utf8_string()); });
+    // The page's script says when it is there and posts every click. (No
+    // script is run from here: its answer could arrive after the page has
+    // been closed.)
+    m_webView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
+        const std::string message = event.GetString().utf8_string();
+        if (message == kStartPageReadyMessage)
+            m_ready = true;
+        else
+            m_presenter.OnPageMessage(message);
+    });
     m_webView->AddScriptMessageHandler(kStartPageMessageHandler);
+    if (!alive)
+        return;
     // F5 would reload the page.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)
@@ -62,21 +90,6 @@ CStartHtmlDia::CStartHtmlDia(wxWindow* parent)
     const StartPageContent content
         = m_presenter.Content(globals.strAppDir, recentProjects(), {globals.strPlatformWebSite, {}, {}});
     m_webView->SetPage(wxString::FromUTF8(BuildStartPageHtml(content)), "about:blank");
-}
-
-CStartHtmlDia::~CStartHtmlDia()
-{
-    m_presenter.OnDestroy();
-}
-
-void CStartHtmlDia::OnLoaded(wxWebViewEvent& event)
-{
-    event.Skip();
-    if (m_ready)
-        return;
-    // The blank page reports its load first.
-    wxString answer;
-    m_ready = m_webView->RunScript(kPageProbe, &answer) && answer == "1";
 }
 
 // The page never leaves itself: its own links are handled by its script,

@@ -23,7 +23,8 @@ public:
     explicit CStartHtmlDia(wxWindow* parent);
     ~CStartHtmlDia() override;
 
-    // Whether the page has loaded and its script runs.
+    // Whether the page has loaded and its script runs (the web view is
+    // made just after the window).
     bool IsPageReady() const { return m_ready; }
     // Runs a script on the page; its result, or nothing when it failed or
     // the page is not ready.
@@ -32,7 +33,7 @@ public:
     wxWebView* WebView() const { return m_webView; }
 
 private:
-    void OnLoaded(wxWebViewEvent& event);
+    void CreatePage();
     void OnNavigating(wxWebViewEvent& event);
 
     StartPagePresenter m_presenter;

@@ -3,8 +3,8 @@
 // is set), a font, size and keyword colour changed there reaching an open
 // script view; the start page listing the recent projects and the
 // examples beside the program, a click on an example (its path full of
-// characters HTML must escape) opening it, and its check box written when
-// the page goes.
+// characters HTML must escape) opening it, F5 not reloading it, and its
+// check box written when the page goes.
 
 #include "shell/gui/GuiTestMain.h"
 #include "shell/ShellTestUtil.h"
@@ -27,9 +27,12 @@
 #include <wx/docview.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace std::chrono_literals;
@@ -246,9 +249,18 @@ TEST_F(OptionsAndStartPageGuiTest, StartPageListsRecentAndExamplesAndAClickOpens
     EXPECT_EQ(Script(*page, "document.getElementById('con_idname_6').style.display"), "block");
     EXPECT_EQ(Script(*page, "document.getElementById('con_idname_1').style.display"), "none");
 
-    // Clicked after the script returns: opening the project closes the page,
-    // which must not happen inside the script call.
-    Script(*page, "setTimeout(function () { document.getElementById('BasicCommand0').click(); }, 0); '1'");
+    // A click with the mouse, as the user clicks (opening the project closes
+    // the page, which must not happen inside a script call).
+    Script(*page, "setTab('idname', 1, 6); '1'");
+    const std::string box = Script(*page, "var r = document.getElementById('BasicCommand0').getBoundingClientRect();"
+                                          "Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d", &x, &y), 2) << box;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(page->WebView()->ClientToScreen(wxPoint(x, y)));
+    RunEventsFor(100ms);
+    mouse.MouseClick();
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!wxGetApp().Shell().Project().IsProjectOpen() && std::chrono::steady_clock::now() < deadline)
         RunEventsFor(100ms);
@@ -264,6 +276,17 @@ TEST_F(OptionsAndStartPageGuiTest, UncheckedShowAtStartIsWrittenWhenThePageClose
     Start();
     CStartHtmlDia* page = ReadyStartPage();
     ASSERT_NE(page, nullptr) << "the start page did not load";
+    // F5 neither reloads the page (a value the page holds survives) nor
+    // starts anything.
+    Script(*page, "window.marker = 'kept'; '1'");
+    page->WebView()->SetFocus();
+    RunEventsFor(100ms);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F5);
+    RunEventsFor(800ms);
+    EXPECT_EQ(Script(*page, "window.marker"), "kept");
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
+
     Script(*page, "document.getElementById('ShowWhenStartCheck').click(); '1'");
     RunEventsFor(300ms);
     EXPECT_FALSE(g_App.Settings.startPageShow);
