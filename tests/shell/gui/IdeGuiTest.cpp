@@ -221,7 +221,12 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
         event.Skip();
     });
     frame->Ribbon()->Refresh();
-    RunEventsFor(200ms);
+    // The start page's web engine starts meanwhile; idle time may come late.
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    do
+        RunEventsFor(100ms);
+    while (!(askedByRibbon.contains(ID_KX_BUILD) && askedByRibbon.contains(ID_EDIT_CUT)) &&
+           std::chrono::steady_clock::now() < deadline);
     EXPECT_TRUE(askedByRibbon.contains(ID_KX_BUILD));
     EXPECT_TRUE(askedByRibbon.contains(ID_EDIT_CUT));
 
