@@ -222,11 +222,7 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
     });
     frame->Ribbon()->Refresh();
     // The start page's web engine starts meanwhile; idle time may come late.
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    do
-        RunEventsFor(100ms);
-    while (!(askedByRibbon.contains(ID_KX_BUILD) && askedByRibbon.contains(ID_EDIT_CUT)) &&
-           std::chrono::steady_clock::now() < deadline);
+    guitest::RunEventsUntil([&] { return askedByRibbon.contains(ID_KX_BUILD) && askedByRibbon.contains(ID_EDIT_CUT); });
     EXPECT_TRUE(askedByRibbon.contains(ID_KX_BUILD));
     EXPECT_TRUE(askedByRibbon.contains(ID_EDIT_CUT));
 

@@ -110,14 +110,12 @@ protected:
     // The start page once its page has loaded; nullptr when it does not.
     static CStartHtmlDia* ReadyStartPage()
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            auto* page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
-            if (page && page->IsPageReady())
-                return page;
-            RunEventsFor(100ms);
-        }
-        return nullptr;
+        CStartHtmlDia* page = nullptr;
+        guitest::RunEventsUntil([&page] {
+            page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
+            return page && page->IsPageReady();
+        }, 20s);
+        return page && page->IsPageReady() ? page : nullptr;
     }
 
     static std::string Script(CStartHtmlDia& page, const std::string& script)
@@ -261,10 +259,7 @@ TEST_F(OptionsAndStartPageGuiTest, StartPageListsRecentAndExamplesAndAClickOpens
     mouse.MouseMove(page->WebView()->ClientToScreen(wxPoint(x, y)));
     RunEventsFor(100ms);
     mouse.MouseClick();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!wxGetApp().Shell().Project().IsProjectOpen() && std::chrono::steady_clock::now() < deadline)
-        RunEventsFor(100ms);
-    ASSERT_TRUE(wxGetApp().Shell().Project().IsProjectOpen());
+    ASSERT_TRUE(guitest::RunEventsUntil([] { return wxGetApp().Shell().Project().IsProjectOpen(); }));
     EXPECT_EQ(Utf8(wxGetApp().Shell().Project().ProjectFilePath()), example.string());
     RunEventsFor(300ms);
     // The page closes after the load ("在项目加载后关闭此页" is on).
