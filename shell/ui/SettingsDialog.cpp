@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/colordlg.h>
+#include <wx/arrstr.h>
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
 #include <wx/fontenum.h>
@@ -88,9 +89,14 @@ void CColorStatic::SetTextColor(uint32_t colourRef)
 
 wxSize CColorStatic::DoGetBestClientSize() const
 {
-    wxClientDC dc(const_cast<CColorStatic*>(this));
-    dc.SetFont(GetFont());
-    const wxSize extent = GetLabel().empty() ? wxSize(0, dc.GetCharHeight()) : dc.GetMultiLineTextExtent(GetLabel());
+    wxSize extent(0, 0);
+    for (const wxString& line : wxSplit(GetLabel(), '\n', '\0')) {
+        const wxSize size = GetTextExtent(line.empty() ? wxString(" ") : line);
+        extent.x = std::max(extent.x, size.x);
+        extent.y += size.y;
+    }
+    if (extent.y == 0)
+        extent.y = GetCharHeight();
     return extent + wxSize(8, 6);
 }
 
