@@ -119,6 +119,25 @@ std::vector<ScriptBreakpoint> ScriptViewsProvider::Breakpoints()
     return breakpoints;
 }
 
+void ScriptViewsProvider::ApplyFontSettings(std::u16string_view face, int size, bool bold, int tabWidth)
+{
+    const std::u16string faceText(face);
+    for (CLumivaretView* view : allScriptViews())
+        view->ApplyFontSettings(faceText, size, bold, tabWidth);
+}
+
+void ScriptViewsProvider::ApplyForeColours()
+{
+    for (CLumivaretView* view : allScriptViews())
+        view->ApplyForeColours();
+}
+
+void ScriptViewsProvider::ApplyBackColours()
+{
+    for (CLumivaretView* view : allScriptViews())
+        view->ApplyBackColours();
+}
+
 std::vector<ScriptFunctionSymbol> ScriptViewsProvider::FunctionsOf(std::u16string_view path)
 {
     std::vector<ScriptFunctionSymbol> functions;

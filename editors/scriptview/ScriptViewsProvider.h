@@ -21,6 +21,9 @@ public:
     void MarkPausedLine(int line) override;
     void ClearPausedLineMarks() override;
     std::vector<ScriptBreakpoint> Breakpoints() override;
+    void ApplyFontSettings(std::u16string_view face, int size, bool bold, int tabWidth) override;
+    void ApplyForeColours() override;
+    void ApplyBackColours() override;
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view path) override;
     std::u16string DefaultInterfaceText(std::u16string_view name) override;
     std::optional<std::u16string> ConvertKeywords(std::u16string_view text, KeywordDirection direction) override;

@@ -118,6 +118,23 @@ bool ProjectsFeature::UsesEnglishKeywords() const
     return m_current.Snapshot().KeywordLanguage == kEnglishKeywords;
 }
 
+std::u16string ProjectsFeature::OutputDir() const
+{
+    return m_current.Snapshot().OutputDir;
+}
+
+std::u16string ProjectsFeature::BuildDir() const
+{
+    return m_current.Snapshot().BuildDir;
+}
+
+// Without a project file SetProjectValue writes nothing.
+void ProjectsFeature::SetOutputDir(std::u16string_view folder)
+{
+    m_current.SetOutputDir(folder);
+    m_file.SetProjectValue(u"ProjInfo", u"BuildPath", folder);
+}
+
 std::u16string ProjectsFeature::ProjectName() const
 {
     return m_current.Snapshot().ProjectName;

@@ -44,6 +44,9 @@ public:
     bool LoadProject(std::u16string_view path) override;
     std::u16string EntryFilePath() const override;
     bool UsesEnglishKeywords() const override;
+    std::u16string OutputDir() const override;
+    std::u16string BuildDir() const override;
+    void SetOutputDir(std::u16string_view folder) override;
 
     // ID_FILE_NEW: the wizard, then the new project is opened.
     bool NewProject();

@@ -29,7 +29,7 @@ inline constexpr std::array<DocumentTemplateInfo, 6> kDocumentTemplates{{
 }};
 
 // The title of the start page's document.
-inline constexpr std::u16string_view kStartPageTitle = u"开始";
+inline constexpr std::u16string_view kStartPageTitle = u"示例";
 // The title of the VIP centre page.
 inline constexpr std::u16string_view kVipCentreTitle = u"VIP服务中心";
 

@@ -56,6 +56,13 @@ public:
     // (untitled views are skipped, a file that cannot be written is reported
     // and skipped); returns the paths written.
     virtual std::vector<std::u16string> SaveAllScriptViews() = 0;
+    // Re-style every script view after the options changed: the font, size,
+    // bold and tab width given; the source colours, or the background
+    // colours, as the settings now hold them.
+    // A provider that shows no views need not override them.
+    virtual void ApplyFontSettings(std::u16string_view /*face*/, int /*size*/, bool /*bold*/, int /*tabWidth*/) {}
+    virtual void ApplyForeColours() {}
+    virtual void ApplyBackColours() {}
 
     // ---- code knowledge ----
     // The functions of a source file in the symbol tables, in order.

@@ -51,6 +51,14 @@ public:
     // Asks for a project file and loads it; false when cancelled or it
     // cannot be loaded.
     virtual bool OpenProjectDialog() { return false; }
+    // The folder builds put the package or module in, and the project's
+    // own build folder; empty without a project.
+    virtual std::u16string OutputDir() const { return {}; }
+    virtual std::u16string BuildDir() const { return {}; }
+    // Makes the folder the output folder and writes it to the project file
+    // (ProjInfo/BuildPath); without a project file only the value in
+    // memory changes.
+    virtual void SetOutputDir(std::u16string_view) {}
 };
 
 // Thrown by a compile step when the engine's compiler ran out of nesting

@@ -4,6 +4,7 @@
 #include "shell/api/DocumentKinds.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/IconLibrary.h"
+#include "shell/ui/StartHtmlDia.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/app.h>
@@ -160,9 +161,6 @@ bool CPageView::OnClose(bool deleteWindow)
 void CStartView::FillPage(wxWindow* page)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* heading = new wxStaticText(page, wxID_ANY, ToWx(kProductName) + ToWx(g_App.strIdeVersion));
-    heading->SetFont(heading->GetFont().Scaled(2.0f).Bold());
-    sizer->Add(heading, 0, wxALL, 24);
-    sizer->Add(new wxStaticText(page, wxID_ANY, ToWx(kStartPageTitle)), 0, wxLEFT | wxRIGHT, 24);
+    sizer->Add(new CStartHtmlDia(page), 1, wxEXPAND);
     page->SetSizer(sizer);
 }

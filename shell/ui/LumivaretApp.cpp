@@ -11,6 +11,7 @@
 #include "shell/core/ShellCommandRows.h"
 #include "shell/ui/Documents.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/SettingsDialog.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/desktop/FileTypeRegistration.h"
@@ -72,6 +73,11 @@ void CLumivaretApp::AddFeature(std::unique_ptr<IFeature> feature)
 bool CLumivaretApp::OnInit()
 {
     g_fontGui = wxFont(wxFontInfo(9).FaceName(ToWx(u"新宋体")));
+    // Taken from the start: a signal is handled once the event loop runs,
+    // when the frame exists, and start-up (a web page, a project) may take
+    // a while.
+    SetSignalHandler(SIGTERM, &CLumivaretApp::OnTerminateSignal);
+    SetSignalHandler(SIGINT, &CLumivaretApp::OnTerminateSignal);
 
     m_shell = std::make_unique<ShellHost>();
     m_shell->AttachDocuments(this);
@@ -118,8 +124,6 @@ bool CLumivaretApp::OnInit()
     ProcessCommandLine();
     frame->Show();
     ReportFirstIdleWhenAsked(frame);
-    SetSignalHandler(SIGTERM, &CLumivaretApp::OnTerminateSignal);
-    SetSignalHandler(SIGINT, &CLumivaretApp::OnTerminateSignal);
     return true;
 }
 
@@ -526,7 +530,24 @@ bool CLumivaretApp::OnOpenRecentFile(int id)
     return true;
 }
 
-// The application's commands: the recent projects and the start page.
+int CLumivaretApp::RunSettingsDialog(const std::function<void(CKXSettingDlg&)>& whileShown)
+{
+    SettingsDialogPresenter presenter(&m_shell->Project(), m_shell->ScriptViews(),
+                                      [this](std::u16string_view text) { m_shell->ShowMessage(text); });
+    presenter.OnInitDialog(InstalledFontFaces());
+    CKXSettingDlg dialog(m_mainFrame, presenter);
+    if (whileShown) {
+        dialog.CallAfter([&dialog, whileShown] {
+            whileShown(dialog);
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+    }
+    return dialog.ShowModal();
+}
+
+// The application's commands: the recent projects, the start page and the
+// options dialog.
 void CLumivaretApp::InstallAppCommands()
 {
     CommandTable& table = m_shell->Commands();
@@ -555,6 +576,7 @@ void CLumivaretApp::InstallAppCommands()
     table.Add(std::move(list));
 
     table.Install(CommandId::ID_KX_OPENSTARTVIEW, [this](int) { OpenStartPage(); }, [](int) { return true; });
+    table.Install(CommandId::ID_BUTTON_KXSETTING, [this](int) { RunSettingsDialog(); }, [](int) { return true; });
 
     // The keyword conversions act on the active script view: they are
     // disabled while the start page or a web editor is in front.

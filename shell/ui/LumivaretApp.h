@@ -16,12 +16,14 @@
 #include <wx/font.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class CMainFrame;
+class CKXSettingDlg;
 
 class CLumivaretApp : public wxApp, public IDocumentSide {
 public:
@@ -88,6 +90,10 @@ public:
     void GetRecentFiles(std::vector<std::u16string>& files) const;
     // Commands 57616-57620; false (not handled) while a build runs.
     bool OnOpenRecentFile(int id);
+
+    // The options dialog (command 32854), modal; whileShown runs inside its
+    // loop, then the dialog is cancelled if still open (tests). Its result.
+    int RunSettingsDialog(const std::function<void(CKXSettingDlg&)>& whileShown = {});
 
     // Stands in for the executable's arguments (tests).
     void SetCommandLineText(std::u16string text) { m_commandLineOverride = std::move(text); m_hasOverride = true; }

@@ -108,11 +108,23 @@ protected:
         ASSERT_TRUE(g_ApiCatalog.Load(U16(std::filesystem::path(LUMIVARET_DATA_DIR) / "api.json")));
     }
 
+    // The shipped example of that name, in whichever category folder of
+    // "Examples" holds it.
+    static std::filesystem::path ExampleFolder(const std::string& name)
+    {
+        for (const auto& category : std::filesystem::directory_iterator(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples")) {
+            if (std::filesystem::is_directory(category.path() / name))
+                return category.path() / name;
+        }
+        ADD_FAILURE() << "no example " << name;
+        return {};
+    }
+
     // Copies the example project and describes it; the output folder is
     // the build folder unless given.
     ProjectState CopyExample(const std::string& name, int32_t type)
     {
-        const std::filesystem::path from = std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples" / name;
+        const std::filesystem::path from = ExampleFolder(name);
         const std::filesystem::path to = Folder() / name;
         std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
         EXPECT_TRUE(std::filesystem::exists(to / name / (name + ".t"))) << "the example project is missing";

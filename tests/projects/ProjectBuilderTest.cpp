@@ -177,6 +177,25 @@ TEST_F(ProjectBuilderTest, ModuleBuildWritesTheModuleAndItsCopy)
     EXPECT_EQ(output.progress, (std::vector<int32_t>{-1, 10, 40, 100, 0}));
 }
 
+// An output folder left empty (the options dialog keeps the previous one,
+// but a project file may still hold none) sends nothing to the file-system
+// root: the package and the module stay in the build folder only.
+TEST_F(ProjectBuilderTest, EmptyOutputFolderKeepsTheBuildInTheBuildFolder)
+{
+    for (const int32_t type : {kApplicationProject, kModuleProject}) {
+        const std::string name = type == kModuleProject ? "TextTools" : "Greeting";
+        const std::string file = name + (type == kModuleProject ? ".tll" : ".lmv");
+        ASSERT_FALSE(fs::exists(fs::path("/") / file)) << "left over from elsewhere: /" << file;
+        ProjectState state = CopyExample(name, type);
+        state.OutputDir.clear();
+        ProjectBuilder builder(state, output, RealTools());
+        ASSERT_TRUE(builder.DoCompile());
+        ASSERT_TRUE(type == kModuleProject ? builder.BuildTll() : builder.PackageApp()) << Utf8(output.rows.back());
+        EXPECT_TRUE(fs::exists(Folder() / name / "生成" / file)) << file;
+        EXPECT_FALSE(fs::exists(fs::path("/") / file)) << file;
+    }
+}
+
 TEST_F(ProjectBuilderTest, CleanRemovesTheOutputsAndNothingElse)
 {
     ProjectState state = CopyExample("TextTools", kModuleProject);

@@ -39,24 +39,32 @@ protected:
 
 } // namespace
 
+// The examples sit in the start page's six category folders, one project
+// folder each, named as its project file.
 TEST_F(ShippedProjectsTest, EveryExampleOpensAndCompiles)
 {
     std::filesystem::copy(kData / "Examples", Folder() / "Examples", std::filesystem::copy_options::recursive);
     ProjectLoader loader(project, file, prompts, host);
     std::set<std::pair<int32_t, int32_t>> kinds;
+    std::set<std::string> categories;
     int examples = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder() / "Examples")) {
-        const std::filesystem::path projectFile = entry.path() / (entry.path().filename().string() + ".lmvproj");
-        SCOPED_TRACE(projectFile.string());
-        ++examples;
-        ASSERT_TRUE(loader.LoadProject(U16(projectFile))) << Utf8(prompts.messages.back());
-        const ProjectState state = project.Snapshot();
-        ASSERT_TRUE(std::filesystem::is_regular_file(ToFileSystemPath(state.EntryFilePath)));
-        std::u16string error;
-        EXPECT_TRUE(Compiles(state, error)) << Utf8(error);
-        kinds.insert({state.ProjectType, state.KeywordLanguage});
+    for (const auto& category : std::filesystem::directory_iterator(Folder() / "Examples")) {
+        ASSERT_TRUE(category.is_directory()) << category.path();
+        for (const auto& entry : std::filesystem::directory_iterator(category.path())) {
+            const std::filesystem::path projectFile = entry.path() / (entry.path().filename().string() + ".lmvproj");
+            SCOPED_TRACE(projectFile.string());
+            ++examples;
+            categories.insert(category.path().filename().string());
+            ASSERT_TRUE(loader.LoadProject(U16(projectFile))) << Utf8(prompts.messages.back());
+            const ProjectState state = project.Snapshot();
+            ASSERT_TRUE(std::filesystem::is_regular_file(ToFileSystemPath(state.EntryFilePath)));
+            std::u16string error;
+            EXPECT_TRUE(Compiles(state, error)) << Utf8(error);
+            kinds.insert({state.ProjectType, state.KeywordLanguage});
+        }
     }
-    EXPECT_GE(examples, 4);
+    EXPECT_GE(examples, 6);
+    EXPECT_EQ(categories, (std::set<std::string>{"基本语法", "交互设计", "注册码系统", "防破解技巧", "高级应用", "未分类"}));
     EXPECT_EQ(kinds.size(), 4u) << "an example for each type in each keyword language";
     EXPECT_TRUE(prompts.messages.empty());
 }

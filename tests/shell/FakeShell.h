@@ -204,6 +204,13 @@ public:
         loadedProjects.emplace_back(path);
         return loadSucceeds;
     }
+    std::u16string OutputDir() const override { return outputDir; }
+    std::u16string BuildDir() const override { return buildDir; }
+    void SetOutputDir(std::u16string_view folder) override
+    {
+        outputDir.assign(folder);
+        outputDirWrites.emplace_back(folder);
+    }
 
     FakeBridge bridge;
     std::function<void(const DesktopAlertRecord&)> alertPresenter;
@@ -213,6 +220,9 @@ public:
     int loginsSaved = 0;
     std::vector<DesktopAlertRecord> alerts;
     IScriptViews* scriptViews = nullptr;
+    std::u16string outputDir;
+    std::u16string buildDir;
+    std::vector<std::u16string> outputDirWrites; // every SetOutputDir, in order
     NavigationHistory navigation;
     int openDialogs = 0;
     bool openDialogSucceeds = false;

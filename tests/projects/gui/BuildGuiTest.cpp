@@ -92,7 +92,7 @@ protected:
 TEST_F(BuildGuiTest, BuildCommandPackagesTheOpenProjectOffTheUiThread)
 {
     const std::filesystem::path project = m_projects.path() / "问候";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/问候", project,
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", project,
                           std::filesystem::copy_options::recursive);
     wxGetApp().SetCommandLineText(U16(project / "问候.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
@@ -140,7 +140,7 @@ TEST_F(BuildGuiTest, BuildCommandPackagesTheOpenProjectOffTheUiThread)
 TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
 {
     const std::filesystem::path project = m_projects.path() / "Greeting";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/Greeting", project,
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
                           std::filesystem::copy_options::recursive);
     supporttest::WriteBytes(project / "Greeting/Broken.t", "function f()\n    var = = 3\nend\n");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
@@ -182,7 +182,7 @@ TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
 TEST_F(BuildGuiTest, ClosingTheIdeDuringABuildWaitsForTheWorker)
 {
     const std::filesystem::path project = m_projects.path() / "Greeting";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/Greeting", project,
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
                           std::filesystem::copy_options::recursive);
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());

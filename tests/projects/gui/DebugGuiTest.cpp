@@ -128,7 +128,7 @@ protected:
 TEST_F(DebugGuiTest, BreakpointPauseStepAndStop)
 {
     const std::filesystem::path project = m_projects.path() / "Greeting";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/Greeting", project,
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
                           std::filesystem::copy_options::recursive);
     const std::filesystem::path source = project / "Greeting/Greeting.t";
     supporttest::WriteBytes(source, kSource);

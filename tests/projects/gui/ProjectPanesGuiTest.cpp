@@ -75,7 +75,7 @@ class ProjectPanesGuiTest : public ProjectFixture {
 protected:
     void SetUp() override
     {
-        fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/Greeting", Folder() / "Greeting", fs::copy_options::recursive);
+        fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", Folder() / "Greeting", fs::copy_options::recursive);
         Write("Greeting/Greeting/extra.t", "function extra()\nend\n");
         state.ProjectDir = Path("Greeting");
         state.ProjectName = u"Greeting";

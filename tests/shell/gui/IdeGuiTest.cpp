@@ -201,7 +201,7 @@ TEST_F(IdeGuiTest, TheMainFrameHasItsRibbonPanesAndStatusBar)
     EXPECT_EQ(Utf8(FromWx(statusBar->ElementTip(ID_STATUS_CARET))), "光标所在位置");
     EXPECT_EQ(Utf8(FromWx(statusBar->ElementText(ID_STATUS_FILESIZE))), "文件大小: 2048");
 
-    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"开始"});
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
     EXPECT_EQ(frame->Threads().ThreadCount(), 3u);
     EXPECT_NE(platform::NamedEvent::Open(frame->Debugger().LibEventName()), nullptr);
     EXPECT_NE(platform::NamedEvent::Open(frame->Debugger().WinEventName()), nullptr);
@@ -221,21 +221,23 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
         event.Skip();
     });
     frame->Ribbon()->Refresh();
-    RunEventsFor(200ms);
+    // The start page's web engine starts meanwhile; idle time may come late.
+    guitest::RunEventsUntil([&] { return askedByRibbon.contains(ID_KX_BUILD) && askedByRibbon.contains(ID_EDIT_CUT); });
     EXPECT_TRUE(askedByRibbon.contains(ID_KX_BUILD));
     EXPECT_TRUE(askedByRibbon.contains(ID_EDIT_CUT));
 
     for (const int id : {ID_KX_BUILD, ID_KX_COMPILE, ID_BTN_UPLOADLMVPAKEAGE, ID_EDIT_CUT, ID_EDIT_FIND,
-                         ID_BUTTON_KXSETTING, ID_BTN_UPDATALIB, ID_BTN_ENTOCH, ID_KX_BAKMANAGER, ID_BTN_TLLINFO,
+                         ID_BTN_UPDATALIB, ID_BTN_ENTOCH, ID_KX_BAKMANAGER, ID_BTN_TLLINFO,
                          ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_MRU_FIRST, ID_DEBUG_START})
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
-    for (const int id : {ID_KX_OPENSTARTVIEW, ID_BTN_COMTESTTOOLS, ID_APP_EXIT, ID_VIEW_OUTPUTWND, ID_VIEW_MORE})
+    for (const int id : {ID_KX_OPENSTARTVIEW, ID_BUTTON_KXSETTING, ID_BTN_COMTESTTOOLS, ID_APP_EXIT,
+                         ID_VIEW_OUTPUTWND, ID_VIEW_MORE})
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
 
     ShellHost& shell = wxGetApp().Shell();
-    int optionsRuns = 0;
-    shell.Commands().Install(ID_BUTTON_KXSETTING, [&](int) { ++optionsRuns; });
-    EXPECT_TRUE(frame->IsCommandEnabled(ID_BUTTON_KXSETTING));
+    int updateRuns = 0;
+    shell.Commands().Install(ID_BTN_UPDATALIB, [&](int) { ++updateRuns; });
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_BTN_UPDATALIB));
     int buildRuns = 0;
     shell.Commands().Install(ID_KX_BUILD, [&](int) { ++buildRuns; });
     EXPECT_FALSE(frame->IsCommandEnabled(ID_KX_BUILD)); // no project is open
@@ -248,13 +250,13 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
 
     // A ribbon click reaches the command's handler.
     for (const auto& record : frame->RibbonButtons()) {
-        if (record.id != ID_BUTTON_KXSETTING)
+        if (record.id != ID_BTN_UPDATALIB)
             continue;
         wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, record.id, record.bar);
         click.SetEventObject(record.bar);
         record.bar->ProcessWindowEvent(click);
     }
-    EXPECT_EQ(optionsRuns, 1);
+    EXPECT_EQ(updateRuns, 1);
 
     // The pane toggles hide and show their pane and carry its check mark.
     wxCommandEvent toggle(wxEVT_MENU, ID_VIEW_OUTPUTWND);
@@ -274,7 +276,7 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
     wxCommandEvent startPage(wxEVT_MENU, ID_KX_OPENSTARTVIEW);
     frame->ProcessWindowEvent(startPage);
     frame->ProcessWindowEvent(startPage);
-    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"开始"});
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
 }
 
 // The ribbon's buttons take their state from the frame's update handler,
@@ -405,7 +407,7 @@ TEST_F(IdeGuiTest, AScriptPathOpensTheStartPageAndThenTheFile)
     supporttest::WriteBytes(script, "功能 入口()\n结束\n");
     CMainFrame* frame = Start(U16(script));
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"开始", "主程序.t"}));
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"示例", "主程序.t"}));
     EXPECT_EQ(Utf8(FromWx(wxGetApp().DocManager()->GetCurrentDocument()->GetFilename())), script.string());
 }
 
@@ -453,6 +455,9 @@ public:
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view) override { return functions; }
     std::u16string DefaultInterfaceText(std::u16string_view) override { return {}; }
     std::optional<std::u16string> ConvertKeywords(std::u16string_view, KeywordDirection) override { return {}; }
+    void ApplyFontSettings(std::u16string_view, int, bool, int) override { calls.push_back("font"); }
+    void ApplyForeColours() override { calls.push_back("fore"); }
+    void ApplyBackColours() override { calls.push_back("back"); }
 
     static std::string ActiveFile()
     {
@@ -733,7 +738,7 @@ TEST_F(IdeGuiTest, ADoubleClickedJumpRowOpensItsFileAtTheLine)
     output->JumpFromRow(*output->OutputList(), 1);
     output->JumpFromRow(*output->OutputList(), 2);
     EXPECT_EQ(views.calls, std::vector<std::string>{"line 12 " + script.string()});
-    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"开始", "b.t"}));
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"示例", "b.t"}));
 
     // A find row keeps its hit: the " -- " in the line does not mislead it.
     views.calls.clear();
@@ -745,7 +750,7 @@ TEST_F(IdeGuiTest, ADoubleClickedJumpRowOpensItsFileAtTheLine)
     output->FindList()->SetHotRow(0);
     EXPECT_TRUE(output->RunMenuCommand(ID_FIND_GOTO_REFERENCE));
     EXPECT_EQ(views.calls, std::vector<std::string>{"select 1 var a = 1 -- 2 " + script.string()});
-    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"开始", "b.t"})); // activated, not opened again
+    EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"示例", "b.t"})); // activated, not opened again
     shell.SetScriptViews(nullptr);
 }
 

@@ -1,0 +1,115 @@
+#include "shell/ui/StartHtmlDia.h"
+
+#include "shell/core/AppState.h"
+#include "shell/ui/FrameEvents.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/WxText.h"
+
+#include <wx/sizer.h>
+#include <wx/utils.h>
+#include <wx/webview.h>
+#include <wx/weakref.h>
+
+namespace {
+
+bool isWebAddress(const wxString& url)
+{
+    return url.StartsWith("http://") || url.StartsWith("https://");
+}
+
+std::vector<std::u16string> recentProjects()
+{
+    std::vector<std::u16string> files;
+    if (auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp))
+        app->GetRecentFiles(files);
+    return files;
+}
+
+// Posted, so the frame opens the project after the click has been handled.
+void postOpenProject(std::u16string path)
+{
+    if (wxWindow* frame = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+        PostOpenProject(frame, std::move(path));
+}
+
+} // namespace
+
+CStartHtmlDia::CStartHtmlDia(wxWindow* parent)
+    : wxPanel(parent, kStartPageWindowId), m_presenter(postOpenProject)
+{
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    // The web engine starts once the start-up (or the command) that opened
+    // the page is done, so the frame comes up without waiting for it.
+    CallAfter(&CStartHtmlDia::CreatePage);
+}
+
+CStartHtmlDia::~CStartHtmlDia()
+{
+    m_presenter.OnDestroy();
+}
+
+void CStartHtmlDia::CreatePage()
+{
+    // Starting the web engine runs the event loop for a moment, in which
+    // the page may be closed (the IDE told to end, a project opened): each
+    // step after that checks the window is still there.
+    const wxWeakRef<wxWindow> alive(this);
+    if (IsBeingDeleted())
+        return;
+    wxWebView* view = wxWebView::New(this, wxID_ANY);
+    if (!alive || !view)
+        return;
+    m_webView = view;
+    GetSizer()->Add(m_webView, 1, wxEXPAND);
+    Layout();
+    m_webView->EnableContextMenu(false);
+    m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
+    m_webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
+        if (isWebAddress(event.GetURL()))
+            wxLaunchDefaultBrowser(event.GetURL());
+    });
+    // The page's script says when it is there and posts every click. (No
+    // script is run from here: its answer could arrive after the page has
+    // been closed.)
+    m_webView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
+        const std::string message = event.GetString().utf8_string();
+        if (message == kStartPageReadyMessage)
+            m_ready = true;
+        else
+            m_presenter.OnPageMessage(message);
+    });
+    m_webView->AddScriptMessageHandler(kStartPageMessageHandler);
+    if (!alive)
+        return;
+    // F5 would reload the page.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_F5)
+            event.Skip();
+    });
+    const AppGlobals& globals = g_App;
+    const StartPageContent content
+        = m_presenter.Content(globals.strAppDir, recentProjects(), {globals.strPlatformWebSite, {}, {}});
+    m_webView->SetPage(wxString::FromUTF8(BuildStartPageHtml(content)), "about:blank");
+}
+
+// The page never leaves itself: its own links are handled by its script,
+// and the platform's pages open in the browser.
+void CStartHtmlDia::OnNavigating(wxWebViewEvent& event)
+{
+    const wxString url = event.GetURL();
+    if (url.StartsWith("about:") || url.StartsWith("data:"))
+        return;
+    event.Veto();
+    if (isWebAddress(url))
+        wxLaunchDefaultBrowser(url);
+}
+
+std::optional<std::string> CStartHtmlDia::RunPageScript(const std::string& script)
+{
+    if (!m_ready)
+        return std::nullopt;
+    wxString output;
+    if (!m_webView->RunScript(wxString::FromUTF8(script), &output))
+        return std::nullopt;
+    return output.utf8_string();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The start page's window: the page of StartPageBuilder in a web view
+// (WebKitGTK), filled once with the version, the recent projects and the
+// examples. A click on a recent project or an example posts WM_OPEN_PROJECT
+// to the main frame; the check boxes change the [StartPage] settings in
+// memory, and they are written when the window goes. The page neither
+// reloads (F5) nor shows a context menu; links to the platform's pages
+// open in the desktop's browser (http and https only).
+
+#include "shell/core/StartPagePresenter.h"
+
+#include <wx/panel.h>
+
+#include <optional>
+#include <string>
+
+class wxWebView;
+class wxWebViewEvent;
+
+class CStartHtmlDia : public wxPanel {
+public:
+    explicit CStartHtmlDia(wxWindow* parent);
+    ~CStartHtmlDia() override;
+
+    // Whether the page has loaded and its script runs (the web view is
+    // made just after the window).
+    bool IsPageReady() const { return m_ready; }
+    // Runs a script on the page; its result, or nothing when it failed or
+    // the page is not ready.
+    std::optional<std::string> RunPageScript(const std::string& script);
+    const StartPagePresenter& Presenter() const { return m_presenter; }
+    wxWebView* WebView() const { return m_webView; }
+
+private:
+    void CreatePage();
+    void OnNavigating(wxWebViewEvent& event);
+
+    StartPagePresenter m_presenter;
+    wxWebView* m_webView = nullptr;
+    bool m_ready = false;
+};
+
+// The window id of the start page's content, for tests and look-ups.
+inline constexpr int kStartPageWindowId = 424;

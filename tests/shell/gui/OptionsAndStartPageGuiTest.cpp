@@ -1,0 +1,301 @@
+// The options dialog and the start page in the running IDE on an Xvfb
+// display: the dialog's five pages (pictured when LUMIVARET_SCREENSHOT_DIR
+// is set), a font, size and keyword colour changed there reaching an open
+// script view; the start page listing the recent projects and the
+// examples beside the program, a click on an example (its path full of
+// characters HTML must escape) opening it, F5 not reloading it, and its
+// check box written when the page goes.
+
+#include "shell/gui/GuiTestMain.h"
+#include "shell/ShellTestUtil.h"
+
+#include "editors/feature/EditorsFeature.h"
+#include "editors/lexer/ScriptLexer.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "projects/feature/ProjectsFeature.h"
+#include "projects/ui/WxProjectWindows.h"
+
+#include "platform/config/ConfigStore.h"
+#include "shell/core/BackgroundThreads.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/SettingsDialog.h"
+#include "shell/ui/StartHtmlDia.h"
+#include "shell/ui/WxText.h"
+
+#include <wx/choice.h>
+#include <wx/docview.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+using namespace settingsids;
+using supporttest::U16;
+using supporttest::Utf8;
+
+class OptionsGuiApp final : public CLumivaretApp {
+public:
+    OptionsGuiApp()
+    {
+        AddFeature(std::make_unique<EditorsFeature>());
+        AddFeature(std::make_unique<ProjectsFeature>(
+            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; })));
+    }
+};
+
+wxDECLARE_APP(OptionsGuiApp);
+wxIMPLEMENT_APP_NO_MAIN(OptionsGuiApp);
+
+namespace {
+
+using guitest::RunEventsFor;
+
+void Screenshot(const std::string& name)
+{
+    const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    RunEventsFor(400ms);
+    const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
+    if (std::system(command.c_str()) != 0)
+        ADD_FAILURE() << "screenshot failed: " << command;
+}
+
+void Click(wxWindow* window, int id)
+{
+    wxWindow* control = window->FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(click);
+}
+
+class OptionsAndStartPageGuiTest : public shelltest::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder.path() / "api.json");
+        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
+        g_bStopThreads = false;
+    }
+    void TearDown() override
+    {
+        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+            document->Modify(false);
+        if (CMainFrame* frame = wxGetApp().MainFrame())
+            frame->Close(true);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
+            RunEventsFor(50ms);
+        wxGetApp().OnExit();
+        ShellFixture::TearDown();
+    }
+
+    void Start()
+    {
+        wxGetApp().SetCommandLineText(u"");
+        ASSERT_TRUE(wxGetApp().OnInit());
+        RunEventsFor(300ms);
+        ASSERT_NE(wxGetApp().MainFrame(), nullptr);
+    }
+
+    // The start page once its page has loaded; nullptr when it does not.
+    static CStartHtmlDia* ReadyStartPage()
+    {
+        CStartHtmlDia* page = nullptr;
+        guitest::RunEventsUntil([&page] {
+            page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
+            return page && page->IsPageReady();
+        }, 20s);
+        return page && page->IsPageReady() ? page : nullptr;
+    }
+
+    static std::string Script(CStartHtmlDia& page, const std::string& script)
+    {
+        return page.RunPageScript(script).value_or("<failed>");
+    }
+
+    static std::vector<std::string> DocumentTitles()
+    {
+        std::vector<std::string> titles;
+        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+            titles.push_back(Utf8(FromWx(document->GetUserReadableName())));
+        return titles;
+    }
+
+    // A copy of the shipped example "Greeting" as the project <name> in the
+    // folder.
+    static std::filesystem::path CopyGreeting(const std::filesystem::path& folder, const std::string& name)
+    {
+        const std::filesystem::path example = std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting";
+        const std::filesystem::path project = folder / name;
+        std::filesystem::create_directories(project / name);
+        std::filesystem::copy_file(example / "Greeting.lmvproj", project / (name + ".lmvproj"));
+        std::filesystem::copy_file(example / "Greeting/Greeting.t", project / name / "Greeting.t");
+        return project / (name + ".lmvproj");
+    }
+
+    supporttest::TemporaryFolder m_dataFolder;
+    supporttest::TemporaryFolder m_files;
+};
+
+TEST_F(OptionsAndStartPageGuiTest, PagesShowAndAChangedFontAndColourReachAnOpenView)
+{
+    g_App.Settings.startPageShow = false;
+    WriteSettings(u"[StartPage]\r\nShow=False\r\n");
+    Start();
+    const std::filesystem::path file = m_files.path() / "演示.t";
+    supporttest::WriteBytes(file, "function main()\n    return 1\nend\n");
+    ASSERT_TRUE(wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(file)));
+    RunEventsFor(200ms);
+    auto* view = dynamic_cast<CLumivaretView*>(wxGetApp().DocManager()->GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    EXPECT_EQ(editor.StyleGetSize(wxSTC_STYLE_DEFAULT), 11);
+
+    std::string chosenFace;
+    const int result = wxGetApp().RunSettingsDialog([&](CKXSettingDlg& dialog) {
+        wxNotebook* tabs = dialog.Tabs();
+        ASSERT_EQ(tabs->GetPageCount(), 5u);
+        const char* labels[] = {"编辑器综合设置", "源码颜色设置", "编辑器背景色设置", "其他设置", "生成文件目录设置"};
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(Utf8(FromWx(tabs->GetPageText(i))), labels[i]);
+            tabs->SetSelection(i);
+            Screenshot("options-page-" + std::to_string(i));
+        }
+        tabs->SetSelection(0);
+
+        auto* fonts = dynamic_cast<wxChoice*>(dialog.EditorPage()->FindWindow(kFontList));
+        auto* sizes = dynamic_cast<wxChoice*>(dialog.EditorPage()->FindWindow(kSizeList));
+        ASSERT_NE(fonts, nullptr);
+        ASSERT_NE(sizes, nullptr);
+        EXPECT_EQ(Utf8(FromWx(fonts->GetStringSelection())), "新宋体");
+        EXPECT_EQ(sizes->GetCount(), 19u);
+        EXPECT_EQ(Utf8(FromWx(sizes->GetStringSelection())), "11");
+        // An installed face other than the default one.
+        for (unsigned i = 0; i < fonts->GetCount(); ++i) {
+            if (fonts->GetString(i).StartsWith("DejaVu Sans Mono") || fonts->GetString(i).StartsWith("Noto Sans Mono")) {
+                fonts->SetSelection(static_cast<int>(i));
+                chosenFace = fonts->GetString(i).utf8_string();
+                break;
+            }
+        }
+        sizes->SetStringSelection("16");
+        dynamic_cast<wxTextCtrl*>(dialog.EditorPage()->FindWindow(kTabWidth))->ChangeValue("12");
+
+        // The keyword colour: red (COLORREF 0x0000FF) from the colour dialog.
+        dialog.ColourPage()->chooseColour = [] { return std::optional<uint32_t>(0x0000FF); };
+        Click(dialog.ColourPage(), kForeSwatches[0]);
+        EXPECT_EQ(Utf8(FromWx(dynamic_cast<wxTextCtrl*>(dialog.ColourPage()->FindWindow(kForeHexEdits[0]))->GetValue())),
+                  "0000FF");
+        auto* preview = dynamic_cast<CColorStatic*>(dialog.ColourPage()->FindWindow(kForeSwatches[0] + kPreviewOffset));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->TextColor(), 0x0000FFu);
+        // The fold line shows as the preview's text colour.
+        dialog.BackgroundPage()->chooseColour = [] { return std::optional<uint32_t>(0x00FF00); };
+        Click(dialog.BackgroundPage(), kBackSwatches[2]);
+        auto* foldPreview
+            = dynamic_cast<CColorStatic*>(dialog.BackgroundPage()->FindWindow(kBackSwatches[2] + kPreviewOffset));
+        ASSERT_NE(foldPreview, nullptr);
+        EXPECT_EQ(foldPreview->TextColor(), 0x00FF00u);
+        Click(dialog.BackgroundPage(), kBackSwatches[6]); // the caret line
+        Click(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    ASSERT_FALSE(chosenFace.empty()) << "no monospace face installed";
+    RunEventsFor(100ms);
+    EXPECT_EQ(editor.StyleGetSize(wxSTC_STYLE_DEFAULT), 16);
+    EXPECT_EQ(editor.StyleGetSize(ScriptStyle::Keyword), 16);
+    EXPECT_EQ(editor.StyleGetFaceName(wxSTC_STYLE_DEFAULT).utf8_string(), chosenFace);
+    EXPECT_EQ(editor.GetTabWidth(), 8);
+    EXPECT_EQ(editor.StyleGetForeground(ScriptStyle::Keyword), wxColour(255, 0, 0));
+    EXPECT_EQ(editor.GetCaretLineBackground(), wxColour(0, 255, 0));
+    EXPECT_EQ(Utf8(ReadMainSetting(u"Editor", u"FontSize")), "16");
+    EXPECT_EQ(Utf8(ReadMainSetting(u"EditColor", u"keywords")), "0000FF");
+}
+
+TEST_F(OptionsAndStartPageGuiTest, StartPageListsRecentAndExamplesAndAClickOpensTheExample)
+{
+    const std::string name = "Q&A \"it's\" <1>";
+    const std::filesystem::path example = CopyGreeting(m_programFolder.path() / "Examples/基本语法", name);
+    CopyGreeting(m_programFolder.path() / "Examples/未分类", "Other");
+    ASSERT_TRUE(platform::ConfigStore::WriteValue(u"Recent File List", u"File1", u"/w/demo/demo.lmvproj"));
+    ASSERT_TRUE(platform::ConfigStore::WriteValue(u"Recent File List", u"File2", u"/w/a.b/c.d.lmvproj"));
+    Start();
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    Screenshot("start-page");
+
+    EXPECT_EQ(Script(*page, "document.getElementById('Version').textContent"), "V1.12");
+    EXPECT_EQ(Script(*page, "document.getElementById('ProHistroyButton0').value"), "demo");
+    EXPECT_EQ(Script(*page, "document.getElementById('ProHistroyButton1').value"), "c");
+    EXPECT_EQ(Script(*page, "document.getElementById('ProHistroyButton0').name"), "/w/demo/demo.lmvproj");
+    EXPECT_EQ(Script(*page, "document.getElementById('BasicCommand0').textContent"), name);
+    EXPECT_EQ(Script(*page, "document.getElementById('BasicCommand0').getAttribute('class')"), example.string());
+    EXPECT_EQ(Script(*page, "document.getElementById('UnNamed0').textContent"), "Other");
+    EXPECT_EQ(Script(*page, "document.getElementById('con_idname_6').style.display"), "none");
+    Script(*page, "setTab('idname', 6, 6); '1'");
+    EXPECT_EQ(Script(*page, "document.getElementById('con_idname_6').style.display"), "block");
+    EXPECT_EQ(Script(*page, "document.getElementById('con_idname_1').style.display"), "none");
+
+    // A click with the mouse, as the user clicks (opening the project closes
+    // the page, which must not happen inside a script call).
+    Script(*page, "setTab('idname', 1, 6); '1'");
+    const std::string box = Script(*page, "var r = document.getElementById('BasicCommand0').getBoundingClientRect();"
+                                          "Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d", &x, &y), 2) << box;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(page->WebView()->ClientToScreen(wxPoint(x, y)));
+    RunEventsFor(100ms);
+    mouse.MouseClick();
+    ASSERT_TRUE(guitest::RunEventsUntil([] { return wxGetApp().Shell().Project().IsProjectOpen(); }));
+    EXPECT_EQ(Utf8(wxGetApp().Shell().Project().ProjectFilePath()), example.string());
+    RunEventsFor(300ms);
+    // The page closes after the load ("在项目加载后关闭此页" is on).
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"Greeting.t"});
+}
+
+TEST_F(OptionsAndStartPageGuiTest, UncheckedShowAtStartIsWrittenWhenThePageCloses)
+{
+    Start();
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    // F5 neither reloads the page (a value the page holds survives) nor
+    // starts anything.
+    Script(*page, "window.marker = 'kept'; '1'");
+    page->WebView()->SetFocus();
+    RunEventsFor(100ms);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F5);
+    RunEventsFor(800ms);
+    EXPECT_EQ(Script(*page, "window.marker"), "kept");
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
+
+    Script(*page, "document.getElementById('ShowWhenStartCheck').click(); '1'");
+    RunEventsFor(300ms);
+    EXPECT_FALSE(g_App.Settings.startPageShow);
+    EXPECT_TRUE(ReadMainSetting(u"StartPage", u"Show").empty());
+    wxGetApp().CloseAllEditorDocuments();
+    RunEventsFor(300ms);
+    EXPECT_TRUE(DocumentTitles().empty());
+    EXPECT_EQ(Utf8(ReadMainSetting(u"StartPage", u"Show")), "False");
+    EXPECT_EQ(Utf8(ReadMainSetting(u"StartPage", u"Close")), "True");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return guitest::RunGuiTests(argc, argv);
+}
