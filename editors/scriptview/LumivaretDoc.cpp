@@ -1,5 +1,6 @@
 #include "editors/scriptview/LumivaretDoc.h"
 
+#include "editors/scriptview/EditorDocumentSync.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptViewHost.h"
 
@@ -35,17 +36,9 @@ bool CLumivaretDoc::OnSaveDocument(const wxString& path)
     CLumivaretView* view = ScriptView();
     if (!view || !view->Editor())
         return true;
-    CScintillaWnd& editor = *view->Editor();
-    const std::string target = path.utf8_string();
-    // The editor saves only over the file it shows.
-    if (target != editor.GetFilePath())
-        return false;
-    const bool saved = editor.SaveFile(target);
-    if (IShell* shell = ScriptViewShell()) {
-        shell->SetFileSizeStatus(editor.GetLength());
-        if (saved)
-            shell->Events().Publish({ShellEventKind::DocumentSaved, support::FromUtf8(target), true});
-    }
+    const bool saved = SaveEditorOverItsFile(*view->Editor(), path);
+    if (IShell* shell = ScriptViewShell(); shell && saved)
+        shell->Events().Publish({ShellEventKind::DocumentSaved, support::FromUtf8(path.utf8_string()), true});
     if (saved) {
         SetDocumentSaved(true);
         Modify(false);

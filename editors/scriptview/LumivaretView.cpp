@@ -10,6 +10,7 @@
 #include "editors/script/EditorText.h"
 #include "editors/scriptview/LumivaretDoc.h"
 #include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/EditorDocumentSync.h"
 #include "editors/scriptview/ScriptMemberList.h"
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/scriptview/ScriptTypingAids.h"
@@ -271,21 +272,7 @@ void CLumivaretView::OnActivateView(bool activate, wxView*, wxView*)
 
 void CLumivaretView::OnChangeFilename()
 {
-    wxDocument* document = GetDocument();
-    if (m_editor && document && !document->GetFilename().empty()) {
-        // A file renamed in the project tree is saved under its new name.
-        const std::string path = document->GetFilename().utf8_string();
-        if (path != m_editor->GetFilePath())
-            m_editor->SetFilePath(path);
-    }
-    auto* frame = wxDynamicCast(GetFrame(), wxAuiMDIChildFrame);
-    if (!frame || !document)
-        return;
-    wxString title = document->GetUserReadableName();
-    if (document->IsModified())
-        title += "*";
-    if (frame->GetTitle() != title)
-        frame->SetTitle(title);
+    FollowDocumentName(*this, m_editor);
 }
 
 void CLumivaretView::OnSavePoint(bool reached)

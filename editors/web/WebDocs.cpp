@@ -2,6 +2,7 @@
 
 #include "editors/web/WebView.h"
 
+#include "editors/scriptview/EditorDocumentSync.h"
 #include "editors/scriptview/ScriptViewHost.h"
 
 #include <wx/filename.h>
@@ -39,14 +40,7 @@ bool CWebDoc::OnSaveDocument(const wxString& path)
     CWebView* view = WebView();
     if (!view || !view->Editor())
         return true;
-    CScintillaWnd& editor = *view->Editor();
-    const std::string target = path.utf8_string();
-    // The editor writes only over the file it shows.
-    if (target != editor.GetFilePath())
-        return false;
-    const bool saved = editor.SaveFile(target);
-    if (IShell* shell = ScriptViewShell())
-        shell->SetFileSizeStatus(editor.GetLength());
+    const bool saved = SaveEditorOverItsFile(*view->Editor(), path);
     if (saved) {
         SetDocumentSaved(true);
         Modify(false);

@@ -11,6 +11,7 @@
 #include "editors/assist/TypingText.h"
 #include "editors/script/CommentLines.h"
 #include "editors/script/EditorText.h"
+#include "editors/scriptview/EditorDocumentSync.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/scriptview/ScriptViewHost.h"
@@ -206,21 +207,7 @@ void CWebView::OnUpdate(wxView*, wxObject*)
 
 void CWebView::OnChangeFilename()
 {
-    wxDocument* document = GetDocument();
-    if (m_editor && document && !document->GetFilename().empty()) {
-        // A renamed file is saved under its new name.
-        const std::string path = document->GetFilename().utf8_string();
-        if (path != m_editor->GetFilePath())
-            m_editor->SetFilePath(path);
-    }
-    auto* frame = wxDynamicCast(GetFrame(), wxAuiMDIChildFrame);
-    if (!frame || !document)
-        return;
-    wxString title = document->GetUserReadableName();
-    if (document->IsModified())
-        title += "*";
-    if (frame->GetTitle() != title)
-        frame->SetTitle(title);
+    FollowDocumentName(*this, m_editor);
 }
 
 void CWebView::OnSavePoint(bool reached)
