@@ -12,7 +12,8 @@
 
 struct StringHash::Entry {
     std::u16string key;
-    TValue value;
+    TValue* value = nullptr; // in the array's value store
+    uint32_t valueId = 0;
     uint32_t hash0 = kNotFound;
     uint32_t hashA = kNotFound;
     uint32_t hashB = kNotFound;
@@ -24,6 +25,46 @@ public:
     using scriv::ProbeIndex<StringHash::Entry>::ProbeIndex;
 };
 
+struct StringHash::Keyed {
+    // The live entries in insertion order.
+    std::vector<std::unique_ptr<Entry>> order;
+    // Slots that Hash() marked live without a key.
+    std::vector<std::unique_ptr<Entry>> bareEntries;
+    // The layout of the entries in the table's slots. A table that grows
+    // while appending lays its entries out again only when a slot number
+    // is asked for, or an operation needs the slots: placing the entries in
+    // order then gives the very slots the eager way would have.
+    std::vector<Slot> slots;
+    bool layoutStale = true;
+    // Speeds lookups up in large tables; the probe walk stays the rule.
+    std::unique_ptr<ProbeIndex> probeIndex;
+    // The entries of the integer keys 0, 1, 2... found so far, by key (null
+    // where not known): an integer subscript finds its entry without
+    // making and hashing the key's text. Dropped whenever an entry goes
+    // (keyless ones from Hash() go when the table is laid out again).
+    std::vector<Entry*> byInteger;
+    // The entry the last text key found or made: "a[k] = a[k] + 1" names
+    // the same key twice, and its text compared is cheaper than its hashes.
+    // Dropped with the integer list.
+    Entry* lastTextEntry = nullptr;
+    // Values of deleted entries, null again, ready for new entries.
+    std::vector<uint32_t> freeValues;
+
+    void forgetShortcuts()
+    {
+        byInteger.clear();
+        lastTextEntry = nullptr;
+    }
+};
+
+struct StringHash::Parked {
+    // Values of entries deleted while pinned, still in the value store.
+    std::vector<uint32_t> values;
+    // Whole stores and element vectors an assignment replaced while pinned.
+    std::vector<ValueStore> stores;
+    std::vector<std::unique_ptr<TValue[]>> elements;
+};
+
 namespace {
 
 // Tables at least this large keep a ProbeIndex; smaller ones just walk.
@@ -31,6 +72,11 @@ constexpr int32_t kIndexThreshold = 128;
 // A small table without laid-out slots looks through at most this many
 // entries; past them it lays its slots out.
 constexpr uint32_t kScannedEntries = 16;
+// The sequence form holds at most this many values. The decimal texts of
+// 0 up to this number have pairwise different check hashes (checked
+// exhaustively), so appending key n never meets an existing key with n's
+// hashes, which the keyed form would have found instead.
+constexpr uint32_t kSequenceLimit = 1u << 25;
 
 constexpr std::array<uint32_t, 0x500> makeCryptTable()
 {
@@ -61,18 +107,26 @@ int32_t wrappingIncrement(int32_t number)
     return static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
 }
 
+// The number a key text names when it is written the way an integer key
+// is (decimal digits, no sign, no leading zero) and below the sequence
+// limit; -1 otherwise.
+int64_t sequenceNumberOf(const char16_t* key)
+{
+    if (!key || !*key || (key[0] == u'0' && key[1] != 0))
+        return -1;
+    int64_t number = 0;
+    for (const char16_t* p = key; *p; ++p) {
+        if (*p < u'0' || *p > u'9' || p - key >= 9)
+            return -1;
+        number = number * 10 + (*p - u'0');
+    }
+    return number < kSequenceLimit ? number : -1;
+}
+
 } // namespace
 
 StringHash::StringHash(int32_t capacity) : capacity_(capacity < 1 ? 1 : capacity), mode_(T_ARRAY_HASH)
 {
-    // A small table lays its slots out only when something needs them: most
-    // arrays stay small and are only appended to and looked into, which the
-    // insertion order answers alone.
-    if (capacity_ < kIndexThreshold)
-        layoutStale_ = true;
-    else
-        slots_.resize(static_cast<std::size_t>(capacity_));
-    resetIndex();
 }
 
 StringHash::StringHash(T_ARRAY_TYPE mode, int32_t size) : StringHash(mode == T_ARRAY_INDEX ? 1 : size)
@@ -81,15 +135,12 @@ StringHash::StringHash(T_ARRAY_TYPE mode, int32_t size) : StringHash(mode == T_A
         return;
     mode_ = T_ARRAY_INDEX;
     capacity_ = 0;
-    slots_.clear();
-    probeIndex_.reset();
     count_ = static_cast<uint32_t>(size < 0 ? 0 : size);
     elements_ = std::make_unique<TValue[]>(count_);
 }
 
 StringHash::StringHash(const StringHash& other)
-    : count_(other.count_), nextAutoIndex_(other.nextAutoIndex_), capacity_(other.capacity_), mode_(other.mode_),
-      layoutStale_(other.layoutStale_)
+    : count_(other.count_), nextAutoIndex_(other.nextAutoIndex_), capacity_(other.capacity_), mode_(other.mode_)
 {
     if (mode_ == T_ARRAY_INDEX) {
         elements_ = std::make_unique<TValue[]>(count_);
@@ -97,24 +148,31 @@ StringHash::StringHash(const StringHash& other)
             elements_[i] = other.elements_[i];
         return;
     }
+    if (other.isSequence()) {
+        for (uint32_t i = 0; i < count_; ++i)
+            values_.at(values_.append()) = other.values_.at(i);
+        return;
+    }
     // Entry by entry and slot by slot, so that the copy probes exactly like
     // the original.
-    std::vector<std::pair<const Entry*, Entry*>> copied;
-    copied.reserve(other.order_.size() + other.bareEntries_.size());
-    for (const auto& entry : other.order_) {
-        order_.push_back(std::make_unique<Entry>(*entry));
-        copied.emplace_back(entry.get(), order_.back().get());
-    }
-    for (const auto& entry : other.bareEntries_) {
-        bareEntries_.push_back(std::make_unique<Entry>(*entry));
-        copied.emplace_back(entry.get(), bareEntries_.back().get());
-    }
-    slots_ = other.slots_;
-    for (const auto& [from, to] : copied) {
-        if (to->slot >= 0 && !layoutStale_)
-            slots_[static_cast<std::size_t>(to->slot)].entry = to;
-        (void)from;
-    }
+    const Keyed& from = *other.keyed_;
+    keyed_ = std::make_unique<Keyed>();
+    Keyed& to = *keyed_;
+    to.layoutStale = from.layoutStale;
+    to.slots = from.slots;
+    auto copyEntries = [this, &to](const std::vector<std::unique_ptr<Entry>>& source,
+                                   std::vector<std::unique_ptr<Entry>>& target) {
+        for (const auto& entry : source) {
+            auto copy = makeEntry(entry->key, {entry->hash0, entry->hashA, entry->hashB});
+            *copy->value = *entry->value;
+            copy->slot = entry->slot;
+            if (copy->slot >= 0 && !to.layoutStale)
+                to.slots[static_cast<std::size_t>(copy->slot)].entry = copy.get();
+            target.push_back(std::move(copy));
+        }
+    };
+    copyEntries(from.order, to.order);
+    copyEntries(from.bareEntries, to.bareEntries);
     resetIndex();
 }
 
@@ -126,25 +184,30 @@ StringHash& StringHash::operator=(const StringHash& other)
         std::swap(nextAutoIndex_, copy.nextAutoIndex_);
         std::swap(capacity_, copy.capacity_);
         std::swap(mode_, copy.mode_);
-        std::swap(order_, copy.order_);
-        std::swap(bareEntries_, copy.bareEntries_);
-        std::swap(slots_, copy.slots_);
-        std::swap(layoutStale_, copy.layoutStale_);
-        std::swap(probeIndex_, copy.probeIndex_);
+        std::swap(values_, copy.values_);
+        std::swap(keyed_, copy.keyed_);
         std::swap(elements_, copy.elements_);
-        byInteger_.clear();
-        lastTextEntry_ = nullptr;
-        // The old entries now belong to the copy, which frees them on its
+        // The old values now belong to the copy, which frees them on its
         // way out: holders of this array still point into them.
-        retire(copy.order_);
-        retire(copy.bareEntries_);
-        if (pinned() && copy.elements_)
-            parkedElements_.push_back(std::move(copy.elements_));
+        if (pinned()) {
+            Parked& waiting = parked();
+            waiting.values.clear(); // they lie in the old store, parked whole
+            waiting.stores.push_back(std::move(copy.values_));
+            if (copy.elements_)
+                waiting.elements.push_back(std::move(copy.elements_));
+        }
     }
     return *this;
 }
 
 StringHash::~StringHash() = default;
+
+StringHash::Parked& StringHash::parked() const
+{
+    if (!parked_)
+        parked_ = std::make_unique<Parked>();
+    return *parked_;
+}
 
 void StringHash::unpin() noexcept
 {
@@ -154,8 +217,14 @@ void StringHash::unpin() noexcept
         delete this;
         return;
     }
-    parked_.clear();
-    parkedElements_.clear();
+    std::unique_ptr<Parked> waiting = std::move(parked_);
+    if (!waiting)
+        return;
+    for (uint32_t id : waiting->values) {
+        values_.at(id).Clear();
+        if (keyed_)
+            keyed_->freeValues.push_back(id); // reserved in advance by retire
+    }
 }
 
 void StringHash::release(StringHash* array) noexcept
@@ -170,17 +239,58 @@ void StringHash::release(StringHash* array) noexcept
 
 void StringHash::retire(std::unique_ptr<Entry> entry) const
 {
-    if (pins_ > 0)
-        parked_.push_back(std::move(entry));
+    if (!entry)
+        return;
+    // Room in the free list first, so that handing the value back cannot
+    // fail later.
+    keyed_->freeValues.reserve(keyed_->freeValues.size() + 1 + (parked_ ? parked_->values.size() : 0));
+    if (pins_ > 0) {
+        parked().values.push_back(entry->valueId);
+        return;
+    }
+    entry->value->Clear();
+    keyed_->freeValues.push_back(entry->valueId);
 }
 
 void StringHash::retire(std::vector<std::unique_ptr<Entry>>& entries) const
 {
-    if (pins_ > 0) {
-        for (auto& entry : entries)
-            parked_.push_back(std::move(entry));
-    }
+    for (auto& entry : entries)
+        retire(std::move(entry));
     entries.clear();
+}
+
+// The sequence form gets its keys' texts and hashes and becomes keyed; the
+// values stay where they are.
+void StringHash::makeKeyed() const
+{
+    if (keyed_ || !isHash())
+        return;
+    auto keyed = std::make_unique<Keyed>();
+    keyed->order.reserve(count_);
+    for (uint32_t i = 0; i < count_; ++i) {
+        std::u16string key = keyText(static_cast<int32_t>(i));
+        const KeyHashes hashes = hashKey(key.c_str());
+        auto entry = std::make_unique<Entry>();
+        entry->key = std::move(key);
+        entry->value = &values_.at(i);
+        entry->valueId = i;
+        entry->hash0 = hashes.hash0;
+        entry->hashA = hashes.hashA;
+        entry->hashB = hashes.hashB;
+        keyed->order.push_back(std::move(entry));
+    }
+    keyed_ = std::move(keyed);
+    resetIndex();
+}
+
+TValue* StringHash::appendToSequence()
+{
+    const uint32_t id = values_.append();
+    // Grown the way a full table grows when its next entry comes.
+    if (count_ >= static_cast<uint32_t>(capacity_))
+        capacity_ += growthStep(capacity_);
+    ++count_;
+    return &values_.at(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -216,7 +326,7 @@ int32_t StringHash::growthStep(int32_t capacity)
 // carry (0xFFFFFFFF twice), which a walk must see.
 bool StringHash::indexAnswers(const KeyHashes& hashes) const
 {
-    return probeIndex_ && bareEntries_.empty() && !(hashes.hashA == kNotFound && hashes.hashB == kNotFound);
+    return keyed_->probeIndex && keyed_->bareEntries.empty() && !(hashes.hashA == kNotFound && hashes.hashB == kNotFound);
 }
 
 // Walks from the key's start slot over the laid-out slots. With
@@ -227,7 +337,7 @@ StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMat
     const uint32_t start = hashes.hash0 % static_cast<uint32_t>(capacity_);
     uint32_t slot = start;
     do {
-        const Slot& candidate = slots_[slot];
+        const Slot& candidate = keyed_->slots[slot];
         if (candidate.used == 0)
             return {static_cast<int32_t>(slot), false};
         if (stopAtMatch && candidate.used == 1 && candidate.hashA == hashes.hashA && candidate.hashB == hashes.hashB)
@@ -243,15 +353,15 @@ StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMat
 // check hashes.
 bool StringHash::scansEntries() const
 {
-    return layoutStale_ && !probeIndex_ && bareEntries_.empty() && count_ < kScannedEntries;
+    return keyed_->layoutStale && !keyed_->probeIndex && keyed_->bareEntries.empty() && count_ < kScannedEntries;
 }
 
 StringHash::Entry* StringHash::lookup(const KeyHashes& hashes) const
 {
     if (indexAnswers(hashes))
-        return probeIndex_->find(hashes.hashA, hashes.hashB);
+        return keyed_->probeIndex->find(hashes.hashA, hashes.hashB);
     if (scansEntries()) {
-        for (const auto& entry : order_) {
+        for (const auto& entry : keyed_->order) {
             if (entry->hashA == hashes.hashA && entry->hashB == hashes.hashB)
                 return entry.get();
         }
@@ -259,26 +369,26 @@ StringHash::Entry* StringHash::lookup(const KeyHashes& hashes) const
     }
     ensureLayout();
     const ProbeResult result = walk(hashes, true);
-    return result.found ? slots_[static_cast<std::size_t>(result.slot)].entry : nullptr;
+    return result.found ? keyed_->slots[static_cast<std::size_t>(result.slot)].entry : nullptr;
 }
 
 int32_t StringHash::freeSlotFor(const KeyHashes& hashes) const
 {
-    if (probeIndex_)
-        return probeIndex_->firstFree(static_cast<int32_t>(hashes.hash0 % static_cast<uint32_t>(capacity_)));
+    if (keyed_->probeIndex)
+        return keyed_->probeIndex->firstFree(static_cast<int32_t>(hashes.hash0 % static_cast<uint32_t>(capacity_)));
     return walk(hashes, false).slot;
 }
 
 void StringHash::placeInSlot(Entry& entry, int32_t slot) const
 {
-    Slot& target = slots_[static_cast<std::size_t>(slot)];
+    Slot& target = keyed_->slots[static_cast<std::size_t>(slot)];
     target.entry = &entry;
     target.hashA = entry.hashA;
     target.hashB = entry.hashB;
     target.used = 1;
     entry.slot = slot;
-    if (probeIndex_)
-        probeIndex_->markUsed(slot);
+    if (keyed_->probeIndex)
+        keyed_->probeIndex->markUsed(slot);
 }
 
 StringHash::Entry* StringHash::findEntry(const char16_t* key) const
@@ -286,13 +396,23 @@ StringHash::Entry* StringHash::findEntry(const char16_t* key) const
     return lookup(hashKey(key));
 }
 
-std::unique_ptr<StringHash::Entry> StringHash::makeEntry(std::u16string key, const KeyHashes& hashes)
+// A new entry with a null value of its own: a freed one of the store, or
+// a new one at its end.
+std::unique_ptr<StringHash::Entry> StringHash::makeEntry(std::u16string key, const KeyHashes& hashes) const
 {
     auto entry = std::make_unique<Entry>();
     entry->key = std::move(key);
     entry->hash0 = hashes.hash0;
     entry->hashA = hashes.hashA;
     entry->hashB = hashes.hashB;
+    std::vector<uint32_t>& freeValues = keyed_->freeValues;
+    if (freeValues.empty()) {
+        entry->valueId = values_.append();
+    } else {
+        entry->valueId = freeValues.back();
+        freeValues.pop_back();
+    }
+    entry->value = &values_.at(entry->valueId);
     return entry;
 }
 
@@ -306,28 +426,28 @@ StringHash::Entry* StringHash::appendEntry(std::u16string key, const KeyHashes& 
         // table grown the way appending would have grown it.
         if (count_ >= static_cast<uint32_t>(capacity_))
             capacity_ += growthStep(capacity_);
-        order_.push_back(makeEntry(std::move(key), hashes));
+        keyed_->order.push_back(makeEntry(std::move(key), hashes));
         ++count_;
-        return order_.back().get();
+        return keyed_->order.back().get();
     }
     if (!indexAnswers(hashes))
-        return insertEntry(std::move(key), hashes, static_cast<int32_t>(order_.size()));
+        return insertEntry(std::move(key), hashes, static_cast<int32_t>(keyed_->order.size()));
     int32_t slot = -1;
-    if (!layoutStale_) {
+    if (!keyed_->layoutStale) {
         slot = freeSlotFor(hashes);
         if (slot < 0) {
             capacity_ += growthStep(capacity_);
-            layoutStale_ = true;
+            keyed_->layoutStale = true;
         }
     } else if (count_ >= static_cast<uint32_t>(capacity_)) {
         // While the layout waits, every slot in use holds a live entry.
         capacity_ += growthStep(capacity_);
     }
-    order_.push_back(makeEntry(std::move(key), hashes));
-    Entry* added = order_.back().get();
-    if (!layoutStale_)
+    keyed_->order.push_back(makeEntry(std::move(key), hashes));
+    Entry* added = keyed_->order.back().get();
+    if (!keyed_->layoutStale)
         placeInSlot(*added, slot);
-    probeIndex_->add(hashes.hashA, hashes.hashB, added);
+    keyed_->probeIndex->add(hashes.hashA, hashes.hashB, added);
     ++count_;
     return added;
 }
@@ -346,16 +466,16 @@ StringHash::Entry* StringHash::insertEntry(std::u16string key, const KeyHashes& 
     auto owned = makeEntry(std::move(key), hashes);
     Entry* placed = owned.get();
     placeInSlot(*placed, slot);
-    if (probeIndex_)
-        probeIndex_->add(hashes.hashA, hashes.hashB, placed);
-    order_.insert(order_.begin() + position, std::move(owned));
+    if (keyed_->probeIndex)
+        keyed_->probeIndex->add(hashes.hashA, hashes.hashB, placed);
+    keyed_->order.insert(keyed_->order.begin() + position, std::move(owned));
     ++count_;
     return placed;
 }
 
 TValue* StringHash::findOrAppend(const char16_t* key, bool* appended)
 {
-    return &findOrAppendEntry(key, appended)->value;
+    return findOrAppendEntry(key, appended)->value;
 }
 
 namespace {
@@ -375,10 +495,10 @@ bool isKeyText(const std::u16string& entryKey, const char16_t* key)
 
 StringHash::Entry* StringHash::findOrAppendEntry(const char16_t* key, bool* appended)
 {
-    if (lastTextEntry_ && isKeyText(lastTextEntry_->key, key)) {
+    if (keyed_->lastTextEntry && isKeyText(keyed_->lastTextEntry->key, key)) {
         if (appended)
             *appended = false;
-        return lastTextEntry_;
+        return keyed_->lastTextEntry;
     }
     const KeyHashes hashes = hashKey(key);
     Entry* entry = lookup(hashes);
@@ -386,32 +506,31 @@ StringHash::Entry* StringHash::findOrAppendEntry(const char16_t* key, bool* appe
         *appended = entry == nullptr;
     if (!entry)
         entry = appendEntry(key ? key : u"", hashes);
-    lastTextEntry_ = entry;
+    keyed_->lastTextEntry = entry;
     return entry;
 }
 
 void StringHash::deleteAtPosition(int32_t position)
 {
     ensureLayout();
-    Entry* entry = order_[static_cast<std::size_t>(position)].get();
-    if (probeIndex_)
-        probeIndex_->remove(entry->hashA, entry->hashB, entry);
-    Slot& slot = slots_[static_cast<std::size_t>(entry->slot)];
+    Entry* entry = keyed_->order[static_cast<std::size_t>(position)].get();
+    if (keyed_->probeIndex)
+        keyed_->probeIndex->remove(entry->hashA, entry->hashB, entry);
+    Slot& slot = keyed_->slots[static_cast<std::size_t>(entry->slot)];
     slot.entry = nullptr;
     slot.hashA = kNotFound;
     slot.hashB = kNotFound;
     slot.used = 2;
-    retire(std::move(order_[static_cast<std::size_t>(position)]));
-    order_.erase(order_.begin() + position);
+    retire(std::move(keyed_->order[static_cast<std::size_t>(position)]));
+    keyed_->order.erase(keyed_->order.begin() + position);
     --count_;
-    byInteger_.clear();
-        lastTextEntry_ = nullptr;
+    keyed_->forgetShortcuts();
 }
 
 int32_t StringHash::positionOf(const Entry* entry) const
 {
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (order_[i].get() == entry)
+    for (std::size_t i = 0; i < keyed_->order.size(); ++i) {
+        if (keyed_->order[i].get() == entry)
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -419,7 +538,7 @@ int32_t StringHash::positionOf(const Entry* entry) const
 
 void StringHash::ensureLayout() const
 {
-    if (layoutStale_)
+    if (keyed_->layoutStale)
         rebuild(capacity_);
 }
 
@@ -429,53 +548,50 @@ void StringHash::ensureLayout() const
 // left behind.
 void StringHash::rebuild(int32_t newCapacity) const
 {
-    slots_.assign(static_cast<std::size_t>(newCapacity), Slot());
+    keyed_->slots.assign(static_cast<std::size_t>(newCapacity), Slot());
     capacity_ = newCapacity;
-    layoutStale_ = false;
-    if (!bareEntries_.empty()) {
-        // A lookup may have found one of them.
-        byInteger_.clear();
-        lastTextEntry_ = nullptr;
-    }
-    retire(bareEntries_);
+    keyed_->layoutStale = false;
+    if (!keyed_->bareEntries.empty())
+        keyed_->forgetShortcuts(); // a lookup may have found one of them
+    retire(keyed_->bareEntries);
     // The pairs of an existing index stay valid: entries keep their
     // addresses. Only a new index needs them added.
-    const bool freshIndex = capacity_ >= kIndexThreshold && !probeIndex_;
+    const bool freshIndex = capacity_ >= kIndexThreshold && !keyed_->probeIndex;
     if (freshIndex) {
-        probeIndex_ = std::make_unique<ProbeIndex>(capacity_);
-        probeIndex_->reservePairs(order_.size());
+        keyed_->probeIndex = std::make_unique<ProbeIndex>(capacity_);
+        keyed_->probeIndex->reservePairs(keyed_->order.size());
     }
-    if (probeIndex_)
-        probeIndex_->resetSlots(capacity_);
+    if (keyed_->probeIndex)
+        keyed_->probeIndex->resetSlots(capacity_);
 
-    for (const auto& entry : order_) {
+    for (const auto& entry : keyed_->order) {
         const int32_t slot = freeSlotFor({entry->hash0, entry->hashA, entry->hashB});
         if (slot < 0)
             throw MyException(u"数组rehash异常");
         placeInSlot(*entry, slot);
         if (freshIndex)
-            probeIndex_->add(entry->hashA, entry->hashB, entry.get());
+            keyed_->probeIndex->add(entry->hashA, entry->hashB, entry.get());
     }
 }
 
 // Builds the lookup aid from the current entries, or drops it for small
 // tables.
-void StringHash::resetIndex()
+void StringHash::resetIndex() const
 {
-    if (mode_ != T_ARRAY_HASH || capacity_ < kIndexThreshold) {
-        probeIndex_.reset();
+    if (capacity_ < kIndexThreshold) {
+        keyed_->probeIndex.reset();
         return;
     }
-    probeIndex_ = std::make_unique<ProbeIndex>(capacity_);
-    probeIndex_->reservePairs(order_.size());
-    if (!layoutStale_) {
+    keyed_->probeIndex = std::make_unique<ProbeIndex>(capacity_);
+    keyed_->probeIndex->reservePairs(keyed_->order.size());
+    if (!keyed_->layoutStale) {
         for (int32_t i = 0; i < capacity_; ++i) {
-            if (slots_[static_cast<std::size_t>(i)].used != 0)
-                probeIndex_->markUsed(i);
+            if (keyed_->slots[static_cast<std::size_t>(i)].used != 0)
+                keyed_->probeIndex->markUsed(i);
         }
     }
-    for (const auto& entry : order_)
-        probeIndex_->add(entry->hashA, entry->hashB, entry.get());
+    for (const auto& entry : keyed_->order)
+        keyed_->probeIndex->add(entry->hashA, entry->hashB, entry.get());
 }
 
 // ---------------------------------------------------------------------------
@@ -483,8 +599,17 @@ void StringHash::resetIndex()
 
 TValue* StringHash::getHashedValue(const char16_t* key)
 {
-    if (isHash())
+    if (isHash()) {
+        if (isSequence()) {
+            const int64_t number = sequenceNumberOf(key);
+            if (number >= 0 && number < count_)
+                return &values_.at(static_cast<uint32_t>(number));
+            if (number == count_)
+                return appendToSequence(); // a text key leaves the next auto index
+            makeKeyed();
+        }
         return findOrAppend(key);
+    }
     double number = 0;
     if (!scriv::readWholeDouble(key, number))
         return nullptr;
@@ -499,9 +624,20 @@ TValue* StringHash::hashedAndSetValue(int32_t key)
 {
     if (!isHash())
         return static_cast<uint32_t>(key) < count_ ? &elements_[static_cast<uint32_t>(key)] : nullptr;
+    if (isSequence()) {
+        if (key >= 0 && static_cast<uint32_t>(key) < count_)
+            return &values_.at(static_cast<uint32_t>(key));
+        if (key >= 0 && static_cast<uint32_t>(key) == count_ && count_ < kSequenceLimit) {
+            TValue* value = appendToSequence();
+            if (key >= nextAutoIndex_)
+                nextAutoIndex_ = wrappingIncrement(key);
+            return value;
+        }
+        makeKeyed();
+    }
     const auto known = static_cast<std::size_t>(key);
-    if (key >= 0 && known < byInteger_.size() && byInteger_[known])
-        return &byInteger_[known]->value;
+    if (key >= 0 && known < keyed_->byInteger.size() && keyed_->byInteger[known])
+        return keyed_->byInteger[known]->value;
     bool appended = false;
     Entry* entry = findOrAppendEntry(keyText(key).c_str(), &appended);
     if (appended && key >= nextAutoIndex_)
@@ -509,17 +645,26 @@ TValue* StringHash::hashedAndSetValue(int32_t key)
     // Keys beyond about twice the entries are left out: the list stays
     // no longer than the array is large.
     if (key >= 0 && known <= 2 * static_cast<std::size_t>(count_) + 64) {
-        if (known >= byInteger_.size())
-            byInteger_.resize(known + 1, nullptr);
-        byInteger_[known] = entry;
+        if (known >= keyed_->byInteger.size())
+            keyed_->byInteger.resize(known + 1, nullptr);
+        keyed_->byInteger[known] = entry;
     }
-    return &entry->value;
+    return entry->value;
 }
 
 TValue* StringHash::AndIndexValue()
 {
     if (!isHash())
         return nullptr;
+    if (isSequence()) {
+        const auto key = static_cast<uint32_t>(nextAutoIndex_);
+        if (nextAutoIndex_ >= 0 && key <= count_ && key < kSequenceLimit) {
+            TValue* value = key < count_ ? &values_.at(key) : appendToSequence();
+            nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
+            return value;
+        }
+        makeKeyed();
+    }
     TValue* value = findOrAppend(keyText(nextAutoIndex_).c_str());
     nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
     return value;
@@ -539,6 +684,7 @@ uint32_t StringHash::Hashed(const char16_t* key) const
 {
     if (!isHash())
         return kNotFound;
+    makeKeyed();
     const Entry* entry = lookup(hashKey(key));
     if (!entry)
         return kNotFound;
@@ -550,14 +696,15 @@ bool StringHash::Hash(const char16_t* key)
 {
     if (!isHash())
         return false;
+    makeKeyed();
     ensureLayout();
     const KeyHashes hashes = hashKey(key);
     const int32_t slot = walk(hashes, false).slot;
     if (slot < 0)
         return false;
     // A live slot with check hashes but no key and no place in the order.
-    bareEntries_.push_back(makeEntry(std::u16string(), hashes));
-    placeInSlot(*bareEntries_.back(), slot);
+    keyed_->bareEntries.push_back(makeEntry(std::u16string(), hashes));
+    placeInSlot(*keyed_->bareEntries.back(), slot);
     return true;
 }
 
@@ -565,9 +712,16 @@ bool StringHash::Getat(int32_t i, TValue* value, TValue* key) const
 {
     if (!isHash() || static_cast<uint32_t>(i) >= count_)
         return false;
-    const Entry* entry = order_[static_cast<std::size_t>(i)].get();
+    if (isSequence()) {
+        if (value)
+            *value = values_.at(static_cast<uint32_t>(i));
+        if (key)
+            key->setString(keyText(i));
+        return true;
+    }
+    const Entry* entry = keyed_->order[static_cast<std::size_t>(i)].get();
     if (value)
-        *value = entry->value;
+        *value = *entry->value;
     if (key)
         key->setString(std::u16string_view(entry->key));
     return true;
@@ -577,6 +731,7 @@ bool StringHash::AddByIndex(int32_t pos, TValue* value, TValue* key)
 {
     if (!isHash() || pos < 0 || static_cast<uint32_t>(pos) > count_ || !value)
         return false;
+    makeKeyed();
     std::u16string text;
     if (key) {
         if (!key->ChangeType(TVAR_STRING))
@@ -591,7 +746,7 @@ bool StringHash::AddByIndex(int32_t pos, TValue* value, TValue* key)
     TValue copy(value->target()); // copied before the table can change
     Entry* entry = static_cast<uint32_t>(pos) == count_ ? appendEntry(std::move(text), hashes)
                                                         : insertEntry(std::move(text), hashes, pos);
-    entry->value = std::move(copy);
+    *entry->value = std::move(copy);
     if (!key)
         nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
     return true;
@@ -601,13 +756,14 @@ bool StringHash::Push(const TValue* value, const char16_t* key)
 {
     if (!isHash())
         return false;
+    makeKeyed();
     std::u16string text = key ? std::u16string(key) : keyText(nextAutoIndex_);
     const KeyHashes hashes = hashKey(text.c_str());
     if (lookup(hashes))
         return false;
     TValue copy = value ? *value : TValue();
     Entry* entry = appendEntry(std::move(text), hashes);
-    entry->value = std::move(copy);
+    *entry->value = std::move(copy);
     if (!key)
         nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
     return true;
@@ -621,12 +777,13 @@ bool StringHash::Pop(TValue* value, TValue* key)
         key->Clear();
     if (!isHash() || count_ == 0)
         return false;
-    Entry* last = order_.back().get();
+    makeKeyed();
+    Entry* last = keyed_->order.back().get();
     if (value)
-        *value = std::move(last->value);
+        *value = std::move(*last->value);
     if (key)
         key->setString(std::u16string_view(last->key));
-    deleteAtPosition(static_cast<int32_t>(order_.size()) - 1);
+    deleteAtPosition(static_cast<int32_t>(keyed_->order.size()) - 1);
     return true;
 }
 
@@ -634,6 +791,7 @@ bool StringHash::DeleteByIndex(int32_t i)
 {
     if (!isHash() || count_ == 0 || i < 0 || static_cast<uint32_t>(i) >= count_)
         return false;
+    makeKeyed();
     deleteAtPosition(i);
     return true;
 }
@@ -642,6 +800,7 @@ bool StringHash::DeleteByKey(TValue* key)
 {
     if (!isHash() || count_ == 0 || !key || !key->ChangeType(TVAR_STRING))
         return false;
+    makeKeyed();
     const Entry* entry = findEntry(key->getString());
     const int32_t position = entry ? positionOf(entry) : -1;
     if (position < 0)
@@ -654,8 +813,9 @@ int32_t StringHash::FindKey(TValue* key) const
 {
     if (!isHash() || !key || !key->ChangeType(TVAR_STRING))
         return -1;
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (TString::equals(order_[i]->key.c_str(), key->getString()))
+    makeKeyed();
+    for (std::size_t i = 0; i < keyed_->order.size(); ++i) {
+        if (TString::equals(keyed_->order[i]->key.c_str(), key->getString()))
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -665,8 +825,15 @@ int32_t StringHash::FindValue(const TValue* value) const
 {
     if (!isHash() || !value)
         return -1;
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (valueEquals(order_[i]->value, *value))
+    if (isSequence()) {
+        for (uint32_t i = 0; i < count_; ++i) {
+            if (valueEquals(values_.at(i), *value))
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+    for (std::size_t i = 0; i < keyed_->order.size(); ++i) {
+        if (valueEquals(*keyed_->order[i]->value, *value))
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -677,7 +844,8 @@ bool StringHash::FindValueReturnKey(const TValue* value, TValue* key) const
     const int32_t position = FindValue(value);
     if (position < 0 || !key)
         return false;
-    key->setString(std::u16string_view(order_[static_cast<std::size_t>(position)]->key));
+    makeKeyed();
+    key->setString(std::u16string_view(keyed_->order[static_cast<std::size_t>(position)]->key));
     return true;
 }
 
@@ -685,6 +853,7 @@ bool StringHash::SetRang(int32_t capacity)
 {
     if (!isHash() || capacity <= capacity_)
         return false;
+    makeKeyed();
     rebuild(capacity);
     return true;
 }
@@ -693,14 +862,24 @@ bool StringHash::ClearArray()
 {
     if (!isHash())
         return false;
-    retire(order_);
-    retire(bareEntries_);
-    byInteger_.clear();
-        lastTextEntry_ = nullptr;
-    slots_.assign(static_cast<std::size_t>(capacity_), Slot());
-    layoutStale_ = false;
+    if (!pinned()) {
+        // Nobody points into the values: the array starts again as an
+        // empty sequence, which lays out in the fresh table as the keyed
+        // form would.
+        keyed_.reset();
+        values_.clear();
+        count_ = 0;
+        nextAutoIndex_ = 0;
+        return true;
+    }
+    makeKeyed();
     count_ = 0;
     nextAutoIndex_ = 0;
+    retire(keyed_->order);
+    retire(keyed_->bareEntries);
+    keyed_->forgetShortcuts();
+    keyed_->slots.assign(static_cast<std::size_t>(capacity_), Slot());
+    keyed_->layoutStale = false;
     resetIndex();
     return true;
 }
@@ -713,10 +892,13 @@ TValue* StringHash::valueAt(int32_t i, const std::u16string** keyOut)
         return nullptr;
     if (!isHash())
         return &elements_[static_cast<std::size_t>(i)];
-    Entry* entry = order_[static_cast<std::size_t>(i)].get();
+    if (isSequence() && !keyOut)
+        return &values_.at(static_cast<uint32_t>(i));
+    makeKeyed();
+    Entry* entry = keyed_->order[static_cast<std::size_t>(i)].get();
     if (keyOut)
         *keyOut = &entry->key;
-    return &entry->value;
+    return entry->value;
 }
 
 // ---------------------------------------------------------------------------
@@ -786,12 +968,20 @@ void StringHash::appendText(std::u16string& out) const
         return;
     }
     out.append(u"array(");
-    for (std::size_t i = 0; i < order_.size(); ++i) {
+    for (uint32_t i = 0; i < count_; ++i) {
         if (i)
             out.push_back(u',');
-        appendQuoted(out, order_[i]->key.c_str());
+        if (isSequence()) {
+            out.push_back(u'"');
+            scriv::appendDecimal(out, i);
+            out.push_back(u'"');
+            appendElement(out.append(u"="), values_.at(i));
+            continue;
+        }
+        const Entry& entry = *keyed_->order[i];
+        appendQuoted(out, entry.key.c_str());
         out.push_back(u'=');
-        appendElement(out, order_[i]->value);
+        appendElement(out, *entry.value);
     }
     out.push_back(u')');
 }

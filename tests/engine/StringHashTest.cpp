@@ -1108,3 +1108,195 @@ TEST(StringHashTest, RepeatedLookupsFindWhatAFreshLookupFinds)
 }
 
 } // namespace
+
+namespace {
+
+// An array filled with the keys 0, 1, 2... in order, by any of the three
+// ways a script does it, must stay indistinguishable from a table that
+// holds those keys as texts, whatever comes next: the same keys in the same
+// order, the same slots, capacity and next auto index, and every value at
+// the address it had.
+enum class Fill { BySubscript, ByAutoIndex, ByText };
+enum class Next { TextKey, IntegerPastTheEnd, NegativeInteger, DeleteFirst, InsertFirst, PushKeyless, SlotQuery, Clear };
+
+struct SequenceCase {
+    Fill fill;
+    int32_t count;
+    Next next;
+};
+
+std::ostream& operator<<(std::ostream& out, const SequenceCase& c)
+{
+    return out << "fill " << static_cast<int>(c.fill) << ", " << c.count << " keys, next " << static_cast<int>(c.next);
+}
+
+class SequenceFormTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(SequenceFormTest, BehavesAsTheKeyedTableThroughTheFirstOtherChange)
+{
+    const SequenceCase c = GetParam();
+    StringHash array;
+    ModelTable model(StringHash::kDefaultCapacity);
+    std::vector<std::u16string> keys;
+    std::vector<TValue*> addresses;
+    for (int32_t i = 0; i < c.count; ++i) {
+        const std::u16string key = u16(std::to_string(i));
+        TValue* value = c.fill == Fill::BySubscript ? array.hashedAndSetValue(i)
+                        : c.fill == Fill::ByAutoIndex ? array.AndIndexValue()
+                                                      : array.getHashedValue(key.c_str());
+        ASSERT_NE(value, nullptr);
+        *value = i * 10;
+        addresses.push_back(value);
+        model.insert(key);
+        keys.push_back(key);
+    }
+    // Text keys leave the auto index; integer subscripts and appends raise it.
+    int32_t expectedAutoIndex = c.fill == Fill::ByText ? 0 : c.count;
+    EXPECT_EQ(array.nextAutoIndex(), expectedAutoIndex);
+    EXPECT_EQ(array.capacity(), model.capacity());
+
+    switch (c.next) {
+    case Next::TextKey:
+        *array.getHashedValue(u"name") = int32_t{-1};
+        model.insert(u"name");
+        keys.push_back(u"name");
+        break;
+    case Next::IntegerPastTheEnd:
+        *array.hashedAndSetValue(c.count + 5) = int32_t{-1};
+        model.insert(u16(std::to_string(c.count + 5)));
+        keys.push_back(u16(std::to_string(c.count + 5)));
+        expectedAutoIndex = c.count + 6;
+        break;
+    case Next::NegativeInteger:
+        *array.hashedAndSetValue(-3) = int32_t{-1};
+        model.insert(u"-3");
+        keys.push_back(u"-3");
+        break;
+    case Next::DeleteFirst: {
+        ASSERT_TRUE(array.DeleteByIndex(0));
+        model.erase(u"0");
+        keys.erase(keys.begin());
+        addresses.erase(addresses.begin());
+        break;
+    }
+    case Next::InsertFirst: {
+        TValue value = intValue(-1);
+        TValue key = textValue(u"first");
+        ASSERT_TRUE(array.AddByIndex(0, &value, &key));
+        model.insert(u"first", 0);
+        keys.insert(keys.begin(), u"first");
+        addresses.insert(addresses.begin(), nullptr);
+        break;
+    }
+    case Next::PushKeyless: {
+        const TValue value = intValue(-1);
+        // The next auto index names a key the text fill already made.
+        const bool added = array.Push(&value, nullptr);
+        const std::u16string key = u16(std::to_string(expectedAutoIndex));
+        EXPECT_EQ(added, model.find(key) < 0);
+        if (added) {
+            model.insert(key);
+            keys.push_back(key);
+            ++expectedAutoIndex;
+        }
+        break;
+    }
+    case Next::SlotQuery:
+        break; // the checks below ask for slots first
+    case Next::Clear:
+        ASSERT_TRUE(array.ClearArray());
+        model.reset(model.capacity());
+        keys.clear();
+        addresses.clear();
+        expectedAutoIndex = 0;
+        *array.hashedAndSetValue(0) = int32_t{-1};
+        model.insert(u"0");
+        keys.push_back(u"0");
+        expectedAutoIndex = 1;
+        break;
+    }
+
+    ASSERT_EQ(array.GetCurrentLength(), model.count());
+    EXPECT_EQ(array.capacity(), model.capacity());
+    EXPECT_EQ(array.nextAutoIndex(), expectedAutoIndex);
+    for (int32_t i = 0; i < model.count(); ++i) {
+        const std::u16string& key = keys[static_cast<std::size_t>(i)];
+        ASSERT_EQ(model.keyAt(model.order()[static_cast<std::size_t>(i)]), key);
+        EXPECT_EQ(array.Hashed(key.c_str()), static_cast<uint32_t>(model.find(key))) << testtext::toUtf8(key);
+        const std::u16string* heldKey = nullptr;
+        TValue* value = array.valueAt(i, &heldKey);
+        ASSERT_NE(heldKey, nullptr);
+        EXPECT_EQ(*heldKey, key);
+        if (i < static_cast<int32_t>(addresses.size()) && addresses[static_cast<std::size_t>(i)]) {
+            EXPECT_EQ(value, addresses[static_cast<std::size_t>(i)]) << "position " << i;
+        }
+    }
+}
+
+std::vector<SequenceCase> sequenceCases()
+{
+    std::vector<SequenceCase> cases;
+    for (Fill fill : {Fill::BySubscript, Fill::ByAutoIndex, Fill::ByText}) {
+        for (int32_t count : {0, 5, 40, 300, 2100}) {
+            for (Next next : {Next::TextKey, Next::IntegerPastTheEnd, Next::NegativeInteger, Next::DeleteFirst,
+                              Next::InsertFirst, Next::PushKeyless, Next::SlotQuery, Next::Clear}) {
+                if (count == 0 && (next == Next::DeleteFirst))
+                    continue;
+                cases.push_back({fill, count, next});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FillsAndChanges, SequenceFormTest, ::testing::ValuesIn(sequenceCases()));
+
+// Reading an array filled in order, copying it and writing it out give
+// what the keys' texts give.
+TEST(StringHashTest, AnArrayFilledInOrderReadsCopiesAndWritesAsItsKeys)
+{
+    StringHash array;
+    for (int32_t i = 0; i < 3; ++i)
+        *array.AndIndexValue() = i + 1;
+    EXPECT_EQ(describe(*array.getHashedValue(u"1")), "i:2");
+    EXPECT_EQ(array.GetCurrentLength(), 3) << "reading an existing key adds nothing";
+    EXPECT_EQ(describe(*array.getHashedValue(u"01")), "null") << "01 is a key of its own";
+    EXPECT_EQ(array.GetCurrentLength(), 4);
+
+    StringHash sequence;
+    *sequence.hashedAndSetValue(0) = u"a";
+    *sequence.hashedAndSetValue(1) = int32_t{7};
+    EXPECT_EQ(sequence.toText(), u"array(\"0\"=\"a\",\"1\"=7)");
+    StringHash copy(sequence);
+    *copy.hashedAndSetValue(0) = u"b";
+    EXPECT_EQ(describe(*sequence.hashedAndSetValue(0)), "s:a");
+
+    TValue value;
+    TValue key;
+    ASSERT_TRUE(sequence.Getat(1, &value, &key));
+    EXPECT_EQ(describe(value), "i:7");
+    EXPECT_EQ(describe(key), "s:1");
+    const TValue seven = intValue(7);
+    EXPECT_EQ(sequence.FindValue(&seven), 1);
+    TValue one = textValue(u"1");
+    EXPECT_EQ(sequence.FindKey(&one), 1);
+}
+
+// A pinned array filled in order and then cleared keeps the old values for
+// their holders.
+TEST(StringHashTest, APinnedSequenceKeepsItsValuesThroughClearing)
+{
+    StringHash array;
+    for (int32_t i = 0; i < 10; ++i)
+        *array.hashedAndSetValue(i) = u16("value " + std::to_string(i)).c_str();
+    TValue* held = array.hashedAndSetValue(4);
+    array.pin();
+    ASSERT_TRUE(array.ClearArray());
+    *array.hashedAndSetValue(0) = u"new";
+    EXPECT_EQ(describe(*held), "s:value 4");
+    EXPECT_EQ(array.GetCurrentLength(), 1);
+    array.unpin();
+    EXPECT_EQ(describe(*array.hashedAndSetValue(0)), "s:new");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include <scrivcore/Export.h>
 #include <scrivcore/TValue.h>
+#include <scrivcore/ValueStore.h>
 
 #include <cstdint>
 #include <memory>
@@ -24,9 +25,9 @@ enum T_ARRAY_TYPE : int32_t {
 // keys too: the key of 5 is the text "5"; values appended without a key
 // take the text of the next auto index.
 //
-// Every entry lives in its own allocation, so a pointer to an entry's
-// value stays valid while the table is rebuilt; it ends only when that
-// entry is deleted or the array is cleared or destroyed.
+// Every value keeps its address while the table is rebuilt or grows; a
+// pointer to it ends only when its entry is deleted or the array is
+// cleared or destroyed.
 //
 // Script code can hold such a pointer while other script code runs (an
 // operand read before a call, a by-reference argument, a foreach over an
@@ -100,7 +101,9 @@ public:
 
 private:
     class ProbeIndex;
-    struct Entry; // key text, value and hashes; defined with the class body
+    struct Entry; // key text, value id and hashes; defined with the class body
+    struct Keyed;  // the entries, slots and lookup aids of the keyed form
+    struct Parked; // what deletions left behind while the array was pinned
     // One slot of the table's layout. The entries themselves live in the
     // insertion order (and, for keyless slots, beside it).
     struct Slot {
@@ -121,6 +124,10 @@ private:
 
     static KeyHashes hashKey(const char16_t* key);
     static int32_t growthStep(int32_t capacity);
+    // The sequence form: no keyed structures, the value of key i is value i.
+    bool isSequence() const { return !keyed_; }
+    TValue* appendToSequence();
+    void makeKeyed() const;
     bool indexAnswers(const KeyHashes& hashes) const;
     bool scansEntries() const;
     Entry* lookup(const KeyHashes& hashes) const;
@@ -132,50 +139,36 @@ private:
     Entry* findOrAppendEntry(const char16_t* key, bool* appended);
     Entry* appendEntry(std::u16string key, const KeyHashes& hashes);
     Entry* insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position);
-    static std::unique_ptr<Entry> makeEntry(std::u16string key, const KeyHashes& hashes);
+    std::unique_ptr<Entry> makeEntry(std::u16string key, const KeyHashes& hashes) const;
     void deleteAtPosition(int32_t position);
     int32_t positionOf(const Entry* entry) const;
     void ensureLayout() const;
     void rebuild(int32_t newCapacity) const;
-    void resetIndex();
+    void resetIndex() const;
     void appendText(std::u16string& out) const;
-    // Frees deleted entries now, or parks them while the array is pinned.
+    // Frees a deleted entry's value now, or parks it while the array is
+    // pinned.
     void retire(std::unique_ptr<Entry> entry) const;
     void retire(std::vector<std::unique_ptr<Entry>>& entries) const;
+    Parked& parked() const;
     bool isHash() const { return mode_ == T_ARRAY_HASH; }
 
     uint32_t count_ = 0;
     int32_t nextAutoIndex_ = 0;
     mutable int32_t capacity_ = 0;
     T_ARRAY_TYPE mode_ = T_ARRAY_HASH;
-    // The live entries in insertion order; they own the entries, so an
-    // entry's value keeps its address while the layout changes.
-    std::vector<std::unique_ptr<Entry>> order_;
-    // Slots that Hash() marked live without a key.
-    mutable std::vector<std::unique_ptr<Entry>> bareEntries_;
-    // The layout of the entries in the table's slots. A large table that
-    // grows while appending lays its entries out again only when a slot
-    // number is asked for, or an operation needs the slots: placing the
-    // entries in order then gives the very slots the eager way would have.
-    mutable std::vector<Slot> slots_;
-    mutable bool layoutStale_ = false;
-    // Speeds lookups up in large tables; the probe walk stays the rule.
-    mutable std::unique_ptr<ProbeIndex> probeIndex_;
-    // The entries of the integer keys 0, 1, 2... found so far, by key (null
-    // where not known): an integer subscript finds its entry without
-    // making and hashing the key's text. Entries keep their addresses; the
-    // list is dropped whenever an entry goes (keyless ones from Hash() go
-    // when the table is laid out again).
-    mutable std::vector<Entry*> byInteger_;
-    // The entry the last text key found or made: "a[k] = a[k] + 1" names
-    // the same key twice, and its text compared is cheaper than its hashes.
-    // Dropped with the integer list.
-    mutable Entry* lastTextEntry_ = nullptr;
-    std::unique_ptr<TValue[]> elements_;
-    // Holders pointing into the entries; entries deleted meanwhile wait in
+    // Holders pointing into the values; values deleted meanwhile wait in
     // parked_, and an owner that let go meanwhile set orphaned_.
     uint32_t pins_ = 0;
     bool orphaned_ = false;
-    mutable std::vector<std::unique_ptr<Entry>> parked_;
-    std::vector<std::unique_ptr<TValue[]>> parkedElements_;
+    // Hash mode: every value, at an address that stays while the array
+    // lives. An array whose keys are 0, 1, 2... in order (the common case:
+    // filled by index or appended to) is kept as these values alone; its
+    // keys get their text and hashes only when something needs them
+    // (keyed_ is then made and stays).
+    mutable ValueStore values_;
+    mutable std::unique_ptr<Keyed> keyed_;
+    // Index mode: the elements.
+    std::unique_ptr<TValue[]> elements_;
+    mutable std::unique_ptr<Parked> parked_;
 };
