@@ -9,7 +9,7 @@
 #include "compiler/TRunManagerList.h"
 #include "compiler/ValidatorText.h"
 #include "program/Blocks.h"
-#include "runtime/MyExpEvaluator.h"
+#include "program/ExpressionCheck.h"
 #include "values/ItemSplitter.h"
 
 #include <string>
@@ -313,5 +313,5 @@ bool MyValidator::validatedllcallArgument(BaseBlock* scope, std::u16string_view 
 bool MyValidator::validateExp(BaseBlock* scope, std::u16string_view text)
 {
     ScopeChecks checks(scope);
-    return MyExpEvaluator::check(checks, text);
+    return scriv::checkExpression(checks, text);
 }

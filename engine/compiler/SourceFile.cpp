@@ -1,6 +1,5 @@
 #include "compiler/SourceFile.h"
 
-#include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TString.h>
 
 #include <cstdio>
@@ -52,11 +51,4 @@ std::optional<std::u16string> sourcefile::readText(const std::filesystem::path& 
     if (const auto nul = text.find(u'\0'); nul != std::u16string::npos)
         text.resize(nul);
     return text;
-}
-
-std::u16string GlobalRunTime::readUtf8TSrcFile(const char16_t* path)
-{
-    if (!path)
-        return {};
-    return sourcefile::readText(std::filesystem::path(TString::toUtf8(path))).value_or(std::u16string());
 }

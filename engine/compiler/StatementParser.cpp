@@ -8,7 +8,7 @@
 #include "compiler/VariableItems.h"
 #include "compiler/VisibleNames.h"
 #include "program/Blocks.h"
-#include "runtime/MyExpEvaluator.h"
+#include "program/ExpressionCheck.h"
 #include "values/TextViews.h"
 
 #include <scrivcore/FormatWide.h>
@@ -199,7 +199,7 @@ private:
     {
         auto compiled = compileIn(&scope, text);
         ScopeChecks checks(&scope);
-        if (!MyExpEvaluator::check(checks, *compiled))
+        if (!scriv::checkExpression(checks, *compiled))
             raise(message);
         return compiled;
     }

@@ -4,11 +4,11 @@
 // both work on the UTF-8 form of the text, cut each zero-filled last block
 // at its first zero byte, and store the result as Base64.
 
-#include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TString.h>
 
 #include "compiler/Aes256.h"
 #include "compiler/Base64.h"
+#include "compiler/TllCodecs.h"
 #include "support/crypto/Des.h"
 
 #include <algorithm>
@@ -58,14 +58,9 @@ std::u16string widened(const std::string& ascii)
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-std::u16string_view viewOf(const char16_t* text)
-{
-    return text ? std::u16string_view(text) : std::u16string_view();
-}
-
 } // namespace
 
-std::u16string GlobalRunTime::TllHeadEncode(std::u16string_view text)
+std::u16string tllcodec::headEncode(std::u16string_view text)
 {
     if (text.empty())
         return {};
@@ -77,12 +72,7 @@ std::u16string GlobalRunTime::TllHeadEncode(std::u16string_view text)
     return widened(scriv::base64Encode(blocks));
 }
 
-std::u16string GlobalRunTime::TllHeadEncode(const char16_t* text)
-{
-    return TllHeadEncode(viewOf(text));
-}
-
-std::u16string GlobalRunTime::TllHeadDecode(std::u16string_view text)
+std::u16string tllcodec::headDecode(std::u16string_view text)
 {
     if (text.empty())
         return {};
@@ -104,12 +94,7 @@ std::u16string GlobalRunTime::TllHeadDecode(std::u16string_view text)
     return TString::fromUtf8(plain);
 }
 
-std::u16string GlobalRunTime::TllHeadDecode(const char16_t* text)
-{
-    return TllHeadDecode(viewOf(text));
-}
-
-std::u16string GlobalRunTime::TllBodyEncode(std::u16string_view text)
+std::u16string tllcodec::bodyEncode(std::u16string_view text)
 {
     if (text.empty())
         return {};
@@ -122,9 +107,4 @@ std::u16string GlobalRunTime::TllBodyEncode(std::u16string_view text)
         cipher.encryptBlock(block, block);
     }
     return widened(scriv::base64Encode(blocks));
-}
-
-std::u16string GlobalRunTime::TllBodyEncode(const char16_t* text)
-{
-    return TllBodyEncode(viewOf(text));
 }

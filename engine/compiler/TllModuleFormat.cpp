@@ -1,10 +1,10 @@
 #include "compiler/TllModuleFormat.h"
 
 #include "compiler/Base64.h"
+#include "compiler/TllCodecs.h"
 #include "program/Blocks.h"
 #include "values/TextViews.h"
 
-#include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TRunManager.h>
 #include <scrivcore/TString.h>
 
@@ -72,18 +72,18 @@ std::optional<std::u16string> decodeHead(std::u16string_view encoded)
     const std::optional<std::string> cipherText = scriv::base64Decode(*ascii);
     if (!cipherText || cipherText->empty() || cipherText->size() % kHeadBlockBytes != 0)
         return std::nullopt;
-    return GlobalRunTime::TllHeadDecode(encoded);
+    return tllcodec::headDecode(encoded);
 }
 
 std::u16string composeModule(std::u16string_view description, std::u16string_view exportText,
                              std::u16string_view sources)
 {
     std::u16string module(kDescriptionMarker);
-    module += GlobalRunTime::TllHeadEncode(description);
+    module += tllcodec::headEncode(description);
     module += kExportMarker;
-    module += GlobalRunTime::TllHeadEncode(exportText);
+    module += tllcodec::headEncode(exportText);
     module += kSourceMarker;
-    module += GlobalRunTime::TllBodyEncode(sources);
+    module += tllcodec::bodyEncode(sources);
     return module;
 }
 

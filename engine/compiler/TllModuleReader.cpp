@@ -5,7 +5,6 @@
 
 #include <scrivcore/CMyJsonParse.h>
 #include <scrivcore/FormatWide.h>
-#include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TRunManager.h>
 
 #include <string>
@@ -61,12 +60,6 @@ bool parseTllExportList(const char16_t* path, char16_t* errorBuffer, std::size_t
     }
 }
 
-bool GlobalRunTime::loadTllInfo(TRunManager* runManager, const char16_t* path, char16_t* errorBuffer,
-                                std::size_t errorBufferSize)
-{
-    return registerTllModule(path, errorBuffer, errorBufferSize, runManager, readUtf8TSrcFile(path));
-}
-
 bool registerTllModule(const char16_t* path, char16_t* errorBuffer, std::size_t errorBufferSize,
                        TRunManager* runManager, std::u16string_view text)
 {
@@ -78,11 +71,4 @@ bool registerTllModule(const char16_t* path, char16_t* errorBuffer, std::size_t 
     if (!exportText)
         return fail(errorBuffer, errorBufferSize, u"错误格式的tll文件:%s", pathText(path));
     return parseTllExportList(path, errorBuffer, errorBufferSize, runManager, *exportText);
-}
-
-bool GlobalRunTime::loadTll(TRunManager*, const char16_t*, char16_t*)
-{
-    // Module programs are never loaded: a module's functions are known to
-    // a build by their exports only.
-    return true;
 }

@@ -5,8 +5,9 @@
 // symbolic link stays one: the file it leads to is rewritten, and a file
 // that existed keeps its permissions.
 
-#include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/TString.h>
+
+#include "compiler/TllModuleWriter.h"
 
 #include "support/text/LinkChain.h"
 
@@ -91,7 +92,7 @@ private:
 
 } // namespace
 
-bool GlobalRunTime::writeTll(const char16_t* path, std::u16string_view text)
+bool tllmodule::writeModuleFile(const char16_t* path, std::u16string_view text)
 {
     if (!path || !*path)
         return false;
@@ -102,9 +103,4 @@ bool GlobalRunTime::writeTll(const char16_t* path, std::u16string_view text)
     if (!file.isOpen())
         return false;
     return file.writeAll(TString::toUtf8(text)) && file.commitAs(target);
-}
-
-bool GlobalRunTime::writeTll(const char16_t* path, const char16_t* text)
-{
-    return writeTll(path, text ? std::u16string_view(text) : std::u16string_view());
 }

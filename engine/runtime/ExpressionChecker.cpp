@@ -3,6 +3,7 @@
 // value type instead of a value.
 
 #include "runtime/ExpressionDepth.h"
+#include "program/ExpressionCheck.h"
 #include "runtime/MyExpEvaluator.h"
 #include "values/TextViews.h"
 
@@ -97,7 +98,7 @@ private:
             if (operand.unclosedBracket)
                 raise(formatWideString(u"错误的表达式 %s", textFrom(operand)));
             for (const std::u16string& index : operand.parts().indexTexts) {
-                if (!MyExpEvaluator::check(checks_, index))
+                if (!scriv::checkExpression(checks_, index))
                     raise(formatWideString(u"数组错误的下标值%s", index));
             }
             return checkVariable(operand.text);
@@ -119,7 +120,7 @@ private:
         if (operand.unclosedBracket)
             raise(formatWideString(u"错误的表达式 %s", textFrom(operand)));
         const std::u16string size = trimmedCopy(operand.parts().sizeText);
-        if (!size.empty() && !MyExpEvaluator::check(checks_, size))
+        if (!size.empty() && !scriv::checkExpression(checks_, size))
             raise(formatWideString(u"序列数组定义错误的长度值:%s", operand.parts().sizeText));
         if (!operand.parts().listText.empty() && !checks_.validateIndexArrayInitialValue(operand.parts().listText))
             raise(formatWideString(u"错误的序列数组初始化定义 %s", operand.parts().listText));
@@ -164,23 +165,33 @@ private:
 
 } // namespace
 
-bool MyExpEvaluator::check(ExpressionChecks& checks, std::u16string_view text)
+bool scriv::checkExpression(ExpressionChecks& checks, std::u16string_view text)
 {
     const scriv::ExpressionDepth::Guard nesting;
     if (nesting.tooDeep())
         raise(scriv::ExpressionDepth::message());
-    if (text.size() > kMaxLength)
-        raise(formatWideString(u"表达式的长度超过 %d ", static_cast<int>(kMaxLength + 1)));
+    if (text.size() > kMaxExpressionLength)
+        raise(formatWideString(u"表达式的长度超过 %d ", static_cast<int>(kMaxExpressionLength + 1)));
     const auto expression = CompiledExpression::compile(text, false);
     return ExpressionTypeChecker(checks, *expression).run();
 }
 
-bool MyExpEvaluator::check(ExpressionChecks& checks, const CompiledExpression& expression)
+bool scriv::checkExpression(ExpressionChecks& checks, const CompiledExpression& expression)
 {
     const scriv::ExpressionDepth::Guard nesting;
     if (nesting.tooDeep())
         raise(scriv::ExpressionDepth::message());
-    if (expression.text().size() > kMaxLength)
-        raise(formatWideString(u"表达式的长度超过 %d ", static_cast<int>(kMaxLength + 1)));
+    if (expression.text().size() > kMaxExpressionLength)
+        raise(formatWideString(u"表达式的长度超过 %d ", static_cast<int>(kMaxExpressionLength + 1)));
     return ExpressionTypeChecker(checks, expression).run();
+}
+
+bool MyExpEvaluator::check(ExpressionChecks& checks, std::u16string_view text)
+{
+    return scriv::checkExpression(checks, text);
+}
+
+bool MyExpEvaluator::check(ExpressionChecks& checks, const CompiledExpression& expression)
+{
+    return scriv::checkExpression(checks, expression);
 }

@@ -4,6 +4,7 @@
 // and checking it at compile time.
 
 #include "program/CompiledExpression.h"
+#include "program/ExpressionCheck.h"
 #include "program/ExpressionContext.h"
 
 #include <string_view>
@@ -13,7 +14,7 @@ class TValue;
 class MyExpEvaluator {
 public:
     // The longest expression the compile-time check admits, in code units.
-    static constexpr std::size_t kMaxLength = 1024;
+    static constexpr std::size_t kMaxLength = scriv::kMaxExpressionLength;
 
     // Reads and evaluates the text into result. Statements keep their
     // expressions compiled instead (scriv::CompiledExpression).

@@ -1,9 +1,6 @@
-#include <scrivcore/CMyJsonParse.h>
 #include <scrivcore/MyDataList.h>
 #include <scrivcore/TRunManager.h>
 
-#include "compiler/MyInforScanner.h"
-#include "compiler/TRunManagerList.h"
 #include "program/Blocks.h"
 #include "program/FunctionDirectory.h"
 #include "runtime/Interpreter.h"
@@ -22,16 +19,13 @@ const MyException& outOfMemoryError()
     return prepared;
 }
 
-// The program's functions first, then those of loaded modules.
+// The program's functions. Module programs are never loaded (a build
+// knows a module's functions by their exports only), so a run finds
+// nothing else.
 class ProgramFunctions : public scriv::FunctionDirectory {
 public:
     explicit ProgramFunctions(const TRunManager& program) : program_(program) {}
-    BaseBlock* findFunction(std::u16string_view name) const override
-    {
-        if (BaseBlock* function = program_.findFuncBlockByName(name))
-            return function;
-        return tllList().findTllExportBlock(name);
-    }
+    BaseBlock* findFunction(std::u16string_view name) const override { return program_.findFuncBlockByName(name); }
 
 private:
     const TRunManager& program_;
@@ -52,27 +46,6 @@ TRunManager::~TRunManager()
     globalVariables_.reset();
     globals_.reset();
     tllExports_.reset();
-}
-
-void TRunManager::ScannerInfor(const char16_t* text)
-{
-    if (!infoScanner_ || !text)
-        return;
-    try {
-        infoScanner_->scan(text);
-    } catch (...) {
-        // The compile of the same text reports the error with its line.
-    }
-}
-
-bool TRunManager::findGlobalVarByScanner(const char16_t* name) const
-{
-    return infoScanner_ && name && infoScanner_->findGlobal(name);
-}
-
-bool TRunManager::findFunInforByScanner(const char16_t* name, std::u16string* parameters) const
-{
-    return infoScanner_ && name && infoScanner_->findFunction(name, parameters);
 }
 
 void TRunManager::AddBlockToList(std::unique_ptr<BaseBlock> block)
@@ -112,12 +85,6 @@ BaseBlock* TRunManager::findTllExportByName(std::u16string_view name) const
 {
     const auto it = tllExportsByName_.find(std::u16string(name));
     return it == tllExportsByName_.end() ? nullptr : it->second;
-}
-
-bool TRunManager::isFuncNameExist(std::u16string_view name) const
-{
-    return CMyJsonParse::validateFuncName(name) || tllList().findTllExportBlock(name) ||
-           findTllExportByName(name) || findFuncBlockByName(name);
 }
 
 void TRunManager::initialGlobalVar()

@@ -1,3 +1,0 @@
-#include <scrivcore/GlobalRunTime.h>
-
-std::atomic<bool> GlobalRunTime::fStop{false};
