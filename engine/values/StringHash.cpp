@@ -11,9 +11,18 @@
 #include <utility>
 
 struct StringHash::Entry {
+    static constexpr uint32_t kOwnValue = 0xFFFFFFFFu;
+
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
     std::u16string key;
-    TValue* value = nullptr; // in the array's value store
-    uint32_t valueId = 0;
+    // The entry's value: its own, or, for the entries a sequence became,
+    // the one in the value store (valueId).
+    TValue* value = &own;
+    uint32_t valueId = kOwnValue;
+    TValue own;
     uint32_t hash0 = kNotFound;
     uint32_t hashA = kNotFound;
     uint32_t hashB = kNotFound;
@@ -47,9 +56,6 @@ struct StringHash::Keyed {
     // the same key twice, and its text compared is cheaper than its hashes.
     // Dropped with the integer list.
     Entry* lastTextEntry = nullptr;
-    // Values of deleted entries, null again, ready for new entries.
-    std::vector<uint32_t> freeValues;
-
     void forgetShortcuts()
     {
         byInteger.clear();
@@ -58,10 +64,11 @@ struct StringHash::Keyed {
 };
 
 struct StringHash::Parked {
-    // Values of entries deleted while pinned, still in the value store.
-    std::vector<uint32_t> values;
-    // Whole stores and element vectors an assignment replaced while pinned.
+    // Entries deleted while pinned, with their values.
+    std::vector<std::unique_ptr<Entry>> entries;
+    // Whole forms an assignment replaced while pinned.
     std::vector<ValueStore> stores;
+    std::vector<std::unique_ptr<Keyed>> keyeds;
     std::vector<std::unique_ptr<TValue[]>> elements;
 };
 
@@ -160,7 +167,7 @@ StringHash::StringHash(const StringHash& other)
     Keyed& to = *keyed_;
     to.layoutStale = from.layoutStale;
     to.slots = from.slots;
-    auto copyEntries = [this, &to](const std::vector<std::unique_ptr<Entry>>& source,
+    auto copyEntries = [&to](const std::vector<std::unique_ptr<Entry>>& source,
                                    std::vector<std::unique_ptr<Entry>>& target) {
         for (const auto& entry : source) {
             auto copy = makeEntry(entry->key, {entry->hash0, entry->hashA, entry->hashB});
@@ -191,8 +198,9 @@ StringHash& StringHash::operator=(const StringHash& other)
         // way out: holders of this array still point into them.
         if (pinned()) {
             Parked& waiting = parked();
-            waiting.values.clear(); // they lie in the old store, parked whole
             waiting.stores.push_back(std::move(copy.values_));
+            if (copy.keyed_)
+                waiting.keyeds.push_back(std::move(copy.keyed_));
             if (copy.elements_)
                 waiting.elements.push_back(std::move(copy.elements_));
         }
@@ -218,12 +226,11 @@ void StringHash::unpin() noexcept
         return;
     }
     std::unique_ptr<Parked> waiting = std::move(parked_);
-    if (!waiting)
-        return;
-    for (uint32_t id : waiting->values) {
-        values_.at(id).Clear();
-        if (keyed_)
-            keyed_->freeValues.push_back(id); // reserved in advance by retire
+    if (waiting) {
+        // A deleted entry whose value lies in the store leaves it null; the
+        // store's room is not used again.
+        for (const auto& entry : waiting->entries)
+            entry->value->Clear();
     }
 }
 
@@ -241,15 +248,13 @@ void StringHash::retire(std::unique_ptr<Entry> entry) const
 {
     if (!entry)
         return;
-    // Room in the free list first, so that handing the value back cannot
-    // fail later.
-    keyed_->freeValues.reserve(keyed_->freeValues.size() + 1 + (parked_ ? parked_->values.size() : 0));
     if (pins_ > 0) {
-        parked().values.push_back(entry->valueId);
+        parked().entries.push_back(std::move(entry));
         return;
     }
+    // A value in the store is cleared there; the store's room is not used
+    // again.
     entry->value->Clear();
-    keyed_->freeValues.push_back(entry->valueId);
 }
 
 void StringHash::retire(std::vector<std::unique_ptr<Entry>>& entries) const
@@ -396,23 +401,14 @@ StringHash::Entry* StringHash::findEntry(const char16_t* key) const
     return lookup(hashKey(key));
 }
 
-// A new entry with a null value of its own: a freed one of the store, or
-// a new one at its end.
-std::unique_ptr<StringHash::Entry> StringHash::makeEntry(std::u16string key, const KeyHashes& hashes) const
+// A new entry with a null value of its own.
+std::unique_ptr<StringHash::Entry> StringHash::makeEntry(std::u16string key, const KeyHashes& hashes)
 {
     auto entry = std::make_unique<Entry>();
     entry->key = std::move(key);
     entry->hash0 = hashes.hash0;
     entry->hashA = hashes.hashA;
     entry->hashB = hashes.hashB;
-    std::vector<uint32_t>& freeValues = keyed_->freeValues;
-    if (freeValues.empty()) {
-        entry->valueId = values_.append();
-    } else {
-        entry->valueId = freeValues.back();
-        freeValues.pop_back();
-    }
-    entry->value = &values_.at(entry->valueId);
     return entry;
 }
 

@@ -139,15 +139,14 @@ private:
     Entry* findOrAppendEntry(const char16_t* key, bool* appended);
     Entry* appendEntry(std::u16string key, const KeyHashes& hashes);
     Entry* insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position);
-    std::unique_ptr<Entry> makeEntry(std::u16string key, const KeyHashes& hashes) const;
+    static std::unique_ptr<Entry> makeEntry(std::u16string key, const KeyHashes& hashes);
     void deleteAtPosition(int32_t position);
     int32_t positionOf(const Entry* entry) const;
     void ensureLayout() const;
     void rebuild(int32_t newCapacity) const;
     void resetIndex() const;
     void appendText(std::u16string& out) const;
-    // Frees a deleted entry's value now, or parks it while the array is
-    // pinned.
+    // Frees a deleted entry now, or parks it while the array is pinned.
     void retire(std::unique_ptr<Entry> entry) const;
     void retire(std::vector<std::unique_ptr<Entry>>& entries) const;
     Parked& parked() const;
@@ -161,11 +160,11 @@ private:
     // parked_, and an owner that let go meanwhile set orphaned_.
     uint32_t pins_ = 0;
     bool orphaned_ = false;
-    // Hash mode: every value, at an address that stays while the array
-    // lives. An array whose keys are 0, 1, 2... in order (the common case:
-    // filled by index or appended to) is kept as these values alone; its
-    // keys get their text and hashes only when something needs them
-    // (keyed_ is then made and stays).
+    // Hash mode: an array whose keys are 0, 1, 2... in order (the common
+    // case: filled by index or appended to) is kept as its values alone, at
+    // addresses that stay while it grows; its keys get their text and
+    // hashes only when something needs them (keyed_ is then made, its
+    // entries point at these values, and later entries hold their own).
     mutable ValueStore values_;
     mutable std::unique_ptr<Keyed> keyed_;
     // Index mode: the elements.
