@@ -132,10 +132,10 @@ struct Operand {
     bool unclosedBracket = false;
 
     // Variables and element accesses: the local slot the name was resolved
-    // to when the expression was read (-1 when none), and the global slot
-    // found on first use (-1 until then; set by the interpreter).
+    // to when the expression was read (-1 when none), and where the global
+    // was found on first use, kept by the interpreter (0 until then).
     int32_t localSlot = -1;
-    mutable int32_t globalSlot = -1;
+    mutable uint64_t globalSlot = 0;
 
     // Calls: what the name was found to be, kept while it stays true -- the
     // native table's generation and whether the name was native, and the

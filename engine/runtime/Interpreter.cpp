@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -117,14 +116,6 @@ void callAt(const CallableBlock& function, TValue* arguments, std::size_t count,
 
 // --- expressions see the frame through this ------------------------------------
 
-// Whether two names are the same text, compared as bytes: a kept position
-// is checked on every use.
-bool sameText(const std::u16string& left, const std::u16string& right)
-{
-    return left.size() == right.size() &&
-           std::memcmp(left.data(), right.data(), left.size() * sizeof(char16_t)) == 0;
-}
-
 class FrameRuntime : public ExpressionRuntime {
 public:
     // A compiled program's functions, and the modules loaded with it, stay.
@@ -154,17 +145,20 @@ public:
         MyVarList* globals = frame_.program() ? frame_.program()->getGlobalVarList() : nullptr;
         if (!globals)
             return nullptr;
-        // The global's position is found once and kept with the operand.
-        std::atomic_ref<int32_t> cached(operand.globalSlot);
-        int32_t index = cached.load(std::memory_order_relaxed);
-        if (index < 0 || static_cast<std::size_t>(index) >= globals->size() ||
-            !sameText(globals->at(index).name, operand.text)) {
-            index = globals->indexOf(operand.text);
-            if (index < 0)
-                return nullptr;
-            cached.store(index, std::memory_order_relaxed);
-        }
-        return &globals->at(index).value;
+        // The global's position is found once and kept with the operand,
+        // with the list's generation: an operand belongs to one program, and
+        // that program's list only grows until it is cleared.
+        std::atomic_ref<uint64_t> cached(operand.globalSlot);
+        const uint64_t kept = cached.load(std::memory_order_relaxed);
+        const uint64_t generation = globals->generation();
+        if (const uint64_t position = kept & 0xFFFFFFFFu; position != 0 && (kept >> 32) == generation &&
+                                                           position <= globals->size())
+            return &globals->at(position - 1).value;
+        const int32_t index = globals->indexOf(operand.text);
+        if (index < 0)
+            return nullptr;
+        cached.store((generation << 32) | (static_cast<uint64_t>(index) + 1), std::memory_order_relaxed);
+        return &globals->at(static_cast<std::size_t>(index)).value;
     }
 
     const char16_t* statementFile() const override { return statement_.fileName().c_str(); }

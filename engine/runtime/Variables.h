@@ -26,8 +26,17 @@ public:
     int32_t indexOf(std::u16string_view name) const;
     std::size_t size() const { return variables_.size(); }
     MyVariable& at(std::size_t i) { return *variables_[i]; }
-    void clear() { variables_.clear(); }
+    void clear()
+    {
+        variables_.clear();
+        ++generation_;
+    }
+    // Changes whenever positions may name other variables than before
+    // (the list is otherwise only appended to), so that a position found
+    // once can be kept while it stays the same.
+    uint32_t generation() const { return generation_; }
 
 private:
     std::vector<std::unique_ptr<MyVariable>> variables_;
+    uint32_t generation_ = 0;
 };
