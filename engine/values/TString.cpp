@@ -364,13 +364,16 @@ void TString::lowerCase(char16_t* text)
 std::u16string TString::fromUtf8(std::string_view bytes)
 {
     constexpr char16_t kReplacement = 0xFFFD;
-    std::u16string out;
-    out.reserve(bytes.size());
+    // No byte sequence gives more units than it has bytes (four bytes give
+    // a surrogate pair, a stray byte one replacement): the text is written
+    // into room for all of them and cut to its length at the end.
+    std::u16string out(bytes.size(), u'\0');
+    char16_t* write = out.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
-            out.push_back(lead);
+            *write++ = lead;
             ++i;
             continue;
         }
@@ -394,14 +397,15 @@ std::u16string TString::fromUtf8(std::string_view bytes)
                            !(code >= 0xD800 && code <= 0xDFFF);
         i += taken;
         if (!valid) {
-            out.push_back(kReplacement);
+            *write++ = kReplacement;
         } else if (code >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+            *write++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            *write++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(code));
+            *write++ = static_cast<char16_t>(code);
         }
     }
+    out.resize(static_cast<std::size_t>(write - out.data()));
     return out;
 }
 
