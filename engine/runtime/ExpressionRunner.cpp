@@ -131,9 +131,20 @@ private:
         // Every index runs before the walk: an index may call code that
         // changes or drops the arrays on the way, so no pointer into them
         // is held while script code runs.
-        OperandValues indexes(parts.indexes.size());
-        for (std::size_t k = 0; k < parts.indexes.size(); ++k)
-            parts.indexes[k]->evaluateValue(runtime_, indexes[k]);
+        // A lone local variable as the only index is read where it lies, not
+        // copied: nothing runs between reading it and using it, and the walk
+        // only reads it (values never move when an array grows).
+        const TValue* loneIndex = nullptr;
+        if (parts.indexes.size() == 1) {
+            const LocalSlots slots = runtime_.localSlots();
+            if (const int32_t slot = parts.indexes[0]->loneLocalSlot(); slot >= 0 && slots.values && slots.defined[slot])
+                loneIndex = &slots.values[slot].target();
+        }
+        OperandValues indexes(loneIndex ? 0 : parts.indexes.size());
+        if (!loneIndex) {
+            for (std::size_t k = 0; k < parts.indexes.size(); ++k)
+                parts.indexes[k]->evaluateValue(runtime_, indexes[k]);
+        }
 
         TValue* current = &variable(operand).target();
         StringHash* containing = nullptr;
@@ -145,7 +156,7 @@ private:
                 raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, parts.indexTexts[k - 1]));
             }
             containing = current->getArray();
-            current = &entryOf(*containing, indexes[k]);
+            current = &entryOf(*containing, loneIndex ? *loneIndex : indexes[k]);
         }
         if (containing)
             pins_.hold(*containing);
