@@ -11,17 +11,14 @@
 #include <utility>
 
 struct StringHash::Entry {
-    static constexpr uint32_t kOwnValue = 0xFFFFFFFFu;
-
     Entry() = default;
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
 
     std::u16string key;
     // The entry's value: its own, or, for the entries a sequence became,
-    // the one in the value store (valueId).
+    // its value in the store.
     TValue* value = &own;
-    uint32_t valueId = kOwnValue;
     TValue own;
     uint32_t hash0 = kNotFound;
     uint32_t hashA = kNotFound;
@@ -278,7 +275,6 @@ void StringHash::makeKeyed() const
         auto entry = std::make_unique<Entry>();
         entry->key = std::move(key);
         entry->value = &values_.at(i);
-        entry->valueId = i;
         entry->hash0 = hashes.hash0;
         entry->hashA = hashes.hashA;
         entry->hashB = hashes.hashB;
