@@ -305,8 +305,11 @@ StringHash::KeyHashes StringHash::hashKey(const char16_t* key)
         uint32_t unit = *p;
         if (unit >= u'a' && unit <= u'z')
             unit -= u'a' - u'A';
+        // Below 256 (all of ASCII) a unit's table index needs no remainder.
+        const bool small = unit < 256;
         for (uint32_t type = 0; type < 3; ++type) {
-            a[type] = kCryptTable[(type * 256 + unit) % 0x500] ^ (a[type] + b[type]);
+            const uint32_t index = small ? type * 256 + unit : (type * 256 + unit) % 0x500;
+            a[type] = kCryptTable[index] ^ (a[type] + b[type]);
             b[type] = unit + a[type] + b[type] + (b[type] << 5) + 3;
         }
     }
