@@ -6,6 +6,10 @@ layers below it, so the arrows of the structure point down:
     features (editors, projects, services, packer, linenum) see shell/api
     lumivaret/ wires everything and may include anything
 
+and inside the engine (its own includes are written from engine/):
+
+    values  <  program  <  runtime, compiler (neither sees the other)
+
 Quoted includes are written from the source root ("support/text/X.h");
 a climbing include ("../x.h") is refused outside the tests. Prints each
 offending line and exits 1 when there is one."""
@@ -30,6 +34,10 @@ ALLOWED = {
     "services": FEATURE + ("projects/", "services/"),
     "packer": BASE + ("packer/",),
     "linenum": ("linenum/",),
+    "engine/values": ("support/", "values/"),
+    "engine/program": ("support/", "values/", "program/"),
+    "engine/runtime": ("support/", "values/", "program/", "runtime/"),
+    "engine/compiler": ("support/", "values/", "program/", "compiler/"),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = {".h", ".hpp", ".cpp", ".cc"}
@@ -53,6 +61,8 @@ def main() -> int:
         if library is None:
             continue
         allowed = ALLOWED[library] + (library + "/",)
+        if library.startswith("engine/"):
+            allowed = ALLOWED[library]
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
