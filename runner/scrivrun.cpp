@@ -1,10 +1,14 @@
-// scrivrun SOURCE_FOLDER FUNCTION [ARG...]
-// scrivrun --debug ID SOURCE_FOLDER FUNCTION [ARG...]
+// scrivrun [--native NAME(PARAMETERS)]... [--debug ID] SOURCE_FOLDER FUNCTION [ARG...]
 //
 // Compiles the ".t" sources of a folder, defines their globals and calls
 // FUNCTION with the arguments, each read as a constant of the script
 // language (12, 1.5, #FF, "text", true, null, array(...)). Prints the
 // result as a value is written inside an array's text.
+//
+// Each --native declares one of the platform's native functions, the way a
+// host that provides them does (for example --native '消息框(文本)'), so
+// sources that call them compile; this runner has no implementation of
+// them, so a call evaluates its arguments and yields null.
 //
 // With --debug the run is debugged by the IDE over the debugger link named
 // after ID, which the IDE gives as debuger<its process id>: the runner
@@ -55,7 +59,8 @@ bool readArgument(const std::u16string& text, TValue& value)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: scrivrun [--debug ID] SOURCE_FOLDER FUNCTION [ARG...]\n");
+    std::fprintf(stderr,
+                 "usage: scrivrun [--native NAME(PARAMETERS)]... [--debug ID] SOURCE_FOLDER FUNCTION [ARG...]\n");
     return kUsageError;
 }
 
@@ -132,10 +137,30 @@ private:
     bool createdRecord_ = false;
 };
 
+// A native function's prototype "NAME(PARAMETERS)" into the engine's table;
+// false when it has no name or no parameter list in parentheses.
+bool declareNative(const char* prototype)
+{
+    const std::u16string text = TString::fromUtf8(prototype);
+    const std::size_t open = text.find(u'(');
+    if (open == 0 || open == std::u16string::npos || text.back() != u')')
+        return false;
+    CMyJsonParse::AddDataToMap(text.substr(0, open).c_str(), text.substr(open).c_str());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    while (argc > 2 && std::strcmp(argv[1], "--native") == 0) {
+        if (!declareNative(argv[2])) {
+            std::fprintf(stderr, "scrivrun: not a native function prototype NAME(PARAMETERS): %s\n", argv[2]);
+            return usage();
+        }
+        argv += 2;
+        argc -= 2;
+    }
     const char* debugId = nullptr;
     if (argc > 1 && std::strcmp(argv[1], "--debug") == 0) {
         if (argc < 5)

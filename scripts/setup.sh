@@ -29,6 +29,11 @@ packages=(
   7zip
   libgtk-3-dev
   libpng-dev
+  # The end-to-end test: a window manager on its Xvfb display, keys and
+  # clicks, the clipboard.
+  openbox
+  xdotool
+  xclip
 )
 
 missing=()

@@ -362,11 +362,13 @@ void CMainFrame::OnCloseFrame(wxCloseEvent& event)
 
 void CMainFrame::SetStatusText(std::u16string_view text, std::u16string_view tip)
 {
+    m_shownText.Write("status", text);
     m_statusBar->SetElementText(ID_STATUS_TEXT, ToWx(text), ToWx(tip));
 }
 
 void CMainFrame::SetCaretPosStatus(int line, int column)
 {
+    m_shownText.Write("caret", formatDecimal("%lld %lld", line, column));
     if (m_statusBar->HasElement(ID_STATUS_CARET))
         m_statusBar->SetElementText(ID_STATUS_CARET, ToWx(formatDecimal("行: %lld   列: %lld", line, column)),
                                     ToWx(u"光标所在位置"));
@@ -606,12 +608,14 @@ void CMainFrame::SetFrameTitle(std::u16string_view title)
 
 void CMainFrame::AddOutputLine(std::u16string_view text, bool mark)
 {
+    m_shownText.Write(mark ? "output-marked" : "output", text);
     if (m_outputPane)
         m_outputPane->AddOutputLine(text, mark);
 }
 
 void CMainFrame::ClearOutput()
 {
+    m_shownText.Write("output-cleared", u"");
     if (m_outputPane)
         m_outputPane->ClearOutput();
 }
@@ -643,6 +647,7 @@ void CMainFrame::RaiseFrame()
 
 void CMainFrame::BeginFindList()
 {
+    m_shownText.Write("find-cleared", u"");
     if (!IsPaneShown(ID_VIEW_OUTPUTWND))
         TogglePane(ID_VIEW_OUTPUTWND);
     ShowPaneTab(ID_VIEW_OUTPUTWND, true);
@@ -653,6 +658,7 @@ void CMainFrame::BeginFindList()
 
 void CMainFrame::AddFindRow(const ReferenceHit& hit)
 {
+    m_shownText.Write("find", FormatFindRow(hit));
     if (m_outputPane)
         m_outputPane->AddFindRow(hit);
 }

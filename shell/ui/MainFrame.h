@@ -12,6 +12,7 @@
 // between runs.
 
 #include "shell/core/BackgroundThreads.h"
+#include "shell/core/ShownTextLog.h"
 #include "shell/ui/ShellHost.h"
 #include "shell/api/WindowMessages.h"
 #include "shell/ui/DebuggerLink.h"
@@ -142,6 +143,7 @@ private:
     // Shows each ribbon button enabled or greyed as its command's rule says.
     void RefreshRibbonButtonStates();
     void PlaceTabRowButtons();
+    void LogRibbonGeometry();
     void DockPanes();
     void RestoreLayout();
     std::u16string GroupsText() const;
@@ -184,6 +186,9 @@ public:
 private:
     std::map<int, TabRowButton*> m_tabRowButtons;
     COutputWnd* m_outputPane = nullptr;
+    // What the output pane and the status bar show, for the end-to-end test.
+    ShownTextLog m_shownText = ShownTextLog::FromEnvironment();
+    std::u16string m_loggedRibbonGeometry;
     std::function<void(const DesktopAlertRecord&)> m_alertPresenter;
     DesktopAlertRecord m_lastAlert;
     DebuggerLink m_debugger;

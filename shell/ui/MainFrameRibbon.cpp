@@ -79,6 +79,7 @@ bool CMainFrame::CreateRibbon()
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
         RefreshRibbonButtonStates();
+        LogRibbonGeometry();
     });
     m_dockManager.AddPane(m_ribbon, wxAuiPaneInfo()
                                         .Name("ribbon")
@@ -195,6 +196,44 @@ void CMainFrame::PlaceTabRowButtons()
         right -= kGap;
     }
     m_ribbon->SetTabCtrlMargins(left + 8, m_ribbon->GetClientSize().x - right + 8);
+}
+
+// For the end-to-end test, which clicks the ribbon like a user but cannot
+// see where a custom-drawn button is: the screen rectangles of the page
+// tabs' row (from its first tab on), of the shown page's buttons and of the
+// buttons in the tabs' row, written again whenever they change.
+void CMainFrame::LogRibbonGeometry()
+{
+    if (!m_shownText.IsOn() || !m_ribbon || !m_ribbon->IsShownOnScreen() || m_ribbon->GetPageCount() == 0)
+        return;
+    const auto rectText = [](const wxRect& rect) {
+        return FromWx(wxString::Format("%d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+    };
+    const int rowHeight = m_ribbon->GetPage(0)->GetPosition().y;
+    int firstTab = 0;
+    for (const RibbonButtonSpec& button : QuickAccessButtons())
+        firstTab = std::max(firstTab, m_tabRowButtons[button.id]->GetRect().GetRight() + 1);
+    const wxPoint origin = m_ribbon->GetScreenPosition();
+    std::vector<std::pair<const char*, std::u16string>> lines;
+    lines.emplace_back("ribbon-tabs", rectText(wxRect(origin.x + firstTab, origin.y,
+                                                      m_ribbon->GetClientSize().x - firstTab, rowHeight)));
+    for (const RibbonButtonRecord& record : m_ribbonButtons) {
+        if (!record.bar->IsShownOnScreen())
+            continue;
+        wxRect rect = record.bar->GetItemRect(record.id);
+        rect.SetPosition(record.bar->ClientToScreen(rect.GetPosition()));
+        lines.emplace_back("ribbon-button", FromWx(wxString::Format("%d ", record.id)) + rectText(rect));
+    }
+    for (const auto& [id, control] : m_tabRowButtons)
+        lines.emplace_back("ribbon-button", FromWx(wxString::Format("%d ", id)) + rectText(control->GetScreenRect()));
+    std::u16string all;
+    for (const auto& line : lines)
+        all += line.second + u'\n';
+    if (all == m_loggedRibbonGeometry)
+        return;
+    m_loggedRibbonGeometry = std::move(all);
+    for (const auto& [kind, text] : lines)
+        m_shownText.Write(kind, text);
 }
 
 void CMainFrame::ShowCommandMenu(int id, wxWindow* under)
