@@ -29,11 +29,12 @@ packages=(
   7zip
   libgtk-3-dev
   libpng-dev
-  # The end-to-end test: a window manager on its Xvfb display, keys and
-  # clicks, the clipboard.
+  # The end-to-end test: a window manager on its Xvfb display, keys,
+  # clicks and typed text, the keymap for typed Chinese, window positions.
   openbox
   xdotool
-  xclip
+  x11-xserver-utils
+  x11-utils
 )
 
 missing=()

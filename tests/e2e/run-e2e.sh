@@ -8,7 +8,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd) || { echo "usage: run-e2e.sh BUILD_DIR [OUTPUT_DIR]" >&2; exit 2; }
 output=${2:-$build/e2e-output}
-for tool in Xvfb openbox xdotool xclip import 7zz python3; do
+for tool in Xvfb openbox xdotool xmodmap xwininfo import compare 7zz python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
 done
 mkdir -p "$output" || exit 1
