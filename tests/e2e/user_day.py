@@ -303,15 +303,18 @@ class Ide:
     def click_ribbon(self, command_id, page_tab):
         """Clicks a ribbon button, first showing its page through its tab
         (0 "文件", 1 "基本") when the button is not on the shown page."""
-        tabs, buttons = self.log.ribbon()
-        if command_id not in buttons:
-            # The tabs' row starts at the first tab; each tab is two
-            # characters wide with its margins.
-            self.screen.click(tabs[0] + 30 + 44 * page_tab, tabs[1] + tabs[3] // 2)
-            wait_for(lambda: command_id in self.log.ribbon()[1], "the ribbon page with button %d" % command_id)
-            tabs, buttons = self.log.ribbon()
-        x, y, width, height = buttons[command_id]
+        self.show_ribbon_page(command_id, page_tab)
+        x, y, width, height = self.log.ribbon()[1][command_id]
         self.screen.click(x + width // 2, y + height // 2)
+
+    def show_ribbon_page(self, command_id, page_tab):
+        tabs, buttons = self.log.ribbon()
+        if command_id in buttons:
+            return
+        # The tabs' row starts at the first tab; each tab is two characters
+        # wide with its margins.
+        self.screen.click(tabs[0] + 30 + 44 * page_tab, tabs[1] + tabs[3] // 2)
+        wait_for(lambda: command_id in self.log.ribbon()[1], "the ribbon page with button %d" % command_id)
 
     def open_recent(self, index, project_title):
         """Opens the recent list's entry (0 the newest) from the ribbon."""
@@ -320,6 +323,8 @@ class Ide:
         self.screen.key(*(["Down"] * (index + 1)), "Return")
         self.wait_title(project_title)
         time.sleep(1.0)
+        # Back to the page of everyday work.
+        self.show_ribbon_page(ID_KX_COMPILE, 1)
 
     # ---- the editor ------------------------------------------------------
 
@@ -780,7 +785,20 @@ class Day:
         return differing / (region[0] * region[1])
 
     def main_window_shot(self):
+        # The project pane's tab, the first tab of the left pane group right
+        # under the ribbon.
+        _, buttons = self.ide.log.ribbon()
+        ribbon_bottom = max(y + height for _, y, _, height in buttons.values())
+        x, _, _, _ = self.ide.geometry()
+        self.screen.park_mouse()
+        before = self.screen.screenshot("library-pane")
+        self.screen.click(x + 50, ribbon_bottom + 20)
+        self.screen.park_mouse()
+        time.sleep(1.0)
         path = self.screen.screenshot("main-window")
+        changed = self.changed_share(before, path, (260, 400, 5, ribbon_bottom + 40))
+        check(changed > 0.05, "a click on the project pane's tab did not show the project tree (%.1f%% changed)"
+              % (changed * 100))
         self.keep_screenshot(path, "main-window.png")
 
     def steps(self):
