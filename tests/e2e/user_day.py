@@ -25,6 +25,7 @@ Exit status 0 when every step passed, 1 when a check failed.
 """
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -343,12 +344,14 @@ class Ide:
         self.click_ribbon(command_id, 1)
         self.screen.park_mouse()
 
+        # A compile ends with its success row, a build with the module's or
+        # package's; either ends early with a red error row.
+        success = "编译成功" if command_id == ID_KX_COMPILE else "生成成功"
+
         def finished():
             rows = self.log.since_mark("output", "output-marked")
-            done = [r for r in rows if "生成成功" in r or "编译成功" in r and command_id == ID_KX_COMPILE]
-            failed = self.log.since_mark("output-marked")
-            return (done or failed) and rows
-        rows = wait_for(finished, "the build's output rows", timeout=60)
+            return any(success in row for row in rows) or self.log.since_mark("output-marked")
+        wait_for(finished, "the build's output rows", timeout=60)
         time.sleep(0.5)
         return self.log.since_mark("output", "output-marked")
 
@@ -435,7 +438,6 @@ class Day:
     def native_functions(self):
         """The catalogue's functions as scrivrun declares them: a host of
         the platform provides them to the scripts it runs."""
-        import json
         found = []
 
         def walk(node):
@@ -846,9 +848,9 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--screenshots", help="a folder for the README's screenshots")
     options = parser.parse_args()
-    check_tools = [t for t in ("xdotool", "xmodmap", "xwininfo", "import", "compare", "7zz") if not shutil.which(t)]
-    if check_tools:
-        print("missing tools: " + ", ".join(check_tools))
+    missing = [t for t in ("xdotool", "xmodmap", "xwininfo", "import", "compare", "7zz") if not shutil.which(t)]
+    if missing:
+        print("missing tools (run scripts/setup.sh): " + ", ".join(missing))
         return 1
     os.makedirs(options.output, exist_ok=True)
     for name in os.listdir(options.output):
