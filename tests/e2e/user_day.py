@@ -27,6 +27,7 @@ Exit status 0 when every step passed, 1 when a check failed.
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -727,6 +728,9 @@ class Day:
 
     def step_restart(self):
         ide, screen = self.ide, self.screen
+        screen.park_mouse()
+        first_look = self.ribbon_colour()
+        with_properties = screen.screenshot("before-arranging")
         # The user's own arrangement: the properties pane hidden (the
         # fourth entry of "更多") and the silver look (the third of "皮肤").
         ide.click_ribbon(ID_VIEW_MORE, 1)
@@ -741,12 +745,17 @@ class Day:
         before_geometry = ide.geometry()
         before = screen.screenshot("before-closing")
         look_before = self.ribbon_colour()
+        check(look_before != first_look, "choosing another look changed nothing (%s)" % (look_before,))
+        check(self.changed_share(with_properties, before, (230, 640, 1045, 180)) > 0.05,
+              "hiding the properties pane changed nothing")
         ide.close()
 
         settings = os.path.join(self.config_home, "LmvDeveloper", "Lumivaret.ini")
+        main_settings = os.path.join(self.program_folder, "MainSettings.ini")
         check(os.path.isfile(settings), "no settings file at " + settings)
         saved = read_text(settings)
         check(self.app_folder() in saved, "the recent project is not in the settings:\n" + saved)
+        saved_main = open(main_settings, "rb").read() if os.path.exists(main_settings) else None
 
         self.ide = ide = Ide(self, "again")
         ide.start()
@@ -766,6 +775,18 @@ class Day:
               % (difference * 100))
 
         ide.close()
+        # What the program read at its start it writes back unchanged, but
+        # for which pane had the focus at the end.
+        check(self.without_focus(read_text(settings)) == self.without_focus(saved),
+              "the settings changed over a run that changed nothing:\n%s\nwas\n%s" % (read_text(settings), saved))
+        check((open(main_settings, "rb").read() if os.path.exists(main_settings) else None) == saved_main,
+              "MainSettings.ini changed over a run that changed nothing")
+
+    @staticmethod
+    def without_focus(settings_text):
+        """The settings with the layout's "active pane" flag (wxAuiPaneInfo's
+        optionActive, 1 << 14) cleared in every pane's state."""
+        return re.sub(r"state=(\d+)", lambda m: "state=%d" % (int(m.group(1)) & ~(1 << 14)), settings_text)
 
     def ribbon_colour(self):
         """The colour of the ribbon's page background, which the look sets."""
@@ -804,6 +825,9 @@ class Day:
         self.keep_screenshot(path, "main-window.png")
 
     def steps(self):
+        # The day's numbering: formatting with F2 (in 2), the keyword
+        # conversion (5), go to definition and back (in 6) and the backups
+        # (7) join as step functions of their own once the IDE has them.
         return [
             ("1 new projects in the wizard", self.step_new_projects),
             ("2 a function with completion and a call tip", self.step_type_function),
