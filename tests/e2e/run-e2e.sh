@@ -31,7 +31,7 @@ wm_home=$(mktemp -d) || exit 1
 XDG_CONFIG_HOME="$wm_home" openbox --sm-disable >"$output/openbox.log" 2>&1 &
 wm_pid=$!
 
-python3 "$here/user_day.py" --build "$build" --output "$output"
+LANG=C.UTF-8 python3 "$here/user_day.py" --build "$build" --output "$output"
 status=$?
 
 kill "$wm_pid" 2>/dev/null

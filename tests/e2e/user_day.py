@@ -74,7 +74,7 @@ def wait_for(predicate, what, timeout=15.0, interval=0.2):
 
 
 def run(command, **options):
-    return subprocess.run(command, capture_output=True, text=True, **options)
+    return subprocess.run(command, capture_output=True, encoding="utf-8", errors="replace", **options)
 
 
 def read_text(path):
