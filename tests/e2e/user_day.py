@@ -42,6 +42,8 @@ ID_KX_BUILD = 32954
 ID_VIEW_MORE = 32821
 ID_FILE_RECENT_LIST = 33200
 ID_VIEW_LOOKS = 33201
+ID_KX_REAL_BAK = 33025
+ID_KX_BAKMANAGER = 33022
 
 PROGRAM_VERSION_TITLE = "Lumivaret1.12"
 APP = "日程"          # the application project, Chinese keywords
@@ -724,6 +726,53 @@ class Day:
         check(result.returncode == 0 and result.stdout.strip() == '"你好, 访客"',
               "the replaced call does not run: %d %s %s" % (result.returncode, result.stdout, result.stderr))
 
+    # ---- 7. a backup ----------------------------------------------------------
+
+    def step_backup(self):
+        ide, screen = self.ide, self.screen
+        ide.log.set_mark()
+        ide.click_ribbon(ID_KX_REAL_BAK, 1)
+        screen.wait_active_window("设置备份项目 %s 备注" % APP)
+        screen.type("上午")
+        screen.key("Return")
+        wait_for(lambda: "项目 %s 备份成功！" % APP in ide.log.since_mark("output"),
+                 "the backup's row (rows: %s)" % ide.log.since_mark("output"))
+        root = os.path.join(self.program_folder, "bak", "Lumivaret")
+        backups = [name for name in os.listdir(root) if re.fullmatch(re.escape(APP) + r"_bak_\d{14}", name)]
+        check(len(backups) == 1, "not one backup folder of %s in %s: %s" % (APP, root, os.listdir(root)))
+        copy = os.path.join(root, backups[0], APP, APP + ".t")
+        check(os.path.isfile(copy) and read_text(copy) == read_text(self.app_entry()),
+              "the backup does not hold the entry file as it was")
+        check(os.path.isfile(os.path.join(root, backups[0], APP + ".lmvproj")), "the backup lacks the project file")
+        note = open(os.path.join(root, backups[0] + ".txt"), "rb").read()
+        check(any("上午" in note.decode(encoding, "ignore") for encoding in ("utf-8", "utf-16", "gb18030")),
+              "the backup's note file does not hold the note: %r" % note[:80])
+        screen.screenshot("backup-made")
+
+        # A change after the backup, which the copy does not see: in the
+        # editor in front, 欢迎.t, which the replacement opened.
+        welcome = os.path.join(self.app_folder(), APP, "欢迎.t")
+        welcome_copy = os.path.join(root, backups[0], APP, "欢迎.t")
+        check(os.path.isfile(welcome_copy) and read_text(welcome_copy) == read_text(welcome),
+              "the backup does not hold 欢迎.t as it was")
+        ide.click_into_editor()
+        screen.key("ctrl+End", "Return")
+        screen.type("// 下午的改动")
+        screen.key("Escape", "ctrl+s")
+        wait_for(lambda: "下午的改动" in read_text(welcome), "the saved change of 欢迎.t")
+        check("下午的改动" not in read_text(welcome_copy), "the backup changed with the project")
+
+        # The manager lists the backup; restoring one asks for the target
+        # folder in the desktop's folder chooser, which this test does not
+        # drive.
+        ide.click_ribbon(ID_KX_BAKMANAGER, 1)
+        screen.wait_active_window("Lumivaret项目备份管理")
+        screen.park_mouse()
+        time.sleep(0.8)
+        screen.screenshot("backup-manager")
+        screen.key("Escape")
+        wait_for(lambda: screen.active_window_name() != "Lumivaret项目备份管理", "the backup manager to close")
+
     # ---- 8. close and start again ------------------------------------------
 
     def step_restart(self):
@@ -826,14 +875,16 @@ class Day:
 
     def steps(self):
         # The day's numbering: formatting with F2 (in 2), the keyword
-        # conversion (5), go to definition and back (in 6) and the backups
-        # (7) join as step functions of their own once the IDE has them.
+        # conversion (5), go to definition and back (in 6) and restoring a
+        # backup from the manager (in 7) join as step functions of their own
+        # once they can be driven.
         return [
             ("1 new projects in the wizard", self.step_new_projects),
             ("2 a function with completion and a call tip", self.step_type_function),
             ("3 a compile error, its row, the fix", self.step_compile_error_and_fix),
             ("4 the module, the package, scrivrun", self.step_build_module_and_package),
             ("6 find and replace across the project", self.step_find_and_replace),
+            ("7 a backup, a change, the backup manager", self.step_backup),
             ("8 close and start again", self.step_restart),
         ]
 
