@@ -43,6 +43,8 @@ ID_VIEW_MORE = 32821
 ID_FILE_RECENT_LIST = 33200
 ID_VIEW_LOOKS = 33201
 ID_KX_REAL_BAK = 33025
+ID_BTN_ENTOCH = 33050
+ID_BTN_CHTOEN = 33051
 ID_KX_BAKMANAGER = 33022
 
 PROGRAM_VERSION_TITLE = "Lumivaret1.12"
@@ -537,16 +539,31 @@ class Day:
         screen.key("Escape", "End", "Return")
         # A slip: the last operator has nothing after it.
         screen.type('返回 "你好, " & 名字 &')
-        # The closing line of a block at the left edge stays where Enter
-        # put it: the user moves it back (Shift+Tab).
-        screen.key("Escape", "Return", "shift+Tab")
+        # The closing line of a block at the left edge stays where Enter put
+        # it; the formatting puts it back.
+        screen.key("Escape", "Return")
         screen.type("结束")
         screen.key("Escape", "Return", "ctrl+s")
         wait_for(lambda: "消息框(名字)" in read_text(self.app_entry()), "the saved function")
         text = read_text(self.app_entry())
-        expected = ('功能 问好(名字)\n    消息框(名字)\n    返回 "你好, " & 名字 &\n结束\n')
-        check(expected in text, "the typed function is not in the file as expected:\n" + text)
+        typed = '功能 问好(名字)\n    消息框(名字)\n    返回 "你好, " & 名字 &\n    结束\n'
+        check(typed in text, "the typed function is not in the file as expected:\n" + text)
         screen.screenshot("function-typed")
+
+    def step_format(self):
+        ide, screen = self.ide, self.screen
+        caret = ide.log.last_caret()
+        ide.log.set_mark()
+        screen.key("F2")
+        time.sleep(1.0)
+        screen.key("ctrl+s")
+        formatted = '功能 问好(名字)\n    消息框(名字)\n    返回 "你好, " & 名字 &\n结束\n'
+        wait_for(lambda: formatted in read_text(self.app_entry()),
+                 "the formatted function in the file:\n" + read_text(self.app_entry()))
+        check(read_text(self.app_entry()).startswith("// 程序入口功能\n功能 _initial()\n    发送文本消息("),
+              "the formatting changed the template's lines:\n" + read_text(self.app_entry()))
+        check(ide.log.last_caret()[0] == caret[0], "the caret left its line %d: %s" % (caret[0], ide.log.last_caret()))
+        screen.screenshot("formatted")
 
     # ---- 3. a compile error, its row, the fix ------------------------------
 
@@ -660,6 +677,41 @@ class Day:
         check(result.returncode == 0, "7zz cannot list %s: %s" % (archive, result.stderr))
         return {line[len("Path = "):] for line in result.stdout.splitlines() if line.startswith("Path = ")}
 
+    # ---- 5. keyword conversion ------------------------------------------------
+
+    def convert(self, command_id, label):
+        ide, screen = self.ide, self.screen
+        ide.click_into_editor()
+        before = read_text(self.app_entry())
+        ide.click_ribbon(command_id, 1)
+        screen.park_mouse()
+        time.sleep(1.5)
+        check(screen.active_window_name() != "Lumivaret", "a message box after %s" % label)
+        ide.click_into_editor()
+        screen.key("ctrl+s")
+        wait_for(lambda: read_text(self.app_entry()) != before, "the converted text (%s) saved" % label)
+        time.sleep(0.5)
+        return read_text(self.app_entry())
+
+    def step_convert_keywords(self):
+        ide, screen = self.ide, self.screen
+        chinese = read_text(self.app_entry())
+        english = self.convert(ID_BTN_CHTOEN, "中转英")
+        for wanted in ("function _initial()", "sendtextmsg(", "function 问好(名字)", "messagebox(名字)",
+                       'return "你好, " & 名字', "\nend\n", "// 程序入口功能", '"初始化接口"'):
+            check(wanted in english, "\"%s\" is not in the English text:\n%s" % (wanted, english))
+        for gone in ("功能 ", "返回 ", "结束", "消息框"):
+            check(gone not in english, "\"%s\" is left in the English text:\n%s" % (gone, english))
+        screen.screenshot("converted-to-english")
+        rows = ide.build_and_wait(ID_KX_COMPILE)
+        check(rows and rows[-1] == ">项目编译成功:" + APP, "the English text does not compile: %s" % rows)
+
+        back = self.convert(ID_BTN_ENTOCH, "英转中")
+        check(back == chinese, "English and back is not the text it was:\n%s\nwas\n%s" % (back, chinese))
+        screen.screenshot("converted-back")
+        rows = ide.build_and_wait(ID_KX_COMPILE)
+        check(rows and rows[-1] == ">项目编译成功:" + APP, "the text converted back does not compile: %s" % rows)
+
     # ---- 6. find and replace across the project -----------------------------
 
     # Where the find dialog's fields and buttons are, from its client area's
@@ -725,6 +777,25 @@ class Day:
         result = self.scrivrun(os.path.join(self.app_folder(), APP), "欢迎")
         check(result.returncode == 0 and result.stdout.strip() == '"你好, 访客"',
               "the replaced call does not run: %d %s %s" % (result.returncode, result.stdout, result.stderr))
+
+    def step_definition_and_back(self):
+        """F3 on a call in 欢迎.t goes to the function in the entry file;
+        Ctrl+Left comes back."""
+        ide, screen = self.ide, self.screen
+        welcome = os.path.join(self.app_folder(), APP, "欢迎.t")
+        check(read_text(welcome).split("\n")[1] == '    返回 问候("访客")', "欢迎.t is not as expected")
+        definition = read_text(self.app_entry()).split("\n").index("功能 问候(名字)") + 1
+        ide.click_into_editor()
+        # Into the name 问候 on line 2 of 欢迎.t, the editor in front.
+        screen.key("ctrl+Home", "Down", "End", *(["Left"] * 7))
+        wait_for(lambda: ide.log.last_caret() and ide.log.last_caret()[0] == 2, "the caret on line 2")
+        screen.key("F3")
+        wait_for(lambda: ide.log.last_caret()[0] == definition,
+                 "the caret on the definition, line %d (at %s)" % (definition, ide.log.last_caret()))
+        screen.screenshot("definition")
+        screen.key("ctrl+Left")
+        wait_for(lambda: ide.log.last_caret()[0] == 2, "the caret back on line 2 (at %s)" % (ide.log.last_caret(),))
+        screen.screenshot("definition-and-back")
 
     # ---- 7. a backup ----------------------------------------------------------
 
@@ -874,16 +945,17 @@ class Day:
         self.keep_screenshot(path, "main-window.png")
 
     def steps(self):
-        # The day's numbering: formatting with F2 (in 2), the keyword
-        # conversion (5), go to definition and back (in 6) and restoring a
-        # backup from the manager (in 7) join as step functions of their own
-        # once they can be driven.
+        # Restoring a backup from the manager (in 7) asks for its target in
+        # the desktop's folder chooser, which the test does not drive yet.
         return [
             ("1 new projects in the wizard", self.step_new_projects),
             ("2 a function with completion and a call tip", self.step_type_function),
+            ("2 the whole text formatted (F2)", self.step_format),
             ("3 a compile error, its row, the fix", self.step_compile_error_and_fix),
             ("4 the module, the package, scrivrun", self.step_build_module_and_package),
+            ("5 keywords to English and back", self.step_convert_keywords),
             ("6 find and replace across the project", self.step_find_and_replace),
+            ("6 go to a definition and back", self.step_definition_and_back),
             ("7 a backup, a change, the backup manager", self.step_backup),
             ("8 close and start again", self.step_restart),
         ]
