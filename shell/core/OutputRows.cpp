@@ -145,7 +145,11 @@ std::u16string FormatFindRow(const ReferenceHit& hit)
     std::u16string row = u"行号:( ";
     row += support::FromUtf8(number);
     row += u" ) -- ";
-    row += support::FromUtf8(hit.lineText);
+    // The hit's line comes with its line end; a row is one line of the list.
+    std::string_view line = hit.lineText;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    row += support::FromUtf8(line);
     row += u" -- ";
     row += hit.path;
     return row;

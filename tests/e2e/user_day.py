@@ -758,6 +758,7 @@ class Day:
         welcome = os.path.join(self.app_folder(), APP, "欢迎.t")
         check(any(row.endswith(self.app_entry()) for row in hits) and any(row.endswith(welcome) for row in hits),
               "\"查找全部\" over the project did not list both files: %s" % hits)
+        check(not any("\n" in row or "\r" in row for row in hits), "a find row spans two lines: %s" % hits)
         screen.screenshot("find-all")
 
         origin = self.find_dialog("问好", "问候")

@@ -77,6 +77,9 @@ TEST(OutputRowsTest, AFindRowKeepsItsHitWhenTheLineTextHoldsTheSeparator)
     EXPECT_EQ(*jump, (JumpTarget{u"/p/src/b.t", 7, u"s = a -- b", true}));
 
     EXPECT_EQ(FormatFindRow({u"/p/中.t", "变量 甲 = 1", 0, 0, 0}), u"行号:( 1 ) -- 变量 甲 = 1 -- /p/中.t");
+    // A line found with its line end still makes a row of one line.
+    EXPECT_EQ(FormatFindRow({u"/p/a.t", "功能 a()\n", 2, 0, 0}), u"行号:( 3 ) -- 功能 a() -- /p/a.t");
+    EXPECT_EQ(FormatFindRow({u"/p/a.t", "x = 1\r\n", 2, 0, 0}), u"行号:( 3 ) -- x = 1 -- /p/a.t");
     EXPECT_FALSE(JumpOfReferenceHit({u"/p/a.tll", "x", 0, 0, 0}).has_value());
 }
 
