@@ -45,6 +45,7 @@ ID_VIEW_LOOKS = 33201
 ID_KX_REAL_BAK = 33025
 ID_BTN_ENTOCH = 33050
 ID_BTN_CHTOEN = 33051
+ID_BUTTON_KXSETTING = 32854
 ID_KX_BAKMANAGER = 33022
 
 PROGRAM_VERSION_TITLE = "Lumivaret1.12"
@@ -849,6 +850,18 @@ class Day:
 
     def step_restart(self):
         ide, screen = self.ide, self.screen
+        # A setting: completion by pinyin switched off in the options
+        # ("其他设置", the fourth page; its third switch).
+        ide.click_ribbon(ID_BUTTON_KXSETTING, 1)
+        screen.wait_active_window("选项窗口")
+        time.sleep(0.5)
+        screen.key("ctrl+Page_Down", "ctrl+Page_Down", "ctrl+Page_Down", "Tab", "Tab", "Tab", "space")
+        time.sleep(0.3)
+        screen.screenshot("pinyin-switched-off")
+        screen.key("Escape")  # the switches are kept at once, also on cancel
+        wait_for(lambda: screen.active_window_name() != "选项窗口", "the options to close")
+        self.check_no_pinyin_completion()
+
         screen.park_mouse()
         first_look = self.ribbon_colour()
         with_properties = screen.screenshot("before-arranging")
@@ -889,6 +902,7 @@ class Day:
         screen.park_mouse()
         time.sleep(1.0)
         after = screen.screenshot("project-again")
+        self.check_no_pinyin_completion()
         # Where the hidden properties pane was, the document and output
         # areas reach to the window's edge again.
         difference = self.changed_share(before, after, (230, 640, 1045, 180))
@@ -902,6 +916,20 @@ class Day:
               "the settings changed over a run that changed nothing:\n%s\nwas\n%s" % (read_text(settings), saved))
         check((open(main_settings, "rb").read() if os.path.exists(main_settings) else None) == saved_main,
               "MainSettings.ini changed over a run that changed nothing")
+
+    def check_no_pinyin_completion(self):
+        """Typing "xxk" at the end of the editor in front offers nothing while
+        completion by pinyin is off; the line is taken back and saved."""
+        ide, screen = self.ide, self.screen
+        ide.click_into_editor()
+        screen.key("ctrl+End", "Return")
+        before = screen.top_windows()
+        screen.type("xxk")
+        time.sleep(1.0)
+        popups = set(screen.top_windows()) - set(before)
+        screen.screenshot("no-pinyin-completion")
+        screen.key("Escape", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "ctrl+s")
+        check(not popups, "\"xxk\" still offers a list with completion by pinyin off")
 
     @staticmethod
     def without_focus(settings_text):
