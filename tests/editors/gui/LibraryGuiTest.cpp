@@ -347,10 +347,10 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
         rows.push_back(text);
     }
     const std::string folder = m_files.path().string();
-    // The frame formats the rows from the hits' line texts as they are,
-    // line ends included.
-    EXPECT_EQ(rows, (std::vector<std::string>{"行号:( 1 ) -- var total = 0\n -- " + folder + "/main.t",
-                                              "行号:( 1 ) -- total/>\n -- " + folder + "/data.xml"}));
+    // The frame formats the rows from the hits' line texts without their
+    // line ends: a row is one line of the list.
+    EXPECT_EQ(rows, (std::vector<std::string>{"行号:( 1 ) -- var total = 0 -- " + folder + "/main.t",
+                                              "行号:( 1 ) -- total/> -- " + folder + "/data.xml"}));
 }
 
 } // namespace
