@@ -136,8 +136,10 @@ std::u16string BackupRow::Cell(int column) const
 }
 
 BackupListPage::BackupListPage(BackupKind kind, BackupLocations locations, IBackupPrompts& prompts,
-                               std::function<std::u16string()> openProjectName)
-    : m_kind(kind), m_locations(std::move(locations)), m_prompts(prompts), m_openProjectName(std::move(openProjectName))
+                               std::function<std::u16string()> openProjectName,
+                               std::function<std::u16string()> restoreStartFolder)
+    : m_kind(kind), m_locations(std::move(locations)), m_prompts(prompts), m_openProjectName(std::move(openProjectName)),
+      m_restoreStartFolder(std::move(restoreStartFolder))
 {
 }
 
@@ -216,7 +218,8 @@ void BackupListPage::OnRestore()
 {
     if (!m_selected)
         return;
-    const std::optional<std::u16string> target = m_prompts.ChooseFolder(kRestoreFolderTitle);
+    const std::u16string start = m_restoreStartFolder ? m_restoreStartFolder() : std::u16string();
+    const std::optional<std::u16string> target = m_prompts.ChooseFolder(kRestoreFolderTitle, start);
     RestoreTo(target.value_or(std::u16string()));
 }
 

@@ -43,8 +43,11 @@ struct BackupSortState {
 
 class BackupListPage {
 public:
+    // restoreStartFolder gives where the restore's folder chooser starts
+    // (the folder that holds the open project; empty: the desktop's choice).
     BackupListPage(BackupKind kind, BackupLocations locations, IBackupPrompts& prompts,
-                   std::function<std::u16string()> openProjectName);
+                   std::function<std::u16string()> openProjectName,
+                   std::function<std::u16string()> restoreStartFolder = {});
 
     BackupKind Kind() const { return m_kind; }
     // The column titles: "序号", "项目名称", "备份时间", "平台类型" and, on
@@ -86,6 +89,7 @@ private:
     BackupLocations m_locations;
     IBackupPrompts& m_prompts;
     std::function<std::u16string()> m_openProjectName;
+    std::function<std::u16string()> m_restoreStartFolder;
     std::vector<BackupRow> m_rows;
     std::optional<BackupRow> m_selected;
 };

@@ -1,9 +1,11 @@
 #include "projects/backup/BackupManager.h"
 
 BackupManager::BackupManager(BackupLocations locations, IBackupPrompts& prompts,
-                             std::function<std::u16string()> openProjectName, AutoBackupSettingsTarget settings)
-    : m_manual(BackupKind::Manual, locations, prompts, openProjectName),
-      m_automatic(BackupKind::Automatic, locations, prompts, openProjectName), m_settings(std::move(settings))
+                             std::function<std::u16string()> openProjectName, AutoBackupSettingsTarget settings,
+                             std::function<std::u16string()> restoreStartFolder)
+    : m_manual(BackupKind::Manual, locations, prompts, openProjectName, restoreStartFolder),
+      m_automatic(BackupKind::Automatic, locations, prompts, openProjectName, restoreStartFolder),
+      m_settings(std::move(settings))
 {
     m_manual.Refresh();
     m_automatic.Refresh();

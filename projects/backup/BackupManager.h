@@ -21,7 +21,7 @@ inline constexpr std::u16string_view kAutoBackupMinutesLabel = u"分钟";
 class BackupManager {
 public:
     BackupManager(BackupLocations locations, IBackupPrompts& prompts, std::function<std::u16string()> openProjectName,
-                  AutoBackupSettingsTarget settings);
+                  AutoBackupSettingsTarget settings, std::function<std::u16string()> restoreStartFolder = {});
 
     BackupListPage& Manual() { return m_manual; }
     BackupListPage& Automatic() { return m_automatic; }

@@ -14,8 +14,9 @@ public:
     virtual void ShowMessage(std::u16string_view text) = 0;
     // A message box with OK and Cancel; true for OK.
     virtual bool AskOkCancel(std::u16string_view text) = 0;
-    // The chosen folder; nullopt when cancelled.
-    virtual std::optional<std::u16string> ChooseFolder(std::u16string_view title) = 0;
+    // The chosen folder, the chooser starting in startFolder when one is
+    // given; nullopt when cancelled.
+    virtual std::optional<std::u16string> ChooseFolder(std::u16string_view title, std::u16string_view startFolder) = 0;
     // The note dialog "添加备注" titled title, showing initialNote; the
     // note typed, or nullopt when it was cancelled.
     virtual std::optional<std::u16string> EditNote(std::u16string_view title, std::u16string_view initialNote) = 0;

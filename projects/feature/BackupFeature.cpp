@@ -5,6 +5,7 @@
 
 #include "shell/api/CommandIds.h"
 
+#include "support/text/PathHelpers.h"
 #include "support/text/TimeStamp.h"
 
 namespace {
@@ -106,8 +107,13 @@ void BackupFeature::OnBackupManager()
     if (!m_shell)
         return;
     AppGlobals& globals = m_shell->Globals();
+    // A restore most often goes back where the open project lives.
+    const auto projectsFolder = [this] {
+        const ProjectState state = m_projects.Snapshot();
+        return state.IsOpen ? FromFileSystemPath(ToFileSystemPath(state.ProjectDir).parent_path()) : std::u16string();
+    };
     BackupManager manager(Locations(), m_windows->Prompts(), [this] { return m_projects.Snapshot().ProjectName; },
-                          {globals.bAutoBakRun, globals.nAutoBakMinutes, globals.strSettingsFile});
+                          {globals.bAutoBakRun, globals.nAutoBakMinutes, globals.strSettingsFile}, projectsFolder);
     m_windows->ShowBackupManager(manager);
 }
 

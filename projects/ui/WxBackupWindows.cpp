@@ -48,9 +48,9 @@ bool WxBackupWindows::AskOkCancel(std::u16string_view text)
     return wxMessageBox(ToWx(text), caption(), wxOK | wxCANCEL, Parent()) == wxOK;
 }
 
-std::optional<std::u16string> WxBackupWindows::ChooseFolder(std::u16string_view title)
+std::optional<std::u16string> WxBackupWindows::ChooseFolder(std::u16string_view title, std::u16string_view startFolder)
 {
-    wxDirDialog dialog(Parent(), ToWx(title), wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog dialog(Parent(), ToWx(title), ToWx(startFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return FromWx(dialog.GetPath());

@@ -20,7 +20,7 @@ public:
 private:
     void ShowMessage(std::u16string_view text) override;
     bool AskOkCancel(std::u16string_view text) override;
-    std::optional<std::u16string> ChooseFolder(std::u16string_view title) override;
+    std::optional<std::u16string> ChooseFolder(std::u16string_view title, std::u16string_view startFolder) override;
     std::optional<std::u16string> EditNote(std::u16string_view title, std::u16string_view initialNote) override;
     wxWindow* Parent() const;
 

@@ -6,6 +6,7 @@
 #include "projects/BackupTestUtil.h"
 
 #include "projects/backup/AutoBackupScheduler.h"
+#include "projects/backup/BackupManager.h"
 #include "projects/feature/BackupFeature.h"
 #include "projects/feature/ProjectsFeature.h"
 
@@ -120,6 +121,25 @@ TEST_F(BackupFeatureTest, TheManualBackupCopiesTheProjectWithItsNote)
     EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u"项目 Demo 备份成功！"}));
     EXPECT_TRUE(shell.markedRows.empty());
     EXPECT_FALSE(shell.progressShown);
+}
+
+// A restore's folder chooser starts in the folder that holds the open
+// project, where the backup most often goes back; with no project open the
+// desktop chooses.
+TEST_F(BackupFeatureTest, TheRestoreChooserStartsBesideTheOpenProject)
+{
+    OpenDemo();
+    prompts.noteAnswer = u"";
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_REAL_BAK));
+    windows->onManager = [](BackupManager& manager) {
+        manager.Manual().Select(0);
+        manager.Manual().OnRestore(); // the chooser is cancelled: nothing restored
+    };
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_BAKMANAGER));
+    projects.Current().Restore(ProjectState{});
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_BAKMANAGER));
+    ASSERT_EQ(windows->managersShown, 2);
+    EXPECT_EQ(prompts.folderStarts, (std::vector<std::u16string>{U16(folders.project().parent_path()), u""}));
 }
 
 TEST_F(BackupFeatureTest, ACancelledNoteMakesNoBackupAndNoProjectNoDialog)

@@ -32,9 +32,10 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<std::u16string> ChooseFolder(std::u16string_view title) override
+    std::optional<std::u16string> ChooseFolder(std::u16string_view title, std::u16string_view startFolder) override
     {
         folderTitles.emplace_back(title);
+        folderStarts.emplace_back(startFolder);
         return folderAnswer;
     }
     std::optional<std::u16string> EditNote(std::u16string_view title, std::u16string_view initialNote) override
@@ -50,6 +51,7 @@ public:
     std::vector<std::u16string> messages;
     std::vector<std::u16string> questions;
     std::vector<std::u16string> folderTitles;
+    std::vector<std::u16string> folderStarts;
     std::vector<std::u16string> noteTitles;
     std::vector<std::u16string> initialNotes;
 };
