@@ -835,14 +835,35 @@ class Day:
         wait_for(lambda: "下午的改动" in read_text(welcome), "the saved change of 欢迎.t")
         check("下午的改动" not in read_text(welcome_copy), "the backup changed with the project")
 
-        # The manager lists the backup; restoring one asks for the target
-        # folder in the desktop's folder chooser, which this test does not
-        # drive.
+        # The manager lists the backup; "还原" asks for the folder to restore
+        # into (the chooser starts beside the open project), asks before it
+        # overwrites the project there, and brings the morning's files back.
         ide.click_ribbon(ID_KX_BAKMANAGER, 1)
         screen.wait_active_window("Lumivaret项目备份管理")
         screen.park_mouse()
         time.sleep(0.8)
         screen.screenshot("backup-manager")
+        manager_x, manager_y = screen.client_origin(screen.xdotool("getactivewindow"))
+        screen.xdotool("mousemove", "--sync", manager_x + 90, manager_y + 79)  # the first row
+        time.sleep(0.2)
+        screen.xdotool("click", 3)
+        time.sleep(0.6)
+        screen.key("Down", "Return")  # "还原"
+        screen.wait_active_window("请选择文件夹")
+        time.sleep(1.0)
+        screen.screenshot("restore-folder")
+        screen.key("Return")  # the folder the chooser starts in
+        screen.wait_active_window("Lumivaret")  # "存在同名工程 日程 ,是否覆盖？"
+        time.sleep(0.5)
+        screen.screenshot("restore-overwrite")
+        screen.key("Return")  # OK
+        wait_for(lambda: "下午的改动" not in read_text(welcome), "the restored 欢迎.t without the afternoon's change")
+        check(read_text(welcome) == read_text(welcome_copy), "the restored 欢迎.t is not the backup's")
+        screen.wait_active_window("Lumivaret")  # "还原项目 日程 成功！"
+        time.sleep(0.5)
+        screen.screenshot("restored")
+        screen.key("Return")
+        screen.wait_active_window("Lumivaret项目备份管理")
         screen.key("Escape")
         wait_for(lambda: screen.active_window_name() != "Lumivaret项目备份管理", "the backup manager to close")
 
