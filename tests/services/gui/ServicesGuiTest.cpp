@@ -29,13 +29,27 @@
 #include <fstream>
 
 using namespace servicetest;
-using shelltest::FakeShell;
 
 namespace {
 
 class ServicesGuiApp final : public wxApp {
 public:
     bool OnInit() override { return true; }
+};
+
+// As in the program, work a worker thread hands to the UI runs on the UI
+// thread, in a later turn of the event loop: the windows must never be
+// touched from the worker (a message box shown from the upload's thread
+// crashed the toolkit now and then).
+class UiThreadBridge final : public shelltest::FakeBridge {
+public:
+    void PostToUi(std::function<void()> work) override { wxTheApp->CallAfter(std::move(work)); }
+};
+
+class FakeShell final : public shelltest::FakeShell {
+public:
+    IShellBridge& Bridge() override { return uiBridge; }
+    UiThreadBridge uiBridge;
 };
 
 void Screenshot(const char* name)
