@@ -574,14 +574,8 @@ void applyCommentPlan(CScintillaWnd& editor, const CommentPlan& plan)
         ShowScriptMessage(LineTooLongMessage());
         return;
     }
-    const int start = static_cast<int>(plan.selectionStart);
-    const int end = static_cast<int>(plan.selectionEnd);
-    if (plan.caretAtStart) {
-        editor.GotoPos(end);
-        editor.SetCurrentPos(start);
-    } else {
-        editor.SetSelection(start, end);
-    }
+    editor.SelectWithCaret(static_cast<int>(plan.selectionStart), static_cast<int>(plan.selectionEnd),
+                           plan.caretAtStart);
     editor.EndUndoAction();
 }
 

@@ -60,3 +60,13 @@ std::string CScintillaWnd::GetLineBytes(int line) const
     const char* text = GetRangePointer(start, end - start);
     return text ? std::string(text, static_cast<std::size_t>(end - start)) : std::string();
 }
+
+void CScintillaWnd::SelectWithCaret(int start, int end, bool caretAtStart)
+{
+    if (caretAtStart) {
+        GotoPos(end);
+        SetCurrentPos(start);
+    } else {
+        SetSelection(start, end);
+    }
+}

@@ -31,6 +31,10 @@ public:
     std::string GetBytes() const;
     std::string GetLineBytes(int line) const;
 
+    // Selects start..end with the caret at the start or at the end, as the
+    // comment commands leave a selection they moved.
+    void SelectWithCaret(int start, int end, bool caretAtStart);
+
 private:
     std::string m_filePath;
 };

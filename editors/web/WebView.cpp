@@ -647,14 +647,7 @@ void runCommentCommand(CScintillaWnd& editor, WebCommentStyle style, CommentComm
         ShowScriptMessage(LineTooLongMessage());
         return;
     }
-    const int start = static_cast<int>(outcome.start);
-    const int end = static_cast<int>(outcome.end);
-    if (outcome.caretAtStart) {
-        editor.GotoPos(end);
-        editor.SetCurrentPos(start);
-    } else {
-        editor.SetSelection(start, end);
-    }
+    editor.SelectWithCaret(static_cast<int>(outcome.start), static_cast<int>(outcome.end), outcome.caretAtStart);
     editor.EndUndoAction();
 }
 
