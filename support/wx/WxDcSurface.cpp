@@ -2,8 +2,24 @@
 
 #include "support/wx/WxImageAdapters.h"
 
+#include "support/text/Utf8Codec.h"
+
 #include <wx/dcmemory.h>
+#include <wx/fontutil.h>
+#include <wx/graphics.h>
 #include <wx/pen.h>
+
+#if defined(LUMIVARET_PANGO_TEXT)
+#include <pango/pangocairo.h>
+#endif
+
+WxDcSurface::~WxDcSurface()
+{
+#if defined(LUMIVARET_PANGO_TEXT)
+    if (m_layout)
+        g_object_unref(static_cast<PangoLayout*>(m_layout));
+#endif
+}
 
 PixelImage WxDcSurface::ReadPixels(int x, int y, int width, int height)
 {
@@ -72,6 +88,7 @@ void WxDcSurface::SelectFont(const FontRequest& font)
     if (!m_font.IsOk())
         m_font = wxFont(wxFontInfo(font.pointSize).Bold(font.bold));
     m_dc.SetFont(m_font);
+    m_layoutFontSet = false;
 }
 
 TextMetrics WxDcSurface::GetTextMetrics()
@@ -97,8 +114,58 @@ DrawSize WxDcSurface::GetTextExtent(std::u16string_view text)
     return m_extents.emplace(key, DrawSize{size.x, size.y}).first->second;
 }
 
+bool WxDcSurface::DrawTextWithPango(DrawPoint at, std::u16string_view text, Colour colour, const Colour* background)
+{
+#if defined(LUMIVARET_PANGO_TEXT)
+    wxGraphicsContext* graphics = m_dc.GetGraphicsContext();
+    auto* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+    const wxNativeFontInfo* fontInfo = m_font.IsOk() ? m_font.GetNativeFontInfo() : nullptr;
+    if (!cairo || !fontInfo || !fontInfo->description)
+        return false;
+    if (!m_layout || m_layoutContext != cairo) {
+        if (m_layout)
+            g_object_unref(static_cast<PangoLayout*>(m_layout));
+        m_layout = pango_cairo_create_layout(cairo);
+        m_layoutContext = cairo;
+        m_layoutFontSet = false;
+    }
+    auto* layout = static_cast<PangoLayout*>(m_layout);
+    if (!m_layoutFontSet) {
+        pango_layout_set_font_description(layout, fontInfo->description);
+        m_layoutFontSet = true;
+    }
+    const std::string utf8 = support::ToUtf8(text);
+    cairo_save(cairo);
+    pango_cairo_update_layout(cairo, layout);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    if (background) {
+        int width = 0;
+        int height = 0;
+        pango_layout_get_pixel_size(layout, &width, &height);
+        const wxColour fill = ToWxColour(*background);
+        cairo_set_source_rgb(cairo, fill.Red() / 255.0, fill.Green() / 255.0, fill.Blue() / 255.0);
+        cairo_rectangle(cairo, at.x, at.y, width, height);
+        cairo_fill(cairo);
+    }
+    const wxColour ink = ToWxColour(colour);
+    cairo_set_source_rgb(cairo, ink.Red() / 255.0, ink.Green() / 255.0, ink.Blue() / 255.0);
+    cairo_move_to(cairo, at.x, at.y);
+    pango_cairo_show_layout(cairo, layout);
+    cairo_restore(cairo);
+    return true;
+#else
+    (void)at;
+    (void)text;
+    (void)colour;
+    (void)background;
+    return false;
+#endif
+}
+
 void WxDcSurface::DrawText(DrawPoint at, std::u16string_view text, Colour colour, const Colour* background)
 {
+    if (DrawTextWithPango(at, text, colour, background))
+        return;
     m_dc.SetTextForeground(ToWxColour(colour));
     if (background) {
         m_dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);

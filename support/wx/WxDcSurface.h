@@ -9,6 +9,11 @@
 // Fonts are made only when the request changes, and text extents are kept
 // per font: the drawer measures the same words many times in a pass, and
 // each measurement through the toolkit costs far more than a lookup.
+//
+// Where the DC draws through cairo (GTK 3), text goes to Pango directly
+// through one layout the surface keeps: the toolkit's own text drawing makes
+// a new layout per call and shapes every run twice (once more to measure
+// the DC's bounding box), which made text most of a tip's drawing time.
 
 #include "support/draw/DrawSurface.h"
 
@@ -21,6 +26,9 @@
 class WxDcSurface : public DrawSurface {
 public:
     explicit WxDcSurface(wxDC& dc) : m_dc(dc) {}
+    ~WxDcSurface() override;
+    WxDcSurface(const WxDcSurface&) = delete;
+    WxDcSurface& operator=(const WxDcSurface&) = delete;
 
     PixelImage ReadPixels(int x, int y, int width, int height) override;
     void WritePixels(int x, int y, const PixelImage& image) override;
@@ -33,7 +41,15 @@ public:
     int LogPixelsY() override;
 
 private:
+    // Draws through Pango on the DC's cairo context; false when the DC has
+    // none (then the toolkit draws).
+    bool DrawTextWithPango(DrawPoint at, std::u16string_view text, Colour colour, const Colour* background);
+
     wxDC& m_dc;
+    // The kept Pango layout and the cairo context it was made for.
+    void* m_layout = nullptr;
+    void* m_layoutContext = nullptr;
+    bool m_layoutFontSet = false;
     wxFont m_font;
     std::optional<FontRequest> m_fontRequest;
     std::optional<TextMetrics> m_metrics;
