@@ -147,6 +147,10 @@ KeyFigures MeasureKeys(CLumivaretView& view, int line, const std::string& prefix
         figures.worst = std::max(figures.worst, seconds);
         figures.entries = editor.AutoCompActive() ? view.CompletionEntries().size() : 0;
         editor.AutoCompCancel();
+        // A closed list's window is destroyed when the program is next idle,
+        // as it is between a user's keys; without that, hundreds of hidden
+        // windows pile up and every new one costs more.
+        RunEvents(1);
 
         std::string list;
         for (const std::string& entry : view.CompletionEntries())
@@ -159,6 +163,7 @@ KeyFigures MeasureKeys(CLumivaretView& view, int line, const std::string& prefix
         editor.AutoCompShow(static_cast<int>(prefix.size()), wxString::FromUTF8(list));
         const auto showEnd = std::chrono::steady_clock::now();
         editor.AutoCompCancel();
+        RunEvents(1);
         figures.matching += std::chrono::duration<double>(showStart - matchStart).count() / kKeys;
         figures.listShown += std::chrono::duration<double>(showEnd - showStart).count() / kKeys;
         editor.DeleteRange(at, static_cast<int>(prefix.size()));
