@@ -2,13 +2,13 @@
 
 // One entry of a web view's style table, read from its text
 // "N=fore:#RRGGBB[,bold][,back:#RRGGBB]": the style number, the colours it
-// names and whether it makes the style bold. A specification changes only
+// names and whether it makes the style bold. An entry changes only
 // what it names; one without ",bold" leaves the style's weight alone.
 //
 // The text is read with bounds checked: a style number that is missing or
 // not a style of the component (0 to 255), a colour without its six
 // hexadecimal digits, or a word longer than any the format knows makes the
-// whole specification invalid (nullopt), and nothing of it is applied.
+// whole entry invalid (nullopt), and nothing of it is applied.
 // Unknown colour names ("edge:#...") are skipped, as are commas.
 
 #include <cstdint>

@@ -24,6 +24,6 @@ const std::array<std::string, 6>& WebKeywordSets(WebKind kind);
 // The lexer properties, in the order they are set.
 std::vector<std::pair<std::string_view, std::string_view>> WebLexerProperties(WebKind kind);
 
-// The style specifications of the kind ("N=fore:#RRGGBB[,bold][,back:#RRGGBB]"),
+// The style entries of the kind ("N=fore:#RRGGBB[,bold][,back:#RRGGBB]"),
 // in the order they are applied: the five every kind shares, then the kind's own.
 std::vector<std::u16string_view> WebStyleTable(WebKind kind);

@@ -25,7 +25,7 @@ std::vector<FormField> UploadFormFields(const UploadRequest& request)
 
 int PostUpload(const UploadRequest& request, std::string& reply, const std::function<bool()>& cancelled)
 {
-    return HttpPostMultipart(request.url, FileSpecification{"file", request.packagePath}, UploadFormFields(request),
+    return HttpPostMultipart(request.url, FilePart{"file", request.packagePath}, UploadFormFields(request),
                              reply, {}, cancelled);
 }
 

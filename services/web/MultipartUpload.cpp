@@ -99,7 +99,7 @@ std::string UploadFileName(std::string_view path)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string BuildMultipartHead(const std::vector<FormField>& fields, const FileSpecification& file)
+std::string BuildMultipartHead(const std::vector<FormField>& fields, const FilePart& file)
 {
     std::string head;
     const auto line = [&head](std::string_view text) {
@@ -167,7 +167,7 @@ int ParsePostAddress(std::string_view url, PostTarget& target)
     return kPostSent;
 }
 
-int HttpPostMultipart(std::string_view url, const FileSpecification& file, const std::vector<FormField>& fields,
+int HttpPostMultipart(std::string_view url, const FilePart& file, const std::vector<FormField>& fields,
                       std::string& reply, std::string_view headerLines, const std::function<bool()>& cancelled)
 {
     reply.clear();

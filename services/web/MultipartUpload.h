@@ -46,7 +46,7 @@ struct FormField {
 };
 
 // "name@path": the field name and the file's path.
-struct FileSpecification {
+struct FilePart {
     std::string fieldName;
     std::string path;
 };
@@ -54,7 +54,7 @@ struct FileSpecification {
 // The part of a path after its last "/" or "\".
 std::string UploadFileName(std::string_view path);
 // Everything before the file's bytes.
-std::string BuildMultipartHead(const std::vector<FormField>& fields, const FileSpecification& file);
+std::string BuildMultipartHead(const std::vector<FormField>& fields, const FilePart& file);
 // What follows the file's bytes.
 std::string BuildMultipartTail();
 
@@ -72,6 +72,6 @@ int ParsePostAddress(std::string_view url, PostTarget& target);
 
 // headerLines: extra request header lines, each ended by CR LF; empty
 // sends "Accept: */*". cancelled: asked during the transfer; may be empty.
-int HttpPostMultipart(std::string_view url, const FileSpecification& file, const std::vector<FormField>& fields,
+int HttpPostMultipart(std::string_view url, const FilePart& file, const std::vector<FormField>& fields,
                       std::string& reply, std::string_view headerLines = {},
                       const std::function<bool()>& cancelled = {});

@@ -1,4 +1,4 @@
-// Reading the web views' style specifications: colours with red in the low
+// Reading the web views' style entries: colours with red in the low
 // byte, bold only when named, and texts that do not fit the format refused
 // whole. The expected colour values are worked out by hand from the
 // digits (RRGGBB becomes 0xBBGGRR).
