@@ -6,8 +6,7 @@
 // output pane. With LUMIVARET_LIBRARY_SCREENSHOT set, the screen with the
 // library view and the description pane is saved there.
 
-#include "shell/gui/GuiTestMain.h"
-#include "shell/ShellTestUtil.h"
+#include "editors/gui/EditorIdeFixture.h"
 
 #include "editors/catalog/ApiCatalog.h"
 #include "editors/description/FunDecWnd.h"
@@ -95,22 +94,14 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit = 10s)
     return true;
 }
 
-class LibraryGuiTest : public shelltest::ShellFixture {
+class LibraryGuiTest : public editortest::EditorIdeFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
         g_project = {};
         g_testProject.entryFile.clear();
-        SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
-        wxGetApp().SetCommandLineText(u"");
-        ASSERT_TRUE(wxGetApp().OnInit());
-        RunEventsFor(300ms);
-        m_frame = wxGetApp().MainFrame();
-        ASSERT_NE(m_frame, nullptr);
+        StartIde();
         wxGetApp().Shell().SetProjectProvider(&g_testProject);
         m_library = &wxGetApp().m_editors->Library();
         ASSERT_NE(m_library->ClassView(), nullptr);
@@ -119,27 +110,13 @@ protected:
 
     void TearDown() override
     {
-        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
-            document->Modify(false);
         if (CDiaTViewFind* dialog = m_library ? m_library->FindDialog() : nullptr)
             dialog->Destroy();
-        if (CMainFrame* frame = wxGetApp().MainFrame())
-            frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(50ms);
-        wxGetApp().OnExit();
-        SetScriptMessageSink({});
+        StopIde();
         ShellFixture::TearDown();
     }
 
-    CLumivaretView* Open(const std::filesystem::path& path)
-    {
-        if (!wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(path)))
-            return nullptr;
-        RunEventsFor(100ms);
-        return ActiveScriptView();
-    }
+    CLumivaretView* Open(const std::filesystem::path& path) { return OpenScript(path); }
 
     wxTreeItemId ItemNamed(const std::u16string& text) const
     {
@@ -175,11 +152,7 @@ protected:
         return *wxDynamicCast(dialog.FindWindow(id), Control);
     }
 
-    TemporaryFolder m_dataFolder;
-    TemporaryFolder m_files;
-    CMainFrame* m_frame = nullptr;
     LibraryPanes* m_library = nullptr;
-    std::vector<std::string> m_messages;
 };
 
 TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)

@@ -4,8 +4,7 @@
 // status bar's caret and file-size fields; files the editor refuses or
 // cannot save.
 
-#include "shell/gui/GuiTestMain.h"
-#include "shell/ShellTestUtil.h"
+#include "editors/gui/EditorIdeFixture.h"
 
 #include "editors/feature/EditorsFeature.h"
 #include "editors/lexer/ScriptLexer.h"
@@ -68,45 +67,21 @@ namespace {
 
 using guitest::RunEventsFor;
 
-class ScriptEditorGuiTest : public shelltest::ShellFixture {
+class ScriptEditorGuiTest : public editortest::EditorIdeFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
-        SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
-        wxGetApp().SetCommandLineText(u"");
-        ASSERT_TRUE(wxGetApp().OnInit());
-        RunEventsFor(300ms);
-        m_frame = wxGetApp().MainFrame();
-        ASSERT_NE(m_frame, nullptr);
+        StartIde();
     }
 
     void TearDown() override
     {
-        // Nothing asks to save changes at the end of a test.
-        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
-            document->Modify(false);
-        if (CMainFrame* frame = wxGetApp().MainFrame())
-            frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(50ms);
-        wxGetApp().OnExit();
-        SetScriptMessageSink({});
+        StopIde();
         ShellFixture::TearDown();
     }
 
-    // Opens the file in the script editor; its view, or nullptr.
-    CLumivaretView* Open(const std::filesystem::path& path)
-    {
-        if (!wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(path)))
-            return nullptr;
-        RunEventsFor(100ms);
-        return ActiveScriptView();
-    }
+    CLumivaretView* Open(const std::filesystem::path& path) { return OpenScript(path); }
 
     bool Run(int id) { return wxGetApp().Shell().Commands().Run(id); }
 
@@ -118,10 +93,6 @@ protected:
 
     std::string StatusText(int id) const { return m_frame->MainStatusBar()->ElementText(id).utf8_string(); }
 
-    TemporaryFolder m_dataFolder;
-    TemporaryFolder m_files;
-    CMainFrame* m_frame = nullptr;
-    std::vector<std::string> m_messages;
 };
 
 TEST_F(ScriptEditorGuiTest, TypingUndoAndSaveKeepTheFileUtf8WithoutItsMark)

@@ -4,8 +4,7 @@
 // entry, call tips, indentation after Enter, the member list following
 // the caret, the item tip beside the list, and a picture of the list.
 
-#include "shell/gui/GuiTestMain.h"
-#include "shell/ShellTestUtil.h"
+#include "editors/gui/EditorIdeFixture.h"
 
 #include "editors/assist/MemberList.h"
 #include "editors/feature/EditorsFeature.h"
@@ -59,38 +58,22 @@ namespace {
 
 using guitest::RunEventsFor;
 
-class TypingAidsGuiTest : public shelltest::ShellFixture {
+class TypingAidsGuiTest : public editortest::EditorIdeFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
         std::filesystem::copy_file(LUMIVARET_PINYIN_TABLE, m_programFolder / "pinyin.txt");
         std::filesystem::create_directories(m_programFolder / "images");
         std::filesystem::copy(LUMIVARET_COMPLETION_IMAGES, m_programFolder / "images" / "completion",
                               std::filesystem::copy_options::recursive);
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
-        SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
-        wxGetApp().SetCommandLineText(u"");
-        ASSERT_TRUE(wxGetApp().OnInit());
-        RunEventsFor(300ms);
-        m_frame = wxGetApp().MainFrame();
-        ASSERT_NE(m_frame, nullptr);
+        StartIde();
     }
 
     void TearDown() override
     {
-        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
-            document->Modify(false);
-        if (CMainFrame* frame = wxGetApp().MainFrame())
-            frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(50ms);
-        wxGetApp().OnExit();
+        StopIde();
         wxGetApp().Editors().SetFunctionPrototypeSink({});
-        SetScriptMessageSink({});
         ShellFixture::TearDown();
     }
 
@@ -140,10 +123,6 @@ protected:
         return range ? aids.CallTipText().substr(range->start, range->end - range->start) : "<none>";
     }
 
-    TemporaryFolder m_dataFolder;
-    TemporaryFolder m_files;
-    CMainFrame* m_frame = nullptr;
-    std::vector<std::string> m_messages;
 };
 
 using Entries = std::vector<std::string>;

@@ -5,8 +5,7 @@
 // indents with blanks; full-width punctuation; the braces and the caret
 // word handling; saving, the "*" in the title, and files that cannot be saved.
 
-#include "shell/gui/GuiTestMain.h"
-#include "shell/ShellTestUtil.h"
+#include "editors/gui/EditorIdeFixture.h"
 
 #include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
@@ -80,33 +79,17 @@ constexpr const char* kScript =
     "    return \"完成\" + n;\n"
     "}\n";
 
-class WebEditorGuiTest : public shelltest::ShellFixture {
+class WebEditorGuiTest : public editortest::EditorIdeFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
-        SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
-        wxGetApp().SetCommandLineText(u"");
-        ASSERT_TRUE(wxGetApp().OnInit());
-        RunEventsFor(300ms);
-        m_frame = wxGetApp().MainFrame();
-        ASSERT_NE(m_frame, nullptr);
+        StartIde();
     }
 
     void TearDown() override
     {
-        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
-            document->Modify(false);
-        if (CMainFrame* frame = wxGetApp().MainFrame())
-            frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(50ms);
-        wxGetApp().OnExit();
-        SetScriptMessageSink({});
+        StopIde();
         ShellFixture::TearDown();
     }
 
@@ -140,10 +123,6 @@ protected:
         return editor.StyleGetForeground(found);
     }
 
-    TemporaryFolder m_dataFolder;
-    TemporaryFolder m_files;
-    CMainFrame* m_frame = nullptr;
-    std::vector<std::string> m_messages;
 };
 
 TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)

@@ -1,0 +1,79 @@
+#pragma once
+
+// The running IDE with the editors feature, for the editors' window tests:
+// started fresh in its own program, data and file folders before each test
+// and closed after it, with the editors' messages collected instead of
+// shown. A test program's application must derive from CLumivaretApp.
+
+#include "shell/ShellTestUtil.h"
+#include "shell/gui/GuiTestMain.h"
+
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptMessages.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "shell/api/DocumentKinds.h"
+#include "shell/core/BackgroundThreads.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/docview.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace editortest {
+
+class EditorIdeFixture : public shelltest::ShellFixture {
+protected:
+    static CLumivaretApp& App() { return *static_cast<CLumivaretApp*>(wxTheApp); }
+
+    // Starts the IDE with the sample catalogue; put anything else the test
+    // needs into the program folder first.
+    void StartIde()
+    {
+        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
+        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
+        g_bStopThreads = false;
+        SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
+        App().SetCommandLineText(u"");
+        ASSERT_TRUE(App().OnInit());
+        guitest::RunEventsFor(std::chrono::milliseconds(300));
+        m_frame = App().MainFrame();
+        ASSERT_NE(m_frame, nullptr);
+    }
+
+    // Closes the IDE without asking to save anything.
+    void StopIde()
+    {
+        for (wxDocument* document : App().DocManager()->GetDocumentsVector())
+            document->Modify(false);
+        if (CMainFrame* frame = App().MainFrame())
+            frame->Close(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (App().MainFrame() && std::chrono::steady_clock::now() < deadline)
+            guitest::RunEventsFor(std::chrono::milliseconds(50));
+        App().OnExit();
+        SetScriptMessageSink({});
+    }
+
+    // Opens the file in the script editor; its view, or nullptr.
+    CLumivaretView* OpenScript(const std::filesystem::path& path)
+    {
+        if (!App().Shell().OpenDocument(DocumentKind::Script, supporttest::U16(path)))
+            return nullptr;
+        guitest::RunEventsFor(std::chrono::milliseconds(100));
+        return ActiveScriptView();
+    }
+
+    supporttest::TemporaryFolder m_dataFolder;
+    supporttest::TemporaryFolder m_files;
+    CMainFrame* m_frame = nullptr;
+    std::vector<std::string> m_messages;
+};
+
+} // namespace editortest
