@@ -14,7 +14,9 @@
 #include <wx/dcmemory.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -35,12 +37,16 @@ std::u16string TwoHundredLineTip()
     return tip;
 }
 
+// Runs of each pass; "--runs N" on the command line asks for more, e.g. to
+// give a profiler enough samples.
+int g_runs = 20;
+
 void PassesOn(const char* label, DrawSurface& surface, CPPHtmlDrawer& drawer, const std::u16string& tip)
 {
     DrawSize size;
-    const double measuring = bench::BestOf(20, [&] { drawer.PrepareOutput(surface, &tip, size); });
+    const double measuring = bench::BestOf(g_runs, [&] { drawer.PrepareOutput(surface, &tip, size); });
     drawer.SetMode(CPPHtmlDrawer::kModeDrawing);
-    const double drawing = bench::BestOf(20, [&] {
+    const double drawing = bench::BestOf(g_runs, [&] {
         DrawSize drawn;
         drawer.DrawHtml(drawn, {0, 0, size.cx, size.cy});
     });
@@ -59,8 +65,10 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--runs")
+        g_runs = std::max(std::atoi(argv[2]), 1);
     const std::u16string tip = TwoHundredLineTip();
-    std::printf("200-line tooltip with a 21-row table, best of 20\n");
+    std::printf("200-line tooltip with a 21-row table, best of %d\n", g_runs);
     for (int maxWidth : {0, 400}) {
         CPPHtmlDrawer drawer;
         drawer.SetMaxWidth(maxWidth);
@@ -68,7 +76,8 @@ int main(int argc, char** argv)
         PassesOn(maxWidth ? "recording surface, max width 400" : "recording surface, no max width", surface, drawer,
                  tip);
     }
-    if (!wxEntryStart(argc, argv)) {
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv)) {
         std::printf("  (no display: the wxMemoryDC figures need one, e.g. xvfb-run)\n");
         return 0;
     }

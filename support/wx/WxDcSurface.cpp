@@ -10,6 +10,8 @@
 #include <wx/pen.h>
 
 #if defined(LUMIVARET_PANGO_TEXT)
+#include "support/wx/PangoTextRuns.h"
+
 #include <pango/pangocairo.h>
 #endif
 
@@ -89,6 +91,7 @@ void WxDcSurface::SelectFont(const FontRequest& font)
         m_font = wxFont(wxFontInfo(font.pointSize).Bold(font.bold));
     m_dc.SetFont(m_font);
     m_layoutFontSet = false;
+    m_fontKey.clear();
 }
 
 TextMetrics WxDcSurface::GetTextMetrics()
@@ -108,20 +111,83 @@ DrawSize WxDcSurface::GetTextExtent(std::u16string_view text)
     const std::u16string key(text);
     if (const auto found = m_extents.find(key); found != m_extents.end())
         return found->second;
-    const wxSize size = m_dc.GetTextExtent(ToWxString(text));
+    DrawSize size;
+    if (!ShapedTextSize(text, size)) {
+        const wxSize measured = m_dc.GetTextExtent(ToWxString(text));
+        size = {measured.x, measured.y};
+    }
     if (m_extents.size() >= kLargestCachedExtents)
         m_extents.clear();
-    return m_extents.emplace(key, DrawSize{size.x, size.y}).first->second;
+    return m_extents.emplace(key, size).first->second;
+}
+
+#if defined(LUMIVARET_PANGO_TEXT)
+namespace {
+
+void SetCairoColour(cairo_t* cairo, Colour colour)
+{
+    const wxColour rgb = ToWxColour(colour);
+    cairo_set_source_rgb(cairo, rgb.Red() / 255.0, rgb.Green() / 255.0, rgb.Blue() / 255.0);
+}
+
+cairo_t* CairoOf(wxDC& dc)
+{
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    return graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+}
+
+} // namespace
+#endif
+
+std::shared_ptr<const ShapedTextRun> WxDcSurface::ShapedRun(std::u16string_view text)
+{
+#if defined(LUMIVARET_PANGO_TEXT)
+    cairo_t* cairo = CairoOf(m_dc);
+    const wxNativeFontInfo* fontInfo = m_font.IsOk() ? m_font.GetNativeFontInfo() : nullptr;
+    if (!cairo || !fontInfo || !fontInfo->description)
+        return nullptr;
+    if (m_fontKey.empty()) {
+        char* name = pango_font_description_to_string(fontInfo->description);
+        m_fontKey = name;
+        g_free(name);
+    }
+    return PangoTextRuns::ForThisThread().Shape(cairo, fontInfo->description, m_fontKey, text);
+#else
+    (void)text;
+    return nullptr;
+#endif
+}
+
+bool WxDcSurface::ShapedTextSize(std::u16string_view text, DrawSize& size)
+{
+    const auto run = ShapedRun(text);
+    if (!run)
+        return false;
+    size = {run->width, run->height};
+    return true;
 }
 
 bool WxDcSurface::DrawTextWithPango(DrawPoint at, std::u16string_view text, Colour colour, const Colour* background)
 {
 #if defined(LUMIVARET_PANGO_TEXT)
-    wxGraphicsContext* graphics = m_dc.GetGraphicsContext();
-    auto* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+    cairo_t* cairo = CairoOf(m_dc);
     const wxNativeFontInfo* fontInfo = m_font.IsOk() ? m_font.GetNativeFontInfo() : nullptr;
     if (!cairo || !fontInfo || !fontInfo->description)
         return false;
+    if (const auto run = ShapedRun(text)) {
+        cairo_save(cairo);
+        if (background) {
+            SetCairoColour(cairo, *background);
+            cairo_rectangle(cairo, at.x, at.y, run->width, run->height);
+            cairo_fill(cairo);
+        }
+        SetCairoColour(cairo, colour);
+        PangoTextRuns::Draw(cairo, *run, at.x, at.y);
+        cairo_restore(cairo);
+        return true;
+    }
+    // What a plain run cannot show (right-to-left parts, control
+    // characters) goes through a full layout.
     if (!m_layout || m_layoutContext != cairo) {
         if (m_layout)
             g_object_unref(static_cast<PangoLayout*>(m_layout));
@@ -142,13 +208,11 @@ bool WxDcSurface::DrawTextWithPango(DrawPoint at, std::u16string_view text, Colo
         int width = 0;
         int height = 0;
         pango_layout_get_pixel_size(layout, &width, &height);
-        const wxColour fill = ToWxColour(*background);
-        cairo_set_source_rgb(cairo, fill.Red() / 255.0, fill.Green() / 255.0, fill.Blue() / 255.0);
+        SetCairoColour(cairo, *background);
         cairo_rectangle(cairo, at.x, at.y, width, height);
         cairo_fill(cairo);
     }
-    const wxColour ink = ToWxColour(colour);
-    cairo_set_source_rgb(cairo, ink.Red() / 255.0, ink.Green() / 255.0, ink.Blue() / 255.0);
+    SetCairoColour(cairo, colour);
     cairo_move_to(cairo, at.x, at.y);
     pango_cairo_show_layout(cairo, layout);
     cairo_restore(cairo);

@@ -10,18 +10,26 @@
 // per font: the drawer measures the same words many times in a pass, and
 // each measurement through the toolkit costs far more than a lookup.
 //
-// Where the DC draws through cairo (GTK 3), text goes to Pango directly
-// through one layout the surface keeps: the toolkit's own text drawing makes
-// a new layout per call and shapes every run twice (once more to measure
-// the DC's bounding box), which made text most of a tip's drawing time.
+// Where the DC draws through cairo (GTK 3), text goes to Pango directly:
+// each run is shaped once, when it is first measured, and drawing only
+// renders the kept glyphs (PangoTextRuns, shared by the thread's surfaces,
+// so a tip measured on one surface and drawn on another is not shaped
+// again). The widths are those the toolkit measures. Text a plain run cannot
+// show goes through one layout the surface keeps. The toolkit's own text
+// drawing makes a new layout per call and shapes every run twice (once more
+// to measure the DC's bounding box).
 
 #include "support/draw/DrawSurface.h"
 
 #include <wx/dc.h>
 #include <wx/font.h>
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+
+class ShapedTextRun;
 
 class WxDcSurface : public DrawSurface {
 public:
@@ -44,6 +52,11 @@ private:
     // Draws through Pango on the DC's cairo context; false when the DC has
     // none (then the toolkit draws).
     bool DrawTextWithPango(DrawPoint at, std::u16string_view text, Colour colour, const Colour* background);
+    // The text shaped once in the selected font and kept for this thread's
+    // surfaces (see PangoTextRuns.h); null where the DC has no cairo
+    // context or the text needs a full layout.
+    std::shared_ptr<const ShapedTextRun> ShapedRun(std::u16string_view text);
+    bool ShapedTextSize(std::u16string_view text, DrawSize& size);
 
     wxDC& m_dc;
     // The kept Pango layout and the cairo context it was made for.
@@ -51,6 +64,7 @@ private:
     void* m_layoutContext = nullptr;
     bool m_layoutFontSet = false;
     wxFont m_font;
+    std::string m_fontKey; // the Pango description of m_font as text, made on first use
     std::optional<FontRequest> m_fontRequest;
     std::optional<TextMetrics> m_metrics;
     std::unordered_map<std::u16string, DrawSize> m_extents;

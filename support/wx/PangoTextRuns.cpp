@@ -1,0 +1,156 @@
+#if defined(LUMIVARET_PANGO_TEXT)
+
+#include "support/wx/PangoTextRuns.h"
+
+#include "support/text/Utf8Codec.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+
+namespace {
+
+// Runs kept before the store is emptied: far more than the distinct runs of
+// a few large tips, little memory.
+constexpr std::size_t kLargestRunCount = 8192;
+
+// Characters a one-line layout does not simply shape: tabs go to tab stops,
+// line and paragraph separators start new lines.
+bool NeedsFullLayout(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t unit) {
+        return unit < 0x20 || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
+    });
+}
+
+// Pango units to whole pixels, as the toolkit's text extents round them.
+int ToPixels(int units)
+{
+    return PANGO_PIXELS_CEIL(units);
+}
+
+} // namespace
+
+ShapedTextRun::~ShapedTextRun()
+{
+    for (Item& item : items) {
+        pango_glyph_string_free(item.glyphs);
+        g_object_unref(item.font);
+    }
+}
+
+PangoTextRuns::PangoTextRuns() = default;
+
+PangoTextRuns::~PangoTextRuns()
+{
+    m_runs.clear();
+    if (m_context)
+        g_object_unref(m_context);
+}
+
+PangoTextRuns& PangoTextRuns::ForThisThread()
+{
+    // Pango's default font map, and so its contexts and fonts, belong to
+    // one thread.
+    static thread_local PangoTextRuns runs;
+    return runs;
+}
+
+void PangoTextRuns::Clear()
+{
+    m_runs.clear();
+}
+
+void PangoTextRuns::FollowContextOf(cairo_t* cairo)
+{
+    cairo_surface_t* target = cairo_get_target(cairo);
+    PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+    if (m_context && cairo == m_lastCairo && target == m_lastTarget && pango_context_get_font_map(m_context) == fontMap)
+        return;
+    m_lastCairo = cairo;
+    m_lastTarget = target;
+    if (!m_context || pango_context_get_font_map(m_context) != fontMap) {
+        if (m_context)
+            g_object_unref(m_context);
+        m_context = pango_font_map_create_context(fontMap);
+        m_runs.clear();
+    }
+    // Resolution, transformation and font options of the cairo context:
+    // when any differs from what the kept runs were shaped for, they go.
+    pango_cairo_update_context(cairo, m_context);
+    const unsigned serial = pango_context_get_serial(m_context);
+    if (serial != m_contextSerial)
+        m_runs.clear();
+    m_contextSerial = serial;
+}
+
+std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::Shape(cairo_t* cairo, const PangoFontDescription* font,
+                                                               const std::string& fontKey, std::u16string_view text)
+{
+    if (text.empty() || NeedsFullLayout(text))
+        return nullptr;
+    FollowContextOf(cairo);
+    std::string utf8 = support::ToUtf8(text);
+    std::string key;
+    key.reserve(fontKey.size() + 1 + utf8.size());
+    key.append(fontKey).append(1, '\0').append(utf8);
+    if (const auto found = m_runs.find(key); found != m_runs.end())
+        return found->second;
+    if (m_runs.size() >= kLargestRunCount)
+        m_runs.clear();
+    return m_runs.emplace(std::move(key), ShapeNew(font, utf8)).first->second;
+}
+
+std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::ShapeNew(const PangoFontDescription* font,
+                                                                  const std::string& utf8) const
+{
+    const int length = static_cast<int>(utf8.size());
+    // Right-to-left parts (odd embedding levels below) are left to a full
+    // layout, which reorders them; without any, the paragraph runs left to
+    // right whatever its first strong character.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
+    GList* items = pango_itemize_with_base_dir(m_context, pango_context_get_base_dir(m_context), utf8.data(), 0, length, attributes, nullptr);
+    pango_attr_list_unref(attributes);
+
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(m_context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    auto run = std::make_shared<Run>();
+    bool plain = items != nullptr;
+    int x = 0;
+    int top = 0;
+    int bottom = 0;
+    for (GList* node = items; node; node = node->next) {
+        auto* item = static_cast<PangoItem*>(node->data);
+        plain = plain && item->analysis.font && item->analysis.level % 2 == 0;
+        if (plain) {
+            PangoGlyphString* glyphs = pango_glyph_string_new();
+            pango_shape_item(item, utf8.data(), length, nullptr, glyphs, flags);
+            PangoRectangle logical;
+            pango_glyph_string_extents(glyphs, item->analysis.font, nullptr, &logical);
+            top = run->items.empty() ? logical.y : std::min(top, logical.y);
+            bottom = run->items.empty() ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
+            run->items.push_back({static_cast<PangoFont*>(g_object_ref(item->analysis.font)), glyphs, x});
+            x += logical.width;
+        }
+        pango_item_free(item);
+    }
+    g_list_free(items);
+    if (!plain)
+        return nullptr;
+    run->width = ToPixels(x);
+    run->height = ToPixels(bottom - top);
+    run->baseline = -top;
+    return run;
+}
+
+void PangoTextRuns::Draw(cairo_t* cairo, const Run& run, double x, double y)
+{
+    const double baseline = y + static_cast<double>(run.baseline) / PANGO_SCALE;
+    for (const Run::Item& item : run.items) {
+        cairo_move_to(cairo, x + static_cast<double>(item.x) / PANGO_SCALE, baseline);
+        pango_cairo_show_glyph_string(cairo, item.font, item.glyphs);
+    }
+}
+
+#endif
