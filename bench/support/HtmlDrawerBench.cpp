@@ -37,6 +37,31 @@ std::u16string TwoHundredLineTip()
     return tip;
 }
 
+// 200 lines of which no two are alike: the words come from a fixed list in
+// an order that does not repeat, so no text run is met twice.
+std::u16string TwoHundredDifferentLines()
+{
+    static const char16_t* const words[] = {u"value",  u"index",  u"handle", u"return", u"string", u"number", u"window",
+                                            u"editor", u"script", u"module", u"option", u"letter", u"column", u"buffer",
+                                            u"result", u"folder", u"format", u"stream", u"cursor", u"marker", u"symbol",
+                                            u"record", u"change", u"parent", u"length", u"offset", u"target", u"source"};
+    constexpr int kWordCount = sizeof(words) / sizeof(words[0]);
+    std::u16string tip = u"<h2>lmvFunction</h2><b>string</b> <i>lmvFunction</i>(<font color=blue>int</font> a)<br>";
+    unsigned state = 12345;
+    const auto nextWord = [&] {
+        state = state * 1103515245u + 12345u;
+        return std::u16string(words[(state >> 16) % kWordCount]);
+    };
+    for (int line = 0; line < 200; ++line) {
+        tip += u"line " + std::u16string(1, u'0' + line / 100) + std::u16string(1, u'0' + line / 10 % 10) +
+               std::u16string(1, u'0' + line % 10) + u": <font color=#990000>" + nextWord() + u"</font>";
+        for (int word = 0; word < 9; ++word)
+            tip += u" " + nextWord();
+        tip += u" <a href=\"https://example.com/\">" + nextWord() + u"</a><br>";
+    }
+    return tip;
+}
+
 // Runs of each pass; "--runs N" on the command line asks for more, e.g. to
 // give a profiler enough samples.
 int g_runs = 20;
@@ -52,6 +77,26 @@ void PassesOn(const char* label, DrawSurface& surface, CPPHtmlDrawer& drawer, co
     });
     std::printf("  %-34s measuring %7.3f ms  drawing %7.3f ms  both %7.3f ms  (%d x %d, %zu lines)\n", label,
                 measuring * 1e3, drawing * 1e3, (measuring + drawing) * 1e3, size.cx, size.cy, drawer.Lines().size());
+}
+
+// A first showing as the tooltip does it: the text measured on one surface
+// and drawn on another made for the drawing, nothing shaped before.
+void FirstShowingOn(const char* label, wxDC& dc, int maxWidth, const std::u16string& tip)
+{
+    DrawSize size;
+    const double both = bench::BestOf(g_runs, [&] {
+        WxDcSurface::ForgetShapedText();
+        CPPHtmlDrawer drawer(MakeDesktopHtmlEnvironment([] { return FontRequest{u"DejaVu Sans Mono", 10, false}; }));
+        drawer.SetMaxWidth(maxWidth);
+        WxDcSurface measuring(dc);
+        drawer.PrepareOutput(measuring, &tip, size);
+        WxDcSurface canvas(dc);
+        drawer.SetSurface(&canvas);
+        drawer.SetMode(CPPHtmlDrawer::kModeDrawing);
+        DrawSize drawn;
+        drawer.DrawHtml(drawn, {0, 0, size.cx, size.cy});
+    });
+    std::printf("  %-34s measuring and drawing %7.3f ms  (%d x %d)\n", label, both * 1e3, size.cx, size.cy);
 }
 
 } // namespace
@@ -88,6 +133,14 @@ int main(int argc, char** argv)
         wxMemoryDC dc(bitmap);
         WxDcSurface surface(dc);
         PassesOn(maxWidth ? "wxMemoryDC, max width 400" : "wxMemoryDC, no max width", surface, drawer, tip);
+    }
+    std::printf("first showing (nothing shaped before), best of %d\n", g_runs);
+    {
+        wxBitmap bitmap(1200, 6000, 24);
+        wxMemoryDC dc(bitmap);
+        FirstShowingOn("wxMemoryDC, no max width", dc, 0, tip);
+        FirstShowingOn("wxMemoryDC, max width 400", dc, 400, tip);
+        FirstShowingOn("no two lines alike, no max width", dc, 0, TwoHundredDifferentLines());
     }
     wxEntryCleanup();
     return 0;

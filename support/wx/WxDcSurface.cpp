@@ -158,6 +158,13 @@ std::shared_ptr<const ShapedTextRun> WxDcSurface::ShapedRun(std::u16string_view 
 #endif
 }
 
+void WxDcSurface::ForgetShapedText()
+{
+#if defined(LUMIVARET_PANGO_TEXT)
+    PangoTextRuns::ForThisThread().Clear();
+#endif
+}
+
 bool WxDcSurface::ShapedTextSize(std::u16string_view text, DrawSize& size)
 {
     const auto run = ShapedRun(text);

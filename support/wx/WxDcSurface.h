@@ -48,6 +48,11 @@ public:
     void DrawText(DrawPoint at, std::u16string_view text, Colour colour, const Colour* background) override;
     int LogPixelsY() override;
 
+    // Drops the shaped runs kept for the calling thread's surfaces: the
+    // next measuring shapes again, as for a text never seen. For
+    // measurements of a first showing, and to give the memory back.
+    static void ForgetShapedText();
+
 private:
     // Draws through Pango on the DC's cairo context; false when the DC has
     // none (then the toolkit draws).
