@@ -130,7 +130,12 @@ std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::ShapeNew(const PangoFon
             pango_glyph_string_extents(glyphs, item->analysis.font, nullptr, &logical);
             top = run->items.empty() ? logical.y : std::min(top, logical.y);
             bottom = run->items.empty() ? logical.y + logical.height : std::max(bottom, logical.y + logical.height);
-            run->items.push_back({static_cast<PangoFont*>(g_object_ref(item->analysis.font)), glyphs, x});
+            Run::Item shaped;
+            shaped.font = static_cast<PangoFont*>(g_object_ref(item->analysis.font));
+            shaped.glyphs = glyphs;
+            shaped.x = x;
+            ListInkedGlyphs(shaped);
+            run->items.push_back(std::move(shaped));
             x += logical.width;
         }
         pango_item_free(item);
@@ -144,12 +149,56 @@ std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::ShapeNew(const PangoFon
     return run;
 }
 
+void PangoTextRuns::ListInkedGlyphs(Run::Item& item)
+{
+    item.scaledFont = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item.font));
+    if (!item.scaledFont || cairo_scaled_font_status(item.scaledFont) != CAIRO_STATUS_SUCCESS) {
+        item.scaledFont = nullptr;
+        item.hasMissingGlyphs = true;
+        return;
+    }
+    // The positions Pango's cairo renderer gives the glyphs.
+    int position = 0;
+    for (int i = 0; i < item.glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& glyph = item.glyphs->glyphs[i];
+        const int advance = glyph.geometry.width;
+        const int offset = position + glyph.geometry.x_offset;
+        position += advance;
+        if (glyph.glyph == PANGO_GLYPH_EMPTY)
+            continue;
+        if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+            item.hasMissingGlyphs = true;
+            continue;
+        }
+        PangoRectangle ink;
+        pango_font_get_glyph_extents(item.font, glyph.glyph, &ink, nullptr);
+        if (ink.width == 0 || ink.height == 0)
+            continue;
+        item.inked.push_back({glyph.glyph, static_cast<double>(offset) / PANGO_SCALE,
+                              static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE});
+    }
+}
+
 void PangoTextRuns::Draw(cairo_t* cairo, const Run& run, double x, double y)
 {
     const double baseline = y + static_cast<double>(run.baseline) / PANGO_SCALE;
+    thread_local std::vector<cairo_glyph_t> placed;
     for (const Run::Item& item : run.items) {
-        cairo_move_to(cairo, x + static_cast<double>(item.x) / PANGO_SCALE, baseline);
-        pango_cairo_show_glyph_string(cairo, item.font, item.glyphs);
+        const double left = x + static_cast<double>(item.x) / PANGO_SCALE;
+        if (item.hasMissingGlyphs) {
+            cairo_move_to(cairo, left, baseline);
+            pango_cairo_show_glyph_string(cairo, item.font, item.glyphs);
+            continue;
+        }
+        if (item.inked.empty())
+            continue;
+        placed.resize(item.inked.size());
+        for (std::size_t i = 0; i < item.inked.size(); ++i) {
+            const cairo_glyph_t& glyph = item.inked[i];
+            placed[i] = {glyph.index, left + glyph.x, glyph.y == 0 ? baseline : baseline + glyph.y};
+        }
+        cairo_set_scaled_font(cairo, item.scaledFont);
+        cairo_show_glyphs(cairo, placed.data(), static_cast<int>(placed.size()));
     }
 }
 

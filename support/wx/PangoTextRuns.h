@@ -37,6 +37,12 @@ public:
         PangoFont* font = nullptr;
         PangoGlyphString* glyphs = nullptr;
         int x = 0; // Pango units from the run's left edge
+        // The glyphs that leave ink, ready for cairo: positions from the
+        // item's origin on the baseline. Blanks are left out.
+        cairo_scaled_font_t* scaledFont = nullptr; // owned by font
+        std::vector<cairo_glyph_t> inked;
+        // Glyphs the font lacks: Pango draws them as boxes.
+        bool hasMissingGlyphs = false;
     };
     std::vector<Item> items;
     // The logical size in pixels, as a one-line layout reports it.
@@ -70,6 +76,7 @@ public:
 private:
     void FollowContextOf(cairo_t* cairo);
     std::shared_ptr<const Run> ShapeNew(const PangoFontDescription* font, const std::string& utf8) const;
+    static void ListInkedGlyphs(Run::Item& item);
 
     PangoContext* m_context = nullptr;
     unsigned m_contextSerial = 0;

@@ -140,6 +140,115 @@ TEST(WxDcSurface, TextIsMeasuredInTheSelectedFont)
     EXPECT_EQ(canvas.Pixels().At(0, 0) & 0xFFFFFF, ColourToPixel(yellow)); // opaque cell
 }
 
+namespace {
+
+// Texts of the kinds tips show, and of the kinds a one-line run cannot
+// simply shape (tabs, line breaks, right-to-left parts, a character no font
+// has).
+const std::u16string kTexts[] = {
+    u"iii",
+    u"WWW",
+    u"the value of parameter a & its <range>",
+    u"  leading and trailing blanks  ",
+    u"中文说明：返回字符串",
+    u"mixed 中文 and Latin — dash",
+    u"office affluent fjord",
+    u"e\u0301te\u0301 combining q\u0301 x\u0323\u0301 \u0627\u064E",
+    u"tab\tinside",
+    u"two\nlines",
+    u"hebrew עברית mixed",
+    u"עברית first, then Latin",
+    u"private \uE000 use",
+};
+
+// The fonts of a tip: the editor font, bold, another face and size.
+const FontRequest kFonts[] = {
+    {u"DejaVu Sans Mono", 10, false},
+    {u"DejaVu Sans Mono", 10, true},
+    {u"DejaVu Serif", 13, false},
+};
+
+wxFont ToolkitFont(const FontRequest& request)
+{
+    return wxFont(wxFontInfo(request.pointSize).FaceName(ToWxString(request.face)).Bold(request.bold));
+}
+
+// The text drawn by the toolkit itself on a white memory canvas.
+PixelImage ToolkitDrawing(const FontRequest& font, const std::u16string& text, Colour colour, const Colour* background,
+                          int width, int height)
+{
+    wxBitmap bitmap(width, height, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetFont(ToolkitFont(font));
+    dc.SetTextForeground(ToWxColour(colour));
+    if (background) {
+        dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+        dc.SetTextBackground(ToWxColour(*background));
+    }
+    dc.DrawText(ToWxString(text), 3, 2);
+    dc.SelectObject(wxNullBitmap);
+    return FromWxImage(bitmap.ConvertToImage());
+}
+
+} // namespace
+
+// Word breaks, justification and hot areas rest on the surface measuring
+// every text as the toolkit does, in each font, one font after the other.
+TEST(WxDcSurface, TextExtentsAreTheToolkits)
+{
+    MemoryCanvas canvas(10, 10);
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC toolkit(bitmap);
+    for (int round = 0; round < 2; ++round) { // the second round meets kept runs
+        for (const FontRequest& font : kFonts) {
+            canvas.surface().SelectFont(font);
+            toolkit.SetFont(ToolkitFont(font));
+            for (const std::u16string& text : kTexts) {
+                const wxSize expected = toolkit.GetTextExtent(ToWxString(text));
+                const DrawSize measured = canvas.surface().GetTextExtent(text);
+                EXPECT_EQ(measured.cx, expected.x) << ToWxString(font.face) << " " << ToWxString(text);
+                EXPECT_EQ(measured.cy, expected.y) << ToWxString(font.face) << " " << ToWxString(text);
+            }
+        }
+    }
+}
+
+// Text measured on one surface and drawn on another (as a tip is measured
+// once and drawn on a canvas made for each painting) looks exactly as the
+// toolkit draws it, with and without an opaque background.
+TEST(WxDcSurface, TextIsDrawnAsTheToolkitDrawsIt)
+{
+    constexpr int kWidth = 420;
+    constexpr int kHeight = 60;
+    const Colour blue = MakeColour(0, 0, 200);
+    const Colour yellow = MakeColour(255, 255, 0);
+    MemoryCanvas measuring(10, 10);
+    for (const FontRequest& font : kFonts) {
+        measuring.surface().SelectFont(font);
+        for (const std::u16string& text : kTexts)
+            measuring.surface().GetTextExtent(text);
+    }
+    for (const FontRequest& font : kFonts) {
+        for (const std::u16string& text : kTexts) {
+            for (const Colour* background : {static_cast<const Colour*>(nullptr), &yellow}) {
+                MemoryCanvas canvas(kWidth, kHeight);
+                canvas.surface().SelectFont(font);
+                canvas.surface().DrawText({3, 2}, text, blue, background);
+                const PixelImage expected = ToolkitDrawing(font, text, blue, background, kWidth, kHeight);
+                const PixelImage drawn = canvas.Pixels();
+                int differing = 0;
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x)
+                        differing += (drawn.At(x, y) & 0xFFFFFF) != (expected.At(x, y) & 0xFFFFFF);
+                EXPECT_EQ(differing, 0) << ToWxString(font.face) << " " << ToWxString(text)
+                                        << (background ? " opaque" : "");
+            }
+        }
+    }
+}
+
 TEST(CMonitor, PointsOffEveryScreenStillGetTheNearestMonitor)
 {
     ASSERT_GE(wxDisplay::GetCount(), 1u);
