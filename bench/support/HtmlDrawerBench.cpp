@@ -79,16 +79,19 @@ void PassesOn(const char* label, DrawSurface& surface, CPPHtmlDrawer& drawer, co
                 measuring * 1e3, drawing * 1e3, (measuring + drawing) * 1e3, size.cx, size.cy, drawer.Lines().size());
 }
 
-// A first showing as the tooltip does it: the text measured on one surface
-// and drawn on another made for the drawing, nothing shaped before.
+// A first showing as the tooltip does it: the text measured on a small
+// canvas of its own and drawn on another made for the drawing, nothing
+// shaped before.
 void FirstShowingOn(const char* label, wxDC& dc, int maxWidth, const std::u16string& tip)
 {
+    wxBitmap measuringBitmap(1, 1, 24);
+    wxMemoryDC measuringDc(measuringBitmap);
     DrawSize size;
     const double both = bench::BestOf(g_runs, [&] {
         WxDcSurface::ForgetShapedText();
         CPPHtmlDrawer drawer(MakeDesktopHtmlEnvironment([] { return FontRequest{u"DejaVu Sans Mono", 10, false}; }));
         drawer.SetMaxWidth(maxWidth);
-        WxDcSurface measuring(dc);
+        WxDcSurface measuring(measuringDc);
         drawer.PrepareOutput(measuring, &tip, size);
         WxDcSurface canvas(dc);
         drawer.SetSurface(&canvas);

@@ -61,27 +61,52 @@ void PangoTextRuns::Clear()
     m_runs.clear();
 }
 
+PangoTextRuns::CairoState PangoTextRuns::CairoState::Of(cairo_t* cairo)
+{
+    CairoState state;
+    state.options.reset(cairo_font_options_create());
+    cairo_get_font_options(cairo, state.options.get());
+    state.targetOptions.reset(cairo_font_options_create());
+    cairo_surface_get_font_options(cairo_get_target(cairo), state.targetOptions.get());
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    state.matrix[0] = matrix.xx;
+    state.matrix[1] = matrix.yx;
+    state.matrix[2] = matrix.xy;
+    state.matrix[3] = matrix.yy;
+    return state;
+}
+
+bool PangoTextRuns::CairoState::operator==(const CairoState& other) const
+{
+    return options && other.options && cairo_font_options_equal(options.get(), other.options.get()) &&
+           cairo_font_options_equal(targetOptions.get(), other.targetOptions.get()) &&
+           std::equal(std::begin(matrix), std::end(matrix), std::begin(other.matrix));
+}
+
 void PangoTextRuns::FollowContextOf(cairo_t* cairo)
 {
     cairo_surface_t* target = cairo_get_target(cairo);
     PangoFontMap* fontMap = pango_cairo_font_map_get_default();
-    if (m_context && cairo == m_lastCairo && target == m_lastTarget && pango_context_get_font_map(m_context) == fontMap)
+    const bool sameFontMap = m_context && pango_context_get_font_map(m_context) == fontMap;
+    if (sameFontMap && cairo == m_lastCairo && target == m_lastTarget)
         return;
     m_lastCairo = cairo;
     m_lastTarget = target;
-    if (!m_context || pango_context_get_font_map(m_context) != fontMap) {
+    // Pango marks its context changed at every update, even to the same
+    // state: the state is compared here, so that a tip measured on one
+    // canvas and drawn on another keeps its runs.
+    CairoState state = CairoState::Of(cairo);
+    if (sameFontMap && state == m_state)
+        return;
+    if (!sameFontMap) {
         if (m_context)
             g_object_unref(m_context);
         m_context = pango_font_map_create_context(fontMap);
-        m_runs.clear();
     }
-    // Resolution, transformation and font options of the cairo context:
-    // when any differs from what the kept runs were shaped for, they go.
     pango_cairo_update_context(cairo, m_context);
-    const unsigned serial = pango_context_get_serial(m_context);
-    if (serial != m_contextSerial)
-        m_runs.clear();
-    m_contextSerial = serial;
+    m_state = std::move(state);
+    m_runs.clear();
 }
 
 std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::Shape(cairo_t* cairo, const PangoFontDescription* font,

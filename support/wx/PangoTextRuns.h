@@ -9,9 +9,10 @@
 // Only runs a plain left-to-right line shows are taken: text with
 // right-to-left parts, tabs, line or paragraph breaks or other control
 // characters is left to a full layout (Shape gives null for it). Runs are
-// kept per thread, for the Pango context state of the cairo context last
-// used (resolution, transformation, font options); when that state changes
-// the kept runs are dropped. The store is bounded: when full it is emptied.
+// kept per thread, for what Pango takes from the cairo context last used
+// (its transformation and font options) and for the default font map; when
+// either changes the kept runs are dropped. The store is bounded: when full
+// it is emptied.
 //
 // Only built where the wxDC draws through cairo (GTK 3).
 
@@ -78,8 +79,20 @@ private:
     std::shared_ptr<const Run> ShapeNew(const PangoFontDescription* font, const std::string& utf8) const;
     static void ListInkedGlyphs(Run::Item& item);
 
+    // What Pango takes from a cairo context: its font options and those of
+    // its target, and its transformation without the translation.
+    struct CairoState {
+        std::unique_ptr<cairo_font_options_t, void (*)(cairo_font_options_t*)> options{nullptr,
+                                                                                      cairo_font_options_destroy};
+        std::unique_ptr<cairo_font_options_t, void (*)(cairo_font_options_t*)> targetOptions{
+            nullptr, cairo_font_options_destroy};
+        double matrix[4] = {};
+        static CairoState Of(cairo_t* cairo);
+        bool operator==(const CairoState& other) const;
+    };
+
     PangoContext* m_context = nullptr;
-    unsigned m_contextSerial = 0;
+    CairoState m_state;
     // The cairo context (and its target) the Pango context was last set up
     // for: set-up is repeated only when another one is used.
     cairo_t* m_lastCairo = nullptr;

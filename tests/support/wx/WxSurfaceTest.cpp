@@ -215,6 +215,32 @@ TEST(WxDcSurface, TextExtentsAreTheToolkits)
     }
 }
 
+// A DC that scales its drawing shapes text for its own scale: runs kept
+// from an unscaled DC must not be taken for it.
+TEST(WxDcSurface, ScaledDcMeasuresForItsScale)
+{
+    MemoryCanvas unscaled(10, 10);
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC scaledDc(bitmap);
+    scaledDc.SetUserScale(1.7, 1.7);
+    WxDcSurface scaled(scaledDc);
+    wxBitmap toolkitBitmap(10, 10, 24);
+    wxMemoryDC toolkit(toolkitBitmap);
+    toolkit.SetUserScale(1.7, 1.7);
+    for (const FontRequest& font : kFonts) {
+        unscaled.surface().SelectFont(font);
+        scaled.SelectFont(font);
+        toolkit.SetFont(ToolkitFont(font));
+        for (const std::u16string& text : kTexts) {
+            unscaled.surface().GetTextExtent(text);
+            const wxSize expected = toolkit.GetTextExtent(ToWxString(text));
+            const DrawSize measured = scaled.GetTextExtent(text);
+            EXPECT_EQ(measured.cx, expected.x) << ToWxString(font.face) << " " << ToWxString(text);
+            EXPECT_EQ(measured.cy, expected.y) << ToWxString(font.face) << " " << ToWxString(text);
+        }
+    }
+}
+
 // Text measured on one surface and drawn on another (as a tip is measured
 // once and drawn on a canvas made for each painting) looks exactly as the
 // toolkit draws it, with and without an opaque background.
