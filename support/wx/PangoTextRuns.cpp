@@ -10,9 +10,11 @@
 
 namespace {
 
-// Runs kept before the store is emptied: far more than the distinct runs of
-// a few large tips, little memory.
+// What is kept before the store is emptied: far more than the distinct runs
+// of a few large tips, a few tens of megabytes at most. The text bytes are
+// counted too: breaking a long word measures many long beginnings of it.
 constexpr std::size_t kLargestRunCount = 8192;
+constexpr std::size_t kLargestKeptBytes = std::size_t(1) << 20;
 
 // Characters a one-line layout does not simply shape: tabs go to tab stops,
 // line and paragraph separators start new lines.
@@ -59,6 +61,7 @@ PangoTextRuns& PangoTextRuns::ForThisThread()
 void PangoTextRuns::Clear()
 {
     m_runs.clear();
+    m_keptBytes = 0;
 }
 
 PangoTextRuns::CairoState PangoTextRuns::CairoState::Of(cairo_t* cairo)
@@ -106,7 +109,7 @@ void PangoTextRuns::FollowContextOf(cairo_t* cairo)
     }
     pango_cairo_update_context(cairo, m_context);
     m_state = std::move(state);
-    m_runs.clear();
+    Clear();
 }
 
 std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::Shape(cairo_t* cairo, const PangoFontDescription* font,
@@ -121,9 +124,13 @@ std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::Shape(cairo_t* cairo, c
     key.append(fontKey).append(1, '\0').append(utf8);
     if (const auto found = m_runs.find(key); found != m_runs.end())
         return found->second;
-    if (m_runs.size() >= kLargestRunCount)
-        m_runs.clear();
-    return m_runs.emplace(std::move(key), ShapeNew(font, utf8)).first->second;
+    auto run = ShapeNew(font, utf8);
+    if (key.size() > kLargestKeptBytes)
+        return run; // shaped again when drawn
+    if (m_runs.size() >= kLargestRunCount || m_keptBytes + key.size() > kLargestKeptBytes)
+        Clear();
+    m_keptBytes += key.size();
+    return m_runs.emplace(std::move(key), std::move(run)).first->second;
 }
 
 std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::ShapeNew(const PangoFontDescription* font,

@@ -100,4 +100,5 @@ private:
     // Key: the font key, a NUL, the UTF-8 text. A null run is a text that
     // needs a full layout.
     std::unordered_map<std::string, std::shared_ptr<const Run>> m_runs;
+    std::size_t m_keptBytes = 0; // of the keys, a measure of the glyphs kept
 };

@@ -86,6 +86,7 @@ void WxDcSurface::SelectFont(const FontRequest& font)
     m_fontRequest = font;
     m_metrics.reset();
     m_extents.clear();
+    m_extentUnits = 0;
     m_font = wxFont(wxFontInfo(font.pointSize).FaceName(ToWxString(font.face)).Bold(font.bold));
     if (!m_font.IsOk())
         m_font = wxFont(wxFontInfo(font.pointSize).Bold(font.bold));
@@ -107,7 +108,10 @@ DrawSize WxDcSurface::GetTextExtent(std::u16string_view text)
 {
     if (text.empty())
         return {0, GetTextMetrics().height};
+    // Breaking a long word measures many long beginnings of it: the code
+    // units kept are bounded as well as the count.
     constexpr std::size_t kLargestCachedExtents = 4096;
+    constexpr std::size_t kLargestCachedUnits = std::size_t(1) << 19;
     const std::u16string key(text);
     if (const auto found = m_extents.find(key); found != m_extents.end())
         return found->second;
@@ -116,8 +120,13 @@ DrawSize WxDcSurface::GetTextExtent(std::u16string_view text)
         const wxSize measured = m_dc.GetTextExtent(ToWxString(text));
         size = {measured.x, measured.y};
     }
-    if (m_extents.size() >= kLargestCachedExtents)
+    if (key.size() > kLargestCachedUnits)
+        return size;
+    if (m_extents.size() >= kLargestCachedExtents || m_extentUnits + key.size() > kLargestCachedUnits) {
         m_extents.clear();
+        m_extentUnits = 0;
+    }
+    m_extentUnits += key.size();
     return m_extents.emplace(key, size).first->second;
 }
 

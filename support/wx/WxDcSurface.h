@@ -73,4 +73,5 @@ private:
     std::optional<FontRequest> m_fontRequest;
     std::optional<TextMetrics> m_metrics;
     std::unordered_map<std::u16string, DrawSize> m_extents;
+    std::size_t m_extentUnits = 0; // code units of the kept texts
 };
