@@ -59,9 +59,19 @@ void RecordingSurface::FillRect(const DrawRect& rect, Colour colour)
 void RecordingSurface::PlotSquare(int x, int y, int width, Colour colour)
 {
     const int start = -(width - 1) / 2;
-    for (int dy = start; dy < start + width; ++dy)
-        for (int dx = start; dx < start + width; ++dx)
-            m_canvas.Set(x + dx, y + dy, ColourToPixel(colour));
+    FillClipped(int64_t(x) + start, int64_t(y) + start, int64_t(x) + start + width, int64_t(y) + start + width,
+                ColourToPixel(colour));
+}
+
+void RecordingSurface::FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t pixel)
+{
+    // Only the part on the canvas is walked: a wide pen far off the canvas
+    // costs nothing.
+    const int64_t width = m_canvas.Width();
+    const int64_t height = m_canvas.Height();
+    for (int64_t y = std::max<int64_t>(top, 0); y < std::min(bottom, height); ++y)
+        for (int64_t x = std::max<int64_t>(left, 0); x < std::min(right, width); ++x)
+            m_canvas.Set(static_cast<int>(x), static_cast<int>(y), pixel);
 }
 
 void RecordingSurface::DrawLine(DrawPoint from, DrawPoint to, Colour colour, int width, LineStyle style)
@@ -70,6 +80,19 @@ void RecordingSurface::DrawLine(DrawPoint from, DrawPoint to, Colour colour, int
     call.width = width;
     call.style = style;
     m_calls.push_back(call);
+    const int pen = std::max(width, 1);
+    if (style == LineStyle::Solid && (from.x == to.x) != (from.y == to.y)) {
+        // A solid level or upright line is the union of its pen squares: one
+        // rectangle, filled at once (a wide border would otherwise repaint
+        // the same pixels once per point).
+        const int start = -(pen - 1) / 2;
+        const int64_t lastX = from.x == to.x ? from.x : to.x - (from.x < to.x ? 1 : -1);
+        const int64_t lastY = from.y == to.y ? from.y : to.y - (from.y < to.y ? 1 : -1);
+        FillClipped(std::min<int64_t>(from.x, lastX) + start, std::min<int64_t>(from.y, lastY) + start,
+                    std::max<int64_t>(from.x, lastX) + start + pen, std::max<int64_t>(from.y, lastY) + start + pen,
+                    ColourToPixel(colour));
+        return;
+    }
     // Bresenham from the start, leaving out the end point.
     const int dx = std::abs(to.x - from.x);
     const int dy = -std::abs(to.y - from.y);
@@ -80,7 +103,7 @@ void RecordingSurface::DrawLine(DrawPoint from, DrawPoint to, Colour colour, int
     int y = from.y;
     for (int index = 0; x != to.x || y != to.y; ++index) {
         if (Inked(style, index))
-            PlotSquare(x, y, std::max(width, 1), colour);
+            PlotSquare(x, y, pen, colour);
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;

@@ -10,6 +10,7 @@
 #include "support/draw/DrawSurface.h"
 
 #include <string>
+#include <cstdint>
 #include <vector>
 
 class RecordingSurface : public DrawSurface {
@@ -55,6 +56,9 @@ public:
 
 private:
     void PlotSquare(int x, int y, int width, Colour colour);
+    // Paints the part of the rectangle (right and bottom left out) that lies
+    // on the canvas.
+    void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t pixel);
 
     PixelImage m_canvas;
     std::vector<Call> m_calls;
