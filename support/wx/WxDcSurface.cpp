@@ -176,11 +176,17 @@ void WxDcSurface::ForgetShapedText()
 
 bool WxDcSurface::ShapedTextSize(std::u16string_view text, DrawSize& size)
 {
+#if defined(LUMIVARET_PANGO_TEXT)
     const auto run = ShapedRun(text);
     if (!run)
         return false;
     size = {run->width, run->height};
     return true;
+#else
+    (void)text;
+    (void)size;
+    return false;
+#endif
 }
 
 bool WxDcSurface::DrawTextWithPango(DrawPoint at, std::u16string_view text, Colour colour, const Colour* background)
