@@ -38,13 +38,14 @@ std::u16string TwoHundredLineTip()
 }
 
 // 200 lines of which no two are alike: the words come from a fixed list in
-// an order that does not repeat, so no text run is met twice.
+// a pseudo-random order, so the long runs (a line's number, its nine plain
+// words) are never met twice; only the one-word runs repeat.
 std::u16string TwoHundredDifferentLines()
 {
-    static const char16_t* const words[] = {u"value",  u"index",  u"handle", u"return", u"string", u"number", u"window",
-                                            u"editor", u"script", u"module", u"option", u"letter", u"column", u"buffer",
-                                            u"result", u"folder", u"format", u"stream", u"cursor", u"marker", u"symbol",
-                                            u"record", u"change", u"parent", u"length", u"offset", u"target", u"source"};
+    static const char16_t* const words[] = {
+        u"value",  u"index",  u"handle", u"return", u"string", u"number", u"window", u"editor", u"script", u"module",
+        u"option", u"letter", u"column", u"buffer", u"result", u"folder", u"format", u"stream", u"cursor", u"marker",
+        u"symbol", u"record", u"change", u"parent", u"length", u"offset", u"target", u"source"};
     constexpr int kWordCount = sizeof(words) / sizeof(words[0]);
     std::u16string tip = u"<h2>lmvFunction</h2><b>string</b> <i>lmvFunction</i>(<font color=blue>int</font> a)<br>";
     unsigned state = 12345;

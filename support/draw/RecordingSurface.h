@@ -9,8 +9,8 @@
 
 #include "support/draw/DrawSurface.h"
 
-#include <string>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class RecordingSurface : public DrawSurface {

@@ -142,7 +142,8 @@ std::shared_ptr<const PangoTextRuns::Run> PangoTextRuns::ShapeNew(const PangoFon
     // right whatever its first strong character.
     PangoAttrList* attributes = pango_attr_list_new();
     pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
-    GList* items = pango_itemize_with_base_dir(m_context, pango_context_get_base_dir(m_context), utf8.data(), 0, length, attributes, nullptr);
+    GList* items = pango_itemize_with_base_dir(m_context, pango_context_get_base_dir(m_context), utf8.data(), 0,
+                                               length, attributes, nullptr);
     pango_attr_list_unref(attributes);
 
     const PangoShapeFlags flags =
