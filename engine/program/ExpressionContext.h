@@ -17,6 +17,24 @@ namespace scriv {
 struct Operand;
 }
 
+// The arguments of one call, evaluated by the caller into the room the
+// callee gives them, so that they need no room of their own.
+class CallArguments {
+public:
+    std::size_t count() const { return count_; }
+    // Evaluates the arguments in order into values[0..count()), which hold
+    // null before. Variables and array elements arrive as references to
+    // their storage.
+    virtual void evaluateInto(TValue* values) = 0;
+
+protected:
+    explicit CallArguments(std::size_t count) : count_(count) {}
+    ~CallArguments() = default;
+
+private:
+    std::size_t count_;
+};
+
 // Run time: the statement being evaluated and the variables it can see.
 // The local variable slots of a running function: each slot's value, and
 // whether its variable exists now.
@@ -68,6 +86,9 @@ public:
     // Runs it with the evaluated arguments (variables and elements arrive
     // as references to their storage).
     virtual void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) = 0;
+    // The same with arguments not evaluated yet: by default into values of
+    // their own, then as above.
+    virtual void callFunction(BaseBlock* function, CallArguments& arguments, TValue& result);
 
 private:
     LocalSlots slots_;

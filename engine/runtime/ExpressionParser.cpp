@@ -691,7 +691,9 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
                 .assignTarget = true;
     }
     compiled->numeric_ = buildNumericProgram(*compiled);
-    compiled->numericTree_ = compiled->numeric_ ? compiled->numeric_->tree.get() : nullptr;
+    // The ways that read numbers straight from the slots take no tree that reads calls.
+    compiled->numericTree_ =
+        compiled->numeric_ && compiled->numeric_->calls == 0 ? compiled->numeric_->tree.get() : nullptr;
     if (const OperandStep* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
         const int32_t step = lone->postfix == Postfix::Increment ? 1 : lone->postfix == Postfix::Decrement ? -1 : 0;
         compiled->loneLocalStep_ = {lone->localSlot, step};

@@ -5,6 +5,7 @@
 #include "program/CompiledExpression.h"
 #include "program/ExpressionContext.h"
 #include "runtime/InlineBuffer.h"
+#include "runtime/NumberOps.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/OperatorTable.h"
@@ -82,6 +83,17 @@ bool isLiteral(OperandKind kind)
 class OperandEvaluator {
 public:
     OperandEvaluator(ExpressionRuntime& runtime, ArrayPins& pins) : runtime_(runtime), pins_(pins) {}
+
+    // Reads every operand in text order into values.
+    void evaluateAll(const std::vector<OperandStep>& steps, TValue* values)
+    {
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            evaluate(steps[i], values[i]);
+    }
+
+    // What reading a variable operand does, without keeping a reference:
+    // the variable must exist, and takes its ++ or --.
+    void stepVariable(const OperandStep& step) { applyPostfix(step.postfix, variable(*step.operand)); }
 
     void evaluate(const OperandStep& step, TValue& out)
     {
@@ -197,8 +209,7 @@ private:
     // Evaluates a call's arguments in order into values. An argument that
     // refers into an array keeps that array pinned in argumentPins, so the
     // reference stays good through later arguments and the call itself.
-    [[gnu::always_inline]] void evaluateArguments(const ListPlan& plan, OperandValues& arguments,
-                                                  ArrayPins& argumentPins)
+    [[gnu::always_inline]] void evaluateArguments(const ListPlan& plan, TValue* arguments, ArrayPins& argumentPins)
     {
         if (!plan.failure.empty())
             throw MyException(plan.failure.c_str());
@@ -249,16 +260,32 @@ private:
         return function;
     }
 
+    // A call's arguments, evaluated where the callee wants them. An argument
+    // that refers into an array keeps that array pinned until the call is
+    // over.
+    class Arguments final : public CallArguments {
+    public:
+        Arguments(OperandEvaluator& evaluator, const ListPlan& plan)
+            : CallArguments(plan.items.size()), evaluator_(evaluator), plan_(plan)
+        {
+        }
+        void evaluateInto(TValue* values) override { evaluator_.evaluateArguments(plan_, values, pins_); }
+
+    private:
+        OperandEvaluator& evaluator_;
+        const ListPlan& plan_;
+        ArrayPins pins_;
+    };
+
     void evaluateCall(const Operand& operand, TValue& out)
     {
         const OperandParts& parts = operand.parts();
-        const std::u16string& name = operand.text;
-        ArrayPins argumentPins;
-        OperandValues arguments(parts.arguments.items.size());
         if (isNative(operand)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
-            evaluateArguments(parts.arguments, arguments, argumentPins);
+            ArrayPins argumentPins;
+            OperandValues arguments(parts.arguments.items.size());
+            evaluateArguments(parts.arguments, arguments.data(), argumentPins);
             out.Clear();
             return;
         }
@@ -268,11 +295,11 @@ private:
         }
         BaseBlock* function = functionOf(operand);
         if (!function)
-            raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
-        evaluateArguments(parts.arguments, arguments, argumentPins);
+            raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", operand.text));
         // out is this evaluation's own operand value: nothing else can see
         // it while the call runs.
-        runtime_.callFunction(function, arguments.data(), parts.arguments.items.size(), out);
+        Arguments arguments(*this, parts.arguments);
+        runtime_.callFunction(function, arguments, out);
     }
 
     void buildArrayLiteral(const ListPlan& plan, TValue& out)
@@ -504,6 +531,91 @@ private:
     TValue* values_;
 };
 
+// Applies the operator tree over the operands' values into result.
+void applyTree(const CompiledExpression& expression, TValue* values, TValue& result, bool resultNeeded)
+{
+    TValue value;
+    TreeEvaluator tree(expression.nodes(), values);
+    if (resultNeeded)
+        tree.apply(expression.root(), value);
+    else
+        tree.applyDiscarding(expression.root(), value);
+    result = std::move(value);
+}
+
+// The operands' values as the general way reads them, when the variables
+// were stepped and the calls made already.
+void gatherOperands(const std::vector<OperandStep>& steps, LocalSlots slots, TValue* callValues, TValue* values)
+{
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const OperandStep& step = steps[i];
+        if (step.kind == OperandKind::Variable)
+            referTo(values[i], slots.values[step.localSlot]);
+        else if (step.kind == OperandKind::Call)
+            values[i] = std::move(*callValues++);
+        else
+            values[i] = step.constant;
+    }
+}
+
+// An expression of numbers, local variables and calls: the operands are
+// read as on the general way -- in text order, the variables checked and
+// stepped, the calls made -- and then the numeric tree applies the
+// operators when every call gave a number and the variables hold numbers;
+// otherwise the general tree does, over the same operands. False, having
+// run nothing, when the variables are not in slots.
+bool evaluateWithCalls(const CompiledExpression& expression, const NumericProgram& program, ExpressionRuntime& runtime,
+                       TValue& result, bool resultNeeded)
+{
+    const LocalSlots slots = runtime.localSlots();
+    if (!slots.values)
+        return false;
+    const std::vector<OperandStep>& steps = expression.steps();
+    const auto calls = static_cast<std::size_t>(program.calls);
+    OperandValues callValues(calls);
+    {
+        ArrayPins pins; // a call holds its arguments' pins itself
+        OperandEvaluator operands(runtime, pins);
+        std::size_t call = 0;
+        for (const OperandStep& step : steps) {
+            if (step.kind == OperandKind::Call)
+                operands.evaluate(step, callValues[call++]);
+            else if (step.kind == OperandKind::Variable)
+                operands.stepVariable(step);
+        }
+    }
+
+    // Numbers need no setting up: only the ones written are read.
+    constexpr std::size_t kInlineNumbers = 8;
+    Number inlineNumbers[kInlineNumbers];
+    std::unique_ptr<Number[]> moreNumbers;
+    Number* numbers = inlineNumbers;
+    if (calls > kInlineNumbers) {
+        moreNumbers = std::make_unique<Number[]>(calls);
+        numbers = moreNumbers.get();
+    }
+    bool allNumbers = true;
+    for (std::size_t k = 0; k < calls && allNumbers; ++k) {
+        allNumbers = isNumberValue(callValues[k]);
+        if (allNumbers)
+            numbers[k] = readNumber(callValues[k]);
+    }
+    Number value;
+    if (allNumbers && program.tree->runAfterCalls(slots, numbers, value)) {
+        // An assignment whose value nobody reads leaves no copy behind.
+        if (resultNeeded ||
+            expression.nodes()[static_cast<std::size_t>(expression.root())].type != ExpNodeType::Assign)
+            storeNumber(value, result);
+        else
+            result.Clear();
+        return true;
+    }
+    OperandValues values(steps.size());
+    gatherOperands(steps, slots, callValues.data(), values.data());
+    applyTree(expression, values.data(), result, resultNeeded);
+    return true;
+}
+
 } // namespace
 
 void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result) const
@@ -554,8 +666,14 @@ void CompiledExpression::evaluateHolding(ExpressionRuntime& runtime, TValue& res
 
 void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const
 {
-    if (numeric_ && evaluateNumeric(*this, runtime, result, resultNeeded))
-        return;
+    if (numeric_) {
+        if (numeric_->calls > 0) {
+            if (evaluateWithCalls(*this, *numeric_, runtime, result, resultNeeded))
+                return;
+        } else if (evaluateNumeric(*this, runtime, result, resultNeeded)) {
+            return;
+        }
+    }
     evaluateGenerally(runtime, result, resultNeeded, keep);
 }
 
@@ -566,21 +684,13 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
 {
     ArrayPins pins;
     OperandValues values(steps_.size());
-    OperandEvaluator operands(runtime, pins);
-    for (std::size_t i = 0; i < steps_.size(); ++i)
-        operands.evaluate(steps_[i], values[i]);
+    OperandEvaluator(runtime, pins).evaluateAll(steps_, values.data());
     if (failure_ == Failure::Syntax || failure_ == Failure::Reading)
         throw MyException(failureMessage_.c_str());
     if (root_ < 0)
         return; // an unclosed parenthesis: no value, no error
 
-    TValue value;
-    TreeEvaluator tree(nodes_, values.data());
-    if (resultNeeded)
-        tree.apply(root_, value);
-    else
-        tree.applyDiscarding(root_, value);
-    result = std::move(value);
+    applyTree(*this, values.data(), result, resultNeeded);
     if (keep && !pins.empty())
         keep->adopt(pins);
 }
@@ -590,4 +700,11 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
 TValue* ExpressionRuntime::variable(const scriv::Operand& operand)
 {
     return findVariable(operand.text);
+}
+
+void ExpressionRuntime::callFunction(BaseBlock* function, CallArguments& arguments, TValue& result)
+{
+    scriv::InlineBuffer<TValue, 8> values(arguments.count());
+    arguments.evaluateInto(values.data());
+    callFunction(function, values.data(), values.size(), result);
 }

@@ -68,6 +68,8 @@ public:
         defined_[slot] = true;
         return values_[slot];
     }
+    // Makes the first count variables exist.
+    void defineFirst(std::size_t count) { std::fill_n(defined_.data(), count, true); }
     void release(int32_t slot)
     {
         if (slot < 0)
@@ -111,8 +113,18 @@ private:
     InlineBuffer<bool, kInlineSlots> defined_;
 };
 
-void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
-            const FunctionDirectory& functions, int depth);
+void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
+            int depth);
+
+// Arguments that were evaluated already: copied as they are.
+class ReadyArguments final : public CallArguments {
+public:
+    ReadyArguments(const TValue* values, std::size_t count) : CallArguments(count), values_(values) {}
+    void evaluateInto(TValue* values) override { std::copy_n(values_, count(), values); }
+
+private:
+    const TValue* values_;
+};
 
 // --- expressions see the frame through this ------------------------------------
 
@@ -169,8 +181,13 @@ public:
 
     void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) override
     {
-        callAt(*static_cast<CallableBlock*>(function), arguments, count, result, frame_.functions(),
-               frame_.depth() + 1);
+        ReadyArguments ready(arguments, count);
+        callFunction(function, ready, result);
+    }
+
+    void callFunction(BaseBlock* function, CallArguments& arguments, TValue& result) override
+    {
+        callAt(*static_cast<CallableBlock*>(function), arguments, result, frame_.functions(), frame_.depth() + 1);
     }
 
 private:
@@ -311,6 +328,10 @@ private:
             return;
         case MyVarBlock::kExpression:
         case MyVarBlock::kConstantArray: {
+            // A number computed from numbers goes straight in: nothing reads
+            // the variable after it is written.
+            if (evaluateNumericValue(*block.compiled(), frame_.slots(), variable))
+                return;
             TValue value;
             evaluate(block.compiled(), frame_, block, value);
             if (value.type() == TVAR_PLUGIN && value.flag() == 0)
@@ -357,6 +378,8 @@ private:
                     return;
                 }
             }
+            if (evaluateNumericValue(expression, frame_.slots(), flow_.result))
+                return;
             FrameRuntime runtime(frame_, block);
             expression.evaluateValue(runtime, flow_.result);
         });
@@ -605,33 +628,59 @@ private:
     Flow& flow_;
 };
 
-void bindArguments(const CallableBlock& function, CallFrame& frame, TValue* arguments, std::size_t count)
+// The arguments go straight into the parameters' slots; the ones beyond
+// the slots are evaluated all the same, and dropped.
+void receiveArguments(CallFrame& frame, CallArguments& arguments, std::size_t count)
 {
-    const auto& parameters = function.parameterSpecs();
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const ParameterSpec& parameter = parameters[i];
-        TValue& slot = frame.define(static_cast<int32_t>(i));
-        if (i < count) {
-            // By reference the argument stays as it came (a reference to the
-            // caller's storage); by value the parameter gets its own copy.
-            if (parameter.byReference)
-                slot = arguments[i];
-            else
-                slot = arguments[i].target();
-        } else if (parameter.hasDefault) {
-            slot = parameter.defaultValue;
-        }
+    TValue* slots = frame.slots().values;
+    const auto slotCount = static_cast<std::size_t>(frame.function()->slotCount());
+    if (count <= slotCount) {
+        arguments.evaluateInto(slots);
+        return;
     }
+    InlineBuffer<TValue, 8> values(count);
+    arguments.evaluateInto(values.data());
+    std::move(values.data(), values.data() + slotCount, slots);
 }
 
-void callAt(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
-            const FunctionDirectory& functions, int depth)
+// Makes the parameters: by reference an argument stays as it came (a
+// reference to the caller's storage); by value the parameter gets its own
+// copy, taken once every argument has run. A missing argument takes the
+// parameter's default, or null.
+void bindArguments(const CallableBlock& function, CallFrame& frame, std::size_t count)
 {
+    const std::vector<ParameterSpec>& specs = function.parameterSpecs();
+    const ParameterSpec* parameters = specs.data();
+    const std::size_t parameterCount = specs.size();
+    const LocalSlots slots = frame.slots();
+    const std::size_t given = std::min(count, parameterCount);
+    for (std::size_t i = 0; i < given; ++i) {
+        TValue& slot = slots.values[i];
+        if (!parameters[i].byReference && slot.type() == TVAR_REFERENCE)
+            slot = slot.target(); // the caller's value, not the slot itself
+    }
+    for (std::size_t i = given; i < parameterCount; ++i) {
+        if (parameters[i].hasDefault)
+            slots.values[i] = parameters[i].defaultValue;
+    }
+    frame.defineFirst(parameterCount);
+    // Arguments beyond the parameters leave nothing in the slots of the
+    // function's own variables.
+    const std::size_t filled = std::min(count, static_cast<std::size_t>(function.slotCount()));
+    for (std::size_t i = parameterCount; i < filled; ++i)
+        slots.values[i].Clear();
+}
+
+void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
+            int depth)
+{
+    CallFrame frame(&function, function.runManager(), functions, depth);
+    const std::size_t count = arguments.count();
+    receiveArguments(frame, arguments, count);
     if (depth >= Interpreter::kMaxCallDepth)
         throw MyException(u"函数调用层次过深");
     result.Clear();
-    CallFrame frame(&function, function.runManager(), functions, depth);
-    bindArguments(function, frame, arguments, count);
+    bindArguments(function, frame, count);
     Flow flow{false, result};
     StatementRunner(frame, flow).runBody(function.body(), BodyMode::Function, nullptr);
 }
@@ -641,7 +690,8 @@ void callAt(const CallableBlock& function, TValue* arguments, std::size_t count,
 void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
                        const FunctionDirectory& functions)
 {
-    callAt(function, arguments, count, result, functions, 0);
+    ReadyArguments ready(arguments, count);
+    callAt(function, ready, result, functions, 0);
 }
 
 void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definition,

@@ -18,7 +18,9 @@ namespace scriv {
 
 inline constexpr const char16_t* kZeroDivisor = u"除法运算中,除数不能为0";
 
-// Plain data, so that a stack of them costs nothing to set up.
+// Plain data, so that a stack of them costs nothing to set up. The
+// operations are inline wherever they are used: the numeric way's nodes
+// are each one operation on one or two numbers.
 struct Number {
     // Fail: a variable was missing or held no number; the general way
     // must evaluate the expression.
@@ -55,7 +57,7 @@ inline Number readNumber(const TValue& value)
     return value.type() == TVAR_INT ? Number::ofInt(value.getInt()) : Number::ofDouble(value.getDouble());
 }
 
-inline void storeNumber(const Number& number, TValue& target)
+[[gnu::always_inline]] inline void storeNumber(const Number& number, TValue& target)
 {
     switch (number.kind) {
     case Number::Kind::Int:
@@ -72,7 +74,7 @@ inline void storeNumber(const Number& number, TValue& target)
 }
 
 // Add, Subtract, Multiply or Divide.
-inline Number arithmetic(NumericCode code, const Number& left, const Number& right)
+[[gnu::always_inline]] inline Number arithmetic(NumericCode code, const Number& left, const Number& right)
 {
     if (code == NumericCode::Divide && right.isZero())
         throw MyException(kZeroDivisor);
@@ -95,7 +97,7 @@ inline Number arithmetic(NumericCode code, const Number& left, const Number& rig
 }
 
 // Both sides rounded to ints; the sign follows the left.
-inline Number remainder(const Number& left, const Number& right)
+[[gnu::always_inline]] inline Number remainder(const Number& left, const Number& right)
 {
     const int32_t divisor = right.asRoundedInt();
     if (divisor == 0)
@@ -145,7 +147,7 @@ private:
 
 // One comparison of two ints or two doubles.
 template <typename T>
-inline Number compared(NumericCode code, T a, T b)
+[[gnu::always_inline]] inline Number compared(NumericCode code, T a, T b)
 {
     switch (code) {
     case NumericCode::Greater: return Number::ofBool(a > b);
@@ -159,7 +161,7 @@ inline Number compared(NumericCode code, T a, T b)
 
 // Greater, Less, GreaterEqual, LessEqual, Equal or NotEqual: as ints when
 // neither side is a double (exactly what comparing them as doubles gives).
-inline Number comparison(NumericCode code, const Number& left, const Number& right)
+[[gnu::always_inline]] inline Number comparison(NumericCode code, const Number& left, const Number& right)
 {
     if (left.kind != Number::Kind::Double && right.kind != Number::Kind::Double)
         return compared(code, left.whole, right.whole);
@@ -176,13 +178,13 @@ inline void stepNumber(TValue& value, int32_t step)
         value = value.getDouble() + step;
 }
 
-inline Number negate(const Number& operand)
+[[gnu::always_inline]] inline Number negate(const Number& operand)
 {
     return operand.isDouble() ? Number::ofDouble(-operand.real) : Number::ofInt(wrappingNegate(operand.whole));
 }
 
 // And or Or: both sides have been evaluated already.
-inline Number logical(NumericCode code, const Number& left, const Number& right)
+[[gnu::always_inline]] inline Number logical(NumericCode code, const Number& left, const Number& right)
 {
     const bool a = left.truth();
     const bool b = right.truth();

@@ -33,6 +33,13 @@ bool emit(const CompiledExpression& expression, int32_t index, std::vector<Numer
     const auto& steps = expression.steps();
     if (node.type == ExpNodeType::Operand) {
         const OperandStep& step = steps[static_cast<std::size_t>(node.operandIndex)];
+        if (step.kind == OperandKind::Call) {
+            // Calls are numbered in text order: the order they run in.
+            const auto before = std::count_if(steps.begin(), steps.begin() + node.operandIndex,
+                                              [](const OperandStep& s) { return s.kind == OperandKind::Call; });
+            program.push_back({NumericCode::PushCall, static_cast<int32_t>(before)});
+            return true;
+        }
         const bool variable = step.kind == OperandKind::Variable;
         program.push_back({variable ? NumericCode::PushVariable : NumericCode::PushConstant, node.operandIndex});
         return true;
@@ -66,18 +73,26 @@ std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& ex
 {
     if (expression.failure() != CompiledExpression::Failure::None || expression.root() < 0)
         return nullptr;
+    int32_t calls = 0;
     for (const OperandStep& step : expression.steps()) {
         const bool number = step.kind == OperandKind::Number || step.kind == OperandKind::Hex;
         const bool localVariable = step.kind == OperandKind::Variable && step.localSlot >= 0;
-        if (!number && !localVariable)
+        // A keyed array literal is written as a call, and never a number.
+        const bool call = step.kind == OperandKind::Call && !step.operand->parts().arrayLiteral;
+        if (!number && !localVariable && !call)
             return nullptr;
         if (number && !isNumberValue(step.constant))
             return nullptr;
+        calls += call ? 1 : 0;
     }
+    // A lone call's value is whatever the function gave.
+    if (calls > 0 && expression.nodes()[static_cast<std::size_t>(expression.root())].type == ExpNodeType::Operand)
+        return nullptr;
     std::vector<NumericOp> ops;
     if (!emit(expression, expression.root(), ops, 0))
         return nullptr;
     auto program = std::make_unique<NumericProgram>();
+    program->calls = calls;
     const auto& steps = expression.steps();
     std::vector<NumericVariable> variables;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -89,6 +104,8 @@ std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& ex
         variables.push_back({static_cast<int32_t>(i), step.localSlot, !onlyAssigned, stepBy});
     }
     program->tree = NumericTree::build(ops, std::move(variables), steps);
+    if (calls > 0 && !program->tree)
+        return nullptr;
     return program;
 }
 

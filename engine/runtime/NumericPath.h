@@ -16,13 +16,13 @@ namespace scriv {
 class CompiledExpression;
 
 enum class NumericCode : uint8_t {
-    PushVariable, PushConstant, Add, Subtract, Multiply, Divide, Remainder, Greater, Less, GreaterEqual, LessEqual,
+    PushVariable, PushConstant, PushCall, Add, Subtract, Multiply, Divide, Remainder, Greater, Less, GreaterEqual, LessEqual,
     Equal, NotEqual, Not, Negate, And, Or, Assign
 };
 
 struct NumericOp {
     NumericCode code;
-    int32_t operand; // the operand a push or an assignment names
+    int32_t operand; // the operand a push or an assignment names; a call's place among the calls
 };
 
 // A variable the program reads or writes: its operand, its slot, and what
@@ -43,14 +43,19 @@ struct NumericProgram {
     // numeric way.
     static constexpr int kMaxDepth = 32;
     std::unique_ptr<NumericTree> tree;
+    // How many calls the tree reads what they gave: the operands are read
+    // first, calls included, as on the general way, and the tree then
+    // applies the operators (see NumericTree::runAfterCalls).
+    int32_t calls = 0;
 
     NumericProgram();
     ~NumericProgram();
 };
 
 // The program of an expression made only of number literals, local
-// variables and the arithmetic, comparison, logic and assignment
-// operators; null for any other expression.
+// variables, calls of functions and the arithmetic, comparison, logic and
+// assignment operators; null for any other expression (and for a lone
+// call).
 std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& expression);
 
 // Evaluates such an expression when its variables hold numbers; false,

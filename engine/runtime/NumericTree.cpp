@@ -8,8 +8,16 @@
 namespace scriv {
 namespace {
 
-// A local variable's number, or a failed number.
-inline Number readSlot(LocalSlots slots, int32_t slot)
+// What the calls of the expression whose tree runs gave. Nodes are shared
+// by every evaluation of their expression (a recursive function evaluates
+// it again while an outer evaluation waits for its calls), so the numbers
+// cannot be kept in them; and a tree runs no script code, so a thread runs
+// one tree at a time. Read without a call of the thread library.
+[[gnu::tls_model("initial-exec")]] constinit thread_local const Number* callNumbers = nullptr;
+
+// A local variable's number, or a failed number. Inline in every evaluator:
+// reading an operand costs no call of its own.
+[[gnu::always_inline]] inline Number readSlot(LocalSlots slots, int32_t slot)
 {
     if (!slots.defined[slot])
         return Number::failed();
@@ -23,32 +31,38 @@ inline Number readSlot(LocalSlots slots, int32_t slot)
 
 // Where an operand of a node comes from.
 struct LeftSlot {
-    static Number get(const NumericTreeNode& node, LocalSlots slots) { return readSlot(slots, node.leftSlot); }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots) { return readSlot(slots, node.leftSlot); }
 };
 struct RightSlot {
-    static Number get(const NumericTreeNode& node, LocalSlots slots) { return readSlot(slots, node.rightSlot); }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots) { return readSlot(slots, node.rightSlot); }
 };
 struct LeftConstant {
-    static Number get(const NumericTreeNode& node, LocalSlots) { return node.leftConstant; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.leftConstant; }
 };
 struct RightConstant {
-    static Number get(const NumericTreeNode& node, LocalSlots) { return node.rightConstant; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.rightConstant; }
+};
+struct LeftCall {
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return callNumbers[node.leftCall]; }
+};
+struct RightCall {
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return callNumbers[node.rightCall]; }
 };
 struct LeftNode {
-    static Number get(const NumericTreeNode& node, LocalSlots slots)
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
     {
         return node.left->evaluate(*node.left, slots);
     }
 };
 struct RightNode {
-    static Number get(const NumericTreeNode& node, LocalSlots slots)
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
     {
         return node.right->evaluate(*node.right, slots);
     }
 };
 
 template <NumericCode Code>
-inline Number apply(const Number& left, const Number& right)
+[[gnu::always_inline]] inline Number apply(const Number& left, const Number& right)
 {
     if constexpr (Code == NumericCode::Remainder)
         return remainder(left, right);
@@ -141,8 +155,8 @@ Number accumulate(const NumericTreeNode& node, LocalSlots slots)
 
 // What an operand of a node is while the tree is built.
 struct Item {
-    enum class Kind : uint8_t { Slot, Constant, Node } kind;
-    int32_t slot = -1;
+    enum class Kind : uint8_t { Slot, Constant, Node, Call } kind;
+    int32_t slot = -1; // a variable's slot, or a call's place among the calls
     Number constant{};
     const NumericTreeNode* node = nullptr;
     NumericCode code = NumericCode::Assign; // a node's operation
@@ -152,21 +166,31 @@ struct Item {
 
 Item::Kind rightKindOf(const NumericTreeNode& node)
 {
-    return node.right ? Item::Kind::Node : node.rightSlot >= 0 ? Item::Kind::Slot : Item::Kind::Constant;
+    if (node.right)
+        return Item::Kind::Node;
+    if (node.rightCall >= 0)
+        return Item::Kind::Call;
+    return node.rightSlot >= 0 ? Item::Kind::Slot : Item::Kind::Constant;
 }
 
 using Evaluator = NumericTreeNode::Evaluator;
 
-// Of three evaluators, the one that reads an operand of that kind.
-Evaluator byKind(Item::Kind kind, Evaluator fromSlot, Evaluator fromConstant, Evaluator fromNode)
+// Of four evaluators, the one that reads an operand of that kind.
+Evaluator byKind(Item::Kind kind, Evaluator fromSlot, Evaluator fromConstant, Evaluator fromNode, Evaluator fromCall)
 {
-    return kind == Item::Kind::Slot ? fromSlot : kind == Item::Kind::Constant ? fromConstant : fromNode;
+    switch (kind) {
+    case Item::Kind::Slot: return fromSlot;
+    case Item::Kind::Constant: return fromConstant;
+    case Item::Kind::Node: return fromNode;
+    default: return fromCall;
+    }
 }
 
 template <NumericCode Code>
 Evaluator accumulateEvaluator(Item::Kind right)
 {
-    return byKind(right, accumulate<Code, RightSlot>, accumulate<Code, RightConstant>, accumulate<Code, RightNode>);
+    return byKind(right, accumulate<Code, RightSlot>, accumulate<Code, RightConstant>, accumulate<Code, RightNode>,
+                  accumulate<Code, RightCall>);
 }
 
 // The assignment of a sum or difference to its own left variable, made one
@@ -182,6 +206,7 @@ bool fuseAccumulation(NumericTreeNode& assignment, const Item& value)
         return false;
     const Item::Kind right = rightKindOf(operation);
     assignment.rightSlot = operation.rightSlot;
+    assignment.rightCall = operation.rightCall;
     assignment.rightConstant = operation.rightConstant;
     assignment.right = operation.right;
     assignment.evaluate = value.code == NumericCode::Add ? accumulateEvaluator<NumericCode::Add>(right)
@@ -193,14 +218,14 @@ template <NumericCode Code, typename Left>
 Evaluator binaryEvaluator(Item::Kind right)
 {
     return byKind(right, binary<Code, Left, RightSlot>, binary<Code, Left, RightConstant>,
-                  binary<Code, Left, RightNode>);
+                  binary<Code, Left, RightNode>, binary<Code, Left, RightCall>);
 }
 
 template <NumericCode Code>
 Evaluator binaryEvaluator(Item::Kind left, Item::Kind right)
 {
     return byKind(left, binaryEvaluator<Code, LeftSlot>(right), binaryEvaluator<Code, LeftConstant>(right),
-                  binaryEvaluator<Code, LeftNode>(right));
+                  binaryEvaluator<Code, LeftNode>(right), binaryEvaluator<Code, LeftCall>(right));
 }
 
 template <NumericCode Code>
@@ -216,6 +241,7 @@ using BinaryPicker = Evaluator (*)(Item::Kind left, Item::Kind right, bool readL
 constexpr BinaryPicker kBinaryPickers[] = {
     nullptr,                                      // PushVariable
     nullptr,                                      // PushConstant
+    nullptr,                                      // PushCall
     binaryEvaluator<NumericCode::Add>,            //
     binaryEvaluator<NumericCode::Subtract>,       //
     binaryEvaluator<NumericCode::Multiply>,       //
@@ -241,18 +267,18 @@ Evaluator binaryEvaluatorFor(NumericCode code, Item::Kind left, Item::Kind right
     return pick ? pick(left, right, readLeftLast) : nullptr;
 }
 
-template <typename Slot, typename Constant, typename Node>
+template <typename Slot, typename Constant, typename Node, typename Call>
 Evaluator oneOperandEvaluator(NumericCode code, Item::Kind operand)
 {
     switch (code) {
     case NumericCode::Not:
         return byKind(operand, unary<NumericCode::Not, Slot>, unary<NumericCode::Not, Constant>,
-                      unary<NumericCode::Not, Node>);
+                      unary<NumericCode::Not, Node>, unary<NumericCode::Not, Call>);
     case NumericCode::Negate:
         return byKind(operand, unary<NumericCode::Negate, Slot>, unary<NumericCode::Negate, Constant>,
-                      unary<NumericCode::Negate, Node>);
+                      unary<NumericCode::Negate, Node>, unary<NumericCode::Negate, Call>);
     default:
-        return byKind(operand, assign<Slot>, assign<Constant>, assign<Node>);
+        return byKind(operand, assign<Slot>, assign<Constant>, assign<Node>, assign<Call>);
     }
 }
 
@@ -260,7 +286,10 @@ Evaluator oneOperandEvaluator(NumericCode code, Item::Kind operand)
 // operator or an assignment).
 void placeRight(NumericTreeNode& node, const Item& item)
 {
-    node.rightSlot = item.slot;
+    if (item.kind == Item::Kind::Call)
+        node.rightCall = item.slot;
+    else
+        node.rightSlot = item.slot;
     node.rightConstant = item.constant;
     node.right = item.node;
 }
@@ -273,7 +302,8 @@ std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& op
 {
     auto tree = std::make_unique<NumericTree>();
     tree->nodes_.reserve(static_cast<std::size_t>(std::count_if(ops.begin(), ops.end(), [](const NumericOp& op) {
-        return op.code != NumericCode::PushVariable && op.code != NumericCode::PushConstant;
+        return op.code != NumericCode::PushVariable && op.code != NumericCode::PushConstant &&
+               op.code != NumericCode::PushCall;
     })));
     std::vector<Item> stack;
     for (const NumericOp& op : ops) {
@@ -285,6 +315,9 @@ std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& op
         case NumericCode::PushConstant:
             stack.push_back({Item::Kind::Constant, -1, readNumber(steps[operand].constant), nullptr, op.code});
             continue;
+        case NumericCode::PushCall:
+            stack.push_back({Item::Kind::Call, op.operand, {}, nullptr, op.code});
+            continue;
         default:
             break;
         }
@@ -295,7 +328,7 @@ std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& op
             stack.pop_back();
             placeRight(node, value);
             // The one side is read through the Right* sources.
-            node.evaluate = oneOperandEvaluator<RightSlot, RightConstant, RightNode>(op.code, value.kind);
+            node.evaluate = oneOperandEvaluator<RightSlot, RightConstant, RightNode, RightCall>(op.code, value.kind);
             made.writes = value.writes || op.code == NumericCode::Assign;
             made.rightWrites = value.writes;
             if (op.code == NumericCode::Assign) {
@@ -308,7 +341,10 @@ std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& op
             stack.pop_back();
             const Item left = stack.back();
             stack.pop_back();
-            node.leftSlot = left.slot;
+            if (left.kind == Item::Kind::Call)
+                node.leftCall = left.slot;
+            else
+                node.leftSlot = left.slot;
             node.leftConstant = left.constant;
             node.left = left.node;
             placeRight(node, right);
@@ -320,7 +356,7 @@ std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& op
                 ConstantDivisor::fits(right.constant.asRoundedInt())) {
                 node.divisor = ConstantDivisor(right.constant.asRoundedInt());
                 node.evaluate = byKind(left.kind, remainderByConstant<LeftSlot>, remainderByConstant<LeftConstant>,
-                                       remainderByConstant<LeftNode>);
+                                       remainderByConstant<LeftNode>, remainderByConstant<LeftCall>);
             }
         }
         stack.push_back(made);
@@ -339,6 +375,22 @@ bool NumericTree::allVariablesExist(LocalSlots slots) const
 {
     return std::all_of(variables_.begin(), variables_.end(),
                        [&slots](const NumericVariable& variable) { return slots.defined[variable.slot]; });
+}
+
+bool NumericTree::allHoldNumbers(LocalSlots slots) const
+{
+    return std::all_of(variables_.begin(), variables_.end(), [&slots](const NumericVariable& variable) {
+        return !variable.mustHoldNumber || isNumberValue(slots.values[variable.slot].target());
+    });
+}
+
+bool NumericTree::runAfterCalls(LocalSlots slots, const Number* calls, Number& value) const
+{
+    if (bindsFirst_ && !allHoldNumbers(slots))
+        return false;
+    callNumbers = calls;
+    value = root_->evaluate(*root_, slots);
+    return !value.failedHere();
 }
 
 bool NumericTree::bind(LocalSlots slots) const

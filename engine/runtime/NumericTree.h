@@ -22,6 +22,8 @@ struct NumericTreeNode {
     Evaluator evaluate = nullptr;
     int32_t leftSlot = -1; // a variable operand's slot, or the slot an assignment writes
     int32_t rightSlot = -1;
+    int32_t leftCall = -1; // a call operand's place among the expression's calls
+    int32_t rightCall = -1;
     Number leftConstant{};
     Number rightConstant{};
     const NumericTreeNode* left = nullptr;
@@ -60,8 +62,15 @@ public:
         }
     }
 
+    // Runs the tree of an expression whose operands were read already, as
+    // the general way reads them: its calls ran (calls holds the number
+    // each gave, in text order), its variables exist and were stepped.
+    // False, having changed nothing, when a variable does not hold a number.
+    bool runAfterCalls(LocalSlots slots, const Number* calls, Number& value) const;
+
 private:
     bool allVariablesExist(LocalSlots slots) const;
+    bool allHoldNumbers(LocalSlots slots) const;
     // Checks every variable and makes the postfix steps, as the general
     // way does when it reads the operands; false, having changed nothing,
     // when a variable is missing or holds what it must not.

@@ -854,6 +854,105 @@ TEST(NumericPathTest, OperatorsReadVariablesWhenTheyApply)
     }
 }
 
+// Slots as above, and functions: what a call gives, what it does to the
+// variables it gets by reference, and a log of the values it was given.
+class CallingRuntime : public SlotRuntime {
+public:
+    using SlotRuntime::SlotRuntime;
+
+    std::string log;
+
+    bool isNativeFunction(std::u16string_view name) override { return name == u"native"; }
+    BaseBlock* findFunction(std::u16string_view name) override
+    {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (name == kNames[i])
+                return reinterpret_cast<BaseBlock*>(&functionTags_[i]);
+        }
+        return nullptr;
+    }
+    void callFunction(BaseBlock* function, TValue* arguments, std::size_t count, TValue& result) override
+    {
+        const std::u16string_view name = kNames[reinterpret_cast<char*>(function) - functionTags_];
+        if (name == u"seven")
+            result = int32_t(7);
+        else if (name == u"half")
+            result = 2.5;
+        else if (name == u"word")
+            result = u"12";
+        else if (name == u"set5") { // the argument's variable becomes 5
+            if (count > 0)
+                arguments[0].target() = int32_t(5);
+            result = int32_t(1);
+        } else if (name == u"log") {
+            log += (count > 0 ? describe(arguments[0]) : "-") + ";";
+            result = int32_t(1);
+        } else if (name == u"fail") {
+            throw MyException(u"失败");
+        } // "nothing" gives null
+    }
+
+private:
+    static constexpr std::u16string_view kNames[] = {u"seven", u"half", u"word", u"nothing", u"set5", u"log", u"fail"};
+    char functionTags_[std::size(kNames)] = {};
+};
+
+// Numbers, variables and calls: the numeric way makes the calls as the
+// general way does (in text order, among the variables' steps) and then
+// applies the operators; whatever the calls give and the variables hold,
+// both ways agree on the result, the error, the variables and the calls.
+TEST(NumericPathTest, CallsAgreeWithTheGeneralWay)
+{
+    const char16_t* const expressions[] = {
+        u"seven() + a",        u"a - seven() * b",      u"c = seven() % 4",         u"a = a + seven()",
+        u"c = c - half()",     u"a * set5(a)",          u"set5(a) * a",             u"a + (a = seven())",
+        u"(a = seven()) * half()", u"log(a) + a++",     u"a++ + log(a)",            u"log(b) * b-- - log(b)",
+        u"word() + a",         u"nothing() + a",        u"a < half()",              u"b = seven() == 7",
+        u"c = !seven()",       u"-seven() * b",         u"seven() && b",            u"seven() / 0",
+        u"a / seven()",        u"seven() + fail()",     u"log(a) + fail() + a",     u"a = native(b) + 1",
+        u"seven() + seven() * half()", u"c = seven() % b", u"c = c + log(c) + set5(c)", u"a = set5(b) + b",
+        u"(b = b + seven()) * a",
+    };
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    std::vector<SlotValues> cases(5);
+    cases[0].a = int32_t(3), cases[0].b = int32_t(4), cases[0].c = int32_t(5);
+    cases[1].a = 2.5, cases[1].b = int32_t(-1), cases[1].c = int32_t(0);
+    cases[2].a = u"12", cases[2].b = int32_t(3), cases[2].c = u"text";
+    cases[3].aDefined = false, cases[3].b = int32_t(4), cases[3].c = int32_t(5);
+    cases[4].a = int32_t(0), cases[4].b = 0.0, cases[4].c = int32_t(2147483647);
+    for (const char16_t* text : expressions) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        ASSERT_NE(expression->numericProgram(), nullptr) << utf8(text);
+        EXPECT_GT(expression->numericProgram()->calls, 0) << utf8(text);
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            for (bool resultNeeded : {true, false}) {
+                CallingRuntime fast(false);
+                CallingRuntime general(true);
+                cases[k].placeIn(fast);
+                cases[k].placeIn(general);
+                const std::string numericWay = outcome(fast, expression, resultNeeded) + " calls " + fast.log;
+                const std::string generalWay = outcome(general, expression, resultNeeded) + " calls " + general.log;
+                EXPECT_EQ(numericWay, generalWay) << utf8(text) << " case " << k;
+            }
+        }
+    }
+}
+
+// A lone call and a keyed array literal are no numbers to compute with.
+TEST(NumericPathTest, LoneCallsAndArrayLiteralsStayGeneral)
+{
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    for (const char16_t* text : {u"seven()", u"array(1, 2) + a", u"a = seven()"}) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        const bool readsCalls = expression->numericProgram() && expression->numericProgram()->calls > 0;
+        EXPECT_EQ(readsCalls, std::u16string_view(text) == u"a = seven()") << utf8(text);
+    }
+    CallingRuntime runtime(false);
+    runtime.slots[0] = int32_t(1);
+    EXPECT_EQ(outcome(runtime, scriv::CompiledExpression::compile(u"word()", true, &resolver), true),
+              "string:12 | int:1 | null | null");
+}
+
 TEST(NumericPathTest, OtherValuesTakeTheGeneralWay)
 {
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };

@@ -104,6 +104,40 @@ TEST(InterpreterTest, OperatorsReadVariablesAfterTheRightSideAssigns)
         EXPECT_EQ(run(source, item.function), item.expected) << item.function;
 }
 
+// Calls among numbers run first, in text order with the variables' steps;
+// a by-value parameter is copied once every argument ran; the operators
+// read the variables afterwards.
+TEST(InterpreterTest, CallsInsideNumericExpressions)
+{
+    const std::string source =
+        "function setTo(&x, v)\n  x = v\n  return 1\nend\n"
+        "function twice(n)\n  return n * 2\nend\n"
+        "function pair(a, b)\n  return a * 10 + b\nend\n"
+        "function word()\n  return \"x\"\nend\n"
+        "function afterCall()\n  var x = 2\n  return x * setTo(x, 5)\nend\n"
+        "function beforeCall()\n  var x = 2\n  return setTo(x, 5) + x\nend\n"
+        "function stepAfter()\n  var i = 1\n  return twice(i) + i++\nend\n"
+        "function stepBefore()\n  var i = 1\n  return i++ + twice(i)\nend\n"
+        "function copiedLate()\n  var x = 1\n  return pair(x, setTo(x, 3))\nend\n"
+        "function nested()\n  return twice(twice(3) + 1) - twice(1)\nend\n"
+        "function accumulated()\n  var n = 3\n  n = n + twice(n) * 2\n  return n\nend\n"
+        "function condition()\n  var n = 0\n  while (twice(n) < 7)\n    n++\n  end\n  return n\nend\n"
+        "function withDefault(a, b = 4)\n  return a * 10 + b\nend\n"
+        "function missing()\n  return withDefault(1) + 1\nend\n"
+        "function joined()\n  return twice(2) & \"!\"\nend\n"
+        "function notANumber()\n  var n = 1\n  n = n + word() + 1\n  return n\nend\n"
+        "function fib(n)\n  if (n < 2)\n    return n\n  end\n  return fib(n - 1) + fib(n - 2)\nend\n";
+    const struct {
+        const char* function;
+        const char* expected;
+    } cases[] = {{"afterCall", "5"},   {"beforeCall", "6"},  {"stepAfter", "4"},   {"stepBefore", "6"},
+                 {"copiedLate", "31"}, {"nested", "12"},     {"accumulated", "15"}, {"condition", "4"},
+                 {"missing", "15"},    {"joined", "\"4!\""}, {"notANumber", "error: 错误文件:/p/main.t,错误行号:60行,错误信息:不能将字符串 x 转换为整型"},
+                 {"fib", "55"}};
+    for (const auto& item : cases)
+        EXPECT_EQ(run(source, item.function, {10}), item.expected) << item.function;
+}
+
 TEST(InterpreterTest, SelectRunsOneBodyWithoutFallThrough)
 {
     const std::string source = "function pick(v)\n  var r = \"none\"\n  select (v)\n  case 1\n    r = \"one\"\n"
