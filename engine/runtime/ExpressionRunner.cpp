@@ -651,6 +651,11 @@ void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& targe
             break;
         }
     }
+    if (numeric_ && numeric_->calls > 0 && evaluateWithCalls(*this, *numeric_, runtime, target, true)) {
+        if (target.type() == TVAR_REFERENCE)
+            target = TValue(target.target());
+        return;
+    }
     TValue value;
     evaluate(runtime, value);
     if (value.type() == TVAR_REFERENCE)

@@ -68,8 +68,6 @@ public:
         defined_[slot] = true;
         return values_[slot];
     }
-    // Makes the first count variables exist.
-    void defineFirst(std::size_t count) { std::fill_n(defined_.data(), count, true); }
     void release(int32_t slot)
     {
         if (slot < 0)
@@ -313,8 +311,7 @@ private:
     void runVar(const MyVarBlock& block)
     {
         runPlacedAt(block, [&] {
-            debugStatementHook(block);
-            if (stopRequested())
+            if (stopsAtDebugger(block))
                 return;
             TValue& variable = frame_.define(block.slot());
             initialise(variable, block);
@@ -348,8 +345,7 @@ private:
     void runExpression(const MyExpBlock& block)
     {
         runPlacedAt(block, [&] {
-            debugStatementHook(block);
-            if (stopRequested())
+            if (stopsAtDebugger(block))
                 return;
             if (runNumericStatement(*block.compiled(), frame_.slots()))
                 return;
@@ -362,8 +358,7 @@ private:
     void runReturn(const MyReturnBlock& block)
     {
         runPlacedAt(block, [&] {
-            debugStatementHook(block);
-            if (stopRequested())
+            if (stopsAtDebugger(block))
                 return;
             if (!block.compiled()) {
                 flow_.result.Clear();
@@ -406,8 +401,7 @@ private:
     void runIf(const MyIfBlock& block, BodyMode mode, LoopControl* loopControl)
     {
         runPlacedAt(block, [&] {
-            debugStatementHook(block);
-            if (stopRequested())
+            if (stopsAtDebugger(block))
                 return;
             const BodyBlock* branch = chosenBranch(block);
             if (!branch)
@@ -437,8 +431,7 @@ private:
     void runSelect(const MySelectBlock& block)
     {
         runPlacedAt(block, [&] {
-            debugStatementHook(block);
-            if (stopRequested())
+            if (stopsAtDebugger(block))
                 return;
             if (const BodyBlock* branch = chosenCase(block)) {
                 ScopeRelease scope(frame_, *branch);
@@ -502,8 +495,7 @@ private:
     void runWhile(const MyWhileBlock& block)
     {
         runPlacedAt(block, [&] {
-            debugStatementHook(block);
-            if (stopRequested())
+            if (stopsAtDebugger(block))
                 return;
             while (conditionHolds(block.compiled(), frame_, block)) {
                 if (!runIteration(block))
@@ -598,6 +590,17 @@ private:
 
     void debugStatementHook(const BaseBlock& block) { scriv::debugStatementHook(block, frame_); }
 
+    // The debugger's pause before a statement; true when a stop was
+    // requested meanwhile. Without a debugger there is no pause, and the
+    // stop request was looked at just before the statement.
+    bool stopsAtDebugger(const BaseBlock& block)
+    {
+        if (debugMode.load(std::memory_order_relaxed) == 0)
+            return false;
+        pauseAtStatement(block, frame_);
+        return stopRequested();
+    }
+
     // Ends the variables a body defined when the statement is done with it.
     class ScopeRelease {
     public:
@@ -649,26 +652,22 @@ void receiveArguments(CallFrame& frame, CallArguments& arguments, std::size_t co
 // parameter's default, or null.
 void bindArguments(const CallableBlock& function, CallFrame& frame, std::size_t count)
 {
-    const std::vector<ParameterSpec>& specs = function.parameterSpecs();
-    const ParameterSpec* parameters = specs.data();
-    const std::size_t parameterCount = specs.size();
-    const LocalSlots slots = frame.slots();
-    const std::size_t given = std::min(count, parameterCount);
-    for (std::size_t i = 0; i < given; ++i) {
-        TValue& slot = slots.values[i];
-        if (!parameters[i].byReference && slot.type() == TVAR_REFERENCE)
-            slot = slot.target(); // the caller's value, not the slot itself
+    std::size_t i = 0;
+    for (const ParameterSpec& parameter : function.parameterSpecs()) {
+        TValue& slot = frame.define(static_cast<int32_t>(i));
+        if (i < count) {
+            if (!parameter.byReference && slot.type() == TVAR_REFERENCE)
+                slot = slot.target(); // the caller's value, not the slot itself
+        } else if (parameter.hasDefault) {
+            slot = parameter.defaultValue;
+        }
+        ++i;
     }
-    for (std::size_t i = given; i < parameterCount; ++i) {
-        if (parameters[i].hasDefault)
-            slots.values[i] = parameters[i].defaultValue;
-    }
-    frame.defineFirst(parameterCount);
     // Arguments beyond the parameters leave nothing in the slots of the
     // function's own variables.
     const std::size_t filled = std::min(count, static_cast<std::size_t>(function.slotCount()));
-    for (std::size_t i = parameterCount; i < filled; ++i)
-        slots.values[i].Clear();
+    for (; i < filled; ++i)
+        frame.slots().values[i].Clear();
 }
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
