@@ -91,6 +91,9 @@ struct ListItem {
     std::u16string textKey;
     std::u16string text;         // the item's expression text
     CompiledExpressionPtr value; // null for an empty argument
+    // A call argument that is a lone local variable (no ++ or --): its
+    // slot, so that passing it reads nothing of the value's expression.
+    int32_t localSlot = -1;
 };
 
 struct ListPlan {

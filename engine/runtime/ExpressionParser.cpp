@@ -572,8 +572,10 @@ private:
         for (std::u16string_view item : items) {
             ListItem entry;
             entry.text = trimmedView(item);
-            if (!entry.text.empty())
+            if (!entry.text.empty()) {
                 entry.value = compilePart(entry.text);
+                entry.localSlot = entry.value->loneLocalSlot();
+            }
             plan.items.push_back(std::move(entry));
         }
         return plan;

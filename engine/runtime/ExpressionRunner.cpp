@@ -95,6 +95,9 @@ public:
     // the variable must exist, and takes its ++ or --.
     void stepVariable(const OperandStep& step) { applyPostfix(step.postfix, variable(*step.operand)); }
 
+    // A call operand's value.
+    void call(const OperandStep& step, TValue& out) { evaluateCall(*step.operand, out); }
+
     void evaluate(const OperandStep& step, TValue& out)
     {
         switch (step.kind) {
@@ -215,15 +218,16 @@ private:
             throw MyException(plan.failure.c_str());
         const LocalSlots slots = runtime_.localSlots();
         for (std::size_t i = 0; i < plan.items.size(); ++i) {
-            const CompiledExpression* value = plan.items[i].value.get();
-            if (!value) // an empty argument (a trailing comma) is null
-                continue;
+            const ListItem& item = plan.items[i];
             // A local variable is passed as a reference to it, and a number
             // computed from numbers as itself: neither holds on to an array.
-            if (const int32_t slot = value->loneLocalSlot(); slot >= 0 && slots.values && slots.defined[slot]) {
+            if (const int32_t slot = item.localSlot; slot >= 0 && slots.values && slots.defined[slot]) {
                 referTo(arguments[i], slots.values[slot]);
                 continue;
             }
+            const CompiledExpression* value = item.value.get();
+            if (!value) // an empty argument (a trailing comma) is null
+                continue;
             if (evaluateNumericValue(*value, slots, arguments[i]))
                 continue;
             if (const OperandStep* lone = value->loneOperand(); lone && isLiteral(lone->kind))
@@ -579,7 +583,7 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericProgra
         std::size_t call = 0;
         for (const OperandStep& step : steps) {
             if (step.kind == OperandKind::Call)
-                operands.evaluate(step, callValues[call++]);
+                operands.call(step, callValues[call++]);
             else if (step.kind == OperandKind::Variable)
                 operands.stepVariable(step);
         }

@@ -216,12 +216,18 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
 
 // Taken apart from the general way, so that loops keep the numeric one inline.
 [[gnu::always_inline]] inline bool conditionHolds(const CompiledExpressionPtr& expression, CallFrame& frame,
-                                                  const BaseBlock& statement)
+                                                  const BaseBlock& statement, LocalSlots slots)
 {
     bool truth = false;
-    if (evaluateNumericTruth(*expression, frame.slots(), truth))
+    if (evaluateNumericTruth(*expression, slots, truth))
         return truth;
     return conditionHoldsGenerally(expression, frame, statement);
+}
+
+[[gnu::always_inline]] inline bool conditionHolds(const CompiledExpressionPtr& expression, CallFrame& frame,
+                                                  const BaseBlock& statement)
+{
+    return conditionHolds(expression, frame, statement, frame.slots());
 }
 
 // --- statements -----------------------------------------------------------------
@@ -497,7 +503,8 @@ private:
         runPlacedAt(block, [&] {
             if (stopsAtDebugger(block))
                 return;
-            while (conditionHolds(block.compiled(), frame_, block)) {
+            const LocalSlots slots = frame_.slots();
+            while (conditionHolds(block.compiled(), frame_, block, slots)) {
                 if (!runIteration(block))
                     return;
                 if (stopRequested()) {
@@ -527,11 +534,13 @@ private:
                 TValue discarded;
                 evaluate(block.compiledInitialisation, frame_, block, discarded);
             }
-            while (conditionHolds(block.compiledCondition, frame_, block)) {
+            // A frame's slots never move: read once for the whole loop.
+            const LocalSlots slots = frame_.slots();
+            while (conditionHolds(block.compiledCondition, frame_, block, slots)) {
                 if (!runIteration(block))
                     return;
                 debugStatementHook(block);
-                if (runNumericStatement(*block.compiledStep, frame_.slots()))
+                if (runNumericStatement(*block.compiledStep, slots))
                     continue;
                 TValue discarded;
                 FrameRuntime runtime(frame_, block);

@@ -17,16 +17,25 @@ namespace {
 
 // A local variable's number, or a failed number. Inline in every evaluator:
 // reading an operand costs no call of its own.
-[[gnu::always_inline]] inline Number readSlot(LocalSlots slots, int32_t slot)
+[[gnu::always_inline]] inline Number numberIn(const TValue& value)
 {
-    if (!slots.defined[slot])
-        return Number::failed();
-    const TValue& value = slots.values[slot].target();
     if (value.type() == TVAR_INT)
         return Number::ofInt(value.getInt());
     if (value.type() == TVAR_DOUBLE)
         return Number::ofDouble(value.getDouble());
     return Number::failed();
+}
+
+[[gnu::always_inline]] inline Number readSlot(LocalSlots slots, int32_t slot)
+{
+    if (!slots.defined[slot])
+        return Number::failed();
+    // Numbers held in the slot itself first: references (by-reference
+    // parameters) are the rarer case.
+    const TValue& value = slots.values[slot];
+    if (value.type() != TVAR_REFERENCE)
+        return numberIn(value);
+    return numberIn(value.target());
 }
 
 // Where an operand of a node comes from.
