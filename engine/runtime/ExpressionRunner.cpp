@@ -547,10 +547,14 @@ void applyTree(const CompiledExpression& expression, TValue* values, TValue& res
     result = std::move(value);
 }
 
-// The operands' values as the general way reads them, when the variables
-// were stepped and the calls made already.
-void gatherOperands(const std::vector<OperandStep>& steps, LocalSlots slots, TValue* callValues, TValue* values)
+// The general tree over the operands' values as the general way reads
+// them, when the variables were stepped and the calls made already. Apart,
+// so that the numeric way's frame on the native stack stays small.
+[[gnu::noinline]] void applyTreeAfterCalls(const CompiledExpression& expression, LocalSlots slots, TValue* callValues,
+                                           TValue& result, bool resultNeeded)
 {
+    const std::vector<OperandStep>& steps = expression.steps();
+    OperandValues values(steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const OperandStep& step = steps[i];
         if (step.kind == OperandKind::Variable)
@@ -560,6 +564,7 @@ void gatherOperands(const std::vector<OperandStep>& steps, LocalSlots slots, TVa
         else
             values[i] = step.constant;
     }
+    applyTree(expression, values.data(), result, resultNeeded);
 }
 
 // An expression of numbers, local variables and calls: the operands are
@@ -576,7 +581,7 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericProgra
         return false;
     const std::vector<OperandStep>& steps = expression.steps();
     const auto calls = static_cast<std::size_t>(program.calls);
-    OperandValues callValues(calls);
+    InlineBuffer<TValue, 4> callValues(calls);
     {
         ArrayPins pins; // a call holds its arguments' pins itself
         OperandEvaluator operands(runtime, pins);
@@ -590,7 +595,7 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericProgra
     }
 
     // Numbers need no setting up: only the ones written are read.
-    constexpr std::size_t kInlineNumbers = 8;
+    constexpr std::size_t kInlineNumbers = 4;
     Number inlineNumbers[kInlineNumbers];
     std::unique_ptr<Number[]> moreNumbers;
     Number* numbers = inlineNumbers;
@@ -614,9 +619,7 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericProgra
             result.Clear();
         return true;
     }
-    OperandValues values(steps.size());
-    gatherOperands(steps, slots, callValues.data(), values.data());
-    applyTree(expression, values.data(), result, resultNeeded);
+    applyTreeAfterCalls(expression, slots, callValues.data(), result, resultNeeded);
     return true;
 }
 
