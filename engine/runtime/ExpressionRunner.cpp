@@ -91,9 +91,14 @@ public:
             evaluate(steps[i], values[i]);
     }
 
-    // What reading a variable operand does, without keeping a reference:
-    // the variable must exist, and takes its ++ or --.
-    void stepVariable(const OperandStep& step) { applyPostfix(step.postfix, variable(*step.operand)); }
+    // What reading a local variable operand does, without keeping a
+    // reference: the variable must exist, and takes its ++ or --.
+    void stepLocal(const OperandStep& step, LocalSlots slots)
+    {
+        if (!slots.defined[step.localSlot])
+            throw MyException(formatWideString(u"没有定义的变量名 %s", step.operand->text).c_str());
+        applyPostfix(step.postfix, slots.values[step.localSlot]);
+    }
 
     // A call operand's value.
     void call(const OperandStep& step, TValue& out) { evaluateCall(*step.operand, out); }
@@ -590,7 +595,7 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericProgra
             if (step.kind == OperandKind::Call)
                 operands.call(step, callValues[call++]);
             else if (step.kind == OperandKind::Variable)
-                operands.stepVariable(step);
+                operands.stepLocal(step, slots);
         }
     }
 

@@ -230,6 +230,16 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
     return conditionHolds(expression, frame, statement, frame.slots());
 }
 
+// A loop's condition with its numeric tree (or null) read once for all rounds.
+[[gnu::always_inline]] inline bool conditionHolds(const NumericTree* tree, const CompiledExpressionPtr& expression,
+                                                  CallFrame& frame, const BaseBlock& statement, LocalSlots slots)
+{
+    Number value;
+    if (tree && tree->run(slots, value))
+        return value.truth();
+    return conditionHoldsGenerally(expression, frame, statement);
+}
+
 // --- statements -----------------------------------------------------------------
 
 // How a body is run: what break, continue and return do there.
@@ -348,12 +358,14 @@ private:
         }
     }
 
-    void runExpression(const MyExpBlock& block)
+    void runExpression(const MyExpBlock& block) { runExpression(block, NumericStatement(*block.compiled())); }
+
+    void runExpression(const MyExpBlock& block, const NumericStatement& numeric)
     {
         runPlacedAt(block, [&] {
             if (stopsAtDebugger(block))
                 return;
-            if (runNumericStatement(*block.compiled(), frame_.slots()))
+            if (numeric.run(frame_.slots()))
                 return;
             TValue discarded;
             FrameRuntime runtime(frame_, block);
@@ -504,7 +516,8 @@ private:
             if (stopsAtDebugger(block))
                 return;
             const LocalSlots slots = frame_.slots();
-            while (conditionHolds(block.compiled(), frame_, block, slots)) {
+            const NumericTree* condition = block.compiled()->numericTree();
+            while (conditionHolds(condition, block.compiled(), frame_, block, slots)) {
                 if (!runIteration(block))
                     return;
                 if (stopRequested()) {
@@ -534,13 +547,16 @@ private:
                 TValue discarded;
                 evaluate(block.compiledInitialisation, frame_, block, discarded);
             }
-            // A frame's slots never move: read once for the whole loop.
+            // A frame's slots never move, nor the expressions' numeric
+            // forms: read once for the whole loop.
             const LocalSlots slots = frame_.slots();
-            while (conditionHolds(block.compiledCondition, frame_, block, slots)) {
+            const NumericTree* condition = block.compiledCondition->numericTree();
+            const NumericStatement step(*block.compiledStep);
+            while (conditionHolds(condition, block.compiledCondition, frame_, block, slots)) {
                 if (!runIteration(block))
                     return;
                 debugStatementHook(block);
-                if (runNumericStatement(*block.compiledStep, slots))
+                if (step.run(slots))
                     continue;
                 TValue discarded;
                 FrameRuntime runtime(frame_, block);

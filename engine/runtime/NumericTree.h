@@ -112,22 +112,38 @@ inline bool evaluateNumericValue(const CompiledExpression& expression, LocalSlot
 // Runs an expression statement, whose value nobody reads, when it only
 // computes with numbers: "s = s + i", "i++"; false, having changed
 // nothing, when the general way must do it.
+// What that needs of the expression, read once: a loop that runs the
+// statement every round keeps it.
+struct NumericStatement {
+    explicit NumericStatement(const CompiledExpression& expression)
+        : tree(expression.numericTree()), lone(expression.loneLocalStep())
+    {
+    }
+
+    bool run(LocalSlots slots) const
+    {
+        if (tree) {
+            Number value;
+            return tree->run(slots, value);
+        }
+        // A lone local, stepped or not: it must exist and hold a number.
+        if (lone.slot < 0 || !slots.values || !slots.defined[lone.slot])
+            return false;
+        TValue& value = slots.values[lone.slot].target();
+        if (value.type() != TVAR_INT && value.type() != TVAR_DOUBLE)
+            return false;
+        if (lone.step != 0) // a variable alone is read and let go, as the general way does
+            stepNumber(value, lone.step);
+        return true;
+    }
+
+    const NumericTree* tree;
+    CompiledExpression::LocalStep lone;
+};
+
 inline bool runNumericStatement(const CompiledExpression& expression, LocalSlots slots)
 {
-    if (const NumericTree* tree = expression.numericTree()) {
-        Number value;
-        return tree->run(slots, value);
-    }
-    // A lone local, stepped or not: it must exist and hold a number.
-    const CompiledExpression::LocalStep lone = expression.loneLocalStep();
-    if (lone.slot < 0 || !slots.values || !slots.defined[lone.slot])
-        return false;
-    TValue& value = slots.values[lone.slot].target();
-    if (value.type() != TVAR_INT && value.type() != TVAR_DOUBLE)
-        return false;
-    if (lone.step != 0) // a variable alone is read and let go, as the general way does
-        stepNumber(value, lone.step);
-    return true;
+    return NumericStatement(expression).run(slots);
 }
 
 } // namespace scriv
