@@ -94,6 +94,8 @@ struct ListItem {
     // A call argument that is a lone local variable (no ++ or --): its
     // slot, so that passing it reads nothing of the value's expression.
     int32_t localSlot = -1;
+    // A call argument that is a lone literal: its value, kept in value.
+    const TValue* literal = nullptr;
 };
 
 struct ListPlan {

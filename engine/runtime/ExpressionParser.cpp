@@ -25,6 +25,20 @@ int nodeRank(ExpNodeType type, ExpNodeKind kind)
 
 namespace {
 
+// A number, text or truth value written as itself.
+bool isWrittenValue(OperandKind kind)
+{
+    switch (kind) {
+    case OperandKind::Hex:
+    case OperandKind::Number:
+    case OperandKind::String:
+    case OperandKind::True:
+    case OperandKind::False:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // One leading "(" and one trailing ")", each dropped on its own.
 std::u16string_view withoutOneParen(std::u16string_view text)
@@ -575,6 +589,8 @@ private:
             if (!entry.text.empty()) {
                 entry.value = compilePart(entry.text);
                 entry.localSlot = entry.value->loneLocalSlot();
+                if (const OperandStep* lone = entry.value->loneOperand(); lone && isWrittenValue(lone->kind))
+                    entry.literal = &lone->constant;
             }
             plan.items.push_back(std::move(entry));
         }

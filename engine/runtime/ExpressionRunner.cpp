@@ -65,21 +65,6 @@ TValue* storageOf(ExpressionRuntime& runtime, const Operand& operand)
 // few, on the heap for long expressions.
 using OperandValues = InlineBuffer<TValue, 8>;
 
-// A number, text or truth value written as itself.
-bool isLiteral(OperandKind kind)
-{
-    switch (kind) {
-    case OperandKind::Hex:
-    case OperandKind::Number:
-    case OperandKind::String:
-    case OperandKind::True:
-    case OperandKind::False:
-        return true;
-    default:
-        return false;
-    }
-}
-
 class OperandEvaluator {
 public:
     OperandEvaluator(ExpressionRuntime& runtime, ArrayPins& pins) : runtime_(runtime), pins_(pins) {}
@@ -230,14 +215,14 @@ private:
                 referTo(arguments[i], slots.values[slot]);
                 continue;
             }
+            if (item.literal) {
+                arguments[i] = *item.literal;
+                continue;
+            }
             const CompiledExpression* value = item.value.get();
             if (!value) // an empty argument (a trailing comma) is null
                 continue;
-            if (evaluateNumericValue(*value, slots, arguments[i]))
-                continue;
-            if (const OperandStep* lone = value->loneOperand(); lone && isLiteral(lone->kind))
-                arguments[i] = lone->constant;
-            else
+            if (!evaluateNumericValue(*value, slots, arguments[i]))
                 value->evaluateHolding(runtime_, arguments[i], &argumentPins);
         }
     }
