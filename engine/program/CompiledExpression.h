@@ -244,7 +244,8 @@ public:
     // The short way through an expression that only computes with numbers.
     const NumericProgram* numericProgram() const { return numeric_.get(); }
     // Its tree form, when the numeric way may check variables as it reads
-    // them (see NumericTree); null otherwise.
+    // them (see NumericTree); null otherwise, and for a tree that reads
+    // what calls gave.
     const NumericTree* numericTree() const { return numericTree_; }
 
 private:

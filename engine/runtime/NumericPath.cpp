@@ -6,6 +6,12 @@
 // changes to variables and the messages are the same. When a variable
 // turns out to hold anything else, nothing has happened yet and the
 // general way takes over.
+//
+// Calls of the program's functions may be operands too. Their operands are
+// then read first as on the general way -- the calls made, the variables
+// checked and stepped, in text order -- and the tree applies the operators
+// to the numbers the calls gave; when a call gave anything else, the
+// general tree applies them to the same operands (ExpressionRunner.cpp).
 
 #include "runtime/NumericPath.h"
 

@@ -16,8 +16,8 @@ namespace scriv {
 class CompiledExpression;
 
 enum class NumericCode : uint8_t {
-    PushVariable, PushConstant, PushCall, Add, Subtract, Multiply, Divide, Remainder, Greater, Less, GreaterEqual, LessEqual,
-    Equal, NotEqual, Not, Negate, And, Or, Assign
+    PushVariable, PushConstant, PushCall, Add, Subtract, Multiply, Divide, Remainder, Greater, Less, GreaterEqual,
+    LessEqual, Equal, NotEqual, Not, Negate, And, Or, Assign
 };
 
 struct NumericOp {

@@ -40,10 +40,16 @@ namespace {
 
 // Where an operand of a node comes from.
 struct LeftSlot {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots) { return readSlot(slots, node.leftSlot); }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
+    {
+        return readSlot(slots, node.leftSlot);
+    }
 };
 struct RightSlot {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots) { return readSlot(slots, node.rightSlot); }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
+    {
+        return readSlot(slots, node.rightSlot);
+    }
 };
 struct LeftConstant {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.leftConstant; }
@@ -52,10 +58,16 @@ struct RightConstant {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.rightConstant; }
 };
 struct LeftCall {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return callNumbers[node.leftCall]; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots)
+    {
+        return callNumbers[node.leftCall];
+    }
 };
 struct RightCall {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return callNumbers[node.rightCall]; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots)
+    {
+        return callNumbers[node.rightCall];
+    }
 };
 struct LeftNode {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)

@@ -132,7 +132,8 @@ TEST(InterpreterTest, CallsInsideNumericExpressions)
         const char* expected;
     } cases[] = {{"afterCall", "5"},   {"beforeCall", "6"},  {"stepAfter", "4"},   {"stepBefore", "6"},
                  {"copiedLate", "31"}, {"nested", "12"},     {"accumulated", "15"}, {"condition", "4"},
-                 {"missing", "15"},    {"joined", "\"4!\""}, {"notANumber", "error: 错误文件:/p/main.t,错误行号:60行,错误信息:不能将字符串 x 转换为整型"},
+                 {"missing", "15"},    {"joined", "\"4!\""},
+                 {"notANumber", "error: 错误文件:/p/main.t,错误行号:60行,错误信息:不能将字符串 x 转换为整型"},
                  {"fib", "55"}};
     for (const auto& item : cases)
         EXPECT_EQ(run(source, item.function, {10}), item.expected) << item.function;
