@@ -99,8 +99,13 @@ bool followerAllows(Follower follower, std::u16string_view rest)
 
 const KeywordRule* findKeyword(std::span<const KeywordRule> rules, std::u16string_view rest)
 {
+    if (rest.empty())
+        return nullptr;
+    // Most lines start with no keyword's first unit: one comparison each.
+    const char16_t first = rest.front();
     for (const KeywordRule& rule : rules) {
-        if (rest.starts_with(rule.word) && followerAllows(rule.follower, rest.substr(rule.word.size())))
+        if (rule.word.front() == first && rest.starts_with(rule.word) &&
+            followerAllows(rule.follower, rest.substr(rule.word.size())))
             return &rule;
     }
     return nullptr;
@@ -206,6 +211,12 @@ bool MySourceScanner::readLine(std::u16string& line)
     const LineSpan span = scanLine();
     line.assign(text_.substr(span.start, span.length));
     return span.endedByBreakOrComment || span.length == 0;
+}
+
+void MySourceScanner::skipLine()
+{
+    if (position_ < text_.size())
+        scanLine();
 }
 
 // Finds the content of the logical line at the cursor, moves the cursor

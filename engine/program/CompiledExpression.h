@@ -29,9 +29,14 @@ namespace scriv {
 class ArrayPins;
 
 class CompiledExpression;
-struct NumericProgram;
 class NumericTree;
 using CompiledExpressionPtr = std::shared_ptr<const CompiledExpression>;
+
+// A numeric tree is one block of memory, released by the evaluator's side.
+struct NumericTreeRelease {
+    void operator()(const NumericTree* tree) const noexcept;
+};
+using NumericTreePtr = std::unique_ptr<const NumericTree, NumericTreeRelease>;
 
 // Tells, while an expression is read, which local variable slot of the
 // running function a name stands for (-1: not a local of the function).
@@ -75,7 +80,6 @@ struct ExpNode {
     ExpNodeKind kind = ExpNodeKind::Operand;
     int32_t left = -1;    // left operand of a binary operator
     int32_t operand = -1; // right operand, prefix operand or group content
-    int32_t parent = -1;
     int32_t operandIndex = -1; // operand nodes: index into the operand list
 };
 
@@ -84,12 +88,13 @@ enum class Postfix : uint8_t { None, Increment, Decrement };
 
 // One item of a parenthesised list: a call argument, an element of a
 // sequence array, or an item of a keyed array literal with its key.
+// Texts of an expression's parts are views into the expression's own text.
 struct ListItem {
     enum class Key : uint8_t { None, Integer, Text, Skip };
     Key key = Key::None;
     int32_t integerKey = 0;
     std::u16string textKey;
-    std::u16string text;         // the item's expression text
+    std::u16string_view text;    // the item's expression text
     CompiledExpressionPtr value; // null for an empty argument
 };
 
@@ -104,18 +109,24 @@ struct ListPlan {
 // expressions consist of stay small.
 struct OperandParts {
     // Element access: the text inside each bracket pair.
-    std::vector<std::u16string> indexTexts;
+    std::vector<std::u16string_view> indexTexts;
     std::vector<CompiledExpressionPtr> indexes;
 
     // Calls: the parenthesised argument text as written, read as call
     // arguments and, for array/数组, as a keyed array literal.
-    std::u16string listText;
+    std::u16string_view listText;
     bool arrayLiteral = false; // array(...) or 数组(...): a keyed array literal
     ListPlan arguments;
     ListPlan literal;
 
+    // Calls: what the name was found to be, kept while it stays true -- the
+    // native table's generation and whether the name was native, and the
+    // program's function the name stands for.
+    mutable uint64_t nativeAnswer = 0;
+    mutable BaseBlock* function = nullptr;
+
     // Sequence arrays: array[size](elements).
-    std::u16string sizeText;
+    std::u16string_view sizeText;
     CompiledExpressionPtr size;
     ListPlan elements;
 };
@@ -123,25 +134,27 @@ struct OperandParts {
 // What an operand without parts reads as its parts.
 inline const OperandParts kNoParts;
 
+// One operand, as evaluation reads it: a literal's value inline, a
+// variable's slot, and the parts of calls, element accesses and sequence
+// arrays apart. Operands are many, so the record stays small.
 struct Operand {
+    TValue constant;             // value of a literal
+    std::u16string_view text;    // literal as written, or the name: a view into the expression's text
+    // Variables and element accesses: where the global was found on first
+    // use, kept by the interpreter (0 until then).
+    mutable uint64_t globalSlot = 0;
+    uint32_t start = 0;          // where the operand begins in the text
+    // Variables and element accesses: the local slot the name was resolved
+    // to when the expression was read (-1 when none).
+    int32_t localSlot = -1;
     OperandKind kind = OperandKind::Null;
-    std::size_t start = 0;  // where the operand begins in the text
-    std::u16string text;    // literal as written, or the name
-    TValue constant;        // value of a literal
     Postfix postfix = Postfix::None;
     bool unclosedBracket = false;
+    bool assignTarget = false; // the left side of an assignment
 
-    // Variables and element accesses: the local slot the name was resolved
-    // to when the expression was read (-1 when none), and where the global
-    // was found on first use, kept by the interpreter (0 until then).
-    int32_t localSlot = -1;
-    mutable uint64_t globalSlot = 0;
-
-    // Calls: what the name was found to be, kept while it stays true -- the
-    // native table's generation and whether the name was native, and the
-    // program's function the name stands for.
-    mutable uint64_t nativeAnswer = 0;
-    mutable BaseBlock* function = nullptr;
+    Operand() = default;
+    Operand(Operand&&) noexcept = default;
+    Operand& operator=(Operand&&) noexcept = default;
 
     // The parts, made on first use by the reader.
     OperandParts& parts()
@@ -153,22 +166,10 @@ struct Operand {
     // The parts, or empty ones when the operand has none.
     const OperandParts& parts() const { return parts_ ? *parts_ : kNoParts; }
 
-    std::u16string callText() const { return text + parts().listText; }
+    std::u16string callText() const { return std::u16string(text) + std::u16string(parts().listText); }
 
 private:
     std::unique_ptr<OperandParts> parts_;
-};
-
-// What evaluation needs of an operand, kept small and together so that
-// evaluating touches little memory: a literal's value inline, a variable's
-// slot, and the full operand for everything else.
-struct OperandStep {
-    TValue constant;
-    const Operand* operand = nullptr;
-    int32_t localSlot = -1;
-    OperandKind kind = OperandKind::Null;
-    Postfix postfix = Postfix::None;
-    bool assignTarget = false; // the left side of an assignment
 };
 
 class CompiledExpression {
@@ -182,7 +183,7 @@ public:
 
     CompiledExpression();
     ~CompiledExpression();
-    // Steps point into the operand list: an expression stays where it was made.
+    // Operands view the expression's text: an expression stays where it was made.
     CompiledExpression(const CompiledExpression&) = delete;
     CompiledExpression& operator=(const CompiledExpression&) = delete;
 
@@ -213,19 +214,18 @@ public:
 
     const std::u16string& text() const { return text_; }
     const std::vector<Operand>& operands() const { return operands_; }
-    const std::vector<OperandStep>& steps() const { return steps_; }
     const std::vector<ExpNode>& nodes() const { return nodes_; }
     int32_t root() const { return root_; }
     Failure failure() const { return failure_; }
-    int syntaxError() const { return syntaxError_; }
-    const std::u16string& failureMessage() const { return failureMessage_; }
+    int32_t syntaxError() const { return syntaxError_; }
+    std::u16string_view failureMessage() const { return failureMessage_ ? *failureMessage_ : std::u16string_view(); }
     // The one operand of an expression that is nothing more (a lone
     // variable or constant, as most indexes are), or null.
-    const OperandStep* loneOperand() const
+    const Operand* loneOperand() const
     {
-        if (steps_.size() != 1 || failure_ != Failure::None || root_ < 0)
+        if (operands_.size() != 1 || failure_ != Failure::None || root_ < 0)
             return nullptr;
-        return nodes_[static_cast<std::size_t>(root_)].type == ExpNodeType::Operand ? &steps_[0] : nullptr;
+        return nodes_[static_cast<std::size_t>(root_)].type == ExpNodeType::Operand ? &operands_[0] : nullptr;
     }
     // The one local variable an expression is made of, with its ++ or --:
     // the slot (or -1) and the step (+1, -1 or 0).
@@ -236,11 +236,11 @@ public:
     LocalStep loneLocalStep() const { return loneLocalStep_; }
     // The same without ++ or --: the slot, or -1.
     int32_t loneLocalSlot() const { return loneLocalStep_.step == 0 ? loneLocalStep_.slot : -1; }
-    // The short way through an expression that only computes with numbers.
-    const NumericProgram* numericProgram() const { return numeric_.get(); }
+    // The expression only computes with numbers and may take the short way.
+    bool takesNumericWay() const { return numericWay_; }
     // Its tree form, when the numeric way may check variables as it reads
-    // them (see NumericTree); null otherwise.
-    const NumericTree* numericTree() const { return numericTree_; }
+    // them (see NumericTree); null otherwise (and for a lone operand).
+    const NumericTree* numericTree() const { return numeric_.get(); }
 
 private:
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
@@ -249,15 +249,15 @@ private:
 
     std::u16string text_;
     std::vector<Operand> operands_;
-    std::vector<OperandStep> steps_;
     std::vector<ExpNode> nodes_;
-    int32_t root_ = -1;
-    std::unique_ptr<NumericProgram> numeric_;
-    const NumericTree* numericTree_ = nullptr; // owned by numeric_
+    NumericTreePtr numeric_;
+    // Only a failed reading has a message: most expressions carry none.
+    std::unique_ptr<const std::u16string> failureMessage_;
     LocalStep loneLocalStep_;
+    int32_t root_ = -1;
+    int32_t syntaxError_ = 0;
     Failure failure_ = Failure::None;
-    int syntaxError_ = 0;
-    std::u16string failureMessage_;
+    bool numericWay_ = false;
 };
 
 } // namespace scriv

@@ -4,6 +4,7 @@
 #include "runtime/OperatorTable.h"
 #include "runtime/ExpressionDepth.h"
 #include "runtime/NumericPath.h"
+#include "runtime/NumericTree.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/TString.h>
@@ -13,8 +14,11 @@
 #include "values/NumberText.h"
 #include "values/TextViews.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
 
 namespace scriv {
 
@@ -41,10 +45,60 @@ std::u16string_view withoutOneParen(std::u16string_view text)
 // Stops the reading; the failure is already recorded.
 struct ParseStop {};
 
+// The working lists of one reading. They are kept per thread and nesting
+// level (a nested text is read while its expression is being read), so
+// that their room serves one expression after another and each kept list
+// is made once, at its final size.
+struct ReadingLists {
+    std::vector<Operand> operands;
+    std::vector<ExpNode> nodes;
+    std::vector<int32_t> parents; // each node's parent while the tree is built
+
+    void clear()
+    {
+        operands.clear();
+        nodes.clear();
+        parents.clear();
+    }
+};
+
+class ReadingListsLease {
+public:
+    ReadingListsLease()
+    {
+        if (inUse() == pool().size())
+            pool().push_back(std::make_unique<ReadingLists>());
+        lists_ = pool()[inUse()++].get();
+    }
+    ~ReadingListsLease()
+    {
+        lists_->clear();
+        --inUse();
+    }
+    ReadingListsLease(const ReadingListsLease&) = delete;
+    ReadingListsLease& operator=(const ReadingListsLease&) = delete;
+
+    ReadingLists& lists() const { return *lists_; }
+
+private:
+    static std::vector<std::unique_ptr<ReadingLists>>& pool()
+    {
+        thread_local std::vector<std::unique_ptr<ReadingLists>> lists;
+        return lists;
+    }
+    static std::size_t& inUse()
+    {
+        thread_local std::size_t count = 0;
+        return count;
+    }
+
+    ReadingLists* lists_;
+};
+
 class ExpressionParser {
 public:
-    ExpressionParser(CompiledExpression& out, bool withParts, const NameResolver* resolver)
-        : out_(out), text_(out.text_), withParts_(withParts), resolver_(resolver)
+    ExpressionParser(CompiledExpression& out, ReadingLists& lists, bool withParts, const NameResolver* resolver)
+        : out_(out), lists_(lists), text_(out.text_), withParts_(withParts), resolver_(resolver)
     {
     }
 
@@ -80,14 +134,14 @@ private:
         out_.failure_ = CompiledExpression::Failure::Syntax;
         out_.syntaxError_ = code;
         const std::u16string_view rest = restFrom < text_.size() ? std::u16string_view(text_).substr(restFrom) : u"";
-        out_.failureMessage_ = formatWideString(u"错误的表达式语句 %s", rest);
+        out_.failureMessage_ = std::make_unique<const std::u16string>(formatWideString(u"错误的表达式语句 %s", rest));
         throw ParseStop{};
     }
 
     [[noreturn]] void readingFailure(std::u16string message)
     {
         out_.failure_ = CompiledExpression::Failure::Reading;
-        out_.failureMessage_ = std::move(message);
+        out_.failureMessage_ = std::make_unique<const std::u16string>(std::move(message));
         throw ParseStop{};
     }
 
@@ -98,11 +152,13 @@ private:
         ExpNode node;
         node.type = type;
         node.kind = kind;
-        out_.nodes_.push_back(node);
-        return static_cast<int32_t>(out_.nodes_.size()) - 1;
+        lists_.nodes.push_back(node);
+        lists_.parents.push_back(-1);
+        return static_cast<int32_t>(lists_.nodes.size()) - 1;
     }
 
-    ExpNode& node(int32_t index) { return out_.nodes_[static_cast<std::size_t>(index)]; }
+    ExpNode& node(int32_t index) { return lists_.nodes[static_cast<std::size_t>(index)]; }
+    int32_t& parent(int32_t index) { return lists_.parents[static_cast<std::size_t>(index)]; }
 
     // Climbs from the current node while the new node does not bind
     // tighter, then takes the operand slot of the node where it stopped
@@ -111,15 +167,15 @@ private:
     {
         const int rank = nodeRank(node(fresh).type, node(fresh).kind);
         int32_t at = current;
-        while (node(at).parent >= 0 &&
+        while (parent(at) >= 0 &&
                (node(at).kind == ExpNodeKind::Operand || rank >= nodeRank(node(at).type, node(at).kind)))
-            at = node(at).parent;
+            at = parent(at);
         const int32_t displaced = node(at).operand;
         node(fresh).left = displaced;
         if (displaced >= 0)
-            node(displaced).parent = fresh;
+            parent(displaced) = fresh;
         node(at).operand = fresh;
-        node(fresh).parent = at;
+        parent(fresh) = at;
         current = fresh;
     }
 
@@ -144,7 +200,7 @@ private:
                 if (!operandAllowed(state))
                     syntaxFailure(2, token.start);
                 const int32_t fresh = newNode(ExpNodeType::Operand, ExpNodeKind::Operand);
-                node(fresh).operandIndex = static_cast<int32_t>(out_.operands_.size()) - 1;
+                node(fresh).operandIndex = static_cast<int32_t>(lists_.operands.size()) - 1;
                 insertClimbing(fresh, current);
                 state = State::AfterOperand;
                 break;
@@ -160,7 +216,7 @@ private:
                     syntaxFailure(1, token.start);
                 const int32_t fresh = newNode(token.type, ExpNodeKind::Prefix);
                 node(current).operand = fresh;
-                node(fresh).parent = current;
+                parent(fresh) = current;
                 current = fresh;
                 state = State::AfterPrefix;
                 break;
@@ -171,7 +227,7 @@ private:
                 ++depth_;
                 const int32_t nested = buildGroup();
                 node(current).operand = nested;
-                node(nested).parent = current;
+                parent(nested) = current;
                 state = State::AfterOperand;
                 break;
             }
@@ -197,7 +253,7 @@ private:
             syntaxFailure(4, after);
         if (state != State::AfterOperand && state != State::AfterClose)
             syntaxFailure(5, after);
-        node(tree).parent = -1;
+        parent(tree) = -1;
         node(root).operand = -1;
         return tree;
     }
@@ -307,7 +363,7 @@ private:
     void readOperand()
     {
         Operand operand;
-        operand.start = cursor_;
+        operand.start = static_cast<uint32_t>(cursor_);
         const char16_t unit = text_[cursor_];
         if (unit == u'#')
             readHex(operand);
@@ -317,7 +373,7 @@ private:
             readString(operand);
         else
             readName(operand);
-        out_.operands_.push_back(std::move(operand));
+        lists_.operands.push_back(std::move(operand));
     }
 
     void readHex(Operand& operand)
@@ -326,7 +382,7 @@ private:
         while (cursor_ < text_.size() && TString::isHex(text_[cursor_]))
             ++cursor_;
         operand.kind = OperandKind::Hex;
-        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        operand.text = textFrom(operand.start);
         operand.constant = readLongPrefix(text_.substr(digits, cursor_ - digits).c_str(), 16);
     }
 
@@ -338,16 +394,18 @@ private:
             ++cursor_;
         }
         operand.kind = OperandKind::Number;
-        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        operand.text = textFrom(operand.start);
+        // The readers take a terminated text.
+        const std::u16string digits(operand.text);
         if (point) {
-            operand.constant = readDoublePrefix(operand.text.c_str());
+            operand.constant = readDoublePrefix(digits.c_str());
             return;
         }
         int32_t integer = 0;
-        readWholeLong(operand.text.c_str(), 10, integer);
+        readWholeLong(digits.c_str(), 10, integer);
         if (integer == std::numeric_limits<int32_t>::max()) {
             double real = 0;
-            readWholeDouble(operand.text.c_str(), real);
+            readWholeDouble(digits.c_str(), real);
             operand.constant = real; // the largest int and beyond read as doubles
         } else {
             operand.constant = integer;
@@ -375,7 +433,7 @@ private:
         }
         ++cursor_;
         operand.kind = OperandKind::String;
-        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        operand.text = textFrom(operand.start);
         operand.constant.setString(std::move(decoded));
     }
 
@@ -383,8 +441,8 @@ private:
     {
         while (cursor_ < text_.size() && isNamePart(text_[cursor_]))
             ++cursor_;
-        operand.text = text_.substr(operand.start, cursor_ - operand.start);
-        const std::u16string& name = operand.text;
+        operand.text = textFrom(operand.start);
+        const std::u16string_view name = operand.text;
         if (name == u"true" || name == u"真") {
             operand.kind = OperandKind::True;
             operand.constant = true;
@@ -436,7 +494,7 @@ private:
     // Collects a bracketed or parenthesised text from the opening unit at
     // the cursor up to its match (both included), copying string literals
     // whole. Returns false when the text ends before the match.
-    bool collectGroup(Operand& operand, char16_t open, char16_t close, std::u16string& collected)
+    bool collectGroup(Operand& operand, char16_t open, char16_t close, std::u16string_view& collected)
     {
         const std::size_t begin = cursor_;
         int nesting = 0;
@@ -459,15 +517,20 @@ private:
             if (unit == open) {
                 ++nesting;
             } else if (unit == close && --nesting == 0) {
-                collected = text_.substr(begin, cursor_ - begin);
+                collected = std::u16string_view(text_).substr(begin, cursor_ - begin);
                 return true;
             }
         }
-        collected = text_.substr(begin);
+        collected = std::u16string_view(text_).substr(begin);
         return false;
     }
 
-    std::u16string bracketInside(const std::u16string& collected, bool closed) const
+    std::u16string_view textFrom(std::size_t start) const
+    {
+        return std::u16string_view(text_).substr(start, cursor_ - start);
+    }
+
+    static std::u16string_view bracketInside(std::u16string_view collected, bool closed)
     {
         const std::size_t length = collected.size() - 1 - (closed ? 1 : 0);
         return collected.substr(1, length);
@@ -478,7 +541,7 @@ private:
         operand.kind = OperandKind::Element;
         bindName(operand);
         while (at(cursor_, u'[')) {
-            std::u16string collected;
+            std::u16string_view collected;
             const bool closed = collectGroup(operand, u'[', u']', collected);
             operand.parts().indexTexts.push_back(bracketInside(collected, closed));
             if (withParts_)
@@ -494,7 +557,7 @@ private:
     void readSequenceArray(Operand& operand)
     {
         operand.kind = OperandKind::SequenceArray;
-        std::u16string collected;
+        std::u16string_view collected;
         const bool closed = collectGroup(operand, u'[', u']', collected);
         operand.parts().sizeText = bracketInside(collected, closed);
         if (!closed) {
@@ -511,7 +574,7 @@ private:
             collectGroup(operand, u'(', u')', operand.parts().listText);
         }
         if (withParts_) {
-            std::u16string_view size(operand.parts().sizeText);
+            std::u16string_view size = operand.parts().sizeText;
             while (!size.empty() && isBlankOrTab(size.front()))
                 size.remove_prefix(1);
             if (!size.empty())
@@ -536,7 +599,7 @@ private:
 
     // Splits a list; on a malformed string fills plan.failure with the
     // message the kind of list raises and returns false.
-    bool splitList(std::u16string_view inside, const std::u16string& written, bool arguments, ListPlan& plan,
+    bool splitList(std::u16string_view inside, std::u16string_view written, bool arguments, ListPlan& plan,
                    std::vector<std::u16string_view>& items)
     {
         ItemSplitter splitter(inside);
@@ -561,7 +624,7 @@ private:
         return true;
     }
 
-    ListPlan readArguments(const std::u16string& written)
+    ListPlan readArguments(std::u16string_view written)
     {
         ListPlan plan;
         plan.present = true;
@@ -579,7 +642,7 @@ private:
         return plan;
     }
 
-    ListPlan readElements(const std::u16string& written)
+    ListPlan readElements(std::u16string_view written)
     {
         ListPlan plan;
         plan.present = !written.empty();
@@ -596,7 +659,7 @@ private:
         return plan;
     }
 
-    ListPlan readArrayLiteral(const std::u16string& written)
+    ListPlan readArrayLiteral(std::u16string_view written)
     {
         ListPlan plan;
         plan.present = true;
@@ -654,6 +717,7 @@ private:
     }
 
     CompiledExpression& out_;
+    ReadingLists& lists_;
     const std::u16string& text_;
     bool withParts_;
     const NameResolver* resolver_;
@@ -670,29 +734,23 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
 {
     auto compiled = std::make_shared<CompiledExpression>();
     compiled->text_ = text;
-    ExpressionParser(*compiled, withParts, resolver).parse();
-    // Kept for the program's life: no room held for growth.
-    compiled->operands_.shrink_to_fit();
-    compiled->nodes_.shrink_to_fit();
-    compiled->steps_.reserve(compiled->operands_.size());
-    for (const Operand& operand : compiled->operands_) {
-        OperandStep step;
-        step.constant = operand.constant;
-        step.operand = &operand;
-        step.localSlot = operand.localSlot;
-        step.kind = operand.kind;
-        step.postfix = operand.postfix;
-        compiled->steps_.push_back(std::move(step));
+    {
+        const ReadingListsLease lease;
+        ReadingLists& lists = lease.lists();
+        ExpressionParser(*compiled, lists, withParts, resolver).parse();
+        // Kept for the program's life: made at their final size.
+        compiled->operands_.reserve(lists.operands.size());
+        std::move(lists.operands.begin(), lists.operands.end(), std::back_inserter(compiled->operands_));
+        compiled->nodes_.assign(lists.nodes.begin(), lists.nodes.end());
     }
     for (const ExpNode& node : compiled->nodes_) {
         if (node.type == ExpNodeType::Assign && node.left >= 0 &&
             compiled->nodes_[static_cast<std::size_t>(node.left)].type == ExpNodeType::Operand)
-            compiled->steps_[static_cast<std::size_t>(compiled->nodes_[static_cast<std::size_t>(node.left)].operandIndex)]
+            compiled->operands_[static_cast<std::size_t>(compiled->nodes_[static_cast<std::size_t>(node.left)].operandIndex)]
                 .assignTarget = true;
     }
-    compiled->numeric_ = buildNumericProgram(*compiled);
-    compiled->numericTree_ = compiled->numeric_ ? compiled->numeric_->tree.get() : nullptr;
-    if (const OperandStep* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
+    compiled->numericWay_ = readNumericWay(*compiled, compiled->numeric_);
+    if (const Operand* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
         const int32_t step = lone->postfix == Postfix::Increment ? 1 : lone->postfix == Postfix::Decrement ? -1 : 0;
         compiled->loneLocalStep_ = {lone->localSlot, step};
     }

@@ -83,7 +83,7 @@ class OperandEvaluator {
 public:
     OperandEvaluator(ExpressionRuntime& runtime, ArrayPins& pins) : runtime_(runtime), pins_(pins) {}
 
-    void evaluate(const OperandStep& step, TValue& out)
+    void evaluate(const Operand& step, TValue& out)
     {
         switch (step.kind) {
         case OperandKind::Hex:
@@ -97,19 +97,19 @@ public:
             out.Clear();
             break;
         case OperandKind::Variable: {
-            TValue& storage = variable(*step.operand);
+            TValue& storage = variable(step);
             referTo(out, storage);
             applyPostfix(step.postfix, storage);
             break;
         }
         case OperandKind::Element:
-            evaluateElement(*step.operand, out);
+            evaluateElement(step, out);
             break;
         case OperandKind::Call:
-            evaluateCall(*step.operand, out);
+            evaluateCall(step, out);
             break;
         case OperandKind::SequenceArray:
-            buildSequenceArray(*step.operand, out);
+            buildSequenceArray(step, out);
             break;
         }
     }
@@ -215,7 +215,7 @@ private:
             }
             if (evaluateNumericValue(*value, slots, arguments[i]))
                 continue;
-            if (const OperandStep* lone = value->loneOperand(); lone && isLiteral(lone->kind))
+            if (const Operand* lone = value->loneOperand(); lone && isLiteral(lone->kind))
                 arguments[i] = lone->constant;
             else
                 value->evaluateHolding(runtime_, arguments[i], &argumentPins);
@@ -227,7 +227,7 @@ private:
         const uint64_t generation = runtime_.nativeTableGeneration();
         if (generation == 0)
             return runtime_.isNativeFunction(operand.text);
-        std::atomic_ref<uint64_t> kept(operand.nativeAnswer);
+        std::atomic_ref<uint64_t> kept(operand.parts().nativeAnswer);
         const uint64_t answer = kept.load(std::memory_order_relaxed);
         if ((answer >> 1) == generation)
             return (answer & 1) != 0;
@@ -240,7 +240,7 @@ private:
     {
         if (!runtime_.functionsAreFixed())
             return runtime_.findFunction(operand.text);
-        std::atomic_ref<BaseBlock*> kept(operand.function);
+        std::atomic_ref<BaseBlock*> kept(operand.parts().function);
         BaseBlock* function = kept.load(std::memory_order_relaxed);
         if (!function) {
             function = runtime_.findFunction(operand.text);
@@ -252,7 +252,7 @@ private:
     void evaluateCall(const Operand& operand, TValue& out)
     {
         const OperandParts& parts = operand.parts();
-        const std::u16string& name = operand.text;
+        const std::u16string_view name = operand.text;
         ArrayPins argumentPins;
         OperandValues arguments(parts.arguments.items.size());
         if (isNative(operand)) {
@@ -518,12 +518,12 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
 
 void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& target) const
 {
-    if (const OperandStep* lone = loneOperand()) {
+    if (const Operand* lone = loneOperand()) {
         switch (lone->kind) {
         case OperandKind::Variable:
             if (lone->postfix != Postfix::None)
                 break;
-            if (const TValue* storage = storageOf(runtime, *lone->operand)) {
+            if (const TValue* storage = storageOf(runtime, *lone)) {
                 target = storage->target();
                 return;
             }
@@ -554,7 +554,7 @@ void CompiledExpression::evaluateHolding(ExpressionRuntime& runtime, TValue& res
 
 void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const
 {
-    if (numeric_ && evaluateNumeric(*this, runtime, result, resultNeeded))
+    if (numericWay_ && evaluateNumeric(*this, runtime, result, resultNeeded))
         return;
     evaluateGenerally(runtime, result, resultNeeded, keep);
 }
@@ -565,12 +565,12 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
                                                              bool resultNeeded, ArrayPins* keep) const
 {
     ArrayPins pins;
-    OperandValues values(steps_.size());
+    OperandValues values(operands_.size());
     OperandEvaluator operands(runtime, pins);
-    for (std::size_t i = 0; i < steps_.size(); ++i)
-        operands.evaluate(steps_[i], values[i]);
+    for (std::size_t i = 0; i < operands_.size(); ++i)
+        operands.evaluate(operands_[i], values[i]);
     if (failure_ == Failure::Syntax || failure_ == Failure::Reading)
-        throw MyException(failureMessage_.c_str());
+        throw MyException(failureMessage_->c_str());
     if (root_ < 0)
         return; // an unclosed parenthesis: no value, no error
 

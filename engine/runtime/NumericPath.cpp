@@ -27,12 +27,12 @@ namespace {
 // right operands the subtree is nested in.
 bool emit(const CompiledExpression& expression, int32_t index, std::vector<NumericOp>& program, int depth)
 {
-    if (index < 0 || depth >= NumericProgram::kMaxDepth)
+    if (index < 0 || depth >= kMaxNumericDepth)
         return false;
     const ExpNode& node = expression.nodes()[static_cast<std::size_t>(index)];
-    const auto& steps = expression.steps();
+    const auto& steps = expression.operands();
     if (node.type == ExpNodeType::Operand) {
-        const OperandStep& step = steps[static_cast<std::size_t>(node.operandIndex)];
+        const Operand& step = steps[static_cast<std::size_t>(node.operandIndex)];
         const bool variable = step.kind == OperandKind::Variable;
         program.push_back({variable ? NumericCode::PushVariable : NumericCode::PushConstant, node.operandIndex});
         return true;
@@ -60,36 +60,44 @@ bool emit(const CompiledExpression& expression, int32_t index, std::vector<Numer
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& expression)
+bool operandsAreNumeric(const CompiledExpression& expression)
 {
-    if (expression.failure() != CompiledExpression::Failure::None || expression.root() < 0)
-        return nullptr;
-    for (const OperandStep& step : expression.steps()) {
+    for (const Operand& step : expression.operands()) {
         const bool number = step.kind == OperandKind::Number || step.kind == OperandKind::Hex;
         const bool localVariable = step.kind == OperandKind::Variable && step.localSlot >= 0;
         if (!number && !localVariable)
-            return nullptr;
+            return false;
         if (number && !isNumberValue(step.constant))
-            return nullptr;
+            return false;
     }
-    std::vector<NumericOp> ops;
+    return true;
+}
+
+} // namespace
+
+bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree)
+{
+    if (expression.failure() != CompiledExpression::Failure::None || expression.root() < 0 ||
+        !operandsAreNumeric(expression))
+        return false;
+    // Working lists, reused from one expression to the next.
+    thread_local std::vector<NumericOp> ops;
+    thread_local std::vector<NumericVariable> variables;
+    ops.clear();
     if (!emit(expression, expression.root(), ops, 0))
-        return nullptr;
-    auto program = std::make_unique<NumericProgram>();
-    const auto& steps = expression.steps();
-    std::vector<NumericVariable> variables;
+        return false;
+    const auto& steps = expression.operands();
+    variables.clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const OperandStep& step = steps[i];
+        const Operand& step = steps[i];
         if (step.kind != OperandKind::Variable)
             continue;
         const int8_t stepBy = step.postfix == Postfix::Increment ? 1 : step.postfix == Postfix::Decrement ? -1 : 0;
         const bool onlyAssigned = step.assignTarget && stepBy == 0;
         variables.push_back({static_cast<int32_t>(i), step.localSlot, !onlyAssigned, stepBy});
     }
-    program->tree = NumericTree::build(ops, std::move(variables), steps);
-    return program;
+    tree = NumericTree::build(ops, variables, steps);
+    return true;
 }
 
 namespace {
@@ -99,7 +107,7 @@ namespace {
 bool evaluateLoneOperand(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result)
 {
     const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    const OperandStep& step = expression.steps()[static_cast<std::size_t>(root.operandIndex)];
+    const Operand& step = expression.operands()[static_cast<std::size_t>(root.operandIndex)];
     if (step.kind != OperandKind::Variable) {
         result = step.constant;
         return true;
@@ -140,8 +148,5 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
         result.Clear();
     return true;
 }
-
-NumericProgram::NumericProgram() = default;
-NumericProgram::~NumericProgram() = default;
 
 } // namespace scriv

@@ -7,8 +7,9 @@ class ExpressionRuntime;
 class TValue;
 struct LocalSlots;
 
+#include "program/CompiledExpression.h"
+
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace scriv {
@@ -36,22 +37,15 @@ struct NumericVariable {
 
 class NumericTree;
 
-// The numeric form of an expression: the tree that evaluates it, which
-// holds its variables (null for a lone operand).
-struct NumericProgram {
-    // How deep the operands of an expression may nest and still take the
-    // numeric way.
-    static constexpr int kMaxDepth = 32;
-    std::unique_ptr<NumericTree> tree;
+// How deep the operands of an expression may nest and still take the
+// numeric way.
+inline constexpr int kMaxNumericDepth = 32;
 
-    NumericProgram();
-    ~NumericProgram();
-};
-
-// The program of an expression made only of number literals, local
-// variables and the arithmetic, comparison, logic and assignment
-// operators; null for any other expression.
-std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& expression);
+// Whether an expression takes the numeric way: it is made only of number
+// literals, local variables and the arithmetic, comparison, logic and
+// assignment operators, nested no deeper than kMaxNumericDepth. If so,
+// tree receives the tree that evaluates it (null for a lone operand).
+bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree);
 
 // Evaluates such an expression when its variables hold numbers; false,
 // having changed nothing, when the general way must do it.

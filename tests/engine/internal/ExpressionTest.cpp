@@ -690,7 +690,7 @@ TEST(NumericPathTest, NumbersInExistingVariablesTakeTheNumericWay)
         for (int i = 0; i < 3; ++i)
             runtime.slots[i] = int32_t(i + 1);
         const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
-        ASSERT_NE(expression->numericProgram(), nullptr) << utf8(text);
+        ASSERT_TRUE(expression->takesNumericWay()) << utf8(text);
         TValue result;
         EXPECT_TRUE(scriv::evaluateNumeric(*expression, runtime, result, true)) << utf8(text);
     }
