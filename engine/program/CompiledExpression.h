@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,13 @@ class ArrayPins;
 
 class CompiledExpression;
 class NumericTree;
-using CompiledExpressionPtr = std::shared_ptr<const CompiledExpression>;
+
+// An expression is one block of memory -- the expression, its operands,
+// its nodes and its text -- made by compile and released by this.
+struct CompiledExpressionRelease {
+    void operator()(const CompiledExpression* expression) const noexcept;
+};
+using CompiledExpressionPtr = std::unique_ptr<const CompiledExpression, CompiledExpressionRelease>;
 
 // A numeric tree is one block of memory, released by the evaluator's side.
 struct NumericTreeRelease {
@@ -165,6 +172,7 @@ struct Operand {
     }
     // The parts, or empty ones when the operand has none.
     const OperandParts& parts() const { return parts_ ? *parts_ : kNoParts; }
+    bool hasParts() const { return parts_ != nullptr; }
 
     std::u16string callText() const { return std::u16string(text) + std::u16string(parts().listText); }
 
@@ -181,8 +189,6 @@ public:
         Reading   // raised in both modes
     };
 
-    CompiledExpression();
-    ~CompiledExpression();
     // Operands view the expression's text: an expression stays where it was made.
     CompiledExpression(const CompiledExpression&) = delete;
     CompiledExpression& operator=(const CompiledExpression&) = delete;
@@ -212,9 +218,9 @@ public:
     // pinned in keep, which the caller holds as long as it uses result.
     void evaluateHolding(ExpressionRuntime& runtime, TValue& result, ArrayPins* keep) const;
 
-    const std::u16string& text() const { return text_; }
-    const std::vector<Operand>& operands() const { return operands_; }
-    const std::vector<ExpNode>& nodes() const { return nodes_; }
+    std::u16string_view text() const { return {text_, textLength_}; }
+    std::span<const Operand> operands() const { return {operands_, operandCount_}; }
+    std::span<const ExpNode> nodes() const { return {nodes_, nodeCount_}; }
     int32_t root() const { return root_; }
     Failure failure() const { return failure_; }
     int32_t syntaxError() const { return syntaxError_; }
@@ -223,9 +229,9 @@ public:
     // variable or constant, as most indexes are), or null.
     const Operand* loneOperand() const
     {
-        if (operands_.size() != 1 || failure_ != Failure::None || root_ < 0)
+        if (operandCount_ != 1 || failure_ != Failure::None || root_ < 0)
             return nullptr;
-        return nodes_[static_cast<std::size_t>(root_)].type == ExpNodeType::Operand ? &operands_[0] : nullptr;
+        return nodes_[root_].type == ExpNodeType::Operand ? &operands_[0] : nullptr;
     }
     // The one local variable an expression is made of, with its ++ or --:
     // the slot (or -1) and the step (+1, -1 or 0).
@@ -243,13 +249,21 @@ public:
     const NumericTree* numericTree() const { return numeric_.get(); }
 
 private:
+    friend struct CompiledExpressionRelease;
+    friend class ExpressionBlock;
+    CompiledExpression() = default;
+    ~CompiledExpression();
+
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
     void evaluateGenerally(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
-    friend class ExpressionParser;
 
-    std::u16string text_;
-    std::vector<Operand> operands_;
-    std::vector<ExpNode> nodes_;
+    // In the same block, behind the expression.
+    Operand* operands_ = nullptr;
+    ExpNode* nodes_ = nullptr;
+    const char16_t* text_ = nullptr;
+    uint32_t operandCount_ = 0;
+    uint32_t nodeCount_ = 0;
+    uint32_t textLength_ = 0;
     NumericTreePtr numeric_;
     // Only a failed reading has a message: most expressions carry none.
     std::unique_ptr<const std::u16string> failureMessage_;

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace scriv {
 
@@ -53,12 +54,21 @@ struct ReadingLists {
     std::vector<Operand> operands;
     std::vector<ExpNode> nodes;
     std::vector<int32_t> parents; // each node's parent while the tree is built
+    // How the reading ended.
+    int32_t root = -1;
+    int32_t syntaxError = 0;
+    CompiledExpression::Failure failure = CompiledExpression::Failure::None;
+    std::unique_ptr<const std::u16string> failureMessage;
 
     void clear()
     {
         operands.clear();
         nodes.clear();
         parents.clear();
+        root = -1;
+        syntaxError = 0;
+        failure = CompiledExpression::Failure::None;
+        failureMessage.reset();
     }
 };
 
@@ -97,8 +107,8 @@ private:
 
 class ExpressionParser {
 public:
-    ExpressionParser(CompiledExpression& out, ReadingLists& lists, bool withParts, const NameResolver* resolver)
-        : out_(out), lists_(lists), text_(out.text_), withParts_(withParts), resolver_(resolver)
+    ExpressionParser(std::u16string_view text, ReadingLists& lists, bool withParts, const NameResolver* resolver)
+        : lists_(lists), text_(text), withParts_(withParts), resolver_(resolver)
     {
     }
 
@@ -107,13 +117,13 @@ public:
         try {
             const int32_t tree = buildGroup();
             if (depth_ != 0) {
-                out_.failure_ = CompiledExpression::Failure::Unclosed;
-                out_.syntaxError_ = 3;
+                lists_.failure = CompiledExpression::Failure::Unclosed;
+                lists_.syntaxError = 3;
                 return;
             }
-            out_.root_ = tree;
+            lists_.root = tree;
         } catch (const ParseStop&) {
-            out_.root_ = -1;
+            lists_.root = -1;
         }
     }
 
@@ -131,17 +141,17 @@ private:
 
     [[noreturn]] void syntaxFailure(int code, std::size_t restFrom)
     {
-        out_.failure_ = CompiledExpression::Failure::Syntax;
-        out_.syntaxError_ = code;
+        lists_.failure = CompiledExpression::Failure::Syntax;
+        lists_.syntaxError = code;
         const std::u16string_view rest = restFrom < text_.size() ? std::u16string_view(text_).substr(restFrom) : u"";
-        out_.failureMessage_ = std::make_unique<const std::u16string>(formatWideString(u"错误的表达式语句 %s", rest));
+        lists_.failureMessage = std::make_unique<const std::u16string>(formatWideString(u"错误的表达式语句 %s", rest));
         throw ParseStop{};
     }
 
     [[noreturn]] void readingFailure(std::u16string message)
     {
-        out_.failure_ = CompiledExpression::Failure::Reading;
-        out_.failureMessage_ = std::make_unique<const std::u16string>(std::move(message));
+        lists_.failure = CompiledExpression::Failure::Reading;
+        lists_.failureMessage = std::make_unique<const std::u16string>(std::move(message));
         throw ParseStop{};
     }
 
@@ -383,7 +393,7 @@ private:
             ++cursor_;
         operand.kind = OperandKind::Hex;
         operand.text = textFrom(operand.start);
-        operand.constant = readLongPrefix(text_.substr(digits, cursor_ - digits).c_str(), 16);
+        operand.constant = readLongPrefix(std::u16string(text_.substr(digits, cursor_ - digits)).c_str(), 16);
     }
 
     void readNumber(Operand& operand)
@@ -716,9 +726,8 @@ private:
             operand.localSlot = (*resolver_)(operand.text);
     }
 
-    CompiledExpression& out_;
     ReadingLists& lists_;
-    const std::u16string& text_;
+    std::u16string_view text_;
     bool withParts_;
     const NameResolver* resolver_;
     std::size_t cursor_ = 0;
@@ -726,35 +735,118 @@ private:
     TokenKind previous_ = TokenKind::Invalid;
 };
 
-CompiledExpression::CompiledExpression() = default;
-CompiledExpression::~CompiledExpression() = default;
+// Lays an expression out in one block: the expression, its operands, its
+// nodes, its text. The operands' texts are moved over from the text that
+// was read to the block's copy.
+class ExpressionBlock {
+public:
+    static CompiledExpression* make(std::u16string_view text, ReadingLists& lists)
+    {
+        const std::size_t operandsAt = roundUp(sizeof(CompiledExpression), alignof(Operand));
+        const std::size_t nodesAt = roundUp(operandsAt + lists.operands.size() * sizeof(Operand), alignof(ExpNode));
+        const std::size_t textAt = roundUp(nodesAt + lists.nodes.size() * sizeof(ExpNode), alignof(char16_t));
+        auto* block = static_cast<std::byte*>(::operator new(textAt + text.size() * sizeof(char16_t)));
+        auto* expression = new (block) CompiledExpression();
+        auto* textCopy = reinterpret_cast<char16_t*>(block + textAt);
+        std::copy(text.begin(), text.end(), textCopy);
+        expression->text_ = textCopy;
+        expression->textLength_ = static_cast<uint32_t>(text.size());
+
+        const Rebase rebase{text, textCopy};
+        expression->operands_ = reinterpret_cast<Operand*>(block + operandsAt);
+        for (Operand& operand : lists.operands) {
+            rebase.operand(operand);
+            new (expression->operands_ + expression->operandCount_) Operand(std::move(operand));
+            ++expression->operandCount_;
+        }
+        expression->nodes_ = reinterpret_cast<ExpNode*>(block + nodesAt);
+        std::uninitialized_copy(lists.nodes.begin(), lists.nodes.end(), expression->nodes_);
+        expression->nodeCount_ = static_cast<uint32_t>(lists.nodes.size());
+
+        expression->root_ = lists.root;
+        expression->syntaxError_ = lists.syntaxError;
+        expression->failure_ = lists.failure;
+        expression->failureMessage_ = std::move(lists.failureMessage);
+        return expression;
+    }
+
+private:
+    static std::size_t roundUp(std::size_t offset, std::size_t alignment)
+    {
+        return (offset + alignment - 1) / alignment * alignment;
+    }
+
+    // Moves views into the text that was read over to the block's copy.
+    struct Rebase {
+        std::u16string_view from;
+        const char16_t* to;
+
+        void view(std::u16string_view& text) const
+        {
+            const char16_t* begin = from.data();
+            if (text.data() >= begin && text.data() <= begin + from.size())
+                text = std::u16string_view(to + (text.data() - begin), text.size());
+        }
+        void list(ListPlan& plan) const
+        {
+            for (ListItem& item : plan.items)
+                view(item.text);
+        }
+        void operand(Operand& operand) const
+        {
+            view(operand.text);
+            if (!operand.hasParts())
+                return;
+            OperandParts& parts = operand.parts();
+            for (std::u16string_view& index : parts.indexTexts)
+                view(index);
+            view(parts.listText);
+            view(parts.sizeText);
+            list(parts.arguments);
+            list(parts.literal);
+            list(parts.elements);
+        }
+    };
+};
+
+CompiledExpression::~CompiledExpression()
+{
+    for (uint32_t i = 0; i < operandCount_; ++i)
+        operands_[i].~Operand();
+}
+
+void CompiledExpressionRelease::operator()(const CompiledExpression* expression) const noexcept
+{
+    if (expression) {
+        expression->~CompiledExpression();
+        ::operator delete(const_cast<CompiledExpression*>(expression));
+    }
+}
 
 CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool withParts,
                                                   const NameResolver* resolver)
 {
-    auto compiled = std::make_shared<CompiledExpression>();
-    compiled->text_ = text;
+    CompiledExpressionPtr made;
+    CompiledExpression* compiled = nullptr;
     {
         const ReadingListsLease lease;
         ReadingLists& lists = lease.lists();
-        ExpressionParser(*compiled, lists, withParts, resolver).parse();
-        // Kept for the program's life: made at their final size.
-        compiled->operands_.reserve(lists.operands.size());
-        std::move(lists.operands.begin(), lists.operands.end(), std::back_inserter(compiled->operands_));
-        compiled->nodes_.assign(lists.nodes.begin(), lists.nodes.end());
+        ExpressionParser(text, lists, withParts, resolver).parse();
+        compiled = ExpressionBlock::make(text, lists);
+        made.reset(compiled);
     }
-    for (const ExpNode& node : compiled->nodes_) {
+    for (uint32_t i = 0; i < compiled->nodeCount_; ++i) {
+        const ExpNode& node = compiled->nodes_[i];
         if (node.type == ExpNodeType::Assign && node.left >= 0 &&
-            compiled->nodes_[static_cast<std::size_t>(node.left)].type == ExpNodeType::Operand)
-            compiled->operands_[static_cast<std::size_t>(compiled->nodes_[static_cast<std::size_t>(node.left)].operandIndex)]
-                .assignTarget = true;
+            compiled->nodes_[node.left].type == ExpNodeType::Operand)
+            compiled->operands_[compiled->nodes_[node.left].operandIndex].assignTarget = true;
     }
     compiled->numericWay_ = readNumericWay(*compiled, compiled->numeric_);
     if (const Operand* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
         const int32_t step = lone->postfix == Postfix::Increment ? 1 : lone->postfix == Postfix::Decrement ? -1 : 0;
         compiled->loneLocalStep_ = {lone->localSlot, step};
     }
-    return compiled;
+    return made;
 }
 
 } // namespace scriv

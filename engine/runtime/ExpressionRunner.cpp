@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace scriv {
@@ -343,7 +344,7 @@ private:
 // nothing reads it afterwards.
 class TreeEvaluator {
 public:
-    TreeEvaluator(const std::vector<ExpNode>& nodes, TValue* values) : nodes_(nodes), values_(values) {}
+    TreeEvaluator(std::span<const ExpNode> nodes, TValue* values) : nodes_(nodes), values_(values) {}
 
     // The root of an expression whose value nobody reads.
     void applyDiscarding(int32_t index, TValue& out)
@@ -500,7 +501,7 @@ private:
             operation(left, right, out);
     }
 
-    const std::vector<ExpNode>& nodes_;
+    std::span<const ExpNode> nodes_;
     TValue* values_;
 };
 
@@ -565,9 +566,9 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
                                                              bool resultNeeded, ArrayPins* keep) const
 {
     ArrayPins pins;
-    OperandValues values(operands_.size());
+    OperandValues values(operandCount_);
     OperandEvaluator operands(runtime, pins);
-    for (std::size_t i = 0; i < operands_.size(); ++i)
+    for (uint32_t i = 0; i < operandCount_; ++i)
         operands.evaluate(operands_[i], values[i]);
     if (failure_ == Failure::Syntax || failure_ == Failure::Reading)
         throw MyException(failureMessage_->c_str());
@@ -575,7 +576,7 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
         return; // an unclosed parenthesis: no value, no error
 
     TValue value;
-    TreeEvaluator tree(nodes_, values.data());
+    TreeEvaluator tree(nodes(), values.data());
     if (resultNeeded)
         tree.apply(root_, value);
     else

@@ -263,7 +263,7 @@ void NumericTreeRelease::operator()(const NumericTree* tree) const noexcept
 }
 
 NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::vector<NumericVariable>& variables,
-                                 const std::vector<Operand>& operands)
+                                 std::span<const Operand> operands)
 {
     const auto nodeCount = static_cast<std::size_t>(std::count_if(ops.begin(), ops.end(), [](const NumericOp& op) {
         return op.code != NumericCode::PushVariable && op.code != NumericCode::PushConstant;

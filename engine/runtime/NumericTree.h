@@ -44,7 +44,7 @@ public:
     // variables; null for a program without operations or for a lone
     // operand.
     static NumericTreePtr build(const std::vector<NumericOp>& ops, const std::vector<NumericVariable>& variables,
-                                const std::vector<Operand>& operands);
+                                std::span<const Operand> operands);
 
     // Runs the tree over the slots into value; false, having changed
     // nothing, when the general way must evaluate the expression: a

@@ -414,6 +414,50 @@ TEST(ExpressionTest, CallsAndTheirArguments)
         EXPECT_EQ(evaluationError(runtime, c.text), c.expected) << utf8(c.text);
 }
 
+// An expression keeps every text it reads -- names, indexes, argument
+// lists, sizes, items -- in itself: the text it was read from may be gone
+// when it is evaluated (the source's copy is overwritten and freed here).
+TEST(ExpressionTest, KeepsItsTextsWhenTheSourceIsGone)
+{
+    FakeRuntime runtime;
+    runtime.var(u"m") = u"";
+    runtime.var(u"n") = int32_t(4);
+    std::vector<std::string> seen;
+    runtime.addFunction(u"f", [&seen](std::span<TValue> arguments, TValue& result) {
+        seen = argumentValues(arguments);
+        result = int32_t(static_cast<int32_t>(seen.size()));
+    });
+    const auto compiledFrom = [](const std::u16string& text) {
+        auto source = std::make_unique<std::u16string>(text);
+        auto expression = scriv::CompiledExpression::compile(*source);
+        source->assign(source->size(), u'#');
+        return expression;
+    };
+    const auto run = [&runtime](const scriv::CompiledExpressionPtr& expression) {
+        try {
+            TValue result;
+            expression->evaluate(runtime, result);
+            return describe(result);
+        } catch (const MyException& error) {
+            return "error " + utf8(error.getMessage());
+        }
+    };
+    const Case cases[] = {
+        {u"m = array(\"in\" = array(1, 2), \"k\" = n)", "array:array(\"in\"=array(\"0\"=1,\"1\"=2),\"k\"=4)"},
+        {u"m[\"in\"][1] * 10", "int:20"},
+        {u"m[\"in\"][0][2]", "error m[0] 不是数组变量"},
+        {u"f (n, \"x,y\", n - -n)", "int:3"},
+        {u"array[n - 2](n, \"t\")", "array:array[2](4,\"t\")"},
+        {u"array[\"size\"]", "error 错误的序列数组定义,不正确的格式 \"size\""},
+        {u"nothere + 1", "error 没有定义的变量名 nothere"},
+        {u"g(1)", "error 函数调用不存在:g"},
+        {u"n + ) 7", "error 错误的表达式语句  7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(compiledFrom(c.text)), c.expected) << utf8(c.text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"int:4", "string:x,y", "int:8"}));
+}
+
 TEST(ExpressionTest, DeepNestingEndsWithTheEngineError)
 {
     FakeRuntime runtime;
