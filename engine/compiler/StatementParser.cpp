@@ -186,12 +186,6 @@ private:
         return value;
     }
 
-    void checkExpression(BaseBlock& scope, const std::u16string& text, const std::u16string& message)
-    {
-        if (!MyValidator::validateExp(&scope, text))
-            raise(message);
-    }
-
     // Reads an expression once into the form that is kept, and checks that
     // form where the scope stands; raises the message when it fails.
     scriv::CompiledExpressionPtr compileChecked(BaseBlock& scope, const std::u16string& text,
@@ -354,7 +348,6 @@ private:
         const std::u16string text = trimmedCopy(readRest());
         auto compiled = compileChecked(enclosing, text, u"错误的表达式语句");
         auto block = std::make_unique<MyExpBlock>(line(), &program_, file_, &enclosing);
-        block->setText(text);
         block->setCompiled(std::move(compiled));
         appendToBody(std::move(block), enclosing);
     }
@@ -485,6 +478,7 @@ private:
     struct LoopVariable {
         std::u16string name;
         std::u16string initialValue;
+        scriv::CompiledExpressionPtr compiled; // the initial value read and checked
     };
 
     LoopVariable readLoopVariable(BodyBlock& enclosing, const std::u16string& afterKeyword)
@@ -498,7 +492,7 @@ private:
         std::size_t end = 0;
         while (end < text.size() && isNamePart(text[end]))
             ++end;
-        LoopVariable variable{text.substr(0, end), {}};
+        LoopVariable variable{text.substr(0, end), {}, {}};
         if (MyValidator::validateVarNameExist(&enclosing, variable.name))
             raise(formatWideString(u"%s 变量名定义已经存在", variable.name));
         const std::u16string rest = trimmedCopy(text.substr(end));
@@ -508,8 +502,9 @@ private:
             raise(formatWideString(u"变量定义遇见不可识别的字符 %s", rest));
         if (!rest.empty() && rest[0] == u'=') {
             variable.initialValue = trimmedCopy(rest.substr(1));
-            checkExpression(enclosing, variable.initialValue,
-                            formatWideString(u"for语句的初始化条件中,变量的初始值错误 %s", variable.initialValue));
+            variable.compiled = compileChecked(
+                enclosing, variable.initialValue,
+                formatWideString(u"for语句的初始化条件中,变量的初始值错误 %s", variable.initialValue));
         }
         return variable;
     }
@@ -530,14 +525,15 @@ private:
         if (definesVariable)
             variable = readLoopVariable(enclosing, init.substr(init.starts_with(u"var ") ? 4 : 3));
         else
-            checkExpression(enclosing, init, formatWideString(u"for语句的初始化条件错误 %s", init));
+            variable.compiled = compileChecked(enclosing, init, formatWideString(u"for语句的初始化条件错误 %s", init));
 
         auto block = std::make_unique<MyForBlock>(line(), &program_, file_, &enclosing);
         MyForBlock& loop = *block;
         const std::u16string& initialisation = definesVariable ? variable.initialValue : init;
-        loop.setInitialisation(initialisation);
-        if (!initialisation.empty())
-            loop.compiledInitialisation = compileIn(&enclosing, initialisation);
+        if (initialisation.empty())
+            loop.setInitialisation(initialisation);
+        else
+            loop.compiledInitialisation = std::move(variable.compiled);
         if (definesVariable) {
             loop.setLoopVariable(variable.name);
             loop.setLoopSlot(newSlot(variable.name));
@@ -552,8 +548,6 @@ private:
         loop.compiledCondition = compileChecked(loop, condition, formatWideString(u"for语句的判断表达式错误 %s", condition));
         const std::u16string step = rest.substr(static_cast<std::size_t>(secondSemicolon) + 1);
         loop.compiledStep = compileChecked(loop, step, formatWideString(u"for语句的步进表达式错误 %s", step));
-        loop.setCondition(condition);
-        loop.setStep(step);
         parseBody(loop, BodyKind::For, true);
     }
 
@@ -589,7 +583,6 @@ private:
         loop.setHasKey(equals >= 0);
         loop.setValueVariable(value);
         loop.setKeyVariable(key);
-        loop.setArrayExpression(arrayText);
         loop.compiledArray = std::move(compiledArray);
         loop.valueSlot = newSlot(value);
         if (loop.hasKey())
@@ -645,18 +638,23 @@ private:
         if (MyValidator::validateVarNameExist(&enclosing, item.name))
             raise(formatWideString(last ? u"%s 是变量中已经使用此名称" : u"%s 变量中已经使用此名称", item.name));
         int32_t kind = MyVarBlock::kNoInitialValue;
+        scriv::CompiledExpressionPtr compiled;
         if (item.hasInitialValue) {
             const TVARTYPE type = MyValidator::validateConstant(item.initialValue.c_str());
-            if (type != TVAR_NOT_CONSTANT)
+            if (type != TVAR_NOT_CONSTANT) {
                 kind = type;
-            else if (MyValidator::validateExp(&enclosing, item.initialValue))
+            } else {
+                compiled = compileChecked(enclosing, item.initialValue,
+                                          formatWideString(u"%s 错误的变量初值表达式", item.initialValue));
                 kind = MyVarBlock::kExpression;
-            else
-                raise(formatWideString(u"%s 错误的变量初值表达式", item.initialValue));
+            }
         }
         auto block =
             std::make_unique<MyVarBlock>(line(), &program_, file_, &enclosing, item.name, item.initialValue, kind);
-        prepareInitialValue(*block, &enclosing);
+        if (compiled)
+            block->setCompiled(std::move(compiled));
+        else
+            prepareInitialValue(*block, &enclosing);
         block->setSlot(newSlot(item.name));
         appendToBody(std::move(block), enclosing);
     }
@@ -670,7 +668,7 @@ private:
         case TVAR_BOOL:
         case TVAR_INT:
         case TVAR_DOUBLE:
-            block.setConstant(constantOf(block.initialValue()));
+            block.setConstant(constantOf(std::u16string(block.initialValue())));
             break;
         case MyVarBlock::kExpression:
         case MyVarBlock::kConstantArray:

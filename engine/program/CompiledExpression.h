@@ -14,9 +14,11 @@
 
 #include <scrivcore/TValue.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -218,9 +220,9 @@ public:
     // pinned in keep, which the caller holds as long as it uses result.
     void evaluateHolding(ExpressionRuntime& runtime, TValue& result, ArrayPins* keep) const;
 
-    std::u16string_view text() const { return {text_, textLength_}; }
-    std::span<const Operand> operands() const { return {operands_, operandCount_}; }
-    std::span<const ExpNode> nodes() const { return {nodes_, nodeCount_}; }
+    std::u16string_view text() const { return {textData(), textLength_}; }
+    std::span<const Operand> operands() const { return {operandData(), operandCount_}; }
+    std::span<const ExpNode> nodes() const { return {nodeData(), nodeCount_}; }
     int32_t root() const { return root_; }
     Failure failure() const { return failure_; }
     int32_t syntaxError() const { return syntaxError_; }
@@ -231,7 +233,7 @@ public:
     {
         if (operandCount_ != 1 || failure_ != Failure::None || root_ < 0)
             return nullptr;
-        return nodes_[root_].type == ExpNodeType::Operand ? &operands_[0] : nullptr;
+        return nodeData()[root_].type == ExpNodeType::Operand ? operandData() : nullptr;
     }
     // The one local variable an expression is made of, with its ++ or --:
     // the slot (or -1) and the step (+1, -1 or 0).
@@ -257,10 +259,27 @@ private:
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
     void evaluateGenerally(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
 
-    // In the same block, behind the expression.
-    Operand* operands_ = nullptr;
-    ExpNode* nodes_ = nullptr;
-    const char16_t* text_ = nullptr;
+    // The operands, the nodes and the text lie in the same block, in that
+    // order, behind the expression.
+    static constexpr std::size_t operandsAt()
+    {
+        return (sizeof(CompiledExpression) + alignof(Operand) - 1) / alignof(Operand) * alignof(Operand);
+    }
+    std::size_t nodesAt() const
+    {
+        static_assert(sizeof(Operand) % alignof(ExpNode) == 0 && sizeof(ExpNode) % alignof(char16_t) == 0);
+        return operandsAt() + operandCount_ * sizeof(Operand);
+    }
+    std::size_t textAt() const { return nodesAt() + nodeCount_ * sizeof(ExpNode); }
+    template <typename T>
+    T* inBlock(std::size_t offset) const
+    {
+        return std::launder(reinterpret_cast<T*>(reinterpret_cast<std::byte*>(const_cast<CompiledExpression*>(this)) + offset));
+    }
+    Operand* operandData() const { return inBlock<Operand>(operandsAt()); }
+    ExpNode* nodeData() const { return inBlock<ExpNode>(nodesAt()); }
+    char16_t* textData() const { return inBlock<char16_t>(textAt()); }
+
     uint32_t operandCount_ = 0;
     uint32_t nodeCount_ = 0;
     uint32_t textLength_ = 0;

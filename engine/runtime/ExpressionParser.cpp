@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace scriv {
 
@@ -167,8 +168,36 @@ private:
         return static_cast<int32_t>(lists_.nodes.size()) - 1;
     }
 
-    ExpNode& node(int32_t index) { return lists_.nodes[static_cast<std::size_t>(index)]; }
-    int32_t& parent(int32_t index) { return lists_.parents[static_cast<std::size_t>(index)]; }
+    // Each group being read has a root of its own that holds the group's
+    // tree while it grows; it is not kept with the expression's nodes.
+    static constexpr int32_t kGroupRoot = -2;
+
+    ExpNode& node(int32_t index)
+    {
+        return index == kGroupRoot ? *groupRoot_ : lists_.nodes[static_cast<std::size_t>(index)];
+    }
+    // A node's parent while the tree is built: another node, the group's
+    // root, or -1 for the root itself.
+    int32_t& parent(int32_t index)
+    {
+        if (index == kGroupRoot) {
+            rootParent_ = -1;
+            return rootParent_;
+        }
+        return lists_.parents[static_cast<std::size_t>(index)];
+    }
+
+    class GroupRootScope {
+    public:
+        GroupRootScope(ExpNode*& active, ExpNode& root) : active_(active), outer_(active) { active_ = &root; }
+        ~GroupRootScope() { active_ = outer_; }
+        GroupRootScope(const GroupRootScope&) = delete;
+        GroupRootScope& operator=(const GroupRootScope&) = delete;
+
+    private:
+        ExpNode*& active_;
+        ExpNode* outer_;
+    };
 
     // Climbs from the current node while the new node does not bind
     // tighter, then takes the operand slot of the node where it stopped
@@ -177,7 +206,7 @@ private:
     {
         const int rank = nodeRank(node(fresh).type, node(fresh).kind);
         int32_t at = current;
-        while (parent(at) >= 0 &&
+        while (parent(at) != -1 &&
                (node(at).kind == ExpNodeKind::Operand || rank >= nodeRank(node(at).type, node(at).kind)))
             at = parent(at);
         const int32_t displaced = node(at).operand;
@@ -200,7 +229,11 @@ private:
         if (nesting.tooDeep())
             readingFailure(ExpressionDepth::message());
 
-        const int32_t root = newNode(ExpNodeType::Group, ExpNodeKind::Binary);
+        ExpNode rootNode;
+        rootNode.type = ExpNodeType::Group;
+        rootNode.kind = ExpNodeKind::Binary;
+        const GroupRootScope rootScope(groupRoot_, rootNode);
+        const int32_t root = kGroupRoot;
         int32_t current = root;
         State state = State::Start;
         for (;;) {
@@ -727,6 +760,8 @@ private:
     }
 
     ReadingLists& lists_;
+    ExpNode* groupRoot_ = nullptr; // the root of the group being read
+    int32_t rootParent_ = -1;
     std::u16string_view text_;
     bool withParts_;
     const NameResolver* resolver_;
@@ -742,26 +777,24 @@ class ExpressionBlock {
 public:
     static CompiledExpression* make(std::u16string_view text, ReadingLists& lists)
     {
-        const std::size_t operandsAt = roundUp(sizeof(CompiledExpression), alignof(Operand));
-        const std::size_t nodesAt = roundUp(operandsAt + lists.operands.size() * sizeof(Operand), alignof(ExpNode));
-        const std::size_t textAt = roundUp(nodesAt + lists.nodes.size() * sizeof(ExpNode), alignof(char16_t));
-        auto* block = static_cast<std::byte*>(::operator new(textAt + text.size() * sizeof(char16_t)));
-        auto* expression = new (block) CompiledExpression();
-        auto* textCopy = reinterpret_cast<char16_t*>(block + textAt);
-        std::copy(text.begin(), text.end(), textCopy);
-        expression->text_ = textCopy;
+        // Where the expression places them (operandsAt, nodesAt, textAt).
+        const std::size_t size = CompiledExpression::operandsAt() + lists.operands.size() * sizeof(Operand) +
+                                 lists.nodes.size() * sizeof(ExpNode) + text.size() * sizeof(char16_t);
+        auto* expression = new (::operator new(size)) CompiledExpression();
+        expression->operandCount_ = static_cast<uint32_t>(lists.operands.size());
+        expression->nodeCount_ = static_cast<uint32_t>(lists.nodes.size());
         expression->textLength_ = static_cast<uint32_t>(text.size());
-
+        // Nothing below throws, so the block is whole once it exists.
+        static_assert(std::is_nothrow_move_constructible_v<Operand>);
+        char16_t* textCopy = expression->textData();
+        std::copy(text.begin(), text.end(), textCopy);
         const Rebase rebase{text, textCopy};
-        expression->operands_ = reinterpret_cast<Operand*>(block + operandsAt);
+        Operand* operands = expression->operandData();
         for (Operand& operand : lists.operands) {
             rebase.operand(operand);
-            new (expression->operands_ + expression->operandCount_) Operand(std::move(operand));
-            ++expression->operandCount_;
+            new (operands++) Operand(std::move(operand));
         }
-        expression->nodes_ = reinterpret_cast<ExpNode*>(block + nodesAt);
-        std::uninitialized_copy(lists.nodes.begin(), lists.nodes.end(), expression->nodes_);
-        expression->nodeCount_ = static_cast<uint32_t>(lists.nodes.size());
+        std::uninitialized_copy(lists.nodes.begin(), lists.nodes.end(), expression->nodeData());
 
         expression->root_ = lists.root;
         expression->syntaxError_ = lists.syntaxError;
@@ -771,11 +804,6 @@ public:
     }
 
 private:
-    static std::size_t roundUp(std::size_t offset, std::size_t alignment)
-    {
-        return (offset + alignment - 1) / alignment * alignment;
-    }
-
     // Moves views into the text that was read over to the block's copy.
     struct Rebase {
         std::u16string_view from;
@@ -811,8 +839,9 @@ private:
 
 CompiledExpression::~CompiledExpression()
 {
+    Operand* operands = operandData();
     for (uint32_t i = 0; i < operandCount_; ++i)
-        operands_[i].~Operand();
+        operands[i].~Operand();
 }
 
 void CompiledExpressionRelease::operator()(const CompiledExpression* expression) const noexcept
@@ -835,11 +864,11 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
         compiled = ExpressionBlock::make(text, lists);
         made.reset(compiled);
     }
+    const ExpNode* nodes = compiled->nodeData();
     for (uint32_t i = 0; i < compiled->nodeCount_; ++i) {
-        const ExpNode& node = compiled->nodes_[i];
-        if (node.type == ExpNodeType::Assign && node.left >= 0 &&
-            compiled->nodes_[node.left].type == ExpNodeType::Operand)
-            compiled->operands_[compiled->nodes_[node.left].operandIndex].assignTarget = true;
+        const ExpNode& node = nodes[i];
+        if (node.type == ExpNodeType::Assign && node.left >= 0 && nodes[node.left].type == ExpNodeType::Operand)
+            compiled->operandData()[nodes[node.left].operandIndex].assignTarget = true;
     }
     compiled->numericWay_ = readNumericWay(*compiled, compiled->numeric_);
     if (const Operand* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {

@@ -569,7 +569,7 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
     OperandValues values(operandCount_);
     OperandEvaluator operands(runtime, pins);
     for (uint32_t i = 0; i < operandCount_; ++i)
-        operands.evaluate(operands_[i], values[i]);
+        operands.evaluate(operandData()[i], values[i]);
     if (failure_ == Failure::Syntax || failure_ == Failure::Reading)
         throw MyException(failureMessage_->c_str());
     if (root_ < 0)

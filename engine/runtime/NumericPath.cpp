@@ -88,13 +88,12 @@ bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree)
         return false;
     const auto& steps = expression.operands();
     variables.clear();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const Operand& step = steps[i];
+    for (const Operand& step : steps) {
         if (step.kind != OperandKind::Variable)
             continue;
         const int8_t stepBy = step.postfix == Postfix::Increment ? 1 : step.postfix == Postfix::Decrement ? -1 : 0;
         const bool onlyAssigned = step.assignTarget && stepBy == 0;
-        variables.push_back({static_cast<int32_t>(i), step.localSlot, !onlyAssigned, stepBy});
+        variables.push_back({step.localSlot, !onlyAssigned, stepBy});
     }
     tree = NumericTree::build(ops, variables, steps);
     return true;

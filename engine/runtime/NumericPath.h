@@ -26,10 +26,9 @@ struct NumericOp {
     int32_t operand; // the operand a push or an assignment names
 };
 
-// A variable the program reads or writes: its operand, its slot, and what
-// must hold before the program may run.
+// A variable the program reads or writes: its slot, and what must hold
+// before the program may run.
 struct NumericVariable {
-    int32_t operand;
     int32_t slot;
     bool mustHoldNumber; // read, or stepped; only assigned ones may hold anything
     int8_t step;         // +1 or -1 for a postfix ++ or --, else 0
