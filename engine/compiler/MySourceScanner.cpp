@@ -230,6 +230,9 @@ MySourceScanner::LineSpan MySourceScanner::scanLine()
     std::size_t at = start;
     std::optional<LineSpan> span;
     while (!span) {
+        // Units that neither end the line nor open a string or comment.
+        while (at < text_.size() && text_[at] != u'\n' && text_[at] != u'\r' && text_[at] != u'/' && text_[at] != u'"')
+            ++at;
         if (at >= text_.size()) {
             span = LineSpan{start, at - start, false};
             position_ = at;

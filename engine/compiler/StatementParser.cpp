@@ -188,13 +188,24 @@ private:
 
     // Reads an expression once into the form that is kept, and checks that
     // form where the scope stands; raises the message when it fails.
-    scriv::CompiledExpressionPtr compileChecked(BaseBlock& scope, const std::u16string& text,
-                                                const std::u16string& message)
+    scriv::CompiledExpressionPtr compileChecked(BaseBlock& scope, const std::u16string& text, const char16_t* message)
     {
         auto compiled = compileIn(&scope, text);
         ScopeChecks checks(&scope);
         if (!scriv::checkExpression(checks, *compiled))
             raise(message);
+        return compiled;
+    }
+
+    // The same with a message that names the text (its %s): made only
+    // when the check fails.
+    scriv::CompiledExpressionPtr compileCheckedNaming(BaseBlock& scope, const std::u16string& text,
+                                                      const char16_t* format)
+    {
+        auto compiled = compileIn(&scope, text);
+        ScopeChecks checks(&scope);
+        if (!scriv::checkExpression(checks, *compiled))
+            raise(formatWideString(format, text));
         return compiled;
     }
 
@@ -357,7 +368,7 @@ private:
         const std::u16string text = trimmedCopy(readRest());
         scriv::CompiledExpressionPtr compiled;
         if (!text.empty())
-            compiled = compileChecked(enclosing, text, formatWideString(u"%s 错误的返回语句表达式", text));
+            compiled = compileCheckedNaming(enclosing, text, u"%s 错误的返回语句表达式");
         auto block = std::make_unique<MyReturnBlock>(line(), &program_, file_, &enclosing);
         block->setText(text);
         if (compiled)
@@ -465,7 +476,7 @@ private:
         if (!TString::isOneParen(text.c_str()))
             raise(u"while语句的表达式要用()括起来");
         const std::u16string condition = trimmedCopy(withoutOuterPair(text));
-        auto compiled = compileChecked(enclosing, condition, formatWideString(u"while语句的条件表达式错误 %s", condition));
+        auto compiled = compileCheckedNaming(enclosing, condition, u"while语句的条件表达式错误 %s");
         auto block = std::make_unique<MyWhileBlock>(line(), &program_, file_, &enclosing, condition);
         block->setCompiled(std::move(compiled));
         MyWhileBlock& loop = *block;
@@ -502,9 +513,8 @@ private:
             raise(formatWideString(u"变量定义遇见不可识别的字符 %s", rest));
         if (!rest.empty() && rest[0] == u'=') {
             variable.initialValue = trimmedCopy(rest.substr(1));
-            variable.compiled = compileChecked(
-                enclosing, variable.initialValue,
-                formatWideString(u"for语句的初始化条件中,变量的初始值错误 %s", variable.initialValue));
+            variable.compiled =
+                compileCheckedNaming(enclosing, variable.initialValue, u"for语句的初始化条件中,变量的初始值错误 %s");
         }
         return variable;
     }
@@ -525,7 +535,7 @@ private:
         if (definesVariable)
             variable = readLoopVariable(enclosing, init.substr(init.starts_with(u"var ") ? 4 : 3));
         else
-            variable.compiled = compileChecked(enclosing, init, formatWideString(u"for语句的初始化条件错误 %s", init));
+            variable.compiled = compileCheckedNaming(enclosing, init, u"for语句的初始化条件错误 %s");
 
         auto block = std::make_unique<MyForBlock>(line(), &program_, file_, &enclosing);
         MyForBlock& loop = *block;
@@ -545,9 +555,9 @@ private:
         if (secondSemicolon < 0)
             raise(u"没有找到for语句的判断表达式");
         const std::u16string condition = trimmedCopy(std::u16string_view(rest).substr(0, static_cast<std::size_t>(secondSemicolon)));
-        loop.compiledCondition = compileChecked(loop, condition, formatWideString(u"for语句的判断表达式错误 %s", condition));
+        loop.compiledCondition = compileCheckedNaming(loop, condition, u"for语句的判断表达式错误 %s");
         const std::u16string step = rest.substr(static_cast<std::size_t>(secondSemicolon) + 1);
-        loop.compiledStep = compileChecked(loop, step, formatWideString(u"for语句的步进表达式错误 %s", step));
+        loop.compiledStep = compileCheckedNaming(loop, step, u"for语句的步进表达式错误 %s");
         parseBody(loop, BodyKind::For, true);
     }
 
@@ -576,7 +586,7 @@ private:
             raise(formatWideString(u"foreach表达式的value变量 %s 已经定义", value));
         const std::u16string arrayText = inside.substr(static_cast<std::size_t>(colon) + 1);
         auto compiledArray =
-            compileChecked(enclosing, arrayText, formatWideString(u"foreach语句的数组表达式错误 %s", arrayText));
+            compileCheckedNaming(enclosing, arrayText, u"foreach语句的数组表达式错误 %s");
 
         auto block = std::make_unique<MyForeachBlock>(line(), &program_, file_, &enclosing);
         MyForeachBlock& loop = *block;
@@ -644,8 +654,7 @@ private:
             if (type != TVAR_NOT_CONSTANT) {
                 kind = type;
             } else {
-                compiled = compileChecked(enclosing, item.initialValue,
-                                          formatWideString(u"%s 错误的变量初值表达式", item.initialValue));
+                compiled = compileCheckedNaming(enclosing, item.initialValue, u"%s 错误的变量初值表达式");
                 kind = MyVarBlock::kExpression;
             }
         }

@@ -75,16 +75,16 @@ struct ReadingLists {
 
 class ReadingListsLease {
 public:
-    ReadingListsLease()
+    ReadingListsLease() : pool_(pool())
     {
-        if (inUse() == pool().size())
-            pool().push_back(std::make_unique<ReadingLists>());
-        lists_ = pool()[inUse()++].get();
+        if (pool_.inUse == pool_.lists.size())
+            pool_.lists.push_back(std::make_unique<ReadingLists>());
+        lists_ = pool_.lists[pool_.inUse++].get();
     }
     ~ReadingListsLease()
     {
         lists_->clear();
-        --inUse();
+        --pool_.inUse;
     }
     ReadingListsLease(const ReadingListsLease&) = delete;
     ReadingListsLease& operator=(const ReadingListsLease&) = delete;
@@ -92,17 +92,17 @@ public:
     ReadingLists& lists() const { return *lists_; }
 
 private:
-    static std::vector<std::unique_ptr<ReadingLists>>& pool()
+    struct Pool {
+        std::vector<std::unique_ptr<ReadingLists>> lists;
+        std::size_t inUse = 0;
+    };
+    static Pool& pool()
     {
-        thread_local std::vector<std::unique_ptr<ReadingLists>> lists;
-        return lists;
-    }
-    static std::size_t& inUse()
-    {
-        thread_local std::size_t count = 0;
-        return count;
+        thread_local Pool threadPool;
+        return threadPool;
     }
 
+    Pool& pool_;
     ReadingLists* lists_;
 };
 
