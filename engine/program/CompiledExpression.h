@@ -175,6 +175,9 @@ struct Operand {
     // The parts, or empty ones when the operand has none.
     const OperandParts& parts() const { return parts_ ? *parts_ : kNoParts; }
     bool hasParts() const { return parts_ != nullptr; }
+    // The parts of a call, an element access or a sequence array, which
+    // the reader always makes.
+    const OperandParts& partsMade() const { return *parts_; }
 
     std::u16string callText() const { return std::u16string(text) + std::u16string(parts().listText); }
 

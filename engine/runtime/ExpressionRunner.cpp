@@ -126,7 +126,7 @@ private:
 
     void evaluateElement(const Operand& operand, TValue& out)
     {
-        const OperandParts& parts = operand.parts();
+        const OperandParts& parts = operand.partsMade();
         if (variable(operand).target().type() != TVAR_ARRAY)
             raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
         // Every index runs before the walk: an index may call code that
@@ -223,12 +223,12 @@ private:
         }
     }
 
-    bool isNative(const Operand& operand)
+    bool isNative(const Operand& operand, const OperandParts& parts)
     {
         const uint64_t generation = runtime_.nativeTableGeneration();
         if (generation == 0)
             return runtime_.isNativeFunction(operand.text);
-        std::atomic_ref<uint64_t> kept(operand.parts().nativeAnswer);
+        std::atomic_ref<uint64_t> kept(parts.nativeAnswer);
         const uint64_t answer = kept.load(std::memory_order_relaxed);
         if ((answer >> 1) == generation)
             return (answer & 1) != 0;
@@ -237,11 +237,11 @@ private:
         return native;
     }
 
-    BaseBlock* functionOf(const Operand& operand)
+    BaseBlock* functionOf(const Operand& operand, const OperandParts& parts)
     {
         if (!runtime_.functionsAreFixed())
             return runtime_.findFunction(operand.text);
-        std::atomic_ref<BaseBlock*> kept(operand.parts().function);
+        std::atomic_ref<BaseBlock*> kept(parts.function);
         BaseBlock* function = kept.load(std::memory_order_relaxed);
         if (!function) {
             function = runtime_.findFunction(operand.text);
@@ -252,11 +252,11 @@ private:
 
     void evaluateCall(const Operand& operand, TValue& out)
     {
-        const OperandParts& parts = operand.parts();
+        const OperandParts& parts = operand.partsMade();
         const std::u16string_view name = operand.text;
         ArrayPins argumentPins;
         OperandValues arguments(parts.arguments.items.size());
-        if (isNative(operand)) {
+        if (isNative(operand, parts)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
             evaluateArguments(parts.arguments, arguments, argumentPins);
@@ -267,7 +267,7 @@ private:
             buildArrayLiteral(parts.literal, out);
             return;
         }
-        BaseBlock* function = functionOf(operand);
+        BaseBlock* function = functionOf(operand, parts);
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", name));
         evaluateArguments(parts.arguments, arguments, argumentPins);
@@ -303,7 +303,7 @@ private:
 
     void buildSequenceArray(const Operand& operand, TValue& out)
     {
-        const OperandParts& parts = operand.parts();
+        const OperandParts& parts = operand.partsMade();
         int32_t size = 0;
         if (parts.size) {
             TValue sizeValue;
@@ -568,8 +568,9 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
     ArrayPins pins;
     OperandValues values(operandCount_);
     OperandEvaluator operands(runtime, pins);
+    const Operand* operandList = operandData();
     for (uint32_t i = 0; i < operandCount_; ++i)
-        operands.evaluate(operandData()[i], values[i]);
+        operands.evaluate(operandList[i], values[i]);
     if (failure_ == Failure::Syntax || failure_ == Failure::Reading)
         throw MyException(failureMessage_->c_str());
     if (root_ < 0)
