@@ -227,6 +227,8 @@ public:
     std::span<const Operand> operands() const { return {operandData(), operandCount_}; }
     std::span<const ExpNode> nodes() const { return {nodeData(), nodeCount_}; }
     int32_t root() const { return root_; }
+    // The type of the root node (Operand when there is no tree).
+    ExpNodeType rootType() const { return rootType_; }
     Failure failure() const { return failure_; }
     int32_t syntaxError() const { return syntaxError_; }
     std::u16string_view failureMessage() const { return failureMessage_ ? *failureMessage_ : std::u16string_view(); }
@@ -236,7 +238,7 @@ public:
     {
         if (operandCount_ != 1 || failure_ != Failure::None || root_ < 0)
             return nullptr;
-        return nodeData()[root_].type == ExpNodeType::Operand ? operandData() : nullptr;
+        return rootType_ == ExpNodeType::Operand ? operandData() : nullptr;
     }
     // The one local variable an expression is made of, with its ++ or --:
     // the slot (or -1) and the step (+1, -1 or 0).
@@ -293,6 +295,7 @@ private:
     int32_t root_ = -1;
     int32_t syntaxError_ = 0;
     Failure failure_ = Failure::None;
+    ExpNodeType rootType_ = ExpNodeType::Operand;
     bool numericWay_ = false;
 };
 

@@ -797,6 +797,8 @@ public:
         std::uninitialized_copy(lists.nodes.begin(), lists.nodes.end(), expression->nodeData());
 
         expression->root_ = lists.root;
+        if (lists.root >= 0)
+            expression->rootType_ = lists.nodes[static_cast<std::size_t>(lists.root)].type;
         expression->syntaxError_ = lists.syntaxError;
         expression->failure_ = lists.failure;
         expression->failureMessage_ = std::move(lists.failureMessage);

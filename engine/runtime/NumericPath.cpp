@@ -129,8 +129,8 @@ bool evaluateLoneOperand(const CompiledExpression& expression, ExpressionRuntime
 bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
                      bool resultNeeded)
 {
-    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    if (root.type == ExpNodeType::Operand) {
+    const ExpNodeType rootType = expression.rootType();
+    if (rootType == ExpNodeType::Operand) {
         // A lone variable whose value is read evaluates to a reference to
         // it, which only the general way gives.
         return !resultNeeded && evaluateLoneOperand(expression, runtime, result);
@@ -141,7 +141,7 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
         return false;
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.
-    if (resultNeeded || root.type != ExpNodeType::Assign)
+    if (resultNeeded || rootType != ExpNodeType::Assign)
         storeNumber(value, result);
     else
         result.Clear();
