@@ -148,11 +148,12 @@ inline const OperandParts kNoParts;
 // arrays apart. Operands are many, so the record stays small.
 struct Operand {
     TValue constant;             // value of a literal
-    std::u16string_view text;    // literal as written, or the name: a view into the expression's text
+    // The literal as written, or the name: a view into the expression's
+    // text, from where the operand begins.
+    std::u16string_view text;
     // Variables and element accesses: where the global was found on first
     // use, kept by the interpreter (0 until then).
     mutable uint64_t globalSlot = 0;
-    uint32_t start = 0;          // where the operand begins in the text
     // Variables and element accesses: the local slot the name was resolved
     // to when the expression was read (-1 when none).
     int32_t localSlot = -1;
@@ -224,6 +225,11 @@ public:
     void evaluateHolding(ExpressionRuntime& runtime, TValue& result, ArrayPins* keep) const;
 
     std::u16string_view text() const { return {textData(), textLength_}; }
+    // Where an operand of the expression begins in its text.
+    std::size_t startOf(const Operand& operand) const
+    {
+        return static_cast<std::size_t>(operand.text.data() - textData());
+    }
     std::span<const Operand> operands() const { return {operandData(), operandCount_}; }
     std::span<const ExpNode> nodes() const { return {nodeData(), nodeCount_}; }
     int32_t root() const { return root_; }

@@ -64,7 +64,7 @@ public:
 private:
     std::u16string_view textFrom(const Operand& operand) const
     {
-        return std::u16string_view(expression_.text()).substr(operand.start);
+        return expression_.text().substr(expression_.startOf(operand));
     }
 
     int classify(const Operand& operand)

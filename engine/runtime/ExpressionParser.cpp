@@ -406,7 +406,7 @@ private:
     void readOperand()
     {
         Operand operand;
-        operand.start = static_cast<uint32_t>(cursor_);
+        operandStart_ = cursor_;
         const char16_t unit = text_[cursor_];
         if (unit == u'#')
             readHex(operand);
@@ -425,7 +425,7 @@ private:
         while (cursor_ < text_.size() && TString::isHex(text_[cursor_]))
             ++cursor_;
         operand.kind = OperandKind::Hex;
-        operand.text = textFrom(operand.start);
+        operand.text = textFrom(operandStart_);
         operand.constant = readLongPrefix(std::u16string(text_.substr(digits, cursor_ - digits)).c_str(), 16);
     }
 
@@ -437,7 +437,7 @@ private:
             ++cursor_;
         }
         operand.kind = OperandKind::Number;
-        operand.text = textFrom(operand.start);
+        operand.text = textFrom(operandStart_);
         // The readers take a terminated text.
         const std::u16string digits(operand.text);
         if (point) {
@@ -476,7 +476,7 @@ private:
         }
         ++cursor_;
         operand.kind = OperandKind::String;
-        operand.text = textFrom(operand.start);
+        operand.text = textFrom(operandStart_);
         operand.constant.setString(std::move(decoded));
     }
 
@@ -484,7 +484,7 @@ private:
     {
         while (cursor_ < text_.size() && isNamePart(text_[cursor_]))
             ++cursor_;
-        operand.text = textFrom(operand.start);
+        operand.text = textFrom(operandStart_);
         const std::u16string_view name = operand.text;
         if (name == u"true" || name == u"真") {
             operand.kind = OperandKind::True;
@@ -537,7 +537,7 @@ private:
     // Collects a bracketed or parenthesised text from the opening unit at
     // the cursor up to its match (both included), copying string literals
     // whole. Returns false when the text ends before the match.
-    bool collectGroup(Operand& operand, char16_t open, char16_t close, std::u16string_view& collected)
+    bool collectGroup(char16_t open, char16_t close, std::u16string_view& collected)
     {
         const std::size_t begin = cursor_;
         int nesting = 0;
@@ -551,7 +551,7 @@ private:
                 if (cursor_ >= text_.size()) {
                     const std::size_t end = std::min(cursor_, text_.size());
                     readingFailure(formatWideString(u"错误的表达式 %s",
-                                                    std::u16string_view(text_).substr(operand.start, end - operand.start)));
+                                                    std::u16string_view(text_).substr(operandStart_, end - operandStart_)));
                 }
                 ++cursor_;
                 continue;
@@ -585,7 +585,7 @@ private:
         bindName(operand);
         while (at(cursor_, u'[')) {
             std::u16string_view collected;
-            const bool closed = collectGroup(operand, u'[', u']', collected);
+            const bool closed = collectGroup(u'[', u']', collected);
             operand.parts().indexTexts.push_back(bracketInside(collected, closed));
             if (withParts_)
                 operand.parts().indexes.push_back(compilePart(operand.parts().indexTexts.back()));
@@ -601,7 +601,7 @@ private:
     {
         operand.kind = OperandKind::SequenceArray;
         std::u16string_view collected;
-        const bool closed = collectGroup(operand, u'[', u']', collected);
+        const bool closed = collectGroup(u'[', u']', collected);
         operand.parts().sizeText = bracketInside(collected, closed);
         if (!closed) {
             operand.unclosedBracket = true;
@@ -614,7 +614,7 @@ private:
             ++look;
         if (at(look, u'(')) {
             cursor_ = look;
-            collectGroup(operand, u'(', u')', operand.parts().listText);
+            collectGroup(u'(', u')', operand.parts().listText);
         }
         if (withParts_) {
             std::u16string_view size = operand.parts().sizeText;
@@ -630,7 +630,7 @@ private:
     {
         operand.kind = OperandKind::Call;
         operand.parts().arrayLiteral = operand.text == u"array" || operand.text == u"数组";
-        collectGroup(operand, u'(', u')', operand.parts().listText);
+        collectGroup(u'(', u')', operand.parts().listText);
         if (!withParts_)
             return;
         operand.parts().arguments = readArguments(operand.parts().listText);
@@ -766,6 +766,7 @@ private:
     bool withParts_;
     const NameResolver* resolver_;
     std::size_t cursor_ = 0;
+    std::size_t operandStart_ = 0; // where the operand being read begins
     int depth_ = 0;
     TokenKind previous_ = TokenKind::Invalid;
 };
