@@ -49,8 +49,8 @@ struct ParseStop {};
 
 // The working lists of one reading. They are kept per thread and nesting
 // level (a nested text is read while its expression is being read), so
-// that their room serves one expression after another and each kept list
-// is made once, at its final size.
+// that their room serves one expression after another and what is kept is
+// laid out once, at its final size (see ExpressionBlock).
 struct ReadingLists {
     std::vector<Operand> operands;
     std::vector<ExpNode> nodes;
