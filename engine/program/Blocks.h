@@ -205,7 +205,11 @@ public:
     int32_t slotCount() const { return static_cast<int32_t>(slotNames_.size()); }
     // The name of each slot, for the debugger and for name lookups.
     const std::vector<std::u16string>& slotNames() const { return slotNames_; }
-    void setSlotNames(std::vector<std::u16string> names) { slotNames_ = std::move(names); }
+    void setSlotNames(std::vector<std::u16string> names)
+    {
+        slotNames_ = std::move(names);
+        slotNames_.shrink_to_fit(); // kept for the program's life
+    }
 
 protected:
     // A null name is refused: "不能设置函数名为空".
