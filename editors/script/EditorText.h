@@ -4,10 +4,12 @@
 // under the mouse for hover tips, the editor face to use, colour values as
 // the settings store them, and the completion list's rectangle.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The run of identifier bytes (ASCII letters and digits, "_", "." and
 // every byte of 0x80 and above) around byte `column` of `line`; empty when
@@ -43,3 +45,22 @@ struct CompletionListGeometry {
     int imageWidth = 0;    // width of the entries' images (0 without)
 };
 ScreenRect CompletionListRect(const CompletionListGeometry& geometry);
+
+// What one character can add to a text's width, for finding the widest of
+// many texts without measuring each: the width of every ASCII character,
+// one width for any other character, and a slack per character for what
+// the font's kerning and rounding may add.
+struct CharWidthBounds {
+    std::array<int, 128> ascii{};
+    int other = 0;
+    int slack = 1;
+};
+
+// At least the width `measure` gives `text` (UTF-8), when the bounds hold.
+int TextWidthBound(std::string_view text, const CharWidthBounds& bounds);
+
+// The greatest width `measure` gives any of `texts`, 0 for none. Texts
+// whose bound cannot beat the widest measured so far are not measured, so
+// a list of hundreds of names costs a few measurements.
+int WidestTextWidth(const std::vector<std::string_view>& texts, const CharWidthBounds& bounds,
+                    const std::function<int(std::string_view)>& measure);

@@ -88,14 +88,6 @@ std::string selectionBytes(CScintillaWnd& editor)
     return std::string(editor.GetRangePointer(start, length), static_cast<std::size_t>(length));
 }
 
-// The entry's text without its image suffix ("name?2").
-std::string entryText(const std::string& entry)
-{
-    const std::size_t mark = entry.rfind('?');
-    return mark == std::string::npos ? entry : entry.substr(0, mark);
-}
-
-
 // The editor as the navigation history sees it.
 class EditorNavigation final : public INavigationEditor {
 public:
@@ -823,7 +815,48 @@ void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entr
         start = end + 1;
     }
     m_itemTipY = 0;
+    m_widestEntry = WidestCompletionEntry();
+    m_entriesHaveImages = std::any_of(m_completionEntries.begin(), m_completionEntries.end(),
+                                      [](const std::string& entry) { return entry.find('?') != std::string::npos; });
     m_editor->AutoCompShow(enteredLength, wxString::FromUTF8(entries));
+}
+
+int CLumivaretView::WidestCompletionEntry()
+{
+    std::vector<std::string_view> texts;
+    texts.reserve(m_completionEntries.size());
+    for (const std::string& entry : m_completionEntries)
+        texts.push_back(std::string_view(entry).substr(0, entry.rfind('?')));
+    return WidestTextWidth(texts, DefaultStyleCharWidths(), [this](std::string_view text) {
+        return m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(text.data(), text.size()));
+    });
+}
+
+const CharWidthBounds& CLumivaretView::DefaultStyleCharWidths()
+{
+    const wxString font = wxString::Format("%s/%d/%d/%d", m_editor->StyleGetFaceName(wxSTC_STYLE_DEFAULT),
+                                           m_editor->StyleGetSize(wxSTC_STYLE_DEFAULT),
+                                           static_cast<int>(m_editor->StyleGetBold(wxSTC_STYLE_DEFAULT)),
+                                           m_editor->GetZoom());
+    if (font == m_charWidthsFont)
+        return m_charWidths;
+    m_charWidthsFont = font;
+    int widestAscii = 0;
+    for (int c = ' '; c < 0x7F; ++c) {
+        const int width = m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString(static_cast<wxChar>(c)));
+        m_charWidths.ascii[static_cast<std::size_t>(c)] = width;
+        widestAscii = std::max(widestAscii, width);
+    }
+    // Control characters are drawn as their names' mnemonics.
+    for (int c = 0; c < ' '; ++c)
+        m_charWidths.ascii[static_cast<std::size_t>(c)] = 4 * widestAscii;
+    m_charWidths.ascii[0x7F] = 4 * widestAscii;
+    // Any other character: a full-width one, or two of the widest ASCII.
+    int fullWidth = 0;
+    for (const char* wide : {"\xE4\xB8\xAD", "\xEF\xBC\xB7"}) // 中, Ｗ
+        fullWidth = std::max(fullWidth, m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(wide)));
+    m_charWidths.other = std::max(fullWidth, 2 * widestAscii);
+    return m_charWidths;
 }
 
 void CLumivaretView::OnCompletionSelection(wxStyledTextEvent& event)
@@ -851,12 +884,8 @@ wxRect CLumivaretView::GetAutoCompleteRect() const
     geometry.lineBottom = caret.y + geometry.rowHeight;
     geometry.itemCount = static_cast<int>(m_completionEntries.size());
     geometry.visibleRows = m_editor->AutoCompGetMaxHeight();
-    for (const std::string& entry : m_completionEntries) {
-        geometry.widestItem = std::max(geometry.widestItem,
-                                       m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(entryText(entry))));
-        if (entry.find('?') != std::string::npos)
-            geometry.imageWidth = 18;
-    }
+    geometry.widestItem = m_widestEntry;
+    geometry.imageWidth = m_entriesHaveImages ? 18 : 0;
     const ScreenRect rect = CompletionListRect(geometry);
     return wxRect(wxPoint(rect.left, rect.top + m_itemTipY), wxPoint(rect.right - 1, rect.bottom - 1));
 }

@@ -21,6 +21,7 @@
 #include "editors/convert/KeywordConverter.h"
 #include "editors/lexer/ScriptKeywords.h"
 #include "editors/lexer/ScriptLexer.h"
+#include "editors/script/EditorText.h"
 #include "editors/script/ScriptSearch.h"
 #include "editors/scriptview/ScintillaWnd.h"
 
@@ -170,6 +171,8 @@ private:
     void OnEditorMouseMove(wxMouseEvent& event);
     void OnCompletionSelection(wxStyledTextEvent& event);
     bool RunShellCommand(int id);
+    int WidestCompletionEntry();
+    const CharWidthBounds& DefaultStyleCharWidths();
     void ConvertKeywords(KeywordLanguage direction);
     void OnTextModified(wxStyledTextEvent& event);
     // The selection of 1 to 1023 bytes, else the word around `position`;
@@ -189,6 +192,13 @@ private:
     // The vertical place of the highlighted completion entry in the list.
     int m_itemTipY = 0;
     std::vector<std::string> m_completionEntries;
+    // The list's widest entry, measured once when it is shown: the
+    // selection moves often and each move asks for the list's rectangle.
+    int m_widestEntry = 0;
+    bool m_entriesHaveImages = false;
+    // The default style's character widths, for the font they were taken in.
+    CharWidthBounds m_charWidths;
+    wxString m_charWidthsFont;
     std::string m_hoverWord;
     int m_lineCount = 0;
 };
