@@ -63,9 +63,9 @@ int TextWidthBound(std::string_view text, const CharWidthBounds& bounds)
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80)
-            bound += bounds.ascii[byte] + bounds.slack;
+            bound += bounds.ascii[byte];
         else if (byte >= 0xC0) // the lead byte stands for the whole character
-            bound += bounds.other + bounds.slack;
+            bound += bounds.other;
     }
     return bound;
 }
@@ -80,7 +80,7 @@ int WidestTextWidth(const std::vector<std::string_view>& texts, const CharWidthB
     std::sort(byBound.begin(), byBound.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     int widest = 0;
     for (const auto& [bound, text] : byBound) {
-        if (bound <= widest)
+        if ((bound + 15) / 16 <= widest)
             break;
         widest = std::max(widest, measure(text));
     }

@@ -46,21 +46,22 @@ struct CompletionListGeometry {
 };
 ScreenRect CompletionListRect(const CompletionListGeometry& geometry);
 
-// What one character can add to a text's width, for finding the widest of
-// many texts without measuring each: the width of every ASCII character,
-// one width for any other character, and a slack per character for what
-// the font's kerning and rounding may add.
+// What one character adds to a text's width, for finding the widest of
+// many texts without measuring each: the width of every ASCII character
+// and one width for any other character, in sixteenths of a pixel (taken
+// from runs of sixteen, so fractional widths add up as the font does).
 struct CharWidthBounds {
     std::array<int, 128> ascii{};
     int other = 0;
-    int slack = 1;
 };
 
-// At least the width `measure` gives `text` (UTF-8), when the bounds hold.
+// The width of `text` (UTF-8) as its characters add up, in sixteenths.
 int TextWidthBound(std::string_view text, const CharWidthBounds& bounds);
 
 // The greatest width `measure` gives any of `texts`, 0 for none. Texts
-// whose bound cannot beat the widest measured so far are not measured, so
-// a list of hundreds of names costs a few measurements.
+// whose characters cannot add up to more than the widest measured so far
+// are not measured, so a list of hundreds of names costs a few
+// measurements; where the font kerns or rounds, a skipped text may be a
+// pixel wider than the answer.
 int WidestTextWidth(const std::vector<std::string_view>& texts, const CharWidthBounds& bounds,
                     const std::function<int(std::string_view)>& measure);

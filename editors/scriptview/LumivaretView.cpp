@@ -841,9 +841,16 @@ const CharWidthBounds& CLumivaretView::DefaultStyleCharWidths()
     if (font == m_charWidthsFont)
         return m_charWidths;
     m_charWidthsFont = font;
+    // Sixteen of a character measured at once keep its fractional width.
+    const auto sixteenTimes = [this](const wxString& character) {
+        wxString run;
+        for (int i = 0; i < 16; ++i)
+            run += character;
+        return m_editor->TextWidth(wxSTC_STYLE_DEFAULT, run);
+    };
     int widestAscii = 0;
     for (int c = ' '; c < 0x7F; ++c) {
-        const int width = m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString(static_cast<wxChar>(c)));
+        const int width = sixteenTimes(wxString(static_cast<wxChar>(c)));
         m_charWidths.ascii[static_cast<std::size_t>(c)] = width;
         widestAscii = std::max(widestAscii, width);
     }
@@ -854,7 +861,7 @@ const CharWidthBounds& CLumivaretView::DefaultStyleCharWidths()
     // Any other character: a full-width one, or two of the widest ASCII.
     int fullWidth = 0;
     for (const char* wide : {"\xE4\xB8\xAD", "\xEF\xBC\xB7"}) // 中, Ｗ
-        fullWidth = std::max(fullWidth, m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(wide)));
+        fullWidth = std::max(fullWidth, sixteenTimes(wxString::FromUTF8(wide)));
     m_charWidths.other = std::max(fullWidth, 2 * widestAscii);
     return m_charWidths;
 }

@@ -61,15 +61,15 @@ TEST(EditorTextTest, TheCompletionListLiesBelowTheCaretLine)
 }
 
 // A font where "i" is 3 pixels, "W" 12, any other ASCII character 7 and
-// a Chinese character 14; "AV" kerns one pixel tighter.
+// a Chinese character 14 (the bounds in sixteenths); "AV" kerns one pixel
+// tighter.
 CharWidthBounds SmallFont()
 {
     CharWidthBounds bounds;
-    bounds.ascii.fill(7);
-    bounds.ascii['i'] = 3;
-    bounds.ascii['W'] = 12;
-    bounds.other = 14;
-    bounds.slack = 1;
+    bounds.ascii.fill(7 * 16);
+    bounds.ascii['i'] = 3 * 16;
+    bounds.ascii['W'] = 12 * 16;
+    bounds.other = 14 * 16;
     return bounds;
 }
 
@@ -90,10 +90,10 @@ int MeasureInSmallFont(std::string_view text)
     return width;
 }
 
-TEST(EditorTextTest, ATextsWidthBoundCountsEachCharacterOnce)
+TEST(EditorTextTest, ATextsWidthBoundAddsItsCharacters)
 {
-    // a (7) + 中 (14) + i (3), each with one pixel of slack.
-    EXPECT_EQ(TextWidthBound("a\xE4\xB8\xADi", SmallFont()), 7 + 1 + 14 + 1 + 3 + 1);
+    // a (7) + 中 (14) + i (3), in sixteenths.
+    EXPECT_EQ(TextWidthBound("a\xE4\xB8\xADi", SmallFont()), (7 + 14 + 3) * 16);
     EXPECT_EQ(TextWidthBound("", SmallFont()), 0);
 }
 
