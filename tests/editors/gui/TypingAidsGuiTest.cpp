@@ -334,6 +334,19 @@ TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
     EXPECT_FALSE(tips.IsItemTipShown());
 }
 
+TEST_F(TypingAidsGuiTest, AChineseLetterOnTheLineBelowAWordOffersItsNames)
+{
+    CLumivaretView* view = Open("b.t", "end\n\n", 4);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.AddText(wxString::FromUTF8("\xE6\xB6\x88")); // 消, as the typing aids see it typed
+    view->TypingAids().CollectLocalNames();
+    EXPECT_TRUE(view->TypingAids().ShowCompletionList());
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries(), Entries{"\xE6\xB6\x88\xE6\x81\xAF\xE6\xA1\x86?2"});
+    editor.AutoCompCancel();
+}
+
 TEST_F(TypingAidsGuiTest, ClosingTheFileWhileTheListIsOpenClosesItQuietly)
 {
     CLumivaretView* view = Open("c.t", "\n", 0);
