@@ -101,8 +101,6 @@ wxVListBox* shownCompletionList(wxWindow& editor)
         wxWindow* window = *popup;
         if (!window->IsShown() || window->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(window))
             continue;
-        if (auto* list = dynamic_cast<wxVListBox*>(window))
-            return list;
         for (wxWindow* child : window->GetChildren())
             if (auto* list = dynamic_cast<wxVListBox*>(child); list && child->IsShown())
                 return list;
