@@ -42,11 +42,11 @@ void checkConsistent(StringHash& array, bool bareSlots)
 {
     const int32_t count = array.GetCurrentLength();
     for (int32_t i = 0; i < count; ++i) {
-        const std::u16string* key = nullptr;
+        std::u16string key;
         TValue* value = array.valueAt(i, &key);
-        if (!value || !key)
+        if (!value)
             std::abort();
-        if (!bareSlots && array.getHashedValue(key->c_str()) != value)
+        if (!bareSlots && array.getHashedValue(key.c_str()) != value)
             std::abort();
         if (array.GetCurrentLength() != count)
             std::abort();
