@@ -13,11 +13,12 @@
 #include <new>
 #include <utility>
 
-// An entry's hashes and key text, kept by id beside its value. The entry
-// of a deleted id holds the empty key and, in hash0, the next id of the
-// chain it waits in (free ids, or ids parked while the array is pinned).
+// An entry's check hashes and key text, kept by id beside its value (the
+// start hash is worked out again from the text when the table is laid
+// out). The entry of a deleted id holds the empty key and, in hashA, the
+// next id of the chain it waits in (free ids, or ids parked while the
+// array is pinned).
 struct StringHash::Entry {
-    uint32_t hash0 = kNotFound;
     uint32_t hashA = kNotFound;
     uint32_t hashB = kNotFound;
     scriv::KeyRef key;
@@ -33,7 +34,7 @@ struct StringHash::Keyed {
     std::vector<uint32_t> order;
     bool orderIsIds = true;
     // Ids free to be taken again, and ids deleted while the array was
-    // pinned (freed by the last unpin); chains through Entry::hash0.
+    // pinned (freed by the last unpin); chains through Entry::hashA.
     uint32_t firstFree = kNoId;
     uint32_t firstParked = kNoId;
     // Ids of the live slots that Hash() marked without a key; they answer
@@ -211,9 +212,9 @@ StringHash::StringHash(const StringHash& other)
     // What the original keeps for its holders is free room in the copy.
     while (keyed_->firstParked != kNoId) {
         const uint32_t id = keyed_->firstParked;
-        keyed_->firstParked = keyed_->entries[id].hash0;
+        keyed_->firstParked = keyed_->entries[id].hashA;
         values_.at(id).Clear();
-        keyed_->entries[id].hash0 = keyed_->firstFree;
+        keyed_->entries[id].hashA = keyed_->firstFree;
         keyed_->firstFree = id;
     }
 }
@@ -249,15 +250,17 @@ StringHash::~StringHash() = default;
 
 StringHash::Parked& StringHash::parked() const
 {
+    waiting_ = true;
     if (!parked_)
         parked_ = std::make_unique<Parked>();
     return *parked_;
 }
 
-void StringHash::unpin() noexcept
+void StringHash::finishUnpin() noexcept
 {
     if (pins_ == 0 || --pins_ > 0)
         return;
+    waiting_ = false;
     if (orphaned_) {
         delete this;
         return;
@@ -274,9 +277,9 @@ void StringHash::forgetParked() noexcept
     Keyed& keyed = *keyed_;
     while (keyed.firstParked != kNoId) {
         const uint32_t id = keyed.firstParked;
-        keyed.firstParked = keyed.entries[id].hash0;
+        keyed.firstParked = keyed.entries[id].hashA;
         values_.at(id).Clear();
-        keyed.entries[id].hash0 = keyed.firstFree;
+        keyed.entries[id].hashA = keyed.firstFree;
         keyed.firstFree = id;
     }
 }
@@ -298,15 +301,15 @@ void StringHash::retire(uint32_t id) const
     Keyed& keyed = *keyed_;
     Entry& entry = keyed.entries[id];
     keyed.keys.remove(entry.key);
-    entry.hashA = kNotFound;
     entry.hashB = kNotFound;
     if (pins_ > 0) {
-        entry.hash0 = keyed.firstParked;
+        waiting_ = true;
+        entry.hashA = keyed.firstParked;
         keyed.firstParked = id;
         return;
     }
     values_.at(id).Clear();
-    entry.hash0 = keyed.firstFree;
+    entry.hashA = keyed.firstFree;
     keyed.firstFree = id;
 }
 
@@ -320,8 +323,8 @@ void StringHash::makeKeyed() const
     keyed->entries.reserve(count_);
     for (uint32_t i = 0; i < count_; ++i) {
         const DecimalKey key(i);
-        const KeyHashes hashes = hashKey(key.c_str());
-        keyed->entries.push_back({hashes.hash0, hashes.hashA, hashes.hashB, keyed->keys.add(key.view())});
+        const KeyHashes hashes = checkHashes(key.view());
+        keyed->entries.push_back({hashes.hashA, hashes.hashB, keyed->keys.add(key.view())});
     }
     keyed->indexed = capacity_ >= kIndexThreshold;
     if (keyed->indexed) {
@@ -345,28 +348,50 @@ TValue* StringHash::appendToSequence()
 // ---------------------------------------------------------------------------
 // Hashing and probing
 
-StringHash::KeyHashes StringHash::hashKey(const char16_t* key)
+namespace {
+
+// One round of the key hash of the given type (0, 1 or 2) for one code
+// unit, letters already folded.
+inline void hashRound(uint32_t& a, uint32_t& b, uint32_t type, uint32_t unit)
 {
-    // The three hashes side by side, one round per code unit.
-    uint32_t a0 = 0x7FED7FED, a1 = 0x7FED7FED, a2 = 0x7FED7FED;
-    uint32_t b0 = 0xEEEEEEEE, b1 = 0xEEEEEEEE, b2 = 0xEEEEEEEE;
-    for (const char16_t* p = key ? key : u""; *p; ++p) {
-        uint32_t unit = *p;
-        if (unit >= u'a' && unit <= u'z')
-            unit -= u'a' - u'A';
-        // Below 256 (all of ASCII) a unit's table index needs no remainder.
-        const bool small = unit < 256;
-        const uint32_t i0 = small ? unit : unit % 0x500;
-        const uint32_t i1 = small ? unit + 256 : (unit + 256) % 0x500;
-        const uint32_t i2 = small ? unit + 512 : (unit + 512) % 0x500;
-        a0 = kCryptTable[i0] ^ (a0 + b0);
-        a1 = kCryptTable[i1] ^ (a1 + b1);
-        a2 = kCryptTable[i2] ^ (a2 + b2);
-        b0 = unit + a0 + b0 + (b0 << 5) + 3;
-        b1 = unit + a1 + b1 + (b1 << 5) + 3;
-        b2 = unit + a2 + b2 + (b2 << 5) + 3;
+    // Below 256 (all of ASCII) a unit's table index needs no remainder.
+    const uint32_t index = unit < 256 ? type * 256 + unit : (type * 256 + unit) % 0x500;
+    a = kCryptTable[index] ^ (a + b);
+    b = unit + a + b + (b << 5) + 3;
+}
+
+inline uint32_t foldedUnit(char16_t unit)
+{
+    return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit;
+}
+
+} // namespace
+
+// A key's text ends at its first zero, as the text of a C string does.
+StringHash::KeyHashes StringHash::checkHashes(std::u16string_view key)
+{
+    uint32_t a1 = 0x7FED7FED, a2 = 0x7FED7FED;
+    uint32_t b1 = 0xEEEEEEEE, b2 = 0xEEEEEEEE;
+    for (char16_t unit : key) {
+        if (unit == 0)
+            break;
+        const uint32_t folded = foldedUnit(unit);
+        hashRound(a1, b1, 1, folded);
+        hashRound(a2, b2, 2, folded);
     }
-    return {b0, b1, b2};
+    return {b1, b2};
+}
+
+uint32_t StringHash::startHash(std::u16string_view key)
+{
+    uint32_t a = 0x7FED7FED;
+    uint32_t b = 0xEEEEEEEE;
+    for (char16_t unit : key) {
+        if (unit == 0)
+            break;
+        hashRound(a, b, 0, foldedUnit(unit));
+    }
+    return b;
 }
 
 // Doubling up to 1024 slots, then growing by the remainder modulo 1025; a
@@ -389,10 +414,10 @@ bool StringHash::indexAnswers(const KeyHashes& hashes) const
 // Walks from the key's start slot over the laid-out slots. With
 // stopAtMatch the walk also ends at the live slot that carries the key's
 // check hashes.
-StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMatch) const
+StringHash::ProbeResult StringHash::walk(uint32_t startHash, const KeyHashes& hashes, bool stopAtMatch) const
 {
     const Keyed& keyed = *keyed_;
-    const uint32_t start = hashes.hash0 % static_cast<uint32_t>(capacity_);
+    const uint32_t start = startHash % static_cast<uint32_t>(capacity_);
     uint32_t slot = start;
     do {
         const uint32_t held = keyed.slots[slot];
@@ -415,7 +440,7 @@ bool StringHash::scansEntries() const
     return keyed_->layoutStale && !keyed_->indexed && keyed_->bareIds.empty() && count_ < kScannedEntries;
 }
 
-uint32_t StringHash::lookup(const KeyHashes& hashes) const
+uint32_t StringHash::lookup(std::u16string_view key, const KeyHashes& hashes) const
 {
     const Keyed& keyed = *keyed_;
     if (indexAnswers(hashes))
@@ -429,7 +454,7 @@ uint32_t StringHash::lookup(const KeyHashes& hashes) const
         return kNoId;
     }
     ensureLayout();
-    const ProbeResult result = walk(hashes, true);
+    const ProbeResult result = walk(startHash(key), hashes, true);
     return result.found ? keyed.slots[static_cast<std::size_t>(result.slot)] : kNoId;
 }
 
@@ -437,7 +462,7 @@ int32_t StringHash::freeSlotFor(uint32_t hash0) const
 {
     if (keyed_->indexed)
         return keyed_->freeSlots.firstFree(static_cast<int32_t>(hash0 % static_cast<uint32_t>(capacity_)));
-    return walk({hash0, 0, 0}, false).slot;
+    return walk(hash0, {0, 0}, false).slot;
 }
 
 // The slot lists have room for the id (reserveForOneMore saw to it).
@@ -496,7 +521,7 @@ uint32_t StringHash::newEntry(std::u16string_view key, const KeyHashes& hashes)
     scriv::KeyRef text = keyed.keys.add(key);
     uint32_t id = keyed.firstFree;
     if (id != kNoId) {
-        keyed.firstFree = keyed.entries[id].hash0;
+        keyed.firstFree = keyed.entries[id].hashA;
     } else {
         try {
             id = values_.append();
@@ -506,7 +531,7 @@ uint32_t StringHash::newEntry(std::u16string_view key, const KeyHashes& hashes)
         }
         keyed.entries.emplace_back();
     }
-    keyed.entries[id] = {hashes.hash0, hashes.hashA, hashes.hashB, text};
+    keyed.entries[id] = {hashes.hashA, hashes.hashB, text};
     return id;
 }
 
@@ -530,7 +555,7 @@ uint32_t StringHash::appendEntry(std::u16string_view key, const KeyHashes& hashe
         if (count_ >= static_cast<uint32_t>(capacity_))
             capacity_ += growthStep(capacity_);
     } else {
-        const int32_t slot = freeSlotFor(hashes.hash0);
+        const int32_t slot = freeSlotFor(startHash(key));
         if (slot < 0) {
             capacity_ += growthStep(capacity_);
             dropLayout();
@@ -551,10 +576,11 @@ uint32_t StringHash::insertEntry(std::u16string_view key, const KeyHashes& hashe
 {
     Keyed& keyed = *keyed_;
     ensureLayout();
-    int32_t slot = freeSlotFor(hashes.hash0);
+    const uint32_t start = startHash(key);
+    int32_t slot = freeSlotFor(start);
     while (slot < 0) {
         rebuild(capacity_ + growthStep(capacity_));
-        slot = freeSlotFor(hashes.hash0);
+        slot = freeSlotFor(start);
     }
     reserveForOneMore();
     const uint32_t next = keyed.firstFree != kNoId ? keyed.firstFree : static_cast<uint32_t>(keyed.entries.size());
@@ -578,12 +604,13 @@ uint32_t StringHash::findOrAppendEntry(const char16_t* key, bool* appended)
             *appended = false;
         return keyed.lastTextId;
     }
-    const KeyHashes hashes = hashKey(key);
-    uint32_t id = lookup(hashes);
+    const std::u16string_view text = textOf(key);
+    const KeyHashes hashes = checkHashes(text);
+    uint32_t id = lookup(text, hashes);
     if (appended)
         *appended = id == kNoId;
     if (id == kNoId) {
-        id = appendEntry(textOf(key), hashes);
+        id = appendEntry(text, hashes);
         keyed.lastTextId = id;
     } else if (keyed.bareIds.empty() || keyed.keys.equals(keyed.entries[id].key, key)) {
         // A fresh lookup of an entry's own key text finds that entry, but
@@ -669,14 +696,17 @@ void StringHash::rebuild(int32_t newCapacity) const
     if (indexed && !keyed.indexed)
         pairs.reserve(count_);
     const auto capacity = static_cast<uint32_t>(newCapacity);
+    std::u16string text;
     for (uint32_t position = 0; position < count_; ++position) {
         const uint32_t id = idAt(static_cast<int32_t>(position));
         const Entry& entry = keyed.entries[id];
+        text.clear();
+        keyed.keys.appendTo(text, entry.key);
+        const uint32_t start = startHash(text) % capacity;
         int32_t slot = -1;
         if (indexed) {
-            slot = freeSlots.firstFree(static_cast<int32_t>(entry.hash0 % capacity));
+            slot = freeSlots.firstFree(static_cast<int32_t>(start));
         } else {
-            const uint32_t start = entry.hash0 % capacity;
             for (uint32_t at = start;;) {
                 if (slots[at] == kUnusedSlot) {
                     slot = static_cast<int32_t>(at);
@@ -809,7 +839,8 @@ uint32_t StringHash::Hashed(const char16_t* key) const
     if (!isHash())
         return kNotFound;
     makeKeyed();
-    const uint32_t id = lookup(hashKey(key));
+    const std::u16string_view text = textOf(key);
+    const uint32_t id = lookup(text, checkHashes(text));
     if (id == kNoId)
         return kNotFound;
     ensureLayout();
@@ -822,8 +853,9 @@ bool StringHash::Hash(const char16_t* key)
         return false;
     makeKeyed();
     ensureLayout();
-    const KeyHashes hashes = hashKey(key);
-    const int32_t slot = walk(hashes, false).slot;
+    const std::u16string_view text = textOf(key);
+    const KeyHashes hashes = checkHashes(text);
+    const int32_t slot = walk(startHash(text), hashes, false).slot;
     if (slot < 0)
         return false;
     // A live slot with check hashes but no key and no place in the order.
@@ -868,8 +900,8 @@ bool StringHash::AddByIndex(int32_t pos, TValue* value, TValue* key)
     } else {
         text = DecimalKey(nextAutoIndex_).view();
     }
-    const KeyHashes hashes = hashKey(text.c_str());
-    if (lookup(hashes) != kNoId)
+    const KeyHashes hashes = checkHashes(text);
+    if (lookup(text, hashes) != kNoId)
         return false;
     TValue copy(value->target()); // copied before the table can change
     const uint32_t id = static_cast<uint32_t>(pos) == count_ ? appendEntry(text, hashes)
@@ -886,12 +918,12 @@ bool StringHash::Push(const TValue* value, const char16_t* key)
         return false;
     makeKeyed();
     const DecimalKey autoKey(nextAutoIndex_);
-    const char16_t* text = key ? key : autoKey.c_str();
-    const KeyHashes hashes = hashKey(text);
-    if (lookup(hashes) != kNoId)
+    const std::u16string_view text = key ? std::u16string_view(key) : autoKey.view();
+    const KeyHashes hashes = checkHashes(text);
+    if (lookup(text, hashes) != kNoId)
         return false;
     TValue copy = value ? *value : TValue();
-    const uint32_t id = appendEntry(textOf(text), hashes);
+    const uint32_t id = appendEntry(text, hashes);
     values_.at(id) = std::move(copy);
     if (!key)
         nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
@@ -931,7 +963,8 @@ bool StringHash::DeleteByKey(TValue* key)
     if (!isHash() || count_ == 0 || !key || !key->ChangeType(TVAR_STRING))
         return false;
     makeKeyed();
-    const uint32_t id = lookup(hashKey(key->getString()));
+    const std::u16string_view text = textOf(key->getString());
+    const uint32_t id = lookup(text, checkHashes(text));
     const int32_t position = id != kNoId ? positionOf(id) : -1;
     if (position < 0)
         return false;

@@ -94,7 +94,15 @@ public:
 
     // --- keeping entries alive for holders of pointers into them ---
     void pin() noexcept { ++pins_; }
-    void unpin() noexcept;
+    void unpin() noexcept
+    {
+        // The last holder finishes what waited for it; the others only
+        // count down.
+        if (pins_ > 1 || (pins_ == 1 && !orphaned_ && !waiting_))
+            --pins_;
+        else
+            finishUnpin();
+    }
     bool pinned() const noexcept { return pins_ > 0; }
     // How an owning value lets go of its array: freed now, or by the last
     // unpin when holders still point into it.
@@ -114,8 +122,10 @@ private:
     struct Entry;  // an entry's hashes and key text; defined with the class body
     struct Keyed;  // the entries, slots and lookup aids of the keyed form
     struct Parked; // what deletions left behind while the array was pinned
+    // A key's check hashes (types 1 and 2); its start hash (type 0) is
+    // worked out only where a slot is needed.
     struct KeyHashes {
-        uint32_t hash0, hashA, hashB;
+        uint32_t hashA, hashB;
     };
     // Where a probe walk ended: the key's slot, or the free slot it would
     // take (-1 when the table is full).
@@ -125,7 +135,8 @@ private:
     };
     static constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
-    static KeyHashes hashKey(const char16_t* key);
+    static KeyHashes checkHashes(std::u16string_view key);
+    static uint32_t startHash(std::u16string_view key);
     static int32_t growthStep(int32_t capacity);
     // The sequence form: no keyed structures, the value of key i is value i.
     bool isSequence() const { return !keyed_; }
@@ -133,8 +144,8 @@ private:
     void makeKeyed() const;
     bool indexAnswers(const KeyHashes& hashes) const;
     bool scansEntries() const;
-    uint32_t lookup(const KeyHashes& hashes) const;
-    ProbeResult walk(const KeyHashes& hashes, bool stopAtMatch) const;
+    uint32_t lookup(std::u16string_view key, const KeyHashes& hashes) const;
+    ProbeResult walk(uint32_t start, const KeyHashes& hashes, bool stopAtMatch) const;
     int32_t freeSlotFor(uint32_t hash0) const;
     void placeInSlot(uint32_t id, int32_t slot) const;
     uint32_t findOrAppendEntry(const char16_t* key, bool* appended);
@@ -156,6 +167,7 @@ private:
     // array is pinned.
     void retire(uint32_t id) const;
     void forgetParked() noexcept;
+    void finishUnpin() noexcept;
     Parked& parked() const;
     bool isHash() const { return mode_ == T_ARRAY_HASH; }
 
@@ -167,6 +179,8 @@ private:
     // parked_, and an owner that let go meanwhile set orphaned_.
     uint32_t pins_ = 0;
     bool orphaned_ = false;
+    // Something was parked while pinned, for the last unpin to free.
+    mutable bool waiting_ = false;
     // Hash mode: the values by entry id. An array whose keys are 0, 1, 2...
     // in order (the common case: filled by index or appended to) is kept
     // as its values alone; its keys get their text and hashes only when
