@@ -323,7 +323,7 @@ void StringHash::makeKeyed() const
     keyed->entries.reserve(count_);
     for (uint32_t i = 0; i < count_; ++i) {
         const DecimalKey key(i);
-        const KeyHashes hashes = checkHashes(key.view());
+        const KeyHashes hashes = checkHashes(key.c_str());
         keyed->entries.push_back({hashes.hashA, hashes.hashB, keyed->keys.add(key.view())});
     }
     keyed->indexed = capacity_ >= kIndexThreshold;
@@ -368,14 +368,12 @@ inline uint32_t foldedUnit(char16_t unit)
 } // namespace
 
 // A key's text ends at its first zero, as the text of a C string does.
-StringHash::KeyHashes StringHash::checkHashes(std::u16string_view key)
+StringHash::KeyHashes StringHash::checkHashes(const char16_t* key)
 {
     uint32_t a1 = 0x7FED7FED, a2 = 0x7FED7FED;
     uint32_t b1 = 0xEEEEEEEE, b2 = 0xEEEEEEEE;
-    for (char16_t unit : key) {
-        if (unit == 0)
-            break;
-        const uint32_t folded = foldedUnit(unit);
+    for (const char16_t* p = key ? key : u""; *p; ++p) {
+        const uint32_t folded = foldedUnit(*p);
         hashRound(a1, b1, 1, folded);
         hashRound(a2, b2, 2, folded);
     }
@@ -440,7 +438,7 @@ bool StringHash::scansEntries() const
     return keyed_->layoutStale && !keyed_->indexed && keyed_->bareIds.empty() && count_ < kScannedEntries;
 }
 
-uint32_t StringHash::lookup(std::u16string_view key, const KeyHashes& hashes) const
+uint32_t StringHash::lookup(const char16_t* key, const KeyHashes& hashes) const
 {
     const Keyed& keyed = *keyed_;
     if (indexAnswers(hashes))
@@ -454,7 +452,7 @@ uint32_t StringHash::lookup(std::u16string_view key, const KeyHashes& hashes) co
         return kNoId;
     }
     ensureLayout();
-    const ProbeResult result = walk(startHash(key), hashes, true);
+    const ProbeResult result = walk(startHash(textOf(key)), hashes, true);
     return result.found ? keyed.slots[static_cast<std::size_t>(result.slot)] : kNoId;
 }
 
@@ -604,13 +602,12 @@ uint32_t StringHash::findOrAppendEntry(const char16_t* key, bool* appended)
             *appended = false;
         return keyed.lastTextId;
     }
-    const std::u16string_view text = textOf(key);
-    const KeyHashes hashes = checkHashes(text);
-    uint32_t id = lookup(text, hashes);
+    const KeyHashes hashes = checkHashes(key);
+    uint32_t id = lookup(key, hashes);
     if (appended)
         *appended = id == kNoId;
     if (id == kNoId) {
-        id = appendEntry(text, hashes);
+        id = appendEntry(textOf(key), hashes);
         keyed.lastTextId = id;
     } else if (keyed.bareIds.empty() || keyed.keys.equals(keyed.entries[id].key, key)) {
         // A fresh lookup of an entry's own key text finds that entry, but
@@ -839,8 +836,7 @@ uint32_t StringHash::Hashed(const char16_t* key) const
     if (!isHash())
         return kNotFound;
     makeKeyed();
-    const std::u16string_view text = textOf(key);
-    const uint32_t id = lookup(text, checkHashes(text));
+    const uint32_t id = lookup(key, checkHashes(key));
     if (id == kNoId)
         return kNotFound;
     ensureLayout();
@@ -853,9 +849,8 @@ bool StringHash::Hash(const char16_t* key)
         return false;
     makeKeyed();
     ensureLayout();
-    const std::u16string_view text = textOf(key);
-    const KeyHashes hashes = checkHashes(text);
-    const int32_t slot = walk(startHash(text), hashes, false).slot;
+    const KeyHashes hashes = checkHashes(key);
+    const int32_t slot = walk(startHash(textOf(key)), hashes, false).slot;
     if (slot < 0)
         return false;
     // A live slot with check hashes but no key and no place in the order.
@@ -900,8 +895,8 @@ bool StringHash::AddByIndex(int32_t pos, TValue* value, TValue* key)
     } else {
         text = DecimalKey(nextAutoIndex_).view();
     }
-    const KeyHashes hashes = checkHashes(text);
-    if (lookup(text, hashes) != kNoId)
+    const KeyHashes hashes = checkHashes(text.c_str());
+    if (lookup(text.c_str(), hashes) != kNoId)
         return false;
     TValue copy(value->target()); // copied before the table can change
     const uint32_t id = static_cast<uint32_t>(pos) == count_ ? appendEntry(text, hashes)
@@ -918,12 +913,12 @@ bool StringHash::Push(const TValue* value, const char16_t* key)
         return false;
     makeKeyed();
     const DecimalKey autoKey(nextAutoIndex_);
-    const std::u16string_view text = key ? std::u16string_view(key) : autoKey.view();
+    const char16_t* text = key ? key : autoKey.c_str();
     const KeyHashes hashes = checkHashes(text);
     if (lookup(text, hashes) != kNoId)
         return false;
     TValue copy = value ? *value : TValue();
-    const uint32_t id = appendEntry(text, hashes);
+    const uint32_t id = appendEntry(textOf(text), hashes);
     values_.at(id) = std::move(copy);
     if (!key)
         nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
@@ -963,8 +958,7 @@ bool StringHash::DeleteByKey(TValue* key)
     if (!isHash() || count_ == 0 || !key || !key->ChangeType(TVAR_STRING))
         return false;
     makeKeyed();
-    const std::u16string_view text = textOf(key->getString());
-    const uint32_t id = lookup(text, checkHashes(text));
+    const uint32_t id = lookup(key->getString(), checkHashes(key->getString()));
     const int32_t position = id != kNoId ? positionOf(id) : -1;
     if (position < 0)
         return false;

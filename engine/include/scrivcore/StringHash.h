@@ -135,7 +135,7 @@ private:
     };
     static constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
-    static KeyHashes checkHashes(std::u16string_view key);
+    static KeyHashes checkHashes(const char16_t* key);
     static uint32_t startHash(std::u16string_view key);
     static int32_t growthStep(int32_t capacity);
     // The sequence form: no keyed structures, the value of key i is value i.
@@ -144,7 +144,7 @@ private:
     void makeKeyed() const;
     bool indexAnswers(const KeyHashes& hashes) const;
     bool scansEntries() const;
-    uint32_t lookup(std::u16string_view key, const KeyHashes& hashes) const;
+    uint32_t lookup(const char16_t* key, const KeyHashes& hashes) const;
     ProbeResult walk(uint32_t start, const KeyHashes& hashes, bool stopAtMatch) const;
     int32_t freeSlotFor(uint32_t hash0) const;
     void placeInSlot(uint32_t id, int32_t slot) const;
