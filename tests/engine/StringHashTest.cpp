@@ -1341,6 +1341,17 @@ TEST(StringHashTest, KeysOfEveryShapeReadBackExactly)
         const std::u16string written = array.toText();
         EXPECT_NE(written.find(u"\"数组\"=6"), std::u16string::npos);
         EXPECT_NE(written.find(u"\"key\U0001F600\"=9"), std::u16string::npos);
+
+        // Laid out again, every entry starts its probe where its key text
+        // (up to a zero) says.
+        std::vector<TValue*> addresses;
+        for (int32_t i = 0; i < array.GetCurrentLength(); ++i)
+            addresses.push_back(array.valueAt(i));
+        ASSERT_TRUE(array.SetRang(array.capacity() + 50));
+        EXPECT_EQ(array.getHashedValue(u"zero"), addresses[1]);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(array.getHashedValue(keys[i].c_str()), addresses[i < 1 ? i : i + 1]) << i;
+        EXPECT_EQ(array.GetCurrentLength(), static_cast<int32_t>(keys.size()) + 1);
     }
 }
 
