@@ -412,10 +412,10 @@ bool StringHash::indexAnswers(const KeyHashes& hashes) const
 // Walks from the key's start slot over the laid-out slots. With
 // stopAtMatch the walk also ends at the live slot that carries the key's
 // check hashes.
-StringHash::ProbeResult StringHash::walk(uint32_t startHash, const KeyHashes& hashes, bool stopAtMatch) const
+StringHash::ProbeResult StringHash::walk(uint32_t hash0, const KeyHashes& hashes, bool stopAtMatch) const
 {
     const Keyed& keyed = *keyed_;
-    const uint32_t start = startHash % static_cast<uint32_t>(capacity_);
+    const uint32_t start = hash0 % static_cast<uint32_t>(capacity_);
     uint32_t slot = start;
     do {
         const uint32_t held = keyed.slots[slot];

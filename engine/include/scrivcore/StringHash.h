@@ -121,7 +121,7 @@ public:
 private:
     struct Entry;  // an entry's hashes and key text; defined with the class body
     struct Keyed;  // the entries, slots and lookup aids of the keyed form
-    struct Parked; // what deletions left behind while the array was pinned
+    struct Parked; // stores replaced while the array was pinned
     // A key's check hashes (types 1 and 2); its start hash (type 0) is
     // worked out only where a slot is needed.
     struct KeyHashes {
@@ -145,7 +145,7 @@ private:
     bool indexAnswers(const KeyHashes& hashes) const;
     bool scansEntries() const;
     uint32_t lookup(const char16_t* key, const KeyHashes& hashes) const;
-    ProbeResult walk(uint32_t start, const KeyHashes& hashes, bool stopAtMatch) const;
+    ProbeResult walk(uint32_t hash0, const KeyHashes& hashes, bool stopAtMatch) const;
     int32_t freeSlotFor(uint32_t hash0) const;
     void placeInSlot(uint32_t id, int32_t slot) const;
     uint32_t findOrAppendEntry(const char16_t* key, bool* appended);
@@ -160,7 +160,6 @@ private:
     void ensureLayout() const;
     void rebuild(int32_t newCapacity) const;
     void dropLayout() const;
-    void resetIndex() const;
     void appendText(std::u16string& out) const;
     void appendKey(std::u16string& out, int32_t position) const;
     // Frees a deleted entry's value and room now, or parks them while the
@@ -175,8 +174,9 @@ private:
     int32_t nextAutoIndex_ = 0;
     mutable int32_t capacity_ = 0;
     T_ARRAY_TYPE mode_ = T_ARRAY_HASH;
-    // Holders pointing into the values; values deleted meanwhile wait in
-    // parked_, and an owner that let go meanwhile set orphaned_.
+    // Holders pointing into the values; values deleted meanwhile wait for
+    // the last unpin (whole stores in parked_), and an owner that let go
+    // meanwhile set orphaned_.
     uint32_t pins_ = 0;
     bool orphaned_ = false;
     // Something was parked while pinned, for the last unpin to free.
