@@ -1108,6 +1108,22 @@ TEST(StringHashTest, RepeatedLookupsFindWhatAFreshLookupFinds)
     EXPECT_EQ(describe(*array.getHashedValue(u"abc")), "null");
 }
 
+// A keyless slot has no key text: finding it by its key must not make it
+// the answer for the empty key, which is a key of its own.
+TEST(StringHashTest, AKeylessSlotFoundByItsKeyIsNotTheEmptyKey)
+{
+    StringHash array;
+    *array.getHashedValue(u"a") = int32_t{1};
+    ASSERT_TRUE(array.Hash(u"bare"));
+    TValue* bare = array.getHashedValue(u"bare");
+    *bare = int32_t{2};
+    TValue* empty = array.getHashedValue(u"");
+    EXPECT_NE(empty, bare);
+    EXPECT_EQ(describe(*empty), "null");
+    EXPECT_EQ(keysInOrder(array), (std::vector<std::u16string>{u"a", u""}));
+    EXPECT_EQ(describe(*array.getHashedValue(u"bare")), "i:2");
+}
+
 } // namespace
 
 namespace {
