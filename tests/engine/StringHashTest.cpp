@@ -1124,6 +1124,24 @@ TEST(StringHashTest, AKeylessSlotFoundByItsKeyIsNotTheEmptyKey)
     EXPECT_EQ(describe(*array.getHashedValue(u"bare")), "i:2");
 }
 
+// A host's key may hold a zero; the text named twice in a row is its part
+// before the zero, and comparing the two must stop at the text's end (run
+// under the sanitizers, a read past it is an error).
+TEST(StringHashTest, AKeyWithAZeroNamedTwiceByItsShortText)
+{
+    StringHash array;
+    TValue key;
+    key.setString(std::u16string(u"ab\0cd", 5));
+    TValue value = intValue(5);
+    ASSERT_TRUE(array.AddByIndex(0, &value, &key));
+    const std::vector<char16_t> text = {u'a', u'b', 0}; // exactly as long as the text
+    TValue* first = array.getHashedValue(text.data());
+    TValue* second = array.getHashedValue(text.data());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(describe(*second), "i:5");
+    EXPECT_EQ(array.GetCurrentLength(), 1);
+}
+
 } // namespace
 
 namespace {
