@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -116,6 +117,7 @@ ApiCatalogContent LargeCatalogue()
 
 struct KeyFigures {
     double average = 0;
+    double median = 0; // the machine is shared: the median says more than the average
     double worst = 0;
     double matching = 0;  // the list built from the catalogue, keywords, symbols and locals
     double listShown = 0; // the editor's own work to show that list after the typed letters
@@ -132,6 +134,7 @@ KeyFigures MeasureKeys(CLumivaretView& view, int line, const std::string& prefix
     editor.InsertText(editor.GetLineEndPosition(line), "\n        ");
     const int at = editor.GetLineEndPosition(line + 1);
     KeyFigures figures;
+    std::vector<double> keys;
     for (int i = 0; i < kKeys; ++i) {
         editor.GotoPos(at);
         editor.AddText(wxString::FromUTF8(prefix));
@@ -144,6 +147,7 @@ KeyFigures MeasureKeys(CLumivaretView& view, int line, const std::string& prefix
                          lastShown < editor.GetLineCount() ? editor.PositionFromLine(lastShown) : editor.GetLength());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         figures.average += seconds / kKeys;
+        keys.push_back(seconds);
         figures.worst = std::max(figures.worst, seconds);
         figures.entries = editor.AutoCompActive() ? view.CompletionEntries().size() : 0;
         editor.AutoCompCancel();
@@ -169,6 +173,8 @@ KeyFigures MeasureKeys(CLumivaretView& view, int line, const std::string& prefix
         editor.DeleteRange(at, static_cast<int>(prefix.size()));
     }
     editor.DeleteRange(editor.GetLineEndPosition(line), editor.GetLineEndPosition(line + 1) - editor.GetLineEndPosition(line));
+    std::nth_element(keys.begin(), keys.begin() + kKeys / 2, keys.end());
+    figures.median = keys[kKeys / 2];
     return figures;
 }
 
@@ -183,8 +189,8 @@ void Measure(const char* title, const std::filesystem::path& file, int caretLine
     for (const std::string prefix : {"g", "ge", "z", "zh", "消"}) {
         const KeyFigures figures = MeasureKeys(*view, caretLine, prefix);
         const std::string label = "letter typed, prefix \"" + prefix + "\" (" + std::to_string(figures.entries) + " entries)";
-        std::printf("  %-48s %7.2f ms, worst %7.2f ms  (goal: under 16 ms)\n", label.c_str(), figures.average * 1e3,
-                    figures.worst * 1e3);
+        std::printf("  %-48s %7.2f ms, median %7.2f ms, worst %7.2f ms  (goal: under 16 ms)\n", label.c_str(),
+                    figures.average * 1e3, figures.median * 1e3, figures.worst * 1e3);
         std::printf("    %-46s %7.2f ms\n", "of which the names matched", figures.matching * 1e3);
         std::printf("    %-46s %7.2f ms\n", "of which the editor showing its list", figures.listShown * 1e3);
     }

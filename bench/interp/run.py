@@ -20,7 +20,8 @@ import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
-PROGRAMS = ["fib", "loops", "strings", "keys", "foreach", "records", "words", "calls", "mandel", "randarray"]
+PROGRAMS = ["fib", "loops", "strings", "keys", "foreach", "records", "words", "calls", "mandel", "randarray",
+            "textkeys"]
 
 
 def timed(command):

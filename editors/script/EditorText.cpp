@@ -56,3 +56,33 @@ ScreenRect CompletionListRect(const CompletionListGeometry& geometry)
     rect.bottom = rect.top + rows * geometry.rowHeight + 2 * kListBorder;
     return rect;
 }
+
+int TextWidthBound(std::string_view text, const CharWidthBounds& bounds)
+{
+    int bound = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            bound += bounds.ascii[byte];
+        else if (byte >= 0xC0) // the lead byte stands for the whole character
+            bound += bounds.other;
+    }
+    return bound;
+}
+
+int WidestTextWidth(const std::vector<std::string_view>& texts, const CharWidthBounds& bounds,
+                    const std::function<int(std::string_view)>& measure)
+{
+    std::vector<std::pair<int, std::string_view>> byBound;
+    byBound.reserve(texts.size());
+    for (const std::string_view text : texts)
+        byBound.emplace_back(TextWidthBound(text, bounds), text);
+    std::sort(byBound.begin(), byBound.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = 0;
+    for (const auto& [bound, text] : byBound) {
+        if ((bound + 15) / 16 <= widest)
+            break;
+        widest = std::max(widest, measure(text));
+    }
+    return widest;
+}

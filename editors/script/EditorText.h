@@ -4,10 +4,12 @@
 // under the mouse for hover tips, the editor face to use, colour values as
 // the settings store them, and the completion list's rectangle.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The run of identifier bytes (ASCII letters and digits, "_", "." and
 // every byte of 0x80 and above) around byte `column` of `line`; empty when
@@ -43,3 +45,23 @@ struct CompletionListGeometry {
     int imageWidth = 0;    // width of the entries' images (0 without)
 };
 ScreenRect CompletionListRect(const CompletionListGeometry& geometry);
+
+// What one character adds to a text's width, for finding the widest of
+// many texts without measuring each: the width of every ASCII character
+// and one width for any other character, in sixteenths of a pixel (taken
+// from runs of sixteen, so fractional widths add up as the font does).
+struct CharWidthBounds {
+    std::array<int, 128> ascii{};
+    int other = 0;
+};
+
+// The width of `text` (UTF-8) as its characters add up, in sixteenths.
+int TextWidthBound(std::string_view text, const CharWidthBounds& bounds);
+
+// The greatest width `measure` gives any of `texts`, 0 for none. Texts
+// whose characters cannot add up to more than the widest measured so far
+// are not measured, so a list of hundreds of names costs a few
+// measurements; where the font kerns or rounds, a skipped text may be a
+// pixel wider than the answer.
+int WidestTextWidth(const std::vector<std::string_view>& texts, const CharWidthBounds& bounds,
+                    const std::function<int(std::string_view)>& measure);

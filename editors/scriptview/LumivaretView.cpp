@@ -19,12 +19,14 @@
 #include "shell/api/CommandIds.h"
 #include "support/text/Utf8Codec.h"
 
+#include <wx/app.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/fontenum.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/vlbox.h>
 
 #include <algorithm>
 #include <array>
@@ -88,13 +90,23 @@ std::string selectionBytes(CScintillaWnd& editor)
     return std::string(editor.GetRangePointer(start, length), static_cast<std::size_t>(length));
 }
 
-// The entry's text without its image suffix ("name?2").
-std::string entryText(const std::string& entry)
+// The editor's own completion list while it is shown: the list box in a
+// popup window the editor owns; nullptr when none is shown. The editor
+// makes a window for each list and destroys the closed one later, so the
+// newest one not waiting for destruction is the one shown.
+wxVListBox* shownCompletionList(wxWindow& editor)
 {
-    const std::size_t mark = entry.rfind('?');
-    return mark == std::string::npos ? entry : entry.substr(0, mark);
+    const wxWindowList& children = editor.GetChildren();
+    for (auto popup = children.rbegin(); popup != children.rend(); ++popup) {
+        wxWindow* window = *popup;
+        if (!window->IsShown() || window->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(window))
+            continue;
+        for (wxWindow* child : window->GetChildren())
+            if (auto* list = dynamic_cast<wxVListBox*>(child); list && child->IsShown())
+                return list;
+    }
+    return nullptr;
 }
-
 
 // The editor as the navigation history sees it.
 class EditorNavigation final : public INavigationEditor {
@@ -145,7 +157,14 @@ NavigationWorld navigationWorld(IShell& shell)
 // ---- creation and layout ----
 
 CLumivaretView::CLumivaretView() = default;
-CLumivaretView::~CLumivaretView() = default;
+CLumivaretView::~CLumivaretView()
+{
+    // The frame destroys the editor after the view, and the editor still
+    // reports from its destructor (an open completion list is cancelled):
+    // nothing may reach the handlers of the view and its typing aids then.
+    if (m_editor)
+        m_editor->SetEvtHandlerEnabled(false);
+}
 
 bool CLumivaretView::OnCreate(wxDocument* document, long)
 {
@@ -823,25 +842,104 @@ void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entr
         start = end + 1;
     }
     m_itemTipY = 0;
+    m_itemTipTop.reset();
+    m_widestEntry.reset();
+    // A new list has a window of its own: the tip is placed beside it anew,
+    // even for the entry it described.
+    m_typing->ForgetItemTip();
     m_editor->AutoCompShow(enteredLength, wxString::FromUTF8(entries));
+}
+
+int CLumivaretView::WidestCompletionEntry()
+{
+    std::vector<std::string_view> texts;
+    texts.reserve(m_completionEntries.size());
+    for (const std::string& entry : m_completionEntries)
+        texts.push_back(std::string_view(entry).substr(0, entry.rfind('?')));
+    return WidestTextWidth(texts, DefaultStyleCharWidths(), [this](std::string_view text) {
+        return m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(text.data(), text.size()));
+    });
+}
+
+const CharWidthBounds& CLumivaretView::DefaultStyleCharWidths()
+{
+    const wxString font = wxString::Format("%s/%d/%d/%d", m_editor->StyleGetFaceName(wxSTC_STYLE_DEFAULT),
+                                           m_editor->StyleGetSize(wxSTC_STYLE_DEFAULT),
+                                           static_cast<int>(m_editor->StyleGetBold(wxSTC_STYLE_DEFAULT)),
+                                           m_editor->GetZoom());
+    if (font == m_charWidthsFont)
+        return m_charWidths;
+    m_charWidthsFont = font;
+    // Sixteen of a character measured at once keep its fractional width.
+    const auto sixteenTimes = [this](const wxString& character) {
+        wxString run;
+        for (int i = 0; i < 16; ++i)
+            run += character;
+        return m_editor->TextWidth(wxSTC_STYLE_DEFAULT, run);
+    };
+    int widestAscii = 0;
+    for (int c = ' '; c < 0x7F; ++c) {
+        const int width = sixteenTimes(wxString(static_cast<wxChar>(c)));
+        m_charWidths.ascii[static_cast<std::size_t>(c)] = width;
+        widestAscii = std::max(widestAscii, width);
+    }
+    // Control characters are drawn as their names' mnemonics.
+    for (int c = 0; c < ' '; ++c)
+        m_charWidths.ascii[static_cast<std::size_t>(c)] = 4 * widestAscii;
+    m_charWidths.ascii[0x7F] = 4 * widestAscii;
+    // Any other character: a full-width one, or two of the widest ASCII.
+    int fullWidth = 0;
+    for (const char* wide : {"\xE4\xB8\xAD", "\xEF\xBC\xB7"}) // 中, Ｗ
+        fullWidth = std::max(fullWidth, sixteenTimes(wxString::FromUTF8(wide)));
+    m_charWidths.other = std::max(fullWidth, 2 * widestAscii);
+    return m_charWidths;
 }
 
 void CLumivaretView::OnCompletionSelection(wxStyledTextEvent& event)
 {
     const std::string chosen = event.GetText().utf8_string();
+    event.Skip();
+    // The first entry is chosen while the editor still builds the list's
+    // window: its tip waits until the window stands where it is shown.
+    if (!shownCompletionList(*m_editor)) {
+        CallAfter([this, chosen] {
+            if (m_editor->AutoCompActive())
+                ShowCompletionItemTip(chosen);
+        });
+        return;
+    }
+    ShowCompletionItemTip(chosen);
+}
+
+void CLumivaretView::ShowCompletionItemTip(const std::string& chosen)
+{
+    m_itemTipTop.reset();
+    if (const wxVListBox* list = shownCompletionList(*m_editor)) {
+        const int selected = list->GetSelection();
+        const wxRect row = selected >= 0 ? list->GetItemRect(static_cast<std::size_t>(selected)) : wxRect();
+        if (!row.IsEmpty())
+            m_itemTipTop = list->ClientToScreen(row.GetTopLeft()).y;
+    }
     // The editor sorts the entries: its own index of the chosen one.
     const int index = std::max(0, m_editor->AutoCompGetCurrent());
     const int rows = std::max(1, m_editor->AutoCompGetMaxHeight());
     const int rowHeight = m_editor->TextHeight(m_editor->GetCurrentLine());
     m_itemTipY = std::min(index, rows - 1) * rowHeight;
     m_typing->ShowItemTip(chosen);
-    event.Skip();
 }
 
-wxRect CLumivaretView::GetAutoCompleteRect() const
+wxRect CLumivaretView::GetAutoCompleteRect()
 {
     if (!m_editor->AutoCompActive())
         return wxRect();
+    if (const wxVListBox* list = shownCompletionList(*m_editor)) {
+        const wxRect window = list->GetParent()->GetScreenRect();
+        const int top = m_itemTipTop.value_or(window.GetTop());
+        return wxRect(wxPoint(window.GetLeft(), top), window.GetBottomRight());
+    }
+    // Without the list's window at hand, where it is drawn for its entries.
+    if (!m_widestEntry)
+        m_widestEntry = WidestCompletionEntry();
     const int start = m_editor->AutoCompPosStart();
     const int line = m_editor->LineFromPosition(start);
     const wxPoint caret = m_editor->ClientToScreen(m_editor->PointFromPosition(start));
@@ -851,12 +949,10 @@ wxRect CLumivaretView::GetAutoCompleteRect() const
     geometry.lineBottom = caret.y + geometry.rowHeight;
     geometry.itemCount = static_cast<int>(m_completionEntries.size());
     geometry.visibleRows = m_editor->AutoCompGetMaxHeight();
-    for (const std::string& entry : m_completionEntries) {
-        geometry.widestItem = std::max(geometry.widestItem,
-                                       m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(entryText(entry))));
-        if (entry.find('?') != std::string::npos)
-            geometry.imageWidth = 18;
-    }
+    geometry.widestItem = *m_widestEntry;
+    const bool withImages = std::any_of(m_completionEntries.begin(), m_completionEntries.end(),
+                                        [](const std::string& entry) { return entry.find('?') != std::string::npos; });
+    geometry.imageWidth = withImages ? 18 : 0;
     const ScreenRect rect = CompletionListRect(geometry);
     return wxRect(wxPoint(rect.left, rect.top + m_itemTipY), wxPoint(rect.right - 1, rect.bottom - 1));
 }

@@ -21,10 +21,12 @@
 #include "editors/convert/KeywordConverter.h"
 #include "editors/lexer/ScriptKeywords.h"
 #include "editors/lexer/ScriptLexer.h"
+#include "editors/script/EditorText.h"
 #include "editors/script/ScriptSearch.h"
 #include "editors/scriptview/ScintillaWnd.h"
 
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <optional>
@@ -144,7 +146,8 @@ public:
     int ReplaceAll(const std::string& text, const std::string& replacement, int flags);
 
     // ---- completion list ----
-    wxRect GetAutoCompleteRect() const;
+    // The list's screen rectangle, its top level with the highlighted entry.
+    wxRect GetAutoCompleteRect();
     bool IsAutoCompleteActive();
     // Shows the completion list with its entries (blank-separated, as the
     // editor takes them) and remembers them for the list's rectangle.
@@ -169,7 +172,10 @@ private:
     void OnEditorKeyUp(wxKeyEvent& event);
     void OnEditorMouseMove(wxMouseEvent& event);
     void OnCompletionSelection(wxStyledTextEvent& event);
+    void ShowCompletionItemTip(const std::string& chosen);
     bool RunShellCommand(int id);
+    int WidestCompletionEntry();
+    const CharWidthBounds& DefaultStyleCharWidths();
     void ConvertKeywords(KeywordLanguage direction);
     void OnTextModified(wxStyledTextEvent& event);
     // The selection of 1 to 1023 bytes, else the word around `position`;
@@ -179,7 +185,8 @@ private:
     wxPanel* m_panel = nullptr;
     wxComboBox* m_kindFilter = nullptr;
     wxBitmapComboBox* m_memberList = nullptr;
-    CScintillaWnd* m_editor = nullptr;
+    // Weak: the frame destroys the editor after the view, or before it.
+    wxWeakRef<CScintillaWnd> m_editor;
     ScriptKeywords m_keywords;
     ScriptLexer m_lexer{m_keywords};
     ScriptLexer::Result m_lexed;
@@ -189,6 +196,15 @@ private:
     // The vertical place of the highlighted completion entry in the list.
     int m_itemTipY = 0;
     std::vector<std::string> m_completionEntries;
+    // The screen top of the highlighted entry, from the list's window.
+    std::optional<int> m_itemTipTop;
+    // The list's widest entry, measured once a list is shown when its
+    // window is not at hand: the selection moves often and each move asks
+    // for the list's rectangle.
+    std::optional<int> m_widestEntry;
+    // The default style's character widths, for the font they were taken in.
+    CharWidthBounds m_charWidths;
+    wxString m_charWidthsFont;
     std::string m_hoverWord;
     int m_lineCount = 0;
 };

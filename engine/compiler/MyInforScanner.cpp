@@ -88,7 +88,6 @@ bool MyInforScanner::addFunctionEntry(bool exported)
 // ends before the function's own end.
 bool MyInforScanner::skipFunctionBody()
 {
-    std::u16string ignored;
     int32_t depth = 0;
     while (true) {
         const StatementKind kind = cursor_.nextStatement();
@@ -103,7 +102,7 @@ bool MyInforScanner::skipFunctionBody()
         }
         if (opensBody(kind))
             ++depth;
-        cursor_.readLine(ignored);
+        cursor_.skipLine();
     }
 }
 

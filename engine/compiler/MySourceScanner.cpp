@@ -5,6 +5,7 @@
 #include <scrivcore/TString.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <utility>
@@ -97,14 +98,61 @@ bool followerAllows(Follower follower, std::u16string_view rest)
     return false;
 }
 
-const KeywordRule* findKeyword(std::span<const KeywordRule> rules, std::u16string_view rest)
-{
-    for (const KeywordRule& rule : rules) {
-        if (rest.starts_with(rule.word) && followerAllows(rule.follower, rest.substr(rule.word.size())))
-            return &rule;
+// The rules whose keyword starts with each ASCII unit, in the order they
+// are tried: a statement is matched against those few only.
+class KeywordIndex {
+public:
+    static constexpr std::size_t kMaxPerUnit = 4;
+
+    constexpr explicit KeywordIndex(std::span<const KeywordRule> rules) : rules_(rules)
+    {
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const char16_t first = rules[i].word.front();
+            if (first >= 128)
+                continue;
+            auto& list = ascii_[first];
+            std::size_t at = 0;
+            while (list[at] != 0)
+                ++at;
+            if (at == kMaxPerUnit)
+                throw "more keywords share a first unit than kMaxPerUnit"; // stops the compile
+            list[at] = static_cast<uint8_t>(i + 1);
+        }
     }
-    return nullptr;
-}
+
+    const KeywordRule* find(std::u16string_view rest) const
+    {
+        if (rest.empty())
+            return nullptr;
+        const char16_t first = rest.front();
+        if (first < 128) {
+            for (const uint8_t position : ascii_[first]) {
+                if (position == 0)
+                    return nullptr;
+                if (matches(rules_[position - 1u], rest))
+                    return &rules_[position - 1u];
+            }
+            return nullptr;
+        }
+        for (const KeywordRule& rule : rules_) {
+            if (rule.word.front() == first && matches(rule, rest))
+                return &rule;
+        }
+        return nullptr;
+    }
+
+private:
+    static bool matches(const KeywordRule& rule, std::u16string_view rest)
+    {
+        return rest.starts_with(rule.word) && followerAllows(rule.follower, rest.substr(rule.word.size()));
+    }
+
+    std::span<const KeywordRule> rules_;
+    std::array<std::array<uint8_t, kMaxPerUnit + 1>, 128> ascii_{};
+};
+
+constexpr KeywordIndex kStatementIndex{kStatementKeywords};
+constexpr KeywordIndex kBlockEndIndex{kBlockEndKeywords};
 
 } // namespace
 
@@ -168,7 +216,7 @@ StatementKind MySourceScanner::nextStatement()
     skipBlank();
     if (position_ >= text_.size())
         return TextEnd;
-    if (const KeywordRule* rule = findKeyword(kStatementKeywords, text_.substr(position_))) {
+    if (const KeywordRule* rule = kStatementIndex.find(text_.substr(position_))) {
         position_ += rule->word.size();
         return rule->kind;
     }
@@ -180,7 +228,7 @@ StatementKind MySourceScanner::nextBlockStatement()
     skipBlank();
     if (position_ >= text_.size())
         return TextEnd;
-    if (const KeywordRule* rule = findKeyword(kBlockEndKeywords, text_.substr(position_)))
+    if (const KeywordRule* rule = kBlockEndIndex.find(text_.substr(position_)))
         return rule->kind;
     return Expression;
 }
@@ -208,6 +256,12 @@ bool MySourceScanner::readLine(std::u16string& line)
     return span.endedByBreakOrComment || span.length == 0;
 }
 
+void MySourceScanner::skipLine()
+{
+    if (position_ < text_.size())
+        scanLine();
+}
+
 // Finds the content of the logical line at the cursor, moves the cursor
 // past its line break or comment and counts the line. The content is one
 // stretch of the text: whatever ends the line lies behind it. The whole
@@ -219,6 +273,9 @@ MySourceScanner::LineSpan MySourceScanner::scanLine()
     std::size_t at = start;
     std::optional<LineSpan> span;
     while (!span) {
+        // Units that neither end the line nor open a string or comment.
+        while (at < text_.size() && text_[at] != u'\n' && text_[at] != u'\r' && text_[at] != u'/' && text_[at] != u'"')
+            ++at;
         if (at >= text_.size()) {
             span = LineSpan{start, at - start, false};
             position_ = at;

@@ -70,6 +70,8 @@ public:
     // its terminator.
     bool readLine(char16_t* buffer);
     bool readLine(std::u16string& line);
+    // The same without the text: moves past the line and counts it.
+    void skipLine();
 
     int32_t getLine() const { return line_; }
     std::size_t getPosition() const { return position_; }

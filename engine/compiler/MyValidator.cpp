@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 using scriv::validator::isBlankOrTab;
 using scriv::validator::raise;
@@ -31,13 +32,17 @@ constexpr std::array<std::u16string_view, TOKEN_FALSE> kChineseKeywords = {
 
 TOKENS_INDEX keywordIndex(std::u16string_view word)
 {
-    for (const auto& table : {kEnglishKeywords, kChineseKeywords}) {
-        for (std::size_t index = 0; index < table.size(); ++index) {
-            if (table[index] == word)
-                return static_cast<TOKENS_INDEX>(index);
+    // Every name the compiler checks is looked up here.
+    static const std::unordered_map<std::u16string_view, TOKENS_INDEX> kIndexes = [] {
+        std::unordered_map<std::u16string_view, TOKENS_INDEX> indexes;
+        for (const auto* table : {&kEnglishKeywords, &kChineseKeywords}) {
+            for (std::size_t index = 0; index < table->size(); ++index)
+                indexes.emplace((*table)[index], static_cast<TOKENS_INDEX>(index));
         }
-    }
-    return TOKEN_NONE;
+        return indexes;
+    }();
+    const auto found = kIndexes.find(word);
+    return found == kIndexes.end() ? TOKEN_NONE : found->second;
 }
 
 // The longest name, in code units, counted over the whole text.

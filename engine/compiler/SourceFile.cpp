@@ -45,10 +45,11 @@ std::optional<std::u16string> sourcefile::readText(const std::filesystem::path& 
     if (content.starts_with(kByteOrderMark))
         content.remove_prefix(kByteOrderMark.size());
 
-    std::u16string text = TString::fromUtf8(content);
     // Engine text is NUL-terminated everywhere else, so a NUL in the file
-    // ends the source here rather than somewhere later by accident.
-    if (const auto nul = text.find(u'\0'); nul != std::u16string::npos)
-        text.resize(nul);
-    return text;
+    // ends the source here rather than somewhere later by accident. A zero
+    // byte is U+0000 wherever it stands in UTF-8 (it never continues a
+    // sequence), so the bytes are cut there before they are converted.
+    if (const auto nul = content.find('\0'); nul != std::string_view::npos)
+        content = content.substr(0, nul);
+    return TString::fromUtf8(content);
 }

@@ -186,21 +186,26 @@ private:
         return value;
     }
 
-    void checkExpression(BaseBlock& scope, const std::u16string& text, const std::u16string& message)
-    {
-        if (!MyValidator::validateExp(&scope, text))
-            raise(message);
-    }
-
     // Reads an expression once into the form that is kept, and checks that
     // form where the scope stands; raises the message when it fails.
-    scriv::CompiledExpressionPtr compileChecked(BaseBlock& scope, const std::u16string& text,
-                                                const std::u16string& message)
+    scriv::CompiledExpressionPtr compileChecked(BaseBlock& scope, const std::u16string& text, const char16_t* message)
     {
         auto compiled = compileIn(&scope, text);
         ScopeChecks checks(&scope);
         if (!scriv::checkExpression(checks, *compiled))
             raise(message);
+        return compiled;
+    }
+
+    // The same with a message that names the text (its %s): made only
+    // when the check fails.
+    scriv::CompiledExpressionPtr compileCheckedNaming(BaseBlock& scope, const std::u16string& text,
+                                                      const char16_t* format)
+    {
+        auto compiled = compileIn(&scope, text);
+        ScopeChecks checks(&scope);
+        if (!scriv::checkExpression(checks, *compiled))
+            raise(formatWideString(format, text));
         return compiled;
     }
 
@@ -354,7 +359,6 @@ private:
         const std::u16string text = trimmedCopy(readRest());
         auto compiled = compileChecked(enclosing, text, u"错误的表达式语句");
         auto block = std::make_unique<MyExpBlock>(line(), &program_, file_, &enclosing);
-        block->setText(text);
         block->setCompiled(std::move(compiled));
         appendToBody(std::move(block), enclosing);
     }
@@ -364,7 +368,7 @@ private:
         const std::u16string text = trimmedCopy(readRest());
         scriv::CompiledExpressionPtr compiled;
         if (!text.empty())
-            compiled = compileChecked(enclosing, text, formatWideString(u"%s 错误的返回语句表达式", text));
+            compiled = compileCheckedNaming(enclosing, text, u"%s 错误的返回语句表达式");
         auto block = std::make_unique<MyReturnBlock>(line(), &program_, file_, &enclosing);
         block->setText(text);
         if (compiled)
@@ -472,7 +476,7 @@ private:
         if (!TString::isOneParen(text.c_str()))
             raise(u"while语句的表达式要用()括起来");
         const std::u16string condition = trimmedCopy(withoutOuterPair(text));
-        auto compiled = compileChecked(enclosing, condition, formatWideString(u"while语句的条件表达式错误 %s", condition));
+        auto compiled = compileCheckedNaming(enclosing, condition, u"while语句的条件表达式错误 %s");
         auto block = std::make_unique<MyWhileBlock>(line(), &program_, file_, &enclosing, condition);
         block->setCompiled(std::move(compiled));
         MyWhileBlock& loop = *block;
@@ -485,6 +489,7 @@ private:
     struct LoopVariable {
         std::u16string name;
         std::u16string initialValue;
+        scriv::CompiledExpressionPtr compiled; // the initial value read and checked
     };
 
     LoopVariable readLoopVariable(BodyBlock& enclosing, const std::u16string& afterKeyword)
@@ -498,7 +503,7 @@ private:
         std::size_t end = 0;
         while (end < text.size() && isNamePart(text[end]))
             ++end;
-        LoopVariable variable{text.substr(0, end), {}};
+        LoopVariable variable{text.substr(0, end), {}, {}};
         if (MyValidator::validateVarNameExist(&enclosing, variable.name))
             raise(formatWideString(u"%s 变量名定义已经存在", variable.name));
         const std::u16string rest = trimmedCopy(text.substr(end));
@@ -508,8 +513,8 @@ private:
             raise(formatWideString(u"变量定义遇见不可识别的字符 %s", rest));
         if (!rest.empty() && rest[0] == u'=') {
             variable.initialValue = trimmedCopy(rest.substr(1));
-            checkExpression(enclosing, variable.initialValue,
-                            formatWideString(u"for语句的初始化条件中,变量的初始值错误 %s", variable.initialValue));
+            variable.compiled =
+                compileCheckedNaming(enclosing, variable.initialValue, u"for语句的初始化条件中,变量的初始值错误 %s");
         }
         return variable;
     }
@@ -530,14 +535,15 @@ private:
         if (definesVariable)
             variable = readLoopVariable(enclosing, init.substr(init.starts_with(u"var ") ? 4 : 3));
         else
-            checkExpression(enclosing, init, formatWideString(u"for语句的初始化条件错误 %s", init));
+            variable.compiled = compileCheckedNaming(enclosing, init, u"for语句的初始化条件错误 %s");
 
         auto block = std::make_unique<MyForBlock>(line(), &program_, file_, &enclosing);
         MyForBlock& loop = *block;
         const std::u16string& initialisation = definesVariable ? variable.initialValue : init;
-        loop.setInitialisation(initialisation);
-        if (!initialisation.empty())
-            loop.compiledInitialisation = compileIn(&enclosing, initialisation);
+        if (initialisation.empty())
+            loop.setInitialisation(initialisation);
+        else
+            loop.compiledInitialisation = std::move(variable.compiled);
         if (definesVariable) {
             loop.setLoopVariable(variable.name);
             loop.setLoopSlot(newSlot(variable.name));
@@ -549,11 +555,9 @@ private:
         if (secondSemicolon < 0)
             raise(u"没有找到for语句的判断表达式");
         const std::u16string condition = trimmedCopy(std::u16string_view(rest).substr(0, static_cast<std::size_t>(secondSemicolon)));
-        loop.compiledCondition = compileChecked(loop, condition, formatWideString(u"for语句的判断表达式错误 %s", condition));
+        loop.compiledCondition = compileCheckedNaming(loop, condition, u"for语句的判断表达式错误 %s");
         const std::u16string step = rest.substr(static_cast<std::size_t>(secondSemicolon) + 1);
-        loop.compiledStep = compileChecked(loop, step, formatWideString(u"for语句的步进表达式错误 %s", step));
-        loop.setCondition(condition);
-        loop.setStep(step);
+        loop.compiledStep = compileCheckedNaming(loop, step, u"for语句的步进表达式错误 %s");
         parseBody(loop, BodyKind::For, true);
     }
 
@@ -582,14 +586,13 @@ private:
             raise(formatWideString(u"foreach表达式的value变量 %s 已经定义", value));
         const std::u16string arrayText = inside.substr(static_cast<std::size_t>(colon) + 1);
         auto compiledArray =
-            compileChecked(enclosing, arrayText, formatWideString(u"foreach语句的数组表达式错误 %s", arrayText));
+            compileCheckedNaming(enclosing, arrayText, u"foreach语句的数组表达式错误 %s");
 
         auto block = std::make_unique<MyForeachBlock>(line(), &program_, file_, &enclosing);
         MyForeachBlock& loop = *block;
         loop.setHasKey(equals >= 0);
         loop.setValueVariable(value);
         loop.setKeyVariable(key);
-        loop.setArrayExpression(arrayText);
         loop.compiledArray = std::move(compiledArray);
         loop.valueSlot = newSlot(value);
         if (loop.hasKey())
@@ -645,18 +648,22 @@ private:
         if (MyValidator::validateVarNameExist(&enclosing, item.name))
             raise(formatWideString(last ? u"%s 是变量中已经使用此名称" : u"%s 变量中已经使用此名称", item.name));
         int32_t kind = MyVarBlock::kNoInitialValue;
+        scriv::CompiledExpressionPtr compiled;
         if (item.hasInitialValue) {
             const TVARTYPE type = MyValidator::validateConstant(item.initialValue.c_str());
-            if (type != TVAR_NOT_CONSTANT)
+            if (type != TVAR_NOT_CONSTANT) {
                 kind = type;
-            else if (MyValidator::validateExp(&enclosing, item.initialValue))
+            } else {
+                compiled = compileCheckedNaming(enclosing, item.initialValue, u"%s 错误的变量初值表达式");
                 kind = MyVarBlock::kExpression;
-            else
-                raise(formatWideString(u"%s 错误的变量初值表达式", item.initialValue));
+            }
         }
         auto block =
             std::make_unique<MyVarBlock>(line(), &program_, file_, &enclosing, item.name, item.initialValue, kind);
-        prepareInitialValue(*block, &enclosing);
+        if (compiled)
+            block->setCompiled(std::move(compiled));
+        else
+            prepareInitialValue(*block, &enclosing);
         block->setSlot(newSlot(item.name));
         appendToBody(std::move(block), enclosing);
     }
@@ -670,7 +677,7 @@ private:
         case TVAR_BOOL:
         case TVAR_INT:
         case TVAR_DOUBLE:
-            block.setConstant(constantOf(block.initialValue()));
+            block.setConstant(constantOf(std::u16string(block.initialValue())));
             break;
         case MyVarBlock::kExpression:
         case MyVarBlock::kConstantArray:

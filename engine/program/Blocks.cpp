@@ -59,7 +59,7 @@ void BlockList::clear()
 // Blocks
 
 BaseBlock::BaseBlock(StatementKind kind, int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing)
-    : kind_(kind), line_(line), file_(std::move(file)), runManager_(runManager), enclosing_(enclosing)
+    : file_(std::move(file)), runManager_(runManager), enclosing_(enclosing), line_(line), kind_(kind)
 {
 }
 

@@ -3,7 +3,9 @@
 // The block model: a compiled program is a tree of statement blocks, one
 // block per statement, each hung into the body of the block that encloses
 // it. A block's kind is the kind of its statement; its behaviour is chosen
-// by that kind. Blocks keep the text of their expressions and conditions.
+// by that kind. Blocks keep the text of their expressions and conditions:
+// the text of an expression read already lies in the expression, and the
+// block keeps no copy of its own.
 
 #include "program/CompiledExpression.h"
 #include "program/StatementKind.h"
@@ -21,6 +23,15 @@ class BaseBlock;
 
 // The path of a block's source file, shared by all blocks of one file.
 using BlockFile = std::shared_ptr<const std::u16string>;
+
+// Takes an expression read from text: a block keeps no copy of a text
+// the expression holds.
+inline void keepTextIn(scriv::CompiledExpressionPtr compiled, scriv::CompiledExpressionPtr& kept, std::u16string& text)
+{
+    kept = std::move(compiled);
+    if (kept && kept->text() == text)
+        std::u16string().swap(text);
+}
 
 // A chain of blocks that owns them, linked both ways through the blocks.
 class BlockList {
@@ -76,13 +87,14 @@ private:
     friend class BlockList;
     friend void closeBlock(BaseBlock& block);
 
-    StatementKind kind_;
+    // Ordered to leave no padding: a program has a block per statement.
     BaseBlock* next_ = nullptr;
     BaseBlock* previous_ = nullptr;
-    int32_t line_;
     BlockFile file_;
     TRunManager* runManager_;
     BaseBlock* enclosing_;
+    int32_t line_;
+    StatementKind kind_;
     bool closed_ = false;
 };
 
@@ -116,7 +128,10 @@ public:
                std::u16string_view initialValue, int32_t initialKind);
 
     const std::u16string& name() const { return name_; }
-    const std::u16string& initialValue() const { return initialValue_; }
+    std::u16string_view initialValue() const
+    {
+        return compiled_ && initialValue_.empty() ? compiled_->text() : std::u16string_view(initialValue_);
+    }
     int32_t initialKind() const { return initialKind_; }
 
     // Where the variable lives: a slot of the running function, or -1 for
@@ -126,7 +141,7 @@ public:
     // The initial value read once: an expression (kinds 7 and 10) or a
     // constant (kinds 0, 1, 2 and 5).
     const scriv::CompiledExpressionPtr& compiled() const { return compiled_; }
-    void setCompiled(scriv::CompiledExpressionPtr compiled) { compiled_ = std::move(compiled); }
+    void setCompiled(scriv::CompiledExpressionPtr compiled) { keepTextIn(std::move(compiled), compiled_, initialValue_); }
     const TValue& constant() const { return constant_; }
     void setConstant(const TValue& constant) { constant_ = constant; }
 
@@ -142,10 +157,13 @@ private:
 // Expression statements and return statements: one expression text.
 class ExpressionTextBlock : public BaseBlock {
 public:
-    const std::u16string& text() const { return text_; }
+    std::u16string_view text() const
+    {
+        return compiled_ && text_.empty() ? compiled_->text() : std::u16string_view(text_);
+    }
     void setText(std::u16string_view text) { text_ = text; }
     const scriv::CompiledExpressionPtr& compiled() const { return compiled_; }
-    void setCompiled(scriv::CompiledExpressionPtr compiled) { compiled_ = std::move(compiled); }
+    void setCompiled(scriv::CompiledExpressionPtr compiled) { keepTextIn(std::move(compiled), compiled_, text_); }
 
 protected:
     using BaseBlock::BaseBlock;
@@ -187,7 +205,11 @@ public:
     int32_t slotCount() const { return static_cast<int32_t>(slotNames_.size()); }
     // The name of each slot, for the debugger and for name lookups.
     const std::vector<std::u16string>& slotNames() const { return slotNames_; }
-    void setSlotNames(std::vector<std::u16string> names) { slotNames_ = std::move(names); }
+    void setSlotNames(std::vector<std::u16string> names)
+    {
+        slotNames_ = std::move(names);
+        slotNames_.shrink_to_fit(); // kept for the program's life
+    }
 
 protected:
     // A null name is refused: "不能设置函数名为空".
@@ -216,11 +238,14 @@ public:
 // A body block with one condition or constant text: if, elseif, case, while.
 class ConditionBlock : public BodyBlock {
 public:
-    const std::u16string& condition() const { return condition_; }
+    std::u16string_view condition() const
+    {
+        return compiled_ && condition_.empty() ? compiled_->text() : std::u16string_view(condition_);
+    }
     void setCondition(std::u16string_view text) { condition_ = text; }
     // The condition read once (if, elseif, while), or the constant of a case.
     const scriv::CompiledExpressionPtr& compiled() const { return compiled_; }
-    void setCompiled(scriv::CompiledExpressionPtr compiled) { compiled_ = std::move(compiled); }
+    void setCompiled(scriv::CompiledExpressionPtr compiled) { keepTextIn(std::move(compiled), compiled_, condition_); }
     const TValue& constant() const { return constant_; }
     void setConstant(const TValue& constant) { constant_ = constant; }
 
@@ -263,9 +288,12 @@ public:
     MySelectBlock(int32_t line, TRunManager* runManager, BlockFile file, BaseBlock* enclosing,
                   std::u16string_view expression);
 
-    const std::u16string& expression() const { return expression_; }
+    std::u16string_view expression() const
+    {
+        return compiled_ && expression_.empty() ? compiled_->text() : std::u16string_view(expression_);
+    }
     const scriv::CompiledExpressionPtr& compiled() const { return compiled_; }
-    void setCompiled(scriv::CompiledExpressionPtr compiled) { compiled_ = std::move(compiled); }
+    void setCompiled(scriv::CompiledExpressionPtr compiled) { keepTextIn(std::move(compiled), compiled_, expression_); }
     // The case and default blocks in source order.
     BlockList& cases() { return cases_; }
     const BlockList& cases() const { return cases_; }
@@ -309,10 +337,11 @@ public:
 
     // Empty when the initialisation is an expression, not a definition.
     const std::u16string& loopVariable() const { return loopVariable_; }
-    // The loop variable's initial value, or the whole initialisation.
-    const std::u16string& initialisation() const { return initialisation_; }
-    const std::u16string& condition() const { return condition_; }
-    const std::u16string& step() const { return step_; }
+    // The loop variable's initial value, or the whole initialisation: the
+    // text of the part read, else the text set.
+    std::u16string_view initialisation() const { return textOf(compiledInitialisation, initialisation_); }
+    std::u16string_view condition() const { return textOf(compiledCondition, condition_); }
+    std::u16string_view step() const { return textOf(compiledStep, step_); }
     void setLoopVariable(std::u16string_view name) { loopVariable_ = name; }
     void setInitialisation(std::u16string_view text) { initialisation_ = text; }
     void setCondition(std::u16string_view text) { condition_ = text; }
@@ -324,6 +353,11 @@ public:
     scriv::CompiledExpressionPtr compiledInitialisation, compiledCondition, compiledStep;
 
 private:
+    static std::u16string_view textOf(const scriv::CompiledExpressionPtr& compiled, const std::u16string& text)
+    {
+        return compiled && text.empty() ? compiled->text() : std::u16string_view(text);
+    }
+
     std::u16string loopVariable_;
     std::u16string initialisation_;
     std::u16string condition_;
@@ -339,7 +373,10 @@ public:
     // Empty when the loop has no key variable.
     const std::u16string& keyVariable() const { return keyVariable_; }
     bool hasKey() const { return hasKey_; }
-    const std::u16string& arrayExpression() const { return arrayExpression_; }
+    std::u16string_view arrayExpression() const
+    {
+        return compiledArray && arrayExpression_.empty() ? compiledArray->text() : std::u16string_view(arrayExpression_);
+    }
     void setValueVariable(std::u16string_view name) { valueVariable_ = name; }
     void setKeyVariable(std::u16string_view name) { keyVariable_ = name; }
     void setHasKey(bool hasKey) { hasKey_ = hasKey; }

@@ -14,9 +14,12 @@
 
 #include <scrivcore/TValue.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +32,20 @@ namespace scriv {
 class ArrayPins;
 
 class CompiledExpression;
-struct NumericProgram;
 class NumericTree;
-using CompiledExpressionPtr = std::shared_ptr<const CompiledExpression>;
+
+// An expression is one block of memory -- the expression, its operands,
+// its nodes and its text -- made by compile and released by this.
+struct CompiledExpressionRelease {
+    void operator()(const CompiledExpression* expression) const noexcept;
+};
+using CompiledExpressionPtr = std::unique_ptr<const CompiledExpression, CompiledExpressionRelease>;
+
+// A numeric tree is one block of memory, released by the evaluator's side.
+struct NumericTreeRelease {
+    void operator()(const NumericTree* tree) const noexcept;
+};
+using NumericTreePtr = std::unique_ptr<const NumericTree, NumericTreeRelease>;
 
 // Tells, while an expression is read, which local variable slot of the
 // running function a name stands for (-1: not a local of the function).
@@ -75,7 +89,6 @@ struct ExpNode {
     ExpNodeKind kind = ExpNodeKind::Operand;
     int32_t left = -1;    // left operand of a binary operator
     int32_t operand = -1; // right operand, prefix operand or group content
-    int32_t parent = -1;
     int32_t operandIndex = -1; // operand nodes: index into the operand list
 };
 
@@ -84,16 +97,17 @@ enum class Postfix : uint8_t { None, Increment, Decrement };
 
 // One item of a parenthesised list: a call argument, an element of a
 // sequence array, or an item of a keyed array literal with its key.
+// Texts of an expression's parts are views into the expression's own text.
 struct ListItem {
     enum class Key : uint8_t { None, Integer, Text, Skip };
     Key key = Key::None;
     int32_t integerKey = 0;
-    std::u16string textKey;
-    std::u16string text;         // the item's expression text
-    CompiledExpressionPtr value; // null for an empty argument
     // A call argument that is a lone local variable (no ++ or --): its
     // slot, so that passing it reads nothing of the value's expression.
     int32_t localSlot = -1;
+    std::u16string textKey;
+    std::u16string_view text;    // the item's expression text
+    CompiledExpressionPtr value; // null for an empty argument
     // A call argument that is a lone literal: its value, kept in value.
     const TValue* literal = nullptr;
 };
@@ -109,18 +123,24 @@ struct ListPlan {
 // expressions consist of stay small.
 struct OperandParts {
     // Element access: the text inside each bracket pair.
-    std::vector<std::u16string> indexTexts;
+    std::vector<std::u16string_view> indexTexts;
     std::vector<CompiledExpressionPtr> indexes;
 
     // Calls: the parenthesised argument text as written, read as call
     // arguments and, for array/数组, as a keyed array literal.
-    std::u16string listText;
+    std::u16string_view listText;
     bool arrayLiteral = false; // array(...) or 数组(...): a keyed array literal
     ListPlan arguments;
     ListPlan literal;
 
+    // Calls: what the name was found to be, kept while it stays true -- the
+    // native table's generation and whether the name was native, and the
+    // program's function the name stands for.
+    mutable uint64_t nativeAnswer = 0;
+    mutable BaseBlock* function = nullptr;
+
     // Sequence arrays: array[size](elements).
-    std::u16string sizeText;
+    std::u16string_view sizeText;
     CompiledExpressionPtr size;
     ListPlan elements;
 };
@@ -128,25 +148,28 @@ struct OperandParts {
 // What an operand without parts reads as its parts.
 inline const OperandParts kNoParts;
 
+// One operand, as evaluation reads it: a literal's value inline, a
+// variable's slot, and the parts of calls, element accesses and sequence
+// arrays apart. Operands are many, so the record stays small.
 struct Operand {
+    TValue constant;             // value of a literal
+    // The literal as written, or the name: a view into the expression's
+    // text, from where the operand begins.
+    std::u16string_view text;
+    // Variables and element accesses: where the global was found on first
+    // use, kept by the interpreter (0 until then).
+    mutable uint64_t globalSlot = 0;
+    // Variables and element accesses: the local slot the name was resolved
+    // to when the expression was read (-1 when none).
+    int32_t localSlot = -1;
     OperandKind kind = OperandKind::Null;
-    std::size_t start = 0;  // where the operand begins in the text
-    std::u16string text;    // literal as written, or the name
-    TValue constant;        // value of a literal
     Postfix postfix = Postfix::None;
     bool unclosedBracket = false;
+    bool assignTarget = false; // the left side of an assignment
 
-    // Variables and element accesses: the local slot the name was resolved
-    // to when the expression was read (-1 when none), and where the global
-    // was found on first use, kept by the interpreter (0 until then).
-    int32_t localSlot = -1;
-    mutable uint64_t globalSlot = 0;
-
-    // Calls: what the name was found to be, kept while it stays true -- the
-    // native table's generation and whether the name was native, and the
-    // program's function the name stands for.
-    mutable uint64_t nativeAnswer = 0;
-    mutable BaseBlock* function = nullptr;
+    Operand() = default;
+    Operand(Operand&&) noexcept = default;
+    Operand& operator=(Operand&&) noexcept = default;
 
     // The parts, made on first use by the reader.
     OperandParts& parts()
@@ -157,23 +180,15 @@ struct Operand {
     }
     // The parts, or empty ones when the operand has none.
     const OperandParts& parts() const { return parts_ ? *parts_ : kNoParts; }
+    bool hasParts() const { return parts_ != nullptr; }
+    // The parts of a call, an element access or a sequence array, which
+    // the reader always makes.
+    const OperandParts& partsMade() const { return *parts_; }
 
-    std::u16string callText() const { return text + parts().listText; }
+    std::u16string callText() const { return std::u16string(text) + std::u16string(parts().listText); }
 
 private:
     std::unique_ptr<OperandParts> parts_;
-};
-
-// What evaluation needs of an operand, kept small and together so that
-// evaluating touches little memory: a literal's value inline, a variable's
-// slot, and the full operand for everything else.
-struct OperandStep {
-    TValue constant;
-    const Operand* operand = nullptr;
-    int32_t localSlot = -1;
-    OperandKind kind = OperandKind::Null;
-    Postfix postfix = Postfix::None;
-    bool assignTarget = false; // the left side of an assignment
 };
 
 class CompiledExpression {
@@ -185,9 +200,7 @@ public:
         Reading   // raised in both modes
     };
 
-    CompiledExpression();
-    ~CompiledExpression();
-    // Steps point into the operand list: an expression stays where it was made.
+    // Operands view the expression's text: an expression stays where it was made.
     CompiledExpression(const CompiledExpression&) = delete;
     CompiledExpression& operator=(const CompiledExpression&) = delete;
 
@@ -216,21 +229,27 @@ public:
     // pinned in keep, which the caller holds as long as it uses result.
     void evaluateHolding(ExpressionRuntime& runtime, TValue& result, ArrayPins* keep) const;
 
-    const std::u16string& text() const { return text_; }
-    const std::vector<Operand>& operands() const { return operands_; }
-    const std::vector<OperandStep>& steps() const { return steps_; }
-    const std::vector<ExpNode>& nodes() const { return nodes_; }
+    std::u16string_view text() const { return {textData(), textLength_}; }
+    // Where an operand of the expression begins in its text.
+    std::size_t startOf(const Operand& operand) const
+    {
+        return static_cast<std::size_t>(operand.text.data() - textData());
+    }
+    std::span<const Operand> operands() const { return {operandData(), operandCount_}; }
+    std::span<const ExpNode> nodes() const { return {nodeData(), nodeCount_}; }
     int32_t root() const { return root_; }
+    // The type of the root node (Operand when there is no tree).
+    ExpNodeType rootType() const { return rootType_; }
     Failure failure() const { return failure_; }
-    int syntaxError() const { return syntaxError_; }
-    const std::u16string& failureMessage() const { return failureMessage_; }
+    int32_t syntaxError() const { return syntaxError_; }
+    std::u16string_view failureMessage() const { return failureMessage_ ? *failureMessage_ : std::u16string_view(); }
     // The one operand of an expression that is nothing more (a lone
     // variable or constant, as most indexes are), or null.
-    const OperandStep* loneOperand() const
+    const Operand* loneOperand() const
     {
-        if (steps_.size() != 1 || failure_ != Failure::None || root_ < 0)
+        if (operandCount_ != 1 || failure_ != Failure::None || root_ < 0)
             return nullptr;
-        return nodes_[static_cast<std::size_t>(root_)].type == ExpNodeType::Operand ? &steps_[0] : nullptr;
+        return rootType_ == ExpNodeType::Operand ? operandData() : nullptr;
     }
     // The one local variable an expression is made of, with its ++ or --:
     // the slot (or -1) and the step (+1, -1 or 0).
@@ -241,29 +260,62 @@ public:
     LocalStep loneLocalStep() const { return loneLocalStep_; }
     // The same without ++ or --: the slot, or -1.
     int32_t loneLocalSlot() const { return loneLocalStep_.step == 0 ? loneLocalStep_.slot : -1; }
-    // The short way through an expression that only computes with numbers.
-    const NumericProgram* numericProgram() const { return numeric_.get(); }
+    // The expression only computes with numbers and may take the short way.
+    bool takesNumericWay() const { return numericWay_; }
+    // How many calls of functions are among its operands: the numeric way
+    // then reads the operands first, calls included, as the general way
+    // does, and its tree applies the operators to what they gave.
+    uint32_t numericCalls() const { return numericCalls_; }
     // Its tree form, when the numeric way may check variables as it reads
-    // them (see NumericTree); null otherwise, and for a tree that reads
-    // what calls gave.
-    const NumericTree* numericTree() const { return numericTree_; }
+    // them (see NumericTree); null otherwise (for a lone operand, and for a
+    // tree that reads what calls gave).
+    const NumericTree* numericTree() const { return numericCalls_ == 0 ? numeric_.get() : nullptr; }
+    // The tree of an expression with calls among its operands, or null.
+    const NumericTree* numericTreeAfterCalls() const { return numericCalls_ != 0 ? numeric_.get() : nullptr; }
 
 private:
+    friend struct CompiledExpressionRelease;
+    friend class ExpressionBlock;
+    CompiledExpression() = default;
+    ~CompiledExpression();
+
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
     void evaluateGenerally(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
-    friend class ExpressionParser;
 
-    std::u16string text_;
-    std::vector<Operand> operands_;
-    std::vector<OperandStep> steps_;
-    std::vector<ExpNode> nodes_;
-    int32_t root_ = -1;
-    std::unique_ptr<NumericProgram> numeric_;
-    const NumericTree* numericTree_ = nullptr; // owned by numeric_
+    // The operands, the nodes and the text lie in the same block, in that
+    // order, behind the expression.
+    static constexpr std::size_t operandsAt()
+    {
+        return (sizeof(CompiledExpression) + alignof(Operand) - 1) / alignof(Operand) * alignof(Operand);
+    }
+    std::size_t nodesAt() const
+    {
+        static_assert(sizeof(Operand) % alignof(ExpNode) == 0 && sizeof(ExpNode) % alignof(char16_t) == 0);
+        return operandsAt() + operandCount_ * sizeof(Operand);
+    }
+    std::size_t textAt() const { return nodesAt() + nodeCount_ * sizeof(ExpNode); }
+    template <typename T>
+    T* inBlock(std::size_t offset) const
+    {
+        return std::launder(reinterpret_cast<T*>(reinterpret_cast<std::byte*>(const_cast<CompiledExpression*>(this)) + offset));
+    }
+    Operand* operandData() const { return inBlock<Operand>(operandsAt()); }
+    ExpNode* nodeData() const { return inBlock<ExpNode>(nodesAt()); }
+    char16_t* textData() const { return inBlock<char16_t>(textAt()); }
+
+    uint32_t operandCount_ = 0;
+    uint32_t nodeCount_ = 0;
+    uint32_t textLength_ = 0;
+    uint32_t numericCalls_ = 0;
+    NumericTreePtr numeric_;
+    // Only a failed reading has a message: most expressions carry none.
+    std::unique_ptr<const std::u16string> failureMessage_;
     LocalStep loneLocalStep_;
+    int32_t root_ = -1;
+    int32_t syntaxError_ = 0;
     Failure failure_ = Failure::None;
-    int syntaxError_ = 0;
-    std::u16string failureMessage_;
+    ExpNodeType rootType_ = ExpNodeType::Operand;
+    bool numericWay_ = false;
 };
 
 } // namespace scriv

@@ -23,14 +23,14 @@ void appendUnits(ByteBuffer& buffer, std::u16string_view text)
 
 // name[...]= for one array entry: the key in quotes, or the position for
 // an entry without key text (index-mode elements have none).
-std::u16string entryLabel(const std::u16string& arrayName, const std::u16string* key, int32_t position)
+std::u16string entryLabel(const std::u16string& arrayName, const std::u16string& key, int32_t position)
 {
-    if (key && !key->empty())
-        return formatWideString(u"%s[\"%s\"]=", arrayName, *key);
+    if (!key.empty())
+        return formatWideString(u"%s[\"%s\"]=", arrayName, key);
     return formatWideString(u"%s[%d]=", arrayName, position);
 }
 
-void writeArrayEntry(ByteBuffer& buffer, const std::u16string& arrayName, const std::u16string* key,
+void writeArrayEntry(ByteBuffer& buffer, const std::u16string& arrayName, const std::u16string& key,
                      int32_t position, const TValue& entry)
 {
     const std::u16string label = entryLabel(arrayName, key, position);
@@ -60,8 +60,8 @@ void writeArray(ByteBuffer& buffer, const std::u16string& name, StringHash& arra
     CMyDebugManager::writeBuffer(buffer, u"数组");
     appendUnits(buffer, kArrayMarker);
     const int32_t count = array.GetCurrentLength();
+    std::u16string key;
     for (int32_t i = 0; i < count; ++i) {
-        const std::u16string* key = nullptr;
         const TValue* entry = array.valueAt(i, &key);
         if (!entry)
             break;

@@ -51,7 +51,7 @@ public:
             types_.push_back(classify(operand));
         switch (expression_.failure()) {
         case CompiledExpression::Failure::Reading:
-            raise(expression_.failureMessage());
+            raise(std::u16string(expression_.failureMessage()));
         case CompiledExpression::Failure::Syntax:
         case CompiledExpression::Failure::Unclosed:
             return false;
@@ -62,9 +62,9 @@ public:
     }
 
 private:
-    std::u16string textFrom(const Operand& operand) const
+    std::u16string_view textFrom(const Operand& operand) const
     {
-        return expression_.text().substr(operand.start);
+        return expression_.text().substr(expression_.startOf(operand));
     }
 
     int classify(const Operand& operand)
@@ -73,11 +73,11 @@ private:
         case OperandKind::String:
             return TVAR_STRING;
         case OperandKind::Hex:
-            if (MyValidator::validateConstant(operand.text.c_str()) != TVAR_INT)
+            if (MyValidator::validateConstant(std::u16string(operand.text).c_str()) != TVAR_INT)
                 raise(formatWideString(u"错误的16进制整形常量表达式 %s", operand.text));
             return TVAR_INT;
         case OperandKind::Number: {
-            const TVARTYPE type = MyValidator::validateConstant(operand.text.c_str());
+            const TVARTYPE type = MyValidator::validateConstant(std::u16string(operand.text).c_str());
             if (type != TVAR_INT && type != TVAR_DOUBLE)
                 raise(formatWideString(u"错误的数字常量表达式 %s", operand.text));
             return type;
@@ -97,7 +97,7 @@ private:
         case OperandKind::Element:
             if (operand.unclosedBracket)
                 raise(formatWideString(u"错误的表达式 %s", textFrom(operand)));
-            for (const std::u16string& index : operand.parts().indexTexts) {
+            for (const std::u16string_view index : operand.parts().indexTexts) {
                 if (!scriv::checkExpression(checks_, index))
                     raise(formatWideString(u"数组错误的下标值%s", index));
             }
@@ -108,7 +108,7 @@ private:
         return kInvalid;
     }
 
-    int checkVariable(const std::u16string& name)
+    int checkVariable(std::u16string_view name)
     {
         if (!checks_.validateVarNameExist(name))
             raise(formatWideString(u"没有定义的变量名 %s", name));

@@ -15,11 +15,15 @@ public:
 
     class Guard {
     public:
-        Guard() { ++level(); }
-        ~Guard() { --level(); }
+        // The thread's counter is found once: finding it costs a call.
+        Guard() : level_(level()) { ++level_; }
+        ~Guard() { --level_; }
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
-        bool tooDeep() const { return level() > kLimit; }
+        bool tooDeep() const { return level_ > kLimit; }
+
+    private:
+        int& level_;
     };
 
     static std::u16string message() { return u"表达式嵌套层次过深"; }

@@ -4,6 +4,7 @@
 #include "runtime/OperatorTable.h"
 #include "runtime/ExpressionDepth.h"
 #include "runtime/NumericPath.h"
+#include "runtime/NumericTree.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/TString.h>
@@ -13,8 +14,13 @@
 #include "values/NumberText.h"
 #include "values/TextViews.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace scriv {
 
@@ -55,10 +61,69 @@ std::u16string_view withoutOneParen(std::u16string_view text)
 // Stops the reading; the failure is already recorded.
 struct ParseStop {};
 
+// The working lists of one reading. They are kept per thread and nesting
+// level (a nested text is read while its expression is being read), so
+// that their room serves one expression after another and what is kept is
+// laid out once, at its final size (see ExpressionBlock).
+struct ReadingLists {
+    std::vector<Operand> operands;
+    std::vector<ExpNode> nodes;
+    std::vector<int32_t> parents; // each node's parent while the tree is built
+    // How the reading ended.
+    int32_t root = -1;
+    int32_t syntaxError = 0;
+    CompiledExpression::Failure failure = CompiledExpression::Failure::None;
+    std::unique_ptr<const std::u16string> failureMessage;
+
+    void clear()
+    {
+        operands.clear();
+        nodes.clear();
+        parents.clear();
+        root = -1;
+        syntaxError = 0;
+        failure = CompiledExpression::Failure::None;
+        failureMessage.reset();
+    }
+};
+
+class ReadingListsLease {
+public:
+    ReadingListsLease() : pool_(pool())
+    {
+        if (pool_.inUse == pool_.lists.size())
+            pool_.lists.push_back(std::make_unique<ReadingLists>());
+        lists_ = pool_.lists[pool_.inUse++].get();
+    }
+    ~ReadingListsLease()
+    {
+        lists_->clear();
+        --pool_.inUse;
+    }
+    ReadingListsLease(const ReadingListsLease&) = delete;
+    ReadingListsLease& operator=(const ReadingListsLease&) = delete;
+
+    ReadingLists& lists() const { return *lists_; }
+
+private:
+    struct Pool {
+        std::vector<std::unique_ptr<ReadingLists>> lists;
+        std::size_t inUse = 0;
+    };
+    static Pool& pool()
+    {
+        thread_local Pool threadPool;
+        return threadPool;
+    }
+
+    Pool& pool_;
+    ReadingLists* lists_;
+};
+
 class ExpressionParser {
 public:
-    ExpressionParser(CompiledExpression& out, bool withParts, const NameResolver* resolver)
-        : out_(out), text_(out.text_), withParts_(withParts), resolver_(resolver)
+    ExpressionParser(std::u16string_view text, ReadingLists& lists, bool withParts, const NameResolver* resolver)
+        : lists_(lists), text_(text), withParts_(withParts), resolver_(resolver)
     {
     }
 
@@ -67,13 +132,13 @@ public:
         try {
             const int32_t tree = buildGroup();
             if (depth_ != 0) {
-                out_.failure_ = CompiledExpression::Failure::Unclosed;
-                out_.syntaxError_ = 3;
+                lists_.failure = CompiledExpression::Failure::Unclosed;
+                lists_.syntaxError = 3;
                 return;
             }
-            out_.root_ = tree;
+            lists_.root = tree;
         } catch (const ParseStop&) {
-            out_.root_ = -1;
+            lists_.root = -1;
         }
     }
 
@@ -91,17 +156,17 @@ private:
 
     [[noreturn]] void syntaxFailure(int code, std::size_t restFrom)
     {
-        out_.failure_ = CompiledExpression::Failure::Syntax;
-        out_.syntaxError_ = code;
+        lists_.failure = CompiledExpression::Failure::Syntax;
+        lists_.syntaxError = code;
         const std::u16string_view rest = restFrom < text_.size() ? std::u16string_view(text_).substr(restFrom) : u"";
-        out_.failureMessage_ = formatWideString(u"错误的表达式语句 %s", rest);
+        lists_.failureMessage = std::make_unique<const std::u16string>(formatWideString(u"错误的表达式语句 %s", rest));
         throw ParseStop{};
     }
 
     [[noreturn]] void readingFailure(std::u16string message)
     {
-        out_.failure_ = CompiledExpression::Failure::Reading;
-        out_.failureMessage_ = std::move(message);
+        lists_.failure = CompiledExpression::Failure::Reading;
+        lists_.failureMessage = std::make_unique<const std::u16string>(std::move(message));
         throw ParseStop{};
     }
 
@@ -112,11 +177,41 @@ private:
         ExpNode node;
         node.type = type;
         node.kind = kind;
-        out_.nodes_.push_back(node);
-        return static_cast<int32_t>(out_.nodes_.size()) - 1;
+        lists_.nodes.push_back(node);
+        lists_.parents.push_back(-1);
+        return static_cast<int32_t>(lists_.nodes.size()) - 1;
     }
 
-    ExpNode& node(int32_t index) { return out_.nodes_[static_cast<std::size_t>(index)]; }
+    // Each group being read has a root of its own that holds the group's
+    // tree while it grows; it is not kept with the expression's nodes.
+    static constexpr int32_t kGroupRoot = -2;
+
+    ExpNode& node(int32_t index)
+    {
+        return index == kGroupRoot ? *groupRoot_ : lists_.nodes[static_cast<std::size_t>(index)];
+    }
+    // A node's parent while the tree is built: another node, the group's
+    // root, or -1 for the root itself.
+    int32_t& parent(int32_t index)
+    {
+        if (index == kGroupRoot) {
+            rootParent_ = -1;
+            return rootParent_;
+        }
+        return lists_.parents[static_cast<std::size_t>(index)];
+    }
+
+    class GroupRootScope {
+    public:
+        GroupRootScope(ExpNode*& active, ExpNode& root) : active_(active), outer_(active) { active_ = &root; }
+        ~GroupRootScope() { active_ = outer_; }
+        GroupRootScope(const GroupRootScope&) = delete;
+        GroupRootScope& operator=(const GroupRootScope&) = delete;
+
+    private:
+        ExpNode*& active_;
+        ExpNode* outer_;
+    };
 
     // Climbs from the current node while the new node does not bind
     // tighter, then takes the operand slot of the node where it stopped
@@ -125,15 +220,15 @@ private:
     {
         const int rank = nodeRank(node(fresh).type, node(fresh).kind);
         int32_t at = current;
-        while (node(at).parent >= 0 &&
+        while (parent(at) != -1 &&
                (node(at).kind == ExpNodeKind::Operand || rank >= nodeRank(node(at).type, node(at).kind)))
-            at = node(at).parent;
+            at = parent(at);
         const int32_t displaced = node(at).operand;
         node(fresh).left = displaced;
         if (displaced >= 0)
-            node(displaced).parent = fresh;
+            parent(displaced) = fresh;
         node(at).operand = fresh;
-        node(fresh).parent = at;
+        parent(fresh) = at;
         current = fresh;
     }
 
@@ -148,7 +243,11 @@ private:
         if (nesting.tooDeep())
             readingFailure(ExpressionDepth::message());
 
-        const int32_t root = newNode(ExpNodeType::Group, ExpNodeKind::Binary);
+        ExpNode rootNode;
+        rootNode.type = ExpNodeType::Group;
+        rootNode.kind = ExpNodeKind::Binary;
+        const GroupRootScope rootScope(groupRoot_, rootNode);
+        const int32_t root = kGroupRoot;
         int32_t current = root;
         State state = State::Start;
         for (;;) {
@@ -158,7 +257,7 @@ private:
                 if (!operandAllowed(state))
                     syntaxFailure(2, token.start);
                 const int32_t fresh = newNode(ExpNodeType::Operand, ExpNodeKind::Operand);
-                node(fresh).operandIndex = static_cast<int32_t>(out_.operands_.size()) - 1;
+                node(fresh).operandIndex = static_cast<int32_t>(lists_.operands.size()) - 1;
                 insertClimbing(fresh, current);
                 state = State::AfterOperand;
                 break;
@@ -174,7 +273,7 @@ private:
                     syntaxFailure(1, token.start);
                 const int32_t fresh = newNode(token.type, ExpNodeKind::Prefix);
                 node(current).operand = fresh;
-                node(fresh).parent = current;
+                parent(fresh) = current;
                 current = fresh;
                 state = State::AfterPrefix;
                 break;
@@ -185,7 +284,7 @@ private:
                 ++depth_;
                 const int32_t nested = buildGroup();
                 node(current).operand = nested;
-                node(nested).parent = current;
+                parent(nested) = current;
                 state = State::AfterOperand;
                 break;
             }
@@ -211,7 +310,7 @@ private:
             syntaxFailure(4, after);
         if (state != State::AfterOperand && state != State::AfterClose)
             syntaxFailure(5, after);
-        node(tree).parent = -1;
+        parent(tree) = -1;
         node(root).operand = -1;
         return tree;
     }
@@ -321,7 +420,7 @@ private:
     void readOperand()
     {
         Operand operand;
-        operand.start = cursor_;
+        operandStart_ = cursor_;
         const char16_t unit = text_[cursor_];
         if (unit == u'#')
             readHex(operand);
@@ -331,7 +430,7 @@ private:
             readString(operand);
         else
             readName(operand);
-        out_.operands_.push_back(std::move(operand));
+        lists_.operands.push_back(std::move(operand));
     }
 
     void readHex(Operand& operand)
@@ -340,8 +439,8 @@ private:
         while (cursor_ < text_.size() && TString::isHex(text_[cursor_]))
             ++cursor_;
         operand.kind = OperandKind::Hex;
-        operand.text = text_.substr(operand.start, cursor_ - operand.start);
-        operand.constant = readLongPrefix(text_.substr(digits, cursor_ - digits).c_str(), 16);
+        operand.text = textFrom(operandStart_);
+        operand.constant = readLongPrefix(std::u16string(text_.substr(digits, cursor_ - digits)).c_str(), 16);
     }
 
     void readNumber(Operand& operand)
@@ -352,16 +451,18 @@ private:
             ++cursor_;
         }
         operand.kind = OperandKind::Number;
-        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        operand.text = textFrom(operandStart_);
+        // The readers take a terminated text.
+        const std::u16string digits(operand.text);
         if (point) {
-            operand.constant = readDoublePrefix(operand.text.c_str());
+            operand.constant = readDoublePrefix(digits.c_str());
             return;
         }
         int32_t integer = 0;
-        readWholeLong(operand.text.c_str(), 10, integer);
+        readWholeLong(digits.c_str(), 10, integer);
         if (integer == std::numeric_limits<int32_t>::max()) {
             double real = 0;
-            readWholeDouble(operand.text.c_str(), real);
+            readWholeDouble(digits.c_str(), real);
             operand.constant = real; // the largest int and beyond read as doubles
         } else {
             operand.constant = integer;
@@ -389,7 +490,7 @@ private:
         }
         ++cursor_;
         operand.kind = OperandKind::String;
-        operand.text = text_.substr(operand.start, cursor_ - operand.start);
+        operand.text = textFrom(operandStart_);
         operand.constant.setString(std::move(decoded));
     }
 
@@ -397,8 +498,8 @@ private:
     {
         while (cursor_ < text_.size() && isNamePart(text_[cursor_]))
             ++cursor_;
-        operand.text = text_.substr(operand.start, cursor_ - operand.start);
-        const std::u16string& name = operand.text;
+        operand.text = textFrom(operandStart_);
+        const std::u16string_view name = operand.text;
         if (name == u"true" || name == u"真") {
             operand.kind = OperandKind::True;
             operand.constant = true;
@@ -450,7 +551,7 @@ private:
     // Collects a bracketed or parenthesised text from the opening unit at
     // the cursor up to its match (both included), copying string literals
     // whole. Returns false when the text ends before the match.
-    bool collectGroup(Operand& operand, char16_t open, char16_t close, std::u16string& collected)
+    bool collectGroup(char16_t open, char16_t close, std::u16string_view& collected)
     {
         const std::size_t begin = cursor_;
         int nesting = 0;
@@ -464,7 +565,7 @@ private:
                 if (cursor_ >= text_.size()) {
                     const std::size_t end = std::min(cursor_, text_.size());
                     readingFailure(formatWideString(u"错误的表达式 %s",
-                                                    std::u16string_view(text_).substr(operand.start, end - operand.start)));
+                                                    std::u16string_view(text_).substr(operandStart_, end - operandStart_)));
                 }
                 ++cursor_;
                 continue;
@@ -473,15 +574,20 @@ private:
             if (unit == open) {
                 ++nesting;
             } else if (unit == close && --nesting == 0) {
-                collected = text_.substr(begin, cursor_ - begin);
+                collected = std::u16string_view(text_).substr(begin, cursor_ - begin);
                 return true;
             }
         }
-        collected = text_.substr(begin);
+        collected = std::u16string_view(text_).substr(begin);
         return false;
     }
 
-    std::u16string bracketInside(const std::u16string& collected, bool closed) const
+    std::u16string_view textFrom(std::size_t start) const
+    {
+        return std::u16string_view(text_).substr(start, cursor_ - start);
+    }
+
+    static std::u16string_view bracketInside(std::u16string_view collected, bool closed)
     {
         const std::size_t length = collected.size() - 1 - (closed ? 1 : 0);
         return collected.substr(1, length);
@@ -492,8 +598,8 @@ private:
         operand.kind = OperandKind::Element;
         bindName(operand);
         while (at(cursor_, u'[')) {
-            std::u16string collected;
-            const bool closed = collectGroup(operand, u'[', u']', collected);
+            std::u16string_view collected;
+            const bool closed = collectGroup(u'[', u']', collected);
             operand.parts().indexTexts.push_back(bracketInside(collected, closed));
             if (withParts_)
                 operand.parts().indexes.push_back(compilePart(operand.parts().indexTexts.back()));
@@ -508,8 +614,8 @@ private:
     void readSequenceArray(Operand& operand)
     {
         operand.kind = OperandKind::SequenceArray;
-        std::u16string collected;
-        const bool closed = collectGroup(operand, u'[', u']', collected);
+        std::u16string_view collected;
+        const bool closed = collectGroup(u'[', u']', collected);
         operand.parts().sizeText = bracketInside(collected, closed);
         if (!closed) {
             operand.unclosedBracket = true;
@@ -522,10 +628,10 @@ private:
             ++look;
         if (at(look, u'(')) {
             cursor_ = look;
-            collectGroup(operand, u'(', u')', operand.parts().listText);
+            collectGroup(u'(', u')', operand.parts().listText);
         }
         if (withParts_) {
-            std::u16string_view size(operand.parts().sizeText);
+            std::u16string_view size = operand.parts().sizeText;
             while (!size.empty() && isBlankOrTab(size.front()))
                 size.remove_prefix(1);
             if (!size.empty())
@@ -538,7 +644,7 @@ private:
     {
         operand.kind = OperandKind::Call;
         operand.parts().arrayLiteral = operand.text == u"array" || operand.text == u"数组";
-        collectGroup(operand, u'(', u')', operand.parts().listText);
+        collectGroup(u'(', u')', operand.parts().listText);
         if (!withParts_)
             return;
         operand.parts().arguments = readArguments(operand.parts().listText);
@@ -550,7 +656,7 @@ private:
 
     // Splits a list; on a malformed string fills plan.failure with the
     // message the kind of list raises and returns false.
-    bool splitList(std::u16string_view inside, const std::u16string& written, bool arguments, ListPlan& plan,
+    bool splitList(std::u16string_view inside, std::u16string_view written, bool arguments, ListPlan& plan,
                    std::vector<std::u16string_view>& items)
     {
         ItemSplitter splitter(inside);
@@ -575,7 +681,7 @@ private:
         return true;
     }
 
-    ListPlan readArguments(const std::u16string& written)
+    ListPlan readArguments(std::u16string_view written)
     {
         ListPlan plan;
         plan.present = true;
@@ -589,7 +695,7 @@ private:
             if (!entry.text.empty()) {
                 entry.value = compilePart(entry.text);
                 entry.localSlot = entry.value->loneLocalSlot();
-                if (const OperandStep* lone = entry.value->loneOperand(); lone && isWrittenValue(lone->kind))
+                if (const Operand* lone = entry.value->loneOperand(); lone && isWrittenValue(lone->kind))
                     entry.literal = &lone->constant;
             }
             plan.items.push_back(std::move(entry));
@@ -597,7 +703,7 @@ private:
         return plan;
     }
 
-    ListPlan readElements(const std::u16string& written)
+    ListPlan readElements(std::u16string_view written)
     {
         ListPlan plan;
         plan.present = !written.empty();
@@ -614,7 +720,7 @@ private:
         return plan;
     }
 
-    ListPlan readArrayLiteral(const std::u16string& written)
+    ListPlan readArrayLiteral(std::u16string_view written)
     {
         ListPlan plan;
         plan.present = true;
@@ -671,52 +777,126 @@ private:
             operand.localSlot = (*resolver_)(operand.text);
     }
 
-    CompiledExpression& out_;
-    const std::u16string& text_;
+    ReadingLists& lists_;
+    ExpNode* groupRoot_ = nullptr; // the root of the group being read
+    int32_t rootParent_ = -1;
+    std::u16string_view text_;
     bool withParts_;
     const NameResolver* resolver_;
     std::size_t cursor_ = 0;
+    std::size_t operandStart_ = 0; // where the operand being read begins
     int depth_ = 0;
     TokenKind previous_ = TokenKind::Invalid;
 };
 
-CompiledExpression::CompiledExpression() = default;
-CompiledExpression::~CompiledExpression() = default;
+// Lays an expression out in one block: the expression, its operands, its
+// nodes, its text. The operands' texts are moved over from the text that
+// was read to the block's copy.
+class ExpressionBlock {
+public:
+    static CompiledExpression* make(std::u16string_view text, ReadingLists& lists)
+    {
+        // Where the expression places them (operandsAt, nodesAt, textAt).
+        const std::size_t size = CompiledExpression::operandsAt() + lists.operands.size() * sizeof(Operand) +
+                                 lists.nodes.size() * sizeof(ExpNode) + text.size() * sizeof(char16_t);
+        auto* expression = new (::operator new(size)) CompiledExpression();
+        expression->operandCount_ = static_cast<uint32_t>(lists.operands.size());
+        expression->nodeCount_ = static_cast<uint32_t>(lists.nodes.size());
+        expression->textLength_ = static_cast<uint32_t>(text.size());
+        // Nothing below throws, so the block is whole once it exists.
+        static_assert(std::is_nothrow_move_constructible_v<Operand>);
+        char16_t* textCopy = expression->textData();
+        std::copy(text.begin(), text.end(), textCopy);
+        const Rebase rebase{text, textCopy};
+        Operand* operands = expression->operandData();
+        for (Operand& operand : lists.operands) {
+            rebase.operand(operand);
+            new (operands++) Operand(std::move(operand));
+        }
+        std::uninitialized_copy(lists.nodes.begin(), lists.nodes.end(), expression->nodeData());
+
+        expression->root_ = lists.root;
+        if (lists.root >= 0)
+            expression->rootType_ = lists.nodes[static_cast<std::size_t>(lists.root)].type;
+        expression->syntaxError_ = lists.syntaxError;
+        expression->failure_ = lists.failure;
+        expression->failureMessage_ = std::move(lists.failureMessage);
+        return expression;
+    }
+
+private:
+    // Moves views into the text that was read over to the block's copy.
+    struct Rebase {
+        std::u16string_view from;
+        const char16_t* to;
+
+        void view(std::u16string_view& text) const
+        {
+            const char16_t* begin = from.data();
+            if (text.data() >= begin && text.data() <= begin + from.size())
+                text = std::u16string_view(to + (text.data() - begin), text.size());
+        }
+        void list(ListPlan& plan) const
+        {
+            for (ListItem& item : plan.items)
+                view(item.text);
+        }
+        void operand(Operand& operand) const
+        {
+            view(operand.text);
+            if (!operand.hasParts())
+                return;
+            OperandParts& parts = operand.parts();
+            for (std::u16string_view& index : parts.indexTexts)
+                view(index);
+            view(parts.listText);
+            view(parts.sizeText);
+            list(parts.arguments);
+            list(parts.literal);
+            list(parts.elements);
+        }
+    };
+};
+
+CompiledExpression::~CompiledExpression()
+{
+    Operand* operands = operandData();
+    for (uint32_t i = 0; i < operandCount_; ++i)
+        operands[i].~Operand();
+}
+
+void CompiledExpressionRelease::operator()(const CompiledExpression* expression) const noexcept
+{
+    if (expression) {
+        expression->~CompiledExpression();
+        ::operator delete(const_cast<CompiledExpression*>(expression));
+    }
+}
 
 CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool withParts,
                                                   const NameResolver* resolver)
 {
-    auto compiled = std::make_shared<CompiledExpression>();
-    compiled->text_ = text;
-    ExpressionParser(*compiled, withParts, resolver).parse();
-    // Kept for the program's life: no room held for growth.
-    compiled->operands_.shrink_to_fit();
-    compiled->nodes_.shrink_to_fit();
-    compiled->steps_.reserve(compiled->operands_.size());
-    for (const Operand& operand : compiled->operands_) {
-        OperandStep step;
-        step.constant = operand.constant;
-        step.operand = &operand;
-        step.localSlot = operand.localSlot;
-        step.kind = operand.kind;
-        step.postfix = operand.postfix;
-        compiled->steps_.push_back(std::move(step));
+    CompiledExpressionPtr made;
+    CompiledExpression* compiled = nullptr;
+    {
+        const ReadingListsLease lease;
+        ReadingLists& lists = lease.lists();
+        ExpressionParser(text, lists, withParts, resolver).parse();
+        compiled = ExpressionBlock::make(text, lists);
+        made.reset(compiled);
     }
-    for (const ExpNode& node : compiled->nodes_) {
-        if (node.type == ExpNodeType::Assign && node.left >= 0 &&
-            compiled->nodes_[static_cast<std::size_t>(node.left)].type == ExpNodeType::Operand)
-            compiled->steps_[static_cast<std::size_t>(compiled->nodes_[static_cast<std::size_t>(node.left)].operandIndex)]
-                .assignTarget = true;
+    const ExpNode* nodes = compiled->nodeData();
+    for (uint32_t i = 0; i < compiled->nodeCount_; ++i) {
+        const ExpNode& node = nodes[i];
+        if (node.type == ExpNodeType::Assign && node.left >= 0 && nodes[node.left].type == ExpNodeType::Operand)
+            compiled->operandData()[nodes[node.left].operandIndex].assignTarget = true;
     }
-    compiled->numeric_ = buildNumericProgram(*compiled);
-    // The ways that read numbers straight from the slots take no tree that reads calls.
-    compiled->numericTree_ =
-        compiled->numeric_ && compiled->numeric_->calls == 0 ? compiled->numeric_->tree.get() : nullptr;
-    if (const OperandStep* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
+    compiled->numericWay_ = readNumericWay(*compiled, compiled->numeric_, compiled->numericCalls_);
+    if (const Operand* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
         const int32_t step = lone->postfix == Postfix::Increment ? 1 : lone->postfix == Postfix::Decrement ? -1 : 0;
         compiled->loneLocalStep_ = {lone->localSlot, step};
     }
-    return compiled;
+    return made;
 }
 
 } // namespace scriv

@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace scriv {
@@ -69,26 +70,19 @@ class OperandEvaluator {
 public:
     OperandEvaluator(ExpressionRuntime& runtime, ArrayPins& pins) : runtime_(runtime), pins_(pins) {}
 
-    // Reads every operand in text order into values.
-    void evaluateAll(const std::vector<OperandStep>& steps, TValue* values)
-    {
-        for (std::size_t i = 0; i < steps.size(); ++i)
-            evaluate(steps[i], values[i]);
-    }
-
     // What reading a local variable operand does, without keeping a
     // reference: the variable must exist, and takes its ++ or --.
-    void stepLocal(const OperandStep& step, LocalSlots slots)
+    void stepLocal(const Operand& step, LocalSlots slots)
     {
         if (!slots.defined[step.localSlot])
-            throw MyException(formatWideString(u"没有定义的变量名 %s", step.operand->text).c_str());
+            throw MyException(formatWideString(u"没有定义的变量名 %s", step.text).c_str());
         applyPostfix(step.postfix, slots.values[step.localSlot]);
     }
 
     // A call operand's value.
-    void call(const OperandStep& step, TValue& out) { evaluateCall(*step.operand, out); }
+    void call(const Operand& step, TValue& out) { evaluateCall(step, out); }
 
-    void evaluate(const OperandStep& step, TValue& out)
+    void evaluate(const Operand& step, TValue& out)
     {
         switch (step.kind) {
         case OperandKind::Hex:
@@ -102,19 +96,19 @@ public:
             out.Clear();
             break;
         case OperandKind::Variable: {
-            TValue& storage = variable(*step.operand);
+            TValue& storage = variable(step);
             referTo(out, storage);
             applyPostfix(step.postfix, storage);
             break;
         }
         case OperandKind::Element:
-            evaluateElement(*step.operand, out);
+            evaluateElement(step, out);
             break;
         case OperandKind::Call:
-            evaluateCall(*step.operand, out);
+            evaluateCall(step, out);
             break;
         case OperandKind::SequenceArray:
-            buildSequenceArray(*step.operand, out);
+            buildSequenceArray(step, out);
             break;
         }
     }
@@ -130,7 +124,7 @@ private:
 
     void evaluateElement(const Operand& operand, TValue& out)
     {
-        const OperandParts& parts = operand.parts();
+        const OperandParts& parts = operand.partsMade();
         if (variable(operand).target().type() != TVAR_ARRAY)
             raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
         // Every index runs before the walk: an index may call code that
@@ -227,12 +221,12 @@ private:
         }
     }
 
-    bool isNative(const Operand& operand)
+    bool isNative(const Operand& operand, const OperandParts& parts)
     {
         const uint64_t generation = runtime_.nativeTableGeneration();
         if (generation == 0)
             return runtime_.isNativeFunction(operand.text);
-        std::atomic_ref<uint64_t> kept(operand.nativeAnswer);
+        std::atomic_ref<uint64_t> kept(parts.nativeAnswer);
         const uint64_t answer = kept.load(std::memory_order_relaxed);
         if ((answer >> 1) == generation)
             return (answer & 1) != 0;
@@ -241,11 +235,11 @@ private:
         return native;
     }
 
-    BaseBlock* functionOf(const Operand& operand)
+    BaseBlock* functionOf(const Operand& operand, const OperandParts& parts)
     {
         if (!runtime_.functionsAreFixed())
             return runtime_.findFunction(operand.text);
-        std::atomic_ref<BaseBlock*> kept(operand.function);
+        std::atomic_ref<BaseBlock*> kept(parts.function);
         BaseBlock* function = kept.load(std::memory_order_relaxed);
         if (!function) {
             function = runtime_.findFunction(operand.text);
@@ -273,8 +267,8 @@ private:
 
     void evaluateCall(const Operand& operand, TValue& out)
     {
-        const OperandParts& parts = operand.parts();
-        if (isNative(operand)) {
+        const OperandParts& parts = operand.partsMade();
+        if (isNative(operand, parts)) {
             // The engine has no implementation of the platform's functions:
             // the arguments run for their effects and the call gives null.
             ArrayPins argumentPins;
@@ -287,7 +281,7 @@ private:
             buildArrayLiteral(parts.literal, out);
             return;
         }
-        BaseBlock* function = functionOf(operand);
+        BaseBlock* function = functionOf(operand, parts);
         if (!function)
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", operand.text));
         // out is this evaluation's own operand value: nothing else can see
@@ -323,7 +317,7 @@ private:
 
     void buildSequenceArray(const Operand& operand, TValue& out)
     {
-        const OperandParts& parts = operand.parts();
+        const OperandParts& parts = operand.partsMade();
         int32_t size = 0;
         if (parts.size) {
             TValue sizeValue;
@@ -364,7 +358,7 @@ private:
 // nothing reads it afterwards.
 class TreeEvaluator {
 public:
-    TreeEvaluator(const std::vector<ExpNode>& nodes, TValue* values) : nodes_(nodes), values_(values) {}
+    TreeEvaluator(std::span<const ExpNode> nodes, TValue* values) : nodes_(nodes), values_(values) {}
 
     // The root of an expression whose value nobody reads.
     void applyDiscarding(int32_t index, TValue& out)
@@ -521,7 +515,7 @@ private:
             operation(left, right, out);
     }
 
-    const std::vector<ExpNode>& nodes_;
+    std::span<const ExpNode> nodes_;
     TValue* values_;
 };
 
@@ -543,16 +537,16 @@ void applyTree(const CompiledExpression& expression, TValue* values, TValue& res
 [[gnu::noinline]] void applyTreeAfterCalls(const CompiledExpression& expression, LocalSlots slots, TValue* callValues,
                                            TValue& result, bool resultNeeded)
 {
-    const std::vector<OperandStep>& steps = expression.steps();
-    OperandValues values(steps.size());
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const OperandStep& step = steps[i];
-        if (step.kind == OperandKind::Variable)
-            referTo(values[i], slots.values[step.localSlot]);
-        else if (step.kind == OperandKind::Call)
+    const std::span<const Operand> operands = expression.operands();
+    OperandValues values(operands.size());
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        const Operand& operand = operands[i];
+        if (operand.kind == OperandKind::Variable)
+            referTo(values[i], slots.values[operand.localSlot]);
+        else if (operand.kind == OperandKind::Call)
             values[i] = std::move(*callValues++);
         else
-            values[i] = step.constant;
+            values[i] = operand.constant;
     }
     applyTree(expression, values.data(), result, resultNeeded);
 }
@@ -563,24 +557,23 @@ void applyTree(const CompiledExpression& expression, TValue* values, TValue& res
 // operators when every call gave a number and the variables hold numbers;
 // otherwise the general tree does, over the same operands. False, having
 // run nothing, when the variables are not in slots.
-bool evaluateWithCalls(const CompiledExpression& expression, const NumericProgram& program, ExpressionRuntime& runtime,
+bool evaluateWithCalls(const CompiledExpression& expression, const NumericTree& numeric, ExpressionRuntime& runtime,
                        TValue& result, bool resultNeeded)
 {
     const LocalSlots slots = runtime.localSlots();
     if (!slots.values)
         return false;
-    const std::vector<OperandStep>& steps = expression.steps();
-    const auto calls = static_cast<std::size_t>(program.calls);
+    const std::size_t calls = expression.numericCalls();
     InlineBuffer<TValue, 4> callValues(calls);
     {
         ArrayPins pins; // a call holds its arguments' pins itself
         OperandEvaluator operands(runtime, pins);
         std::size_t call = 0;
-        for (const OperandStep& step : steps) {
-            if (step.kind == OperandKind::Call)
-                operands.call(step, callValues[call++]);
-            else if (step.kind == OperandKind::Variable)
-                operands.stepLocal(step, slots);
+        for (const Operand& operand : expression.operands()) {
+            if (operand.kind == OperandKind::Call)
+                operands.call(operand, callValues[call++]);
+            else if (operand.kind == OperandKind::Variable)
+                operands.stepLocal(operand, slots);
         }
     }
 
@@ -600,10 +593,9 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericProgra
             numbers[k] = readNumber(callValues[k]);
     }
     Number value;
-    if (allNumbers && program.tree->runAfterCalls(slots, numbers, value)) {
+    if (allNumbers && numeric.runAfterCalls(slots, numbers, value)) {
         // An assignment whose value nobody reads leaves no copy behind.
-        if (resultNeeded ||
-            expression.nodes()[static_cast<std::size_t>(expression.root())].type != ExpNodeType::Assign)
+        if (resultNeeded || expression.rootType() != ExpNodeType::Assign)
             storeNumber(value, result);
         else
             result.Clear();
@@ -627,12 +619,12 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
 
 void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& target) const
 {
-    if (const OperandStep* lone = loneOperand()) {
+    if (const Operand* lone = loneOperand()) {
         switch (lone->kind) {
         case OperandKind::Variable:
             if (lone->postfix != Postfix::None)
                 break;
-            if (const TValue* storage = storageOf(runtime, *lone->operand)) {
+            if (const TValue* storage = storageOf(runtime, *lone)) {
                 target = storage->target();
                 return;
             }
@@ -648,7 +640,8 @@ void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& targe
             break;
         }
     }
-    if (numeric_ && numeric_->calls > 0 && evaluateWithCalls(*this, *numeric_, runtime, target, true)) {
+    if (const NumericTree* numeric = numericTreeAfterCalls();
+        numeric && evaluateWithCalls(*this, *numeric, runtime, target, true)) {
         if (target.type() == TVAR_REFERENCE)
             target = TValue(target.target());
         return;
@@ -668,8 +661,8 @@ void CompiledExpression::evaluateHolding(ExpressionRuntime& runtime, TValue& res
 
 void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const
 {
-    if (numeric_) {
-        if (numeric_->calls > 0) {
+    if (numericWay_) {
+        if (numericCalls_ > 0) {
             if (evaluateWithCalls(*this, *numeric_, runtime, result, resultNeeded))
                 return;
         } else if (evaluateNumeric(*this, runtime, result, resultNeeded)) {
@@ -685,10 +678,13 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
                                                              bool resultNeeded, ArrayPins* keep) const
 {
     ArrayPins pins;
-    OperandValues values(steps_.size());
-    OperandEvaluator(runtime, pins).evaluateAll(steps_, values.data());
+    OperandValues values(operandCount_);
+    OperandEvaluator operands(runtime, pins);
+    const Operand* operandList = operandData();
+    for (uint32_t i = 0; i < operandCount_; ++i)
+        operands.evaluate(operandList[i], values[i]);
     if (failure_ == Failure::Syntax || failure_ == Failure::Reading)
-        throw MyException(failureMessage_.c_str());
+        throw MyException(failureMessage_->c_str());
     if (root_ < 0)
         return; // an unclosed parenthesis: no value, no error
 

@@ -28,22 +28,24 @@
 namespace scriv {
 namespace {
 
+// Each operand's place among the expression's calls (text order: the order
+// they run in), for the operands that are calls.
+thread_local std::vector<int32_t> callPlaces;
+
 // Appends the operations of a subtree in post-order; false when the
 // subtree has anything the numeric way does not do. depth counts the
 // right operands the subtree is nested in.
 bool emit(const CompiledExpression& expression, int32_t index, std::vector<NumericOp>& program, int depth)
 {
-    if (index < 0 || depth >= NumericProgram::kMaxDepth)
+    if (index < 0 || depth >= kMaxNumericDepth)
         return false;
     const ExpNode& node = expression.nodes()[static_cast<std::size_t>(index)];
-    const auto& steps = expression.steps();
+    const auto& steps = expression.operands();
     if (node.type == ExpNodeType::Operand) {
-        const OperandStep& step = steps[static_cast<std::size_t>(node.operandIndex)];
+        const auto operand = static_cast<std::size_t>(node.operandIndex);
+        const Operand& step = steps[operand];
         if (step.kind == OperandKind::Call) {
-            // Calls are numbered in text order: the order they run in.
-            const auto before = std::count_if(steps.begin(), steps.begin() + node.operandIndex,
-                                              [](const OperandStep& s) { return s.kind == OperandKind::Call; });
-            program.push_back({NumericCode::PushCall, static_cast<int32_t>(before)});
+            program.push_back({NumericCode::PushCall, callPlaces[operand]});
             return true;
         }
         const bool variable = step.kind == OperandKind::Variable;
@@ -73,46 +75,62 @@ bool emit(const CompiledExpression& expression, int32_t index, std::vector<Numer
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& expression)
+// Whether every operand is a number literal, a local variable or a call of
+// a function; calls receives how many calls there are, and callPlaces
+// their places.
+bool operandsAreNumeric(const CompiledExpression& expression, uint32_t& calls)
 {
-    if (expression.failure() != CompiledExpression::Failure::None || expression.root() < 0)
-        return nullptr;
-    int32_t calls = 0;
-    for (const OperandStep& step : expression.steps()) {
+    calls = 0;
+    callPlaces.clear();
+    for (const Operand& step : expression.operands()) {
         const bool number = step.kind == OperandKind::Number || step.kind == OperandKind::Hex;
         const bool localVariable = step.kind == OperandKind::Variable && step.localSlot >= 0;
         // A keyed array literal is written as a call, and never a number.
-        const bool call = step.kind == OperandKind::Call && !step.operand->parts().arrayLiteral;
+        const bool call = step.kind == OperandKind::Call && !step.partsMade().arrayLiteral;
         if (!number && !localVariable && !call)
-            return nullptr;
+            return false;
         if (number && !isNumberValue(step.constant))
-            return nullptr;
+            return false;
+        callPlaces.push_back(call ? static_cast<int32_t>(calls) : -1);
         calls += call ? 1 : 0;
     }
+    return true;
+}
+
+} // namespace
+
+bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, uint32_t& calls)
+{
+    calls = 0;
+    if (expression.failure() != CompiledExpression::Failure::None || expression.root() < 0)
+        return false;
+    uint32_t callCount = 0;
+    if (!operandsAreNumeric(expression, callCount))
+        return false;
     // A lone call's value is whatever the function gave.
-    if (calls > 0 && expression.nodes()[static_cast<std::size_t>(expression.root())].type == ExpNodeType::Operand)
-        return nullptr;
-    std::vector<NumericOp> ops;
+    if (callCount > 0 && expression.rootType() == ExpNodeType::Operand)
+        return false;
+    // Working lists, reused from one expression to the next.
+    thread_local std::vector<NumericOp> ops;
+    thread_local std::vector<NumericVariable> variables;
+    ops.clear();
     if (!emit(expression, expression.root(), ops, 0))
-        return nullptr;
-    auto program = std::make_unique<NumericProgram>();
-    program->calls = calls;
-    const auto& steps = expression.steps();
-    std::vector<NumericVariable> variables;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const OperandStep& step = steps[i];
+        return false;
+    const auto& steps = expression.operands();
+    variables.clear();
+    for (const Operand& step : steps) {
         if (step.kind != OperandKind::Variable)
             continue;
         const int8_t stepBy = step.postfix == Postfix::Increment ? 1 : step.postfix == Postfix::Decrement ? -1 : 0;
         const bool onlyAssigned = step.assignTarget && stepBy == 0;
-        variables.push_back({static_cast<int32_t>(i), step.localSlot, !onlyAssigned, stepBy});
+        variables.push_back({step.localSlot, !onlyAssigned, stepBy});
     }
-    program->tree = NumericTree::build(ops, std::move(variables), steps);
-    if (calls > 0 && !program->tree)
-        return nullptr;
-    return program;
+    NumericTreePtr built = NumericTree::build(ops, variables, steps);
+    if (callCount > 0 && !built)
+        return false;
+    tree = std::move(built);
+    calls = callCount;
+    return true;
 }
 
 namespace {
@@ -122,7 +140,7 @@ namespace {
 bool evaluateLoneOperand(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result)
 {
     const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    const OperandStep& step = expression.steps()[static_cast<std::size_t>(root.operandIndex)];
+    const Operand& step = expression.operands()[static_cast<std::size_t>(root.operandIndex)];
     if (step.kind != OperandKind::Variable) {
         result = step.constant;
         return true;
@@ -145,8 +163,8 @@ bool evaluateLoneOperand(const CompiledExpression& expression, ExpressionRuntime
 bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
                      bool resultNeeded)
 {
-    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    if (root.type == ExpNodeType::Operand) {
+    const ExpNodeType rootType = expression.rootType();
+    if (rootType == ExpNodeType::Operand) {
         // A lone variable whose value is read evaluates to a reference to
         // it, which only the general way gives.
         return !resultNeeded && evaluateLoneOperand(expression, runtime, result);
@@ -157,14 +175,11 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
         return false;
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.
-    if (resultNeeded || root.type != ExpNodeType::Assign)
+    if (resultNeeded || rootType != ExpNodeType::Assign)
         storeNumber(value, result);
     else
         result.Clear();
     return true;
 }
-
-NumericProgram::NumericProgram() = default;
-NumericProgram::~NumericProgram() = default;
 
 } // namespace scriv

@@ -7,8 +7,9 @@ class ExpressionRuntime;
 class TValue;
 struct LocalSlots;
 
+#include "program/CompiledExpression.h"
+
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace scriv {
@@ -25,10 +26,9 @@ struct NumericOp {
     int32_t operand; // the operand a push or an assignment names; a call's place among the calls
 };
 
-// A variable the program reads or writes: its operand, its slot, and what
-// must hold before the program may run.
+// A variable the program reads or writes: its slot, and what must hold
+// before the program may run.
 struct NumericVariable {
-    int32_t operand;
     int32_t slot;
     bool mustHoldNumber; // read, or stepped; only assigned ones may hold anything
     int8_t step;         // +1 or -1 for a postfix ++ or --, else 0
@@ -36,27 +36,19 @@ struct NumericVariable {
 
 class NumericTree;
 
-// The numeric form of an expression: the tree that evaluates it, which
-// holds its variables (null for a lone operand).
-struct NumericProgram {
-    // How deep the operands of an expression may nest and still take the
-    // numeric way.
-    static constexpr int kMaxDepth = 32;
-    std::unique_ptr<NumericTree> tree;
-    // How many calls the tree reads what they gave: the operands are read
-    // first, calls included, as on the general way, and the tree then
-    // applies the operators (see NumericTree::runAfterCalls).
-    int32_t calls = 0;
+// How deep the operands of an expression may nest and still take the
+// numeric way.
+inline constexpr int kMaxNumericDepth = 32;
 
-    NumericProgram();
-    ~NumericProgram();
-};
-
-// The program of an expression made only of number literals, local
-// variables, calls of functions and the arithmetic, comparison, logic and
-// assignment operators; null for any other expression (and for a lone
-// call).
-std::unique_ptr<NumericProgram> buildNumericProgram(const CompiledExpression& expression);
+// Whether an expression takes the numeric way: it is made only of number
+// literals, local variables, calls of functions and the arithmetic,
+// comparison, logic and assignment operators, nested no deeper than
+// kMaxNumericDepth, and is not a lone call (whose value is whatever the
+// function gave). If so, tree receives the tree that evaluates it (null
+// for a lone operand) and calls how many calls it reads what they gave:
+// the operands are then read first, calls included, as on the general way,
+// and the tree applies the operators (see NumericTree::runAfterCalls).
+bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, uint32_t& calls);
 
 // Evaluates such an expression when its variables hold numbers; false,
 // having changed nothing, when the general way must do it.

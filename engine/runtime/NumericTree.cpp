@@ -3,7 +3,10 @@
 #include "program/CompiledExpression.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <memory>
+#include <new>
 
 namespace scriv {
 namespace {
@@ -15,8 +18,8 @@ namespace {
 // one tree at a time. Read without a call of the thread library.
 [[gnu::tls_model("initial-exec")]] constinit thread_local const Number* callNumbers = nullptr;
 
-// A local variable's number, or a failed number. Inline in every evaluator:
-// reading an operand costs no call of its own.
+// A value's number, or a failed number. Inline in every evaluator: reading
+// an operand costs no call of its own.
 [[gnu::always_inline]] inline Number numberIn(const TValue& value)
 {
     if (value.type() == TVAR_INT)
@@ -26,6 +29,7 @@ namespace {
     return Number::failed();
 }
 
+// A local variable's number, or a failed number.
 [[gnu::always_inline]] inline Number readSlot(LocalSlots slots, int32_t slot)
 {
     if (!slots.defined[slot])
@@ -42,43 +46,43 @@ namespace {
 struct LeftSlot {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
     {
-        return readSlot(slots, node.leftSlot);
+        return readSlot(slots, node.left.slot);
     }
 };
 struct RightSlot {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
     {
-        return readSlot(slots, node.rightSlot);
+        return readSlot(slots, node.right.slot);
     }
 };
 struct LeftConstant {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.leftConstant; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.left.constant; }
 };
 struct RightConstant {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.rightConstant; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.right.constant; }
 };
 struct LeftCall {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots)
     {
-        return callNumbers[node.leftCall];
+        return callNumbers[node.left.call];
     }
 };
 struct RightCall {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots)
     {
-        return callNumbers[node.rightCall];
+        return callNumbers[node.right.call];
     }
 };
 struct LeftNode {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
     {
-        return node.left->evaluate(*node.left, slots);
+        return node.left.node->evaluate(*node.left.node, slots);
     }
 };
 struct RightNode {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
     {
-        return node.right->evaluate(*node.right, slots);
+        return node.right.node->evaluate(*node.right.node, slots);
     }
 };
 
@@ -132,7 +136,7 @@ Number remainderByConstant(const NumericTreeNode& node, LocalSlots slots)
     const Number left = Left::get(node, slots);
     if (left.failedHere())
         return left;
-    return Number::ofInt(node.divisor.remainderOf(left.asRoundedInt()));
+    return Number::ofInt(node.right.divisor.remainderOf(left.asRoundedInt()));
 }
 
 template <NumericCode Code, typename Operand>
@@ -152,9 +156,9 @@ template <typename Value>
 Number assign(const NumericTreeNode& node, LocalSlots slots)
 {
     const Number value = Value::get(node, slots);
-    if (value.failedHere() || !slots.defined[node.leftSlot])
+    if (value.failedHere() || !slots.defined[node.left.slot])
         return Number::failed();
-    storeNumber(value, slots.values[node.leftSlot].target());
+    storeNumber(value, slots.values[node.left.slot].target());
     return value;
 }
 
@@ -163,36 +167,27 @@ Number assign(const NumericTreeNode& node, LocalSlots slots)
 template <NumericCode Code, typename Right>
 Number accumulate(const NumericTreeNode& node, LocalSlots slots)
 {
-    const Number left = readSlot(slots, node.leftSlot);
+    const Number left = readSlot(slots, node.left.slot);
     if (left.failedHere())
         return left;
     const Number right = Right::get(node, slots);
     if (right.failedHere())
         return right;
     const Number value = arithmetic(Code, left, right);
-    storeNumber(value, slots.values[node.leftSlot].target()); // it exists: it was just read
+    storeNumber(value, slots.values[node.left.slot].target()); // it exists: it was just read
     return value;
 }
 
 // What an operand of a node is while the tree is built.
 struct Item {
     enum class Kind : uint8_t { Slot, Constant, Node, Call } kind;
-    int32_t slot = -1; // a variable's slot, or a call's place among the calls
-    Number constant{};
-    const NumericTreeNode* node = nullptr;
+    NumericSide side;                       // the operand as a node's side holds it
     NumericCode code = NumericCode::Assign; // a node's operation
+    Kind leftKind = Kind::Constant;         // a node's operands
+    Kind rightKind = Kind::Constant;
     bool writes = false;      // the subtree assigns a variable
     bool rightWrites = false; // a node's right operand does
 };
-
-Item::Kind rightKindOf(const NumericTreeNode& node)
-{
-    if (node.right)
-        return Item::Kind::Node;
-    if (node.rightCall >= 0)
-        return Item::Kind::Call;
-    return node.rightSlot >= 0 ? Item::Kind::Slot : Item::Kind::Constant;
-}
 
 using Evaluator = NumericTreeNode::Evaluator;
 
@@ -222,13 +217,10 @@ bool fuseAccumulation(NumericTreeNode& assignment, const Item& value)
         return false;
     if (value.rightWrites) // "x = x + (x = 5)" reads x after the inner assignment
         return false;
-    const NumericTreeNode& operation = *value.node;
-    if (operation.left || operation.leftSlot < 0 || operation.leftSlot != assignment.leftSlot)
+    const NumericTreeNode& operation = *value.side.node;
+    if (value.leftKind != Item::Kind::Slot || operation.left.slot != assignment.left.slot)
         return false;
-    const Item::Kind right = rightKindOf(operation);
-    assignment.rightSlot = operation.rightSlot;
-    assignment.rightCall = operation.rightCall;
-    assignment.rightConstant = operation.rightConstant;
+    const Item::Kind right = value.rightKind;
     assignment.right = operation.right;
     assignment.evaluate = value.code == NumericCode::Add ? accumulateEvaluator<NumericCode::Add>(right)
                                                          : accumulateEvaluator<NumericCode::Subtract>(right);
@@ -303,79 +295,102 @@ Evaluator oneOperandEvaluator(NumericCode code, Item::Kind operand)
     }
 }
 
-// Puts an operand into a node's right side (the only side of a prefix
-// operator or an assignment).
-void placeRight(NumericTreeNode& node, const Item& item)
-{
-    if (item.kind == Item::Kind::Call)
-        node.rightCall = item.slot;
-    else
-        node.rightSlot = item.slot;
-    node.rightConstant = item.constant;
-    node.right = item.node;
-}
-
 } // namespace
 
-std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& ops,
-                                                std::vector<NumericVariable> variables,
-                                                const std::vector<OperandStep>& steps)
+void NumericTreeRelease::operator()(const NumericTree* tree) const noexcept
 {
-    auto tree = std::make_unique<NumericTree>();
-    tree->nodes_.reserve(static_cast<std::size_t>(std::count_if(ops.begin(), ops.end(), [](const NumericOp& op) {
+    if (tree) {
+        tree->~NumericTree();
+        ::operator delete(const_cast<NumericTree*>(tree));
+    }
+}
+
+NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::vector<NumericVariable>& variables,
+                                 std::span<const Operand> operands)
+{
+    const auto nodeCount = static_cast<std::size_t>(std::count_if(ops.begin(), ops.end(), [](const NumericOp& op) {
         return op.code != NumericCode::PushVariable && op.code != NumericCode::PushConstant &&
                op.code != NumericCode::PushCall;
-    })));
-    std::vector<Item> stack;
+    }));
+    if (nodeCount == 0)
+        return nullptr;
+    // One block: the tree, then its nodes, then its variables.
+    constexpr std::size_t nodesAt = (sizeof(NumericTree) + alignof(NumericTreeNode) - 1) / alignof(NumericTreeNode) *
+                                    alignof(NumericTreeNode);
+    static_assert(sizeof(NumericTreeNode) % alignof(NumericVariable) == 0);
+    const std::size_t variablesAt = nodesAt + nodeCount * sizeof(NumericTreeNode);
+    void* block = ::operator new(variablesAt + variables.size() * sizeof(NumericVariable));
+    NumericTreePtr owner(new (block) NumericTree());
+    NumericTree& tree = const_cast<NumericTree&>(*owner);
+    auto* nodes = reinterpret_cast<NumericTreeNode*>(static_cast<std::byte*>(block) + nodesAt);
+    for (std::size_t i = 0; i < nodeCount; ++i)
+        new (nodes + i) NumericTreeNode();
+    auto* kept = reinterpret_cast<NumericVariable*>(static_cast<std::byte*>(block) + variablesAt);
+    std::uninitialized_copy(variables.begin(), variables.end(), kept);
+    tree.variables_ = kept;
+    tree.variableCount_ = static_cast<uint32_t>(variables.size());
+
+    thread_local std::vector<Item> stack;
+    stack.clear();
+    std::size_t used = 0;
     for (const NumericOp& op : ops) {
         const auto operand = static_cast<std::size_t>(op.operand);
         switch (op.code) {
-        case NumericCode::PushVariable:
-            stack.push_back({Item::Kind::Slot, steps[operand].localSlot, {}, nullptr, op.code});
+        case NumericCode::PushVariable: {
+            Item item{Item::Kind::Slot, {}, op.code};
+            item.side.slot = operands[operand].localSlot;
+            stack.push_back(item);
             continue;
-        case NumericCode::PushConstant:
-            stack.push_back({Item::Kind::Constant, -1, readNumber(steps[operand].constant), nullptr, op.code});
+        }
+        case NumericCode::PushConstant: {
+            Item item{Item::Kind::Constant, {}, op.code};
+            item.side.constant = readNumber(operands[operand].constant);
+            stack.push_back(item);
             continue;
-        case NumericCode::PushCall:
-            stack.push_back({Item::Kind::Call, op.operand, {}, nullptr, op.code});
+        }
+        case NumericCode::PushCall: {
+            Item item{Item::Kind::Call, {}, op.code};
+            item.side.call = op.operand;
+            stack.push_back(item);
             continue;
+        }
         default:
             break;
         }
-        NumericTreeNode& node = tree->nodes_.emplace_back();
-        Item made{Item::Kind::Node, -1, {}, &node, op.code};
+        NumericTreeNode& node = nodes[used++];
+        Item made{Item::Kind::Node, {}, op.code};
+        made.side.node = &node;
         if (op.code == NumericCode::Not || op.code == NumericCode::Negate || op.code == NumericCode::Assign) {
             const Item value = stack.back();
             stack.pop_back();
-            placeRight(node, value);
+            node.right = value.side;
+            made.rightKind = value.kind;
             // The one side is read through the Right* sources.
             node.evaluate = oneOperandEvaluator<RightSlot, RightConstant, RightNode, RightCall>(op.code, value.kind);
             made.writes = value.writes || op.code == NumericCode::Assign;
             made.rightWrites = value.writes;
             if (op.code == NumericCode::Assign) {
-                node.leftSlot = steps[operand].localSlot;
+                node.left.slot = operands[operand].localSlot;
+                made.leftKind = Item::Kind::Slot;
                 fuseAccumulation(node, value);
-                tree->bindsFirst_ = tree->bindsFirst_ || &op != &ops.back();
+                tree.bindsFirst_ = tree.bindsFirst_ || &op != &ops.back();
             }
         } else {
             const Item right = stack.back();
             stack.pop_back();
             const Item left = stack.back();
             stack.pop_back();
-            if (left.kind == Item::Kind::Call)
-                node.leftCall = left.slot;
-            else
-                node.leftSlot = left.slot;
-            node.leftConstant = left.constant;
-            node.left = left.node;
-            placeRight(node, right);
+            node.left = left.side;
+            node.right = right.side;
+            made.leftKind = left.kind;
+            made.rightKind = right.kind;
             made.writes = left.writes || right.writes;
             made.rightWrites = right.writes;
             node.evaluate = binaryEvaluatorFor(op.code, left.kind, right.kind,
                                                left.kind == Item::Kind::Slot && right.writes);
             if (op.code == NumericCode::Remainder && right.kind == Item::Kind::Constant &&
-                ConstantDivisor::fits(right.constant.asRoundedInt())) {
-                node.divisor = ConstantDivisor(right.constant.asRoundedInt());
+                ConstantDivisor::fits(right.side.constant.asRoundedInt())) {
+                node.right.divisor = ConstantDivisor(right.side.constant.asRoundedInt());
                 node.evaluate = byKind(left.kind, remainderByConstant<LeftSlot>, remainderByConstant<LeftConstant>,
                                        remainderByConstant<LeftNode>, remainderByConstant<LeftCall>);
             }
@@ -384,23 +399,23 @@ std::unique_ptr<NumericTree> NumericTree::build(const std::vector<NumericOp>& op
     }
     if (stack.size() != 1 || stack.back().kind != Item::Kind::Node)
         return nullptr;
-    tree->root_ = stack.back().node;
-    tree->bindsFirst_ = tree->bindsFirst_ || std::any_of(variables.begin(), variables.end(),
-                                                         [](const NumericVariable& v) { return v.step != 0; });
-    tree->variables_ = std::move(variables);
-    tree->variables_.shrink_to_fit();
-    return tree;
+    tree.root_ = stack.back().side.node;
+    tree.bindsFirst_ = tree.bindsFirst_ || std::any_of(variables.begin(), variables.end(),
+                                                        [](const NumericVariable& v) { return v.step != 0; });
+    return owner;
 }
 
 bool NumericTree::allVariablesExist(LocalSlots slots) const
 {
-    return std::all_of(variables_.begin(), variables_.end(),
+    const auto all = variables();
+    return std::all_of(all.begin(), all.end(),
                        [&slots](const NumericVariable& variable) { return slots.defined[variable.slot]; });
 }
 
 bool NumericTree::allHoldNumbers(LocalSlots slots) const
 {
-    return std::all_of(variables_.begin(), variables_.end(), [&slots](const NumericVariable& variable) {
+    const auto all = variables();
+    return std::all_of(all.begin(), all.end(), [&slots](const NumericVariable& variable) {
         return !variable.mustHoldNumber || isNumberValue(slots.values[variable.slot].target());
     });
 }
@@ -418,14 +433,14 @@ bool NumericTree::bind(LocalSlots slots) const
 {
     // Every variable must hold a number before anything changes; only a
     // variable that is assigned to (and not stepped) may hold anything.
-    for (const NumericVariable& variable : variables_) {
+    for (const NumericVariable& variable : variables()) {
         if (!slots.defined[variable.slot])
             return false;
         if (variable.mustHoldNumber && !isNumberValue(slots.values[variable.slot].target()))
             return false;
     }
     // Postfix steps happen as the operands are read, before any operator.
-    for (const NumericVariable& variable : variables_) {
+    for (const NumericVariable& variable : variables()) {
         if (variable.step != 0)
             stepNumber(slots.values[variable.slot].target(), variable.step);
     }

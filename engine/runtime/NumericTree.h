@@ -10,42 +10,50 @@
 #include "runtime/NumberOps.h"
 
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <vector>
 
 namespace scriv {
 
-struct OperandStep;
+struct NumericTreeNode;
+
+// One side of a node: a variable slot (or the slot an assignment writes),
+// a constant, a call's place among the expression's calls, another node,
+// or the divisor of "% constant". The evaluator picked for the node knows
+// which.
+union NumericSide {
+    NumericSide() : slot(-1) {}
+
+    int32_t slot;
+    int32_t call;
+    Number constant;
+    const NumericTreeNode* node;
+    ConstantDivisor divisor;
+};
 
 struct NumericTreeNode {
     using Evaluator = Number (*)(const NumericTreeNode& node, LocalSlots slots);
     Evaluator evaluate = nullptr;
-    int32_t leftSlot = -1; // a variable operand's slot, or the slot an assignment writes
-    int32_t rightSlot = -1;
-    int32_t leftCall = -1; // a call operand's place among the expression's calls
-    int32_t rightCall = -1;
-    Number leftConstant{};
-    Number rightConstant{};
-    const NumericTreeNode* left = nullptr;
-    const NumericTreeNode* right = nullptr;
-    ConstantDivisor divisor{2}; // "% constant": the constant, when it fits
+    NumericSide left;
+    NumericSide right; // the only side of a prefix operator or an assignment
 };
 
+// The tree and everything it holds lie in one block of memory: the tree,
+// its nodes, its variables.
 class NumericTree {
 public:
     // The tree of a program's operations (in post-order) over its
     // variables; null for a program without operations or for a lone
     // operand.
-    static std::unique_ptr<NumericTree> build(const std::vector<NumericOp>& ops,
-                                              std::vector<NumericVariable> variables,
-                                              const std::vector<OperandStep>& steps);
+    static NumericTreePtr build(const std::vector<NumericOp>& ops, const std::vector<NumericVariable>& variables,
+                                std::span<const Operand> operands);
 
     // Runs the tree over the slots into value; false, having changed
     // nothing, when the general way must evaluate the expression: a
     // variable does not exist or does not hold a number.
     bool run(LocalSlots slots, Number& value) const
     {
-        if (!slots.values && !variables_.empty())
+        if (!slots.values && variableCount_ != 0)
             return false;
         if (bindsFirst_ && !bind(slots))
             return false;
@@ -69,6 +77,10 @@ public:
     bool runAfterCalls(LocalSlots slots, const Number* calls, Number& value) const;
 
 private:
+    friend struct NumericTreeRelease;
+    NumericTree() = default;
+
+    std::span<const NumericVariable> variables() const { return {variables_, variableCount_}; }
     bool allVariablesExist(LocalSlots slots) const;
     bool allHoldNumbers(LocalSlots slots) const;
     // Checks every variable and makes the postfix steps, as the general
@@ -76,9 +88,9 @@ private:
     // when a variable is missing or holds what it must not.
     bool bind(LocalSlots slots) const;
 
-    std::vector<NumericTreeNode> nodes_; // never grows after building: nodes point into it
     const NumericTreeNode* root_ = nullptr;
-    std::vector<NumericVariable> variables_; // every variable the expression names
+    const NumericVariable* variables_ = nullptr; // every variable the expression names
+    uint32_t variableCount_ = 0;
     // Set when a variable is stepped, or assigned before the last
     // operation: something changes before every read is done, so every
     // variable is checked beforehand instead of as it is read.

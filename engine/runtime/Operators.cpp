@@ -8,6 +8,7 @@
 
 #include "runtime/OperandNumbers.h"
 #include "runtime/ValueTruth.h"
+#include "values/NumberText.h"
 
 #include <cstdint>
 #include <string>
@@ -578,6 +579,8 @@ void appendTextForm(std::u16string& out, const TValue& value)
 {
     if (value.type() == TVAR_STRING)
         out += value.stringStorage();
+    else if (value.type() == TVAR_INT) // "k" & i: its digits, without a text value in between
+        scriv::appendDecimal(out, value.getInt());
     else
         out += textForm(value);
 }

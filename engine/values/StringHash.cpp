@@ -3,75 +3,83 @@
 #include <scrivcore/TString.h>
 #include <scrivcore/ValueEquality.h>
 
+#include "values/KeyTexts.h"
 #include "values/NumberText.h"
 #include "values/ProbeIndex.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <utility>
 
+// An entry's check hashes and key text, kept by id beside its value (the
+// start hash is worked out again from the text when the table is laid
+// out). The entry of a deleted id holds the empty key and, in hashA, the
+// next id of the chain it waits in (free ids, or ids parked while the
+// array is pinned).
 struct StringHash::Entry {
-    Entry() = default;
-    Entry(const Entry&) = delete;
-    Entry& operator=(const Entry&) = delete;
-
-    std::u16string key;
-    // The entry's value: its own, or, for the entries a sequence became,
-    // its value in the store.
-    TValue* value = &own;
-    TValue own;
-    uint32_t hash0 = kNotFound;
     uint32_t hashA = kNotFound;
     uint32_t hashB = kNotFound;
-    int32_t slot = -1;
-};
-
-class StringHash::ProbeIndex : public scriv::ProbeIndex<StringHash::Entry> {
-public:
-    using scriv::ProbeIndex<StringHash::Entry>::ProbeIndex;
+    scriv::KeyRef key;
 };
 
 struct StringHash::Keyed {
-    // The live entries in insertion order.
-    std::vector<std::unique_ptr<Entry>> order;
-    // Slots that Hash() marked live without a key.
-    std::vector<std::unique_ptr<Entry>> bareEntries;
-    // The layout of the entries in the table's slots. A table that grows
-    // while appending lays its entries out again only when a slot number
-    // is asked for, or an operation needs the slots: placing the entries in
-    // order then gives the very slots the eager way would have.
-    std::vector<Slot> slots;
+    // By id, beside the values in values_.
+    std::vector<Entry> entries;
+    scriv::KeyTexts keys;
+    // The insertion order as ids. While orderIsIds, position i holds id i
+    // and the vector is left empty: an array that was only ever appended
+    // to needs no list.
+    std::vector<uint32_t> order;
+    bool orderIsIds = true;
+    // Ids free to be taken again, and ids deleted while the array was
+    // pinned (freed by the last unpin); chains through Entry::hashA.
+    uint32_t firstFree = kNoId;
+    uint32_t firstParked = kNoId;
+    // Ids of the live slots that Hash() marked without a key; they answer
+    // lookups but have no place in the order, and go at the next rebuild.
+    std::vector<uint32_t> bareIds;
+    // The layout of the entries in the table's slots: by slot an id or a
+    // mark, and by id the slot. A table that grows while appending lays its
+    // entries out again only when a slot number is asked for, or an
+    // operation needs the slots: placing the entries in order then gives
+    // the very slots the eager way would have. Dropped while stale.
+    std::vector<uint32_t> slots;
+    std::vector<int32_t> slotOf;
     bool layoutStale = true;
     // Speeds lookups up in large tables; the probe walk stays the rule.
-    std::unique_ptr<ProbeIndex> probeIndex;
-    // The entries of the integer keys 0, 1, 2... found so far, by key (null
+    bool indexed = false;
+    scriv::PairIndex pairs;
+    scriv::FreeSlots freeSlots;
+    // The ids of the integer keys 0, 1, 2... found so far, by key (kNoId
     // where not known): an integer subscript finds its entry without
     // making and hashing the key's text. Dropped whenever an entry goes
     // (keyless ones from Hash() go when the table is laid out again).
-    std::vector<Entry*> byInteger;
+    std::vector<uint32_t> byInteger;
     // The entry the last text key found or made: "a[k] = a[k] + 1" names
     // the same key twice, and its text compared is cheaper than its hashes.
     // Dropped with the integer list.
-    Entry* lastTextEntry = nullptr;
-    void forgetShortcuts()
+    uint32_t lastTextId = kNoId;
+
+    void forgetShortcuts() noexcept
     {
         byInteger.clear();
-        lastTextEntry = nullptr;
+        lastTextId = kNoId;
     }
+    uint32_t secondHashOf(uint32_t id) const noexcept { return entries[id].hashB; }
 };
 
+// Whole stores that an assignment or a clearing replaced while the array
+// was pinned: holders may still point into them.
 struct StringHash::Parked {
-    // Entries deleted while pinned, with their values.
-    std::vector<std::unique_ptr<Entry>> entries;
-    // Whole forms an assignment replaced while pinned.
     std::vector<ValueStore> stores;
-    std::vector<std::unique_ptr<Keyed>> keyeds;
     std::vector<std::unique_ptr<TValue[]>> elements;
 };
 
 namespace {
 
-// Tables at least this large keep a ProbeIndex; smaller ones just walk.
+// Tables at least this large keep the lookup aids; smaller ones just walk.
 constexpr int32_t kIndexThreshold = 128;
 // A small table without laid-out slots looks through at most this many
 // entries; past them it lays its slots out.
@@ -81,6 +89,11 @@ constexpr uint32_t kScannedEntries = 16;
 // exhaustively), so appending key n never meets an existing key with n's
 // hashes, which the keyed form would have found instead.
 constexpr uint32_t kSequenceLimit = 1u << 25;
+// Marks of slots that hold no id.
+constexpr uint32_t kUnusedSlot = 0xFFFFFFFFu;
+constexpr uint32_t kDeletedSlot = 0xFFFFFFFEu;
+// Ids stay below the slot marks.
+constexpr std::size_t kIdLimit = 0xFFFFFFF0u;
 
 constexpr std::array<uint32_t, 0x500> makeCryptTable()
 {
@@ -100,10 +113,32 @@ constexpr std::array<uint32_t, 0x500> makeCryptTable()
 
 constexpr auto kCryptTable = makeCryptTable();
 
-std::u16string keyText(int32_t number)
-{
-    return scriv::decimalText(number);
-}
+// The "%d" text of an integer key, without touching the heap.
+class DecimalKey {
+public:
+    explicit DecimalKey(int64_t number)
+    {
+        char16_t* end = units_ + sizeof units_ / sizeof units_[0] - 1;
+        char16_t* p = end;
+        *p = 0;
+        uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+        do {
+            *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (number < 0)
+            *--p = u'-';
+        start_ = p;
+        size_ = static_cast<std::size_t>(end - p);
+    }
+    const char16_t* c_str() const { return start_; }
+    std::u16string_view view() const { return {start_, size_}; }
+
+private:
+    char16_t units_[24];
+    const char16_t* start_;
+    std::size_t size_;
+};
 
 // The next auto index wraps round like the 32-bit counter it is.
 int32_t wrappingIncrement(int32_t number)
@@ -127,6 +162,19 @@ int64_t sequenceNumberOf(const char16_t* key)
     return number < kSequenceLimit ? number : -1;
 }
 
+std::u16string_view textOf(const char16_t* key)
+{
+    return key ? std::u16string_view(key) : std::u16string_view();
+}
+
+// Room for one more element, grown the way push_back grows.
+template <typename T>
+void reserveOneMore(std::vector<T>& items)
+{
+    if (items.size() == items.capacity())
+        items.reserve(items.empty() ? 8 : items.size() * 2);
+}
+
 } // namespace
 
 StringHash::StringHash(int32_t capacity) : capacity_(capacity < 1 ? 1 : capacity), mode_(T_ARRAY_HASH)
@@ -143,6 +191,8 @@ StringHash::StringHash(T_ARRAY_TYPE mode, int32_t size) : StringHash(mode == T_A
     elements_ = std::make_unique<TValue[]>(count_);
 }
 
+// Value by value, with the same ids, slots and order, so that the copy
+// probes exactly like the original.
 StringHash::StringHash(const StringHash& other)
     : count_(other.count_), nextAutoIndex_(other.nextAutoIndex_), capacity_(other.capacity_), mode_(other.mode_)
 {
@@ -152,38 +202,31 @@ StringHash::StringHash(const StringHash& other)
             elements_[i] = other.elements_[i];
         return;
     }
-    if (other.isSequence()) {
-        for (uint32_t i = 0; i < count_; ++i)
-            values_.at(values_.append()) = other.values_.at(i);
+    if (other.keyed_)
+        keyed_ = std::make_unique<Keyed>(*other.keyed_);
+    const uint32_t ids = other.values_.size();
+    for (uint32_t id = 0; id < ids; ++id)
+        values_.at(values_.append()) = other.values_.at(id);
+    if (!keyed_)
         return;
+    // What the original keeps for its holders is free room in the copy.
+    while (keyed_->firstParked != kNoId) {
+        const uint32_t id = keyed_->firstParked;
+        keyed_->firstParked = keyed_->entries[id].hashA;
+        values_.at(id).Clear();
+        keyed_->entries[id].hashA = keyed_->firstFree;
+        keyed_->firstFree = id;
     }
-    // Entry by entry and slot by slot, so that the copy probes exactly like
-    // the original.
-    const Keyed& from = *other.keyed_;
-    keyed_ = std::make_unique<Keyed>();
-    Keyed& to = *keyed_;
-    to.layoutStale = from.layoutStale;
-    to.slots = from.slots;
-    auto copyEntries = [&to](const std::vector<std::unique_ptr<Entry>>& source,
-                                   std::vector<std::unique_ptr<Entry>>& target) {
-        for (const auto& entry : source) {
-            auto copy = makeEntry(entry->key, {entry->hash0, entry->hashA, entry->hashB});
-            *copy->value = *entry->value;
-            copy->slot = entry->slot;
-            if (copy->slot >= 0 && !to.layoutStale)
-                to.slots[static_cast<std::size_t>(copy->slot)].entry = copy.get();
-            target.push_back(std::move(copy));
-        }
-    };
-    copyEntries(from.order, to.order);
-    copyEntries(from.bareEntries, to.bareEntries);
-    resetIndex();
 }
 
 StringHash& StringHash::operator=(const StringHash& other)
 {
     if (this != &other) {
         StringHash copy(other);
+        if (pinned()) {
+            reserveOneMore(parked().stores);
+            reserveOneMore(parked().elements);
+        }
         std::swap(count_, copy.count_);
         std::swap(nextAutoIndex_, copy.nextAutoIndex_);
         std::swap(capacity_, copy.capacity_);
@@ -196,8 +239,6 @@ StringHash& StringHash::operator=(const StringHash& other)
         if (pinned()) {
             Parked& waiting = parked();
             waiting.stores.push_back(std::move(copy.values_));
-            if (copy.keyed_)
-                waiting.keyeds.push_back(std::move(copy.keyed_));
             if (copy.elements_)
                 waiting.elements.push_back(std::move(copy.elements_));
         }
@@ -209,25 +250,37 @@ StringHash::~StringHash() = default;
 
 StringHash::Parked& StringHash::parked() const
 {
+    waiting_ = true;
     if (!parked_)
         parked_ = std::make_unique<Parked>();
     return *parked_;
 }
 
-void StringHash::unpin() noexcept
+void StringHash::finishUnpin() noexcept
 {
     if (pins_ == 0 || --pins_ > 0)
         return;
+    waiting_ = false;
     if (orphaned_) {
         delete this;
         return;
     }
-    std::unique_ptr<Parked> waiting = std::move(parked_);
-    if (waiting) {
-        // A deleted entry whose value lies in the store leaves it null; the
-        // store's room is not used again.
-        for (const auto& entry : waiting->entries)
-            entry->value->Clear();
+    if (parked_)
+        parked_.reset();
+    if (keyed_ && keyed_->firstParked != kNoId)
+        forgetParked();
+}
+
+// The ids deleted while pinned lose their values and become free room.
+void StringHash::forgetParked() noexcept
+{
+    Keyed& keyed = *keyed_;
+    while (keyed.firstParked != kNoId) {
+        const uint32_t id = keyed.firstParked;
+        keyed.firstParked = keyed.entries[id].hashA;
+        values_.at(id).Clear();
+        keyed.entries[id].hashA = keyed.firstFree;
+        keyed.firstFree = id;
     }
 }
 
@@ -241,47 +294,45 @@ void StringHash::release(StringHash* array) noexcept
         delete array;
 }
 
-void StringHash::retire(std::unique_ptr<Entry> entry) const
+// A deleted entry gives up its key text at once; its value and room wait
+// for the last unpin while the array is pinned.
+void StringHash::retire(uint32_t id) const
 {
-    if (!entry)
-        return;
+    Keyed& keyed = *keyed_;
+    Entry& entry = keyed.entries[id];
+    keyed.keys.remove(entry.key);
+    entry.hashB = kNotFound;
     if (pins_ > 0) {
-        parked().entries.push_back(std::move(entry));
+        waiting_ = true;
+        entry.hashA = keyed.firstParked;
+        keyed.firstParked = id;
         return;
     }
-    // A value in the store is cleared there; the store's room is not used
-    // again.
-    entry->value->Clear();
-}
-
-void StringHash::retire(std::vector<std::unique_ptr<Entry>>& entries) const
-{
-    for (auto& entry : entries)
-        retire(std::move(entry));
-    entries.clear();
+    values_.at(id).Clear();
+    entry.hashA = keyed.firstFree;
+    keyed.firstFree = id;
 }
 
 // The sequence form gets its keys' texts and hashes and becomes keyed; the
-// values stay where they are.
+// values stay where they are, value i as the entry of id i.
 void StringHash::makeKeyed() const
 {
     if (keyed_ || !isHash())
         return;
     auto keyed = std::make_unique<Keyed>();
-    keyed->order.reserve(count_);
+    keyed->entries.reserve(count_);
     for (uint32_t i = 0; i < count_; ++i) {
-        std::u16string key = keyText(static_cast<int32_t>(i));
-        const KeyHashes hashes = hashKey(key.c_str());
-        auto entry = std::make_unique<Entry>();
-        entry->key = std::move(key);
-        entry->value = &values_.at(i);
-        entry->hash0 = hashes.hash0;
-        entry->hashA = hashes.hashA;
-        entry->hashB = hashes.hashB;
-        keyed->order.push_back(std::move(entry));
+        const DecimalKey key(i);
+        const KeyHashes hashes = checkHashes(key.c_str());
+        keyed->entries.push_back({hashes.hashA, hashes.hashB, keyed->keys.add(key.view())});
+    }
+    keyed->indexed = capacity_ >= kIndexThreshold;
+    if (keyed->indexed) {
+        keyed->pairs.reserve(count_);
+        for (uint32_t id = 0; id < count_; ++id)
+            keyed->pairs.insert(keyed->entries[id].hashA, id);
     }
     keyed_ = std::move(keyed);
-    resetIndex();
 }
 
 TValue* StringHash::appendToSequence()
@@ -297,23 +348,48 @@ TValue* StringHash::appendToSequence()
 // ---------------------------------------------------------------------------
 // Hashing and probing
 
-StringHash::KeyHashes StringHash::hashKey(const char16_t* key)
+namespace {
+
+// One round of the key hash of the given type (0, 1 or 2) for one code
+// unit, letters already folded.
+inline void hashRound(uint32_t& a, uint32_t& b, uint32_t type, uint32_t unit)
 {
-    uint32_t a[3] = {0x7FED7FED, 0x7FED7FED, 0x7FED7FED};
-    uint32_t b[3] = {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE};
+    // Below 256 (all of ASCII) a unit's table index needs no remainder.
+    const uint32_t index = unit < 256 ? type * 256 + unit : (type * 256 + unit) % 0x500;
+    a = kCryptTable[index] ^ (a + b);
+    b = unit + a + b + (b << 5) + 3;
+}
+
+inline uint32_t foldedUnit(char16_t unit)
+{
+    return unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit;
+}
+
+} // namespace
+
+// A key's text ends at its first zero, as the text of a C string does.
+StringHash::KeyHashes StringHash::checkHashes(const char16_t* key)
+{
+    uint32_t a1 = 0x7FED7FED, a2 = 0x7FED7FED;
+    uint32_t b1 = 0xEEEEEEEE, b2 = 0xEEEEEEEE;
     for (const char16_t* p = key ? key : u""; *p; ++p) {
-        uint32_t unit = *p;
-        if (unit >= u'a' && unit <= u'z')
-            unit -= u'a' - u'A';
-        // Below 256 (all of ASCII) a unit's table index needs no remainder.
-        const bool small = unit < 256;
-        for (uint32_t type = 0; type < 3; ++type) {
-            const uint32_t index = small ? type * 256 + unit : (type * 256 + unit) % 0x500;
-            a[type] = kCryptTable[index] ^ (a[type] + b[type]);
-            b[type] = unit + a[type] + b[type] + (b[type] << 5) + 3;
-        }
+        const uint32_t folded = foldedUnit(*p);
+        hashRound(a1, b1, 1, folded);
+        hashRound(a2, b2, 2, folded);
     }
-    return {b[0], b[1], b[2]};
+    return {b1, b2};
+}
+
+uint32_t StringHash::startHash(std::u16string_view key)
+{
+    uint32_t a = 0x7FED7FED;
+    uint32_t b = 0xEEEEEEEE;
+    for (char16_t unit : key) {
+        if (unit == 0)
+            break;
+        hashRound(a, b, 0, foldedUnit(unit));
+    }
+    return b;
 }
 
 // Doubling up to 1024 slots, then growing by the remainder modulo 1025; a
@@ -326,25 +402,27 @@ int32_t StringHash::growthStep(int32_t capacity)
 
 // Whether the lookup aid answers for this key instead of a walk: keys are
 // found through it in large tables, unless keyless slots from Hash() could
-// shadow a key, or the key's check hashes are those that deleted slots
+// shadow a key, or the key's check hashes are those that deleted entries
 // carry (0xFFFFFFFF twice), which a walk must see.
 bool StringHash::indexAnswers(const KeyHashes& hashes) const
 {
-    return keyed_->probeIndex && keyed_->bareEntries.empty() && !(hashes.hashA == kNotFound && hashes.hashB == kNotFound);
+    return keyed_->indexed && keyed_->bareIds.empty() && !(hashes.hashA == kNotFound && hashes.hashB == kNotFound);
 }
 
 // Walks from the key's start slot over the laid-out slots. With
 // stopAtMatch the walk also ends at the live slot that carries the key's
 // check hashes.
-StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMatch) const
+StringHash::ProbeResult StringHash::walk(uint32_t hash0, const KeyHashes& hashes, bool stopAtMatch) const
 {
-    const uint32_t start = hashes.hash0 % static_cast<uint32_t>(capacity_);
+    const Keyed& keyed = *keyed_;
+    const uint32_t start = hash0 % static_cast<uint32_t>(capacity_);
     uint32_t slot = start;
     do {
-        const Slot& candidate = keyed_->slots[slot];
-        if (candidate.used == 0)
+        const uint32_t held = keyed.slots[slot];
+        if (held == kUnusedSlot)
             return {static_cast<int32_t>(slot), false};
-        if (stopAtMatch && candidate.used == 1 && candidate.hashA == hashes.hashA && candidate.hashB == hashes.hashB)
+        if (stopAtMatch && held != kDeletedSlot && keyed.entries[held].hashA == hashes.hashA &&
+            keyed.entries[held].hashB == hashes.hashB)
             return {static_cast<int32_t>(slot), true};
         slot = (slot + 1) % static_cast<uint32_t>(capacity_);
     } while (slot != start);
@@ -357,175 +435,224 @@ StringHash::ProbeResult StringHash::walk(const KeyHashes& hashes, bool stopAtMat
 // check hashes.
 bool StringHash::scansEntries() const
 {
-    return keyed_->layoutStale && !keyed_->probeIndex && keyed_->bareEntries.empty() && count_ < kScannedEntries;
+    return keyed_->layoutStale && !keyed_->indexed && keyed_->bareIds.empty() && count_ < kScannedEntries;
 }
 
-StringHash::Entry* StringHash::lookup(const KeyHashes& hashes) const
+uint32_t StringHash::lookup(const char16_t* key, const KeyHashes& hashes) const
 {
+    const Keyed& keyed = *keyed_;
     if (indexAnswers(hashes))
-        return keyed_->probeIndex->find(hashes.hashA, hashes.hashB);
+        return keyed.pairs.find(hashes.hashA, hashes.hashB, [&keyed](uint32_t id) { return keyed.secondHashOf(id); });
     if (scansEntries()) {
-        for (const auto& entry : keyed_->order) {
-            if (entry->hashA == hashes.hashA && entry->hashB == hashes.hashB)
-                return entry.get();
+        for (uint32_t position = 0; position < count_; ++position) {
+            const uint32_t id = idAt(static_cast<int32_t>(position));
+            if (keyed.entries[id].hashA == hashes.hashA && keyed.entries[id].hashB == hashes.hashB)
+                return id;
         }
-        return nullptr;
+        return kNoId;
     }
     ensureLayout();
-    const ProbeResult result = walk(hashes, true);
-    return result.found ? keyed_->slots[static_cast<std::size_t>(result.slot)].entry : nullptr;
+    const ProbeResult result = walk(startHash(textOf(key)), hashes, true);
+    return result.found ? keyed.slots[static_cast<std::size_t>(result.slot)] : kNoId;
 }
 
-int32_t StringHash::freeSlotFor(const KeyHashes& hashes) const
+int32_t StringHash::freeSlotFor(uint32_t hash0) const
 {
-    if (keyed_->probeIndex)
-        return keyed_->probeIndex->firstFree(static_cast<int32_t>(hashes.hash0 % static_cast<uint32_t>(capacity_)));
-    return walk(hashes, false).slot;
+    if (keyed_->indexed)
+        return keyed_->freeSlots.firstFree(static_cast<int32_t>(hash0 % static_cast<uint32_t>(capacity_)));
+    return walk(hash0, {0, 0}, false).slot;
 }
 
-void StringHash::placeInSlot(Entry& entry, int32_t slot) const
+// The slot lists have room for the id (reserveForOneMore saw to it).
+void StringHash::placeInSlot(uint32_t id, int32_t slot) const
 {
-    Slot& target = keyed_->slots[static_cast<std::size_t>(slot)];
-    target.entry = &entry;
-    target.hashA = entry.hashA;
-    target.hashB = entry.hashB;
-    target.used = 1;
-    entry.slot = slot;
-    if (keyed_->probeIndex)
-        keyed_->probeIndex->markUsed(slot);
+    Keyed& keyed = *keyed_;
+    keyed.slots[static_cast<std::size_t>(slot)] = id;
+    if (id >= keyed.slotOf.size())
+        keyed.slotOf.resize(id + 1, -1);
+    keyed.slotOf[id] = slot;
+    if (keyed.indexed)
+        keyed.freeSlots.markUsed(slot);
 }
 
-StringHash::Entry* StringHash::findEntry(const char16_t* key) const
+uint32_t StringHash::idAt(int32_t position) const
 {
-    return lookup(hashKey(key));
+    return keyed_->orderIsIds ? static_cast<uint32_t>(position) : keyed_->order[static_cast<std::size_t>(position)];
 }
 
-// A new entry with a null value of its own.
-std::unique_ptr<StringHash::Entry> StringHash::makeEntry(std::u16string key, const KeyHashes& hashes)
+// The order as a list of ids, with room for one more.
+void StringHash::materializeOrder() const
 {
-    auto entry = std::make_unique<Entry>();
-    entry->key = std::move(key);
-    entry->hash0 = hashes.hash0;
-    entry->hashA = hashes.hashA;
-    entry->hashB = hashes.hashB;
-    return entry;
+    Keyed& keyed = *keyed_;
+    if (!keyed.orderIsIds)
+        return;
+    std::vector<uint32_t> order;
+    order.reserve(count_ + 1);
+    for (uint32_t id = 0; id < count_; ++id)
+        order.push_back(id);
+    keyed.order.swap(order);
+    keyed.orderIsIds = false;
+}
+
+// Makes room, ahead of any change, for everything one more entry takes:
+// the operations that add an entry change nothing they cannot finish.
+void StringHash::reserveForOneMore() const
+{
+    Keyed& keyed = *keyed_;
+    if (keyed.entries.size() >= kIdLimit)
+        throw std::bad_alloc();
+    reserveOneMore(keyed.entries);
+    if (!keyed.orderIsIds)
+        reserveOneMore(keyed.order);
+    if (!keyed.layoutStale && keyed.slotOf.capacity() <= keyed.entries.size())
+        keyed.slotOf.reserve(std::max(keyed.slotOf.capacity() * 2, keyed.entries.size() + 1));
+    if (keyed.indexed)
+        keyed.pairs.reserve(keyed.pairs.size() + 1);
+}
+
+// A new entry of this key: a free id taken again, or a new one. Its value
+// is null. Call after reserveForOneMore; throws std::bad_alloc leaving the
+// array as it was.
+uint32_t StringHash::newEntry(std::u16string_view key, const KeyHashes& hashes)
+{
+    Keyed& keyed = *keyed_;
+    scriv::KeyRef text = keyed.keys.add(key);
+    uint32_t id = keyed.firstFree;
+    if (id != kNoId) {
+        keyed.firstFree = keyed.entries[id].hashA;
+    } else {
+        try {
+            id = values_.append();
+        } catch (...) {
+            keyed.keys.remove(text);
+            throw;
+        }
+        keyed.entries.emplace_back();
+    }
+    keyed.entries[id] = {hashes.hashA, hashes.hashB, text};
+    return id;
 }
 
 // Appends a new live entry at the end of the insertion order. A large
 // table that is full grows without laying its entries out again; the
 // layout is made when something needs it.
-StringHash::Entry* StringHash::appendEntry(std::u16string key, const KeyHashes& hashes)
+uint32_t StringHash::appendEntry(std::u16string_view key, const KeyHashes& hashes)
 {
-    if (scansEntries()) {
-        // The layout made later places the entries in this order, into a
-        // table grown the way appending would have grown it.
+    Keyed& keyed = *keyed_;
+    if (!scansEntries() && !indexAnswers(hashes))
+        return insertEntry(key, hashes, static_cast<int32_t>(count_));
+    reserveForOneMore();
+    const uint32_t next = keyed.firstFree != kNoId ? keyed.firstFree : static_cast<uint32_t>(keyed.entries.size());
+    if (next != count_)
+        materializeOrder();
+    const uint32_t id = newEntry(key, hashes);
+    if (!keyed.orderIsIds)
+        keyed.order.push_back(id);
+    if (keyed.layoutStale) {
+        // While the layout waits, every slot in use holds a live entry.
         if (count_ >= static_cast<uint32_t>(capacity_))
             capacity_ += growthStep(capacity_);
-        keyed_->order.push_back(makeEntry(std::move(key), hashes));
-        ++count_;
-        return keyed_->order.back().get();
-    }
-    if (!indexAnswers(hashes))
-        return insertEntry(std::move(key), hashes, static_cast<int32_t>(keyed_->order.size()));
-    int32_t slot = -1;
-    if (!keyed_->layoutStale) {
-        slot = freeSlotFor(hashes);
+    } else {
+        const int32_t slot = freeSlotFor(startHash(key));
         if (slot < 0) {
             capacity_ += growthStep(capacity_);
-            keyed_->layoutStale = true;
+            dropLayout();
+        } else {
+            placeInSlot(id, slot);
         }
-    } else if (count_ >= static_cast<uint32_t>(capacity_)) {
-        // While the layout waits, every slot in use holds a live entry.
-        capacity_ += growthStep(capacity_);
     }
-    keyed_->order.push_back(makeEntry(std::move(key), hashes));
-    Entry* added = keyed_->order.back().get();
-    if (!keyed_->layoutStale)
-        placeInSlot(*added, slot);
-    keyed_->probeIndex->add(hashes.hashA, hashes.hashB, added);
+    if (keyed.indexed)
+        keyed.pairs.insert(hashes.hashA, id);
     ++count_;
-    return added;
+    return id;
 }
 
 // Places a new live entry in the first free slot of its probe path
 // (growing the table when it is full) and links it at the given position
 // of the insertion order.
-StringHash::Entry* StringHash::insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position)
+uint32_t StringHash::insertEntry(std::u16string_view key, const KeyHashes& hashes, int32_t position)
 {
+    Keyed& keyed = *keyed_;
     ensureLayout();
-    int32_t slot = freeSlotFor(hashes);
+    const uint32_t start = startHash(key);
+    int32_t slot = freeSlotFor(start);
     while (slot < 0) {
         rebuild(capacity_ + growthStep(capacity_));
-        slot = freeSlotFor(hashes);
+        slot = freeSlotFor(start);
     }
-    auto owned = makeEntry(std::move(key), hashes);
-    Entry* placed = owned.get();
-    placeInSlot(*placed, slot);
-    if (keyed_->probeIndex)
-        keyed_->probeIndex->add(hashes.hashA, hashes.hashB, placed);
-    keyed_->order.insert(keyed_->order.begin() + position, std::move(owned));
+    reserveForOneMore();
+    const uint32_t next = keyed.firstFree != kNoId ? keyed.firstFree : static_cast<uint32_t>(keyed.entries.size());
+    if (next != count_ || position != static_cast<int32_t>(count_))
+        materializeOrder();
+    const uint32_t id = newEntry(key, hashes);
+    if (!keyed.orderIsIds)
+        keyed.order.insert(keyed.order.begin() + position, id);
+    placeInSlot(id, slot);
+    if (keyed.indexed)
+        keyed.pairs.insert(hashes.hashA, id);
     ++count_;
-    return placed;
+    return id;
 }
 
-TValue* StringHash::findOrAppend(const char16_t* key, bool* appended)
+uint32_t StringHash::findOrAppendEntry(const char16_t* key, bool* appended)
 {
-    return findOrAppendEntry(key, appended)->value;
-}
-
-namespace {
-
-// Whether the entry's key is exactly this text.
-bool isKeyText(const std::u16string& entryKey, const char16_t* key)
-{
-    const char16_t* text = key ? key : u"";
-    for (char16_t unit : entryKey) {
-        if (*text++ != unit)
-            return false;
-    }
-    return *text == 0;
-}
-
-} // namespace
-
-StringHash::Entry* StringHash::findOrAppendEntry(const char16_t* key, bool* appended)
-{
-    if (keyed_->lastTextEntry && isKeyText(keyed_->lastTextEntry->key, key)) {
+    Keyed& keyed = *keyed_;
+    if (keyed.lastTextId != kNoId && keyed.keys.equals(keyed.entries[keyed.lastTextId].key, key)) {
         if (appended)
             *appended = false;
-        return keyed_->lastTextEntry;
+        return keyed.lastTextId;
     }
-    const KeyHashes hashes = hashKey(key);
-    Entry* entry = lookup(hashes);
+    const KeyHashes hashes = checkHashes(key);
+    uint32_t id = lookup(key, hashes);
     if (appended)
-        *appended = entry == nullptr;
-    if (!entry)
-        entry = appendEntry(key ? key : u"", hashes);
-    keyed_->lastTextEntry = entry;
-    return entry;
+        *appended = id == kNoId;
+    if (id == kNoId) {
+        id = appendEntry(textOf(key), hashes);
+        keyed.lastTextId = id;
+    } else if (keyed.bareIds.empty() || keyed.keys.equals(keyed.entries[id].key, key)) {
+        // A fresh lookup of an entry's own key text finds that entry, but
+        // a keyless slot from Hash() (whose key text is empty) answers
+        // for other texts.
+        keyed.lastTextId = id;
+    }
+    return id;
 }
 
 void StringHash::deleteAtPosition(int32_t position)
 {
     ensureLayout();
-    Entry* entry = keyed_->order[static_cast<std::size_t>(position)].get();
-    if (keyed_->probeIndex)
-        keyed_->probeIndex->remove(entry->hashA, entry->hashB, entry);
-    Slot& slot = keyed_->slots[static_cast<std::size_t>(entry->slot)];
-    slot.entry = nullptr;
-    slot.hashA = kNotFound;
-    slot.hashB = kNotFound;
-    slot.used = 2;
-    retire(std::move(keyed_->order[static_cast<std::size_t>(position)]));
-    keyed_->order.erase(keyed_->order.begin() + position);
+    Keyed& keyed = *keyed_;
+    const uint32_t id = idAt(position);
+    const bool last = position + 1 == static_cast<int32_t>(count_);
+    if (!(keyed.orderIsIds && last))
+        materializeOrder();
+    if (keyed.indexed)
+        keyed.pairs.erase(keyed.entries[id].hashA, id);
+    keyed.slots[static_cast<std::size_t>(keyed.slotOf[id])] = kDeletedSlot;
+    keyed.slotOf[id] = -1;
+    retire(id);
+    if (!keyed.orderIsIds)
+        keyed.order.erase(keyed.order.begin() + position);
     --count_;
-    keyed_->forgetShortcuts();
+    keyed.forgetShortcuts();
+    if (keyed.keys.wantsCompacting()) {
+        try {
+            keyed.keys.compact([&keyed](auto&& visit) {
+                for (Entry& entry : keyed.entries)
+                    visit(entry.key);
+            });
+        } catch (const std::bad_alloc&) {
+            // The garbage stays until the next deletion; nothing is lost.
+        }
+    }
 }
 
-int32_t StringHash::positionOf(const Entry* entry) const
+int32_t StringHash::positionOf(uint32_t id) const
 {
+    if (keyed_->orderIsIds)
+        return id < count_ ? static_cast<int32_t>(id) : -1;
     for (std::size_t i = 0; i < keyed_->order.size(); ++i) {
-        if (keyed_->order[i].get() == entry)
+        if (keyed_->order[i] == id)
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -537,56 +664,80 @@ void StringHash::ensureLayout() const
         rebuild(capacity_);
 }
 
-// Places the live entries, in insertion order, into a fresh table of the
-// new capacity. Entries stay where they are in memory, so their values
-// keep their addresses; deleted slots and keyless slots from Hash() are
-// left behind.
-void StringHash::rebuild(int32_t newCapacity) const
+// The slot lists are not kept while the layout waits.
+void StringHash::dropLayout() const
 {
-    keyed_->slots.assign(static_cast<std::size_t>(newCapacity), Slot());
-    capacity_ = newCapacity;
-    keyed_->layoutStale = false;
-    if (!keyed_->bareEntries.empty())
-        keyed_->forgetShortcuts(); // a lookup may have found one of them
-    retire(keyed_->bareEntries);
-    // The pairs of an existing index stay valid: entries keep their
-    // addresses. Only a new index needs them added.
-    const bool freshIndex = capacity_ >= kIndexThreshold && !keyed_->probeIndex;
-    if (freshIndex) {
-        keyed_->probeIndex = std::make_unique<ProbeIndex>(capacity_);
-        keyed_->probeIndex->reservePairs(keyed_->order.size());
-    }
-    if (keyed_->probeIndex)
-        keyed_->probeIndex->resetSlots(capacity_);
-
-    for (const auto& entry : keyed_->order) {
-        const int32_t slot = freeSlotFor({entry->hash0, entry->hashA, entry->hashB});
-        if (slot < 0)
-            throw MyException(u"数组rehash异常");
-        placeInSlot(*entry, slot);
-        if (freshIndex)
-            keyed_->probeIndex->add(entry->hashA, entry->hashB, entry.get());
-    }
+    Keyed& keyed = *keyed_;
+    keyed.layoutStale = true;
+    std::vector<uint32_t>().swap(keyed.slots);
+    std::vector<int32_t>().swap(keyed.slotOf);
+    keyed.freeSlots.release();
 }
 
-// Builds the lookup aid from the current entries, or drops it for small
-// tables.
-void StringHash::resetIndex() const
+// Places the live entries, in insertion order, into a fresh table of the
+// new capacity. Entries keep their ids, so their values keep their
+// addresses; deleted slots and keyless slots from Hash() are left behind.
+// The new layout is made aside and taken over once complete.
+void StringHash::rebuild(int32_t newCapacity) const
 {
-    if (capacity_ < kIndexThreshold) {
-        keyed_->probeIndex.reset();
-        return;
-    }
-    keyed_->probeIndex = std::make_unique<ProbeIndex>(capacity_);
-    keyed_->probeIndex->reservePairs(keyed_->order.size());
-    if (!keyed_->layoutStale) {
-        for (int32_t i = 0; i < capacity_; ++i) {
-            if (keyed_->slots[static_cast<std::size_t>(i)].used != 0)
-                keyed_->probeIndex->markUsed(i);
+    Keyed& keyed = *keyed_;
+    std::vector<uint32_t> slots(static_cast<std::size_t>(newCapacity), kUnusedSlot);
+    std::vector<int32_t> slotOf(keyed.entries.size(), -1);
+    const bool indexed = keyed.indexed || newCapacity >= kIndexThreshold;
+    scriv::FreeSlots freeSlots;
+    if (indexed)
+        freeSlots.reset(newCapacity);
+    // The pairs of an existing index stay valid: entries keep their ids.
+    // Only a new index needs them added.
+    scriv::PairIndex pairs;
+    if (indexed && !keyed.indexed)
+        pairs.reserve(count_);
+    const auto capacity = static_cast<uint32_t>(newCapacity);
+    std::u16string text;
+    for (uint32_t position = 0; position < count_; ++position) {
+        const uint32_t id = idAt(static_cast<int32_t>(position));
+        const Entry& entry = keyed.entries[id];
+        text.clear();
+        keyed.keys.appendTo(text, entry.key);
+        const uint32_t start = startHash(text) % capacity;
+        int32_t slot = -1;
+        if (indexed) {
+            slot = freeSlots.firstFree(static_cast<int32_t>(start));
+        } else {
+            for (uint32_t at = start;;) {
+                if (slots[at] == kUnusedSlot) {
+                    slot = static_cast<int32_t>(at);
+                    break;
+                }
+                at = (at + 1) % capacity;
+                if (at == start)
+                    break;
+            }
+        }
+        if (slot < 0)
+            throw MyException(u"数组rehash异常");
+        slots[static_cast<std::size_t>(slot)] = id;
+        slotOf[id] = slot;
+        if (indexed) {
+            freeSlots.markUsed(slot);
+            if (!keyed.indexed)
+                pairs.insert(entry.hashA, id);
         }
     }
-    for (const auto& entry : keyed_->order)
-        keyed_->probeIndex->add(entry->hashA, entry->hashB, entry.get());
+    keyed.slots.swap(slots);
+    keyed.slotOf.swap(slotOf);
+    keyed.freeSlots = std::move(freeSlots);
+    if (indexed && !keyed.indexed)
+        keyed.pairs = std::move(pairs);
+    keyed.indexed = indexed;
+    capacity_ = newCapacity;
+    keyed.layoutStale = false;
+    if (!keyed.bareIds.empty()) {
+        keyed.forgetShortcuts(); // a lookup may have found one of them
+        for (uint32_t id : keyed.bareIds)
+            retire(id);
+        keyed.bareIds.clear();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -603,7 +754,7 @@ TValue* StringHash::getHashedValue(const char16_t* key)
                 return appendToSequence(); // a text key leaves the next auto index
             makeKeyed();
         }
-        return findOrAppend(key);
+        return &values_.at(findOrAppendEntry(key, nullptr));
     }
     double number = 0;
     if (!scriv::readWholeDouble(key, number))
@@ -630,21 +781,26 @@ TValue* StringHash::hashedAndSetValue(int32_t key)
         }
         makeKeyed();
     }
+    Keyed& keyed = *keyed_;
     const auto known = static_cast<std::size_t>(key);
-    if (key >= 0 && known < keyed_->byInteger.size() && keyed_->byInteger[known])
-        return keyed_->byInteger[known]->value;
+    if (key >= 0 && known < keyed.byInteger.size() && keyed.byInteger[known] != kNoId)
+        return &values_.at(keyed.byInteger[known]);
     bool appended = false;
-    Entry* entry = findOrAppendEntry(keyText(key).c_str(), &appended);
+    const uint32_t id = findOrAppendEntry(DecimalKey(key).c_str(), &appended);
     if (appended && key >= nextAutoIndex_)
         nextAutoIndex_ = wrappingIncrement(key);
     // Keys beyond about twice the entries are left out: the list stays
     // no longer than the array is large.
     if (key >= 0 && known <= 2 * static_cast<std::size_t>(count_) + 64) {
-        if (known >= keyed_->byInteger.size())
-            keyed_->byInteger.resize(known + 1, nullptr);
-        keyed_->byInteger[known] = entry;
+        try {
+            if (known >= keyed.byInteger.size())
+                keyed.byInteger.resize(known + 1, kNoId);
+            keyed.byInteger[known] = id;
+        } catch (const std::bad_alloc&) {
+            // Only a shortcut: the entry is there all the same.
+        }
     }
-    return entry->value;
+    return &values_.at(id);
 }
 
 TValue* StringHash::AndIndexValue()
@@ -660,7 +816,7 @@ TValue* StringHash::AndIndexValue()
         }
         makeKeyed();
     }
-    TValue* value = findOrAppend(keyText(nextAutoIndex_).c_str());
+    TValue* value = &values_.at(findOrAppendEntry(DecimalKey(nextAutoIndex_).c_str(), nullptr));
     nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
     return value;
 }
@@ -680,11 +836,11 @@ uint32_t StringHash::Hashed(const char16_t* key) const
     if (!isHash())
         return kNotFound;
     makeKeyed();
-    const Entry* entry = lookup(hashKey(key));
-    if (!entry)
+    const uint32_t id = lookup(key, checkHashes(key));
+    if (id == kNoId)
         return kNotFound;
     ensureLayout();
-    return static_cast<uint32_t>(entry->slot);
+    return static_cast<uint32_t>(keyed_->slotOf[id]);
 }
 
 bool StringHash::Hash(const char16_t* key)
@@ -693,13 +849,17 @@ bool StringHash::Hash(const char16_t* key)
         return false;
     makeKeyed();
     ensureLayout();
-    const KeyHashes hashes = hashKey(key);
-    const int32_t slot = walk(hashes, false).slot;
+    const KeyHashes hashes = checkHashes(key);
+    const int32_t slot = walk(startHash(textOf(key)), hashes, false).slot;
     if (slot < 0)
         return false;
     // A live slot with check hashes but no key and no place in the order.
-    keyed_->bareEntries.push_back(makeEntry(std::u16string(), hashes));
-    placeInSlot(*keyed_->bareEntries.back(), slot);
+    Keyed& keyed = *keyed_;
+    reserveForOneMore();
+    reserveOneMore(keyed.bareIds);
+    const uint32_t id = newEntry({}, hashes);
+    keyed.bareIds.push_back(id);
+    placeInSlot(id, slot);
     return true;
 }
 
@@ -711,14 +871,14 @@ bool StringHash::Getat(int32_t i, TValue* value, TValue* key) const
         if (value)
             *value = values_.at(static_cast<uint32_t>(i));
         if (key)
-            key->setString(keyText(i));
+            key->setString(DecimalKey(i).view());
         return true;
     }
-    const Entry* entry = keyed_->order[static_cast<std::size_t>(i)].get();
+    const uint32_t id = idAt(i);
     if (value)
-        *value = *entry->value;
+        *value = values_.at(id);
     if (key)
-        key->setString(std::u16string_view(entry->key));
+        key->setString(keyed_->keys.text(keyed_->entries[id].key));
     return true;
 }
 
@@ -733,15 +893,15 @@ bool StringHash::AddByIndex(int32_t pos, TValue* value, TValue* key)
             return false;
         text = key->stringStorage();
     } else {
-        text = keyText(nextAutoIndex_);
+        text = DecimalKey(nextAutoIndex_).view();
     }
-    const KeyHashes hashes = hashKey(text.c_str());
-    if (lookup(hashes))
+    const KeyHashes hashes = checkHashes(text.c_str());
+    if (lookup(text.c_str(), hashes) != kNoId)
         return false;
     TValue copy(value->target()); // copied before the table can change
-    Entry* entry = static_cast<uint32_t>(pos) == count_ ? appendEntry(std::move(text), hashes)
-                                                        : insertEntry(std::move(text), hashes, pos);
-    *entry->value = std::move(copy);
+    const uint32_t id = static_cast<uint32_t>(pos) == count_ ? appendEntry(text, hashes)
+                                                             : insertEntry(text, hashes, pos);
+    values_.at(id) = std::move(copy);
     if (!key)
         nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
     return true;
@@ -752,13 +912,14 @@ bool StringHash::Push(const TValue* value, const char16_t* key)
     if (!isHash())
         return false;
     makeKeyed();
-    std::u16string text = key ? std::u16string(key) : keyText(nextAutoIndex_);
-    const KeyHashes hashes = hashKey(text.c_str());
-    if (lookup(hashes))
+    const DecimalKey autoKey(nextAutoIndex_);
+    const char16_t* text = key ? key : autoKey.c_str();
+    const KeyHashes hashes = checkHashes(text);
+    if (lookup(text, hashes) != kNoId)
         return false;
     TValue copy = value ? *value : TValue();
-    Entry* entry = appendEntry(std::move(text), hashes);
-    *entry->value = std::move(copy);
+    const uint32_t id = appendEntry(textOf(text), hashes);
+    values_.at(id) = std::move(copy);
     if (!key)
         nextAutoIndex_ = wrappingIncrement(nextAutoIndex_);
     return true;
@@ -773,12 +934,13 @@ bool StringHash::Pop(TValue* value, TValue* key)
     if (!isHash() || count_ == 0)
         return false;
     makeKeyed();
-    Entry* last = keyed_->order.back().get();
-    if (value)
-        *value = std::move(*last->value);
+    const int32_t last = static_cast<int32_t>(count_) - 1;
+    const uint32_t id = idAt(last);
     if (key)
-        key->setString(std::u16string_view(last->key));
-    deleteAtPosition(static_cast<int32_t>(keyed_->order.size()) - 1);
+        key->setString(keyed_->keys.text(keyed_->entries[id].key));
+    if (value)
+        *value = std::move(values_.at(id));
+    deleteAtPosition(last);
     return true;
 }
 
@@ -796,8 +958,8 @@ bool StringHash::DeleteByKey(TValue* key)
     if (!isHash() || count_ == 0 || !key || !key->ChangeType(TVAR_STRING))
         return false;
     makeKeyed();
-    const Entry* entry = findEntry(key->getString());
-    const int32_t position = entry ? positionOf(entry) : -1;
+    const uint32_t id = lookup(key->getString(), checkHashes(key->getString()));
+    const int32_t position = id != kNoId ? positionOf(id) : -1;
     if (position < 0)
         return false;
     deleteAtPosition(position);
@@ -808,9 +970,11 @@ int32_t StringHash::FindKey(TValue* key) const
 {
     if (!isHash() || !key || !key->ChangeType(TVAR_STRING))
         return -1;
-    makeKeyed();
-    for (std::size_t i = 0; i < keyed_->order.size(); ++i) {
-        if (TString::equals(keyed_->order[i]->key.c_str(), key->getString()))
+    std::u16string text;
+    for (uint32_t i = 0; i < count_; ++i) {
+        text.clear();
+        appendKey(text, static_cast<int32_t>(i));
+        if (TString::equals(text.c_str(), key->getString()))
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -820,15 +984,9 @@ int32_t StringHash::FindValue(const TValue* value) const
 {
     if (!isHash() || !value)
         return -1;
-    if (isSequence()) {
-        for (uint32_t i = 0; i < count_; ++i) {
-            if (valueEquals(values_.at(i), *value))
-                return static_cast<int32_t>(i);
-        }
-        return -1;
-    }
-    for (std::size_t i = 0; i < keyed_->order.size(); ++i) {
-        if (valueEquals(*keyed_->order[i]->value, *value))
+    for (uint32_t i = 0; i < count_; ++i) {
+        const uint32_t id = isSequence() ? i : idAt(static_cast<int32_t>(i));
+        if (valueEquals(values_.at(id), *value))
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -839,8 +997,9 @@ bool StringHash::FindValueReturnKey(const TValue* value, TValue* key) const
     const int32_t position = FindValue(value);
     if (position < 0 || !key)
         return false;
-    makeKeyed();
-    key->setString(std::u16string_view(keyed_->order[static_cast<std::size_t>(position)]->key));
+    std::u16string text;
+    appendKey(text, position);
+    key->setString(std::move(text));
     return true;
 }
 
@@ -853,47 +1012,51 @@ bool StringHash::SetRang(int32_t capacity)
     return true;
 }
 
+// Nobody may point into the values any more, unless the array is pinned:
+// then the values wait for the last unpin. Either way the array starts
+// again as an empty sequence, which lays out in the fresh table as the
+// keyed form would.
 bool StringHash::ClearArray()
 {
     if (!isHash())
         return false;
-    if (!pinned()) {
-        // Nobody points into the values: the array starts again as an
-        // empty sequence, which lays out in the fresh table as the keyed
-        // form would.
-        keyed_.reset();
-        values_.clear();
-        count_ = 0;
-        nextAutoIndex_ = 0;
-        return true;
+    if (pinned()) {
+        Parked& waiting = parked();
+        reserveOneMore(waiting.stores);
+        waiting.stores.push_back(std::move(values_));
     }
-    makeKeyed();
+    keyed_.reset();
+    values_.clear();
     count_ = 0;
     nextAutoIndex_ = 0;
-    retire(keyed_->order);
-    retire(keyed_->bareEntries);
-    keyed_->forgetShortcuts();
-    keyed_->slots.assign(static_cast<std::size_t>(capacity_), Slot());
-    keyed_->layoutStale = false;
-    resetIndex();
     return true;
 }
 
-TValue* StringHash::valueAt(int32_t i, const std::u16string** keyOut)
+TValue* StringHash::valueAt(int32_t i, std::u16string* keyOut)
+{
+    return const_cast<TValue*>(std::as_const(*this).valueAt(i, keyOut));
+}
+
+const TValue* StringHash::valueAt(int32_t i, std::u16string* keyOut) const
 {
     if (keyOut)
-        *keyOut = nullptr;
+        keyOut->clear();
     if (i < 0 || static_cast<uint32_t>(i) >= count_)
         return nullptr;
     if (!isHash())
         return &elements_[static_cast<std::size_t>(i)];
-    if (isSequence() && !keyOut)
-        return &values_.at(static_cast<uint32_t>(i));
-    makeKeyed();
-    Entry* entry = keyed_->order[static_cast<std::size_t>(i)].get();
     if (keyOut)
-        *keyOut = &entry->key;
-    return entry->value;
+        appendKey(*keyOut, i);
+    return &values_.at(isSequence() ? static_cast<uint32_t>(i) : idAt(i));
+}
+
+void StringHash::appendKey(std::u16string& out, int32_t position) const
+{
+    if (isSequence()) {
+        out.append(DecimalKey(position).view());
+        return;
+    }
+    keyed_->keys.appendTo(out, keyed_->entries[idAt(position)].key);
 }
 
 // ---------------------------------------------------------------------------
@@ -963,6 +1126,7 @@ void StringHash::appendText(std::u16string& out) const
         return;
     }
     out.append(u"array(");
+    std::u16string key;
     for (uint32_t i = 0; i < count_; ++i) {
         if (i)
             out.push_back(u',');
@@ -973,10 +1137,11 @@ void StringHash::appendText(std::u16string& out) const
             appendElement(out.append(u"="), values_.at(i));
             continue;
         }
-        const Entry& entry = *keyed_->order[i];
-        appendQuoted(out, entry.key.c_str());
+        key.clear();
+        appendKey(key, static_cast<int32_t>(i));
+        appendQuoted(out, key.c_str());
         out.push_back(u'=');
-        appendElement(out, *entry.value);
+        appendElement(out, values_.at(idAt(static_cast<int32_t>(i))));
     }
     out.push_back(u')');
 }

@@ -17,7 +17,13 @@
 
 namespace {
 
-const std::array<const char16_t*, 10> kTexts = {u"0", u"1", u"2", u"3", u"01", u"-1", u"abc", u"ABC", u"", u"17"};
+// Short keys, and keys kept outside their entry (long, or with units past
+// 255); the longest makes its text room be given back after a few
+// deletions.
+const std::u16string kLongKey(600, u'L');
+const std::array<const char16_t*, 13> kTexts = {u"0",  u"1",  u"2",           u"3",      u"01",
+                                                u"-1", u"abc", u"ABC",        u"",       u"17",
+                                                u"数组", u"a key of sixteen", kLongKey.c_str()};
 
 class Reader {
 public:
@@ -42,11 +48,11 @@ void checkConsistent(StringHash& array, bool bareSlots)
 {
     const int32_t count = array.GetCurrentLength();
     for (int32_t i = 0; i < count; ++i) {
-        const std::u16string* key = nullptr;
+        std::u16string key;
         TValue* value = array.valueAt(i, &key);
-        if (!value || !key)
+        if (!value)
             std::abort();
-        if (!bareSlots && array.getHashedValue(key->c_str()) != value)
+        if (!bareSlots && array.getHashedValue(key.c_str()) != value)
             std::abort();
         if (array.GetCurrentLength() != count)
             std::abort();

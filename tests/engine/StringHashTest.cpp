@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,9 +80,9 @@ std::vector<std::u16string> keysInOrder(StringHash& array)
 {
     std::vector<std::u16string> keys;
     for (int32_t i = 0; i < array.GetCurrentLength(); ++i) {
-        const std::u16string* key = nullptr;
+        std::u16string key;
         array.valueAt(i, &key);
-        keys.push_back(key ? *key : u"<no key>");
+        keys.push_back(key);
     }
     return keys;
 }
@@ -910,10 +911,10 @@ protected:
         for (int32_t i = 0; i < model_.count(); ++i) {
             const int32_t slot = model_.order()[static_cast<std::size_t>(i)];
             const std::u16string& modelKey = model_.keyAt(slot);
-            const std::u16string* key = nullptr;
+            std::u16string key;
             const TValue* value = array_.valueAt(i, &key);
             ASSERT_NE(value, nullptr);
-            ASSERT_EQ(*key, modelKey) << "position " << i;
+            ASSERT_EQ(key, modelKey) << "position " << i;
             ASSERT_EQ(describe(*value), "i:" + std::to_string(values_.at(foldCase(modelKey))));
             ASSERT_EQ(array_.Hashed(modelKey.c_str()), static_cast<uint32_t>(slot)) << testtext::toUtf8(modelKey);
             ASSERT_EQ(array_.Hashed(foldCase(modelKey).c_str()), static_cast<uint32_t>(slot));
@@ -1107,6 +1108,40 @@ TEST(StringHashTest, RepeatedLookupsFindWhatAFreshLookupFinds)
     EXPECT_EQ(describe(*array.getHashedValue(u"abc")), "null");
 }
 
+// A keyless slot has no key text: finding it by its key must not make it
+// the answer for the empty key, which is a key of its own.
+TEST(StringHashTest, AKeylessSlotFoundByItsKeyIsNotTheEmptyKey)
+{
+    StringHash array;
+    *array.getHashedValue(u"a") = int32_t{1};
+    ASSERT_TRUE(array.Hash(u"bare"));
+    TValue* bare = array.getHashedValue(u"bare");
+    *bare = int32_t{2};
+    TValue* empty = array.getHashedValue(u"");
+    EXPECT_NE(empty, bare);
+    EXPECT_EQ(describe(*empty), "null");
+    EXPECT_EQ(keysInOrder(array), (std::vector<std::u16string>{u"a", u""}));
+    EXPECT_EQ(describe(*array.getHashedValue(u"bare")), "i:2");
+}
+
+// A host's key may hold a zero; the text named twice in a row is its part
+// before the zero, and comparing the two must stop at the text's end (run
+// under the sanitizers, a read past it is an error).
+TEST(StringHashTest, AKeyWithAZeroNamedTwiceByItsShortText)
+{
+    StringHash array;
+    TValue key;
+    key.setString(std::u16string(u"ab\0cd", 5));
+    TValue value = intValue(5);
+    ASSERT_TRUE(array.AddByIndex(0, &value, &key));
+    const std::vector<char16_t> text = {u'a', u'b', 0}; // exactly as long as the text
+    TValue* first = array.getHashedValue(text.data());
+    TValue* second = array.getHashedValue(text.data());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(describe(*second), "i:5");
+    EXPECT_EQ(array.GetCurrentLength(), 1);
+}
+
 } // namespace
 
 namespace {
@@ -1223,10 +1258,10 @@ TEST_P(SequenceFormTest, BehavesAsTheKeyedTableThroughTheFirstOtherChange)
         const std::u16string& key = keys[static_cast<std::size_t>(i)];
         ASSERT_EQ(model.keyAt(model.order()[static_cast<std::size_t>(i)]), key);
         EXPECT_EQ(array.Hashed(key.c_str()), static_cast<uint32_t>(model.find(key))) << testtext::toUtf8(key);
-        const std::u16string* heldKey = nullptr;
+        std::u16string heldKey;
         TValue* value = array.valueAt(i, &heldKey);
-        ASSERT_NE(heldKey, nullptr);
-        EXPECT_EQ(*heldKey, key);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(heldKey, key);
         if (i < static_cast<int32_t>(addresses.size()) && addresses[static_cast<std::size_t>(i)]) {
             EXPECT_EQ(value, addresses[static_cast<std::size_t>(i)]) << "position " << i;
         }
@@ -1297,6 +1332,142 @@ TEST(StringHashTest, APinnedSequenceKeepsItsValuesThroughClearing)
     EXPECT_EQ(array.GetCurrentLength(), 1);
     array.unpin();
     EXPECT_EQ(describe(*array.hashedAndSetValue(0)), "s:new");
+}
+
+} // namespace
+
+namespace {
+
+// Keys of every shape a script or a host can make (short and long, narrow
+// and wide, a zero inside through a host's key value) read back exactly,
+// name their entries and are written out as they are.
+TEST(StringHashTest, KeysOfEveryShapeReadBackExactly)
+{
+    const std::vector<std::u16string> keys = {
+        u"", u"k", u"k123456", u"k1234567", u"\u00e9t\u00e9", std::u16string(8, u'\u00ff'), u"数组",
+        u"abcdef\u0100", std::u16string(200, u'x'), u"key\U0001F600",
+    };
+    for (int32_t capacity : {32, 512}) { // looked up by walking, and through the index
+        StringHash array(capacity);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            *array.getHashedValue(keys[i].c_str()) = static_cast<int32_t>(i);
+        // A host's key value may hold a zero: the entry keeps the whole
+        // text, and its hashes are those of the text before the zero.
+        TValue zeroKey;
+        zeroKey.setString(std::u16string(u"zero\0inside", 11));
+        TValue value = intValue(99);
+        ASSERT_TRUE(array.AddByIndex(1, &value, &zeroKey));
+        EXPECT_EQ(describe(*array.getHashedValue(u"zero")), "i:99");
+
+        std::vector<std::u16string> expected = keys;
+        expected.insert(expected.begin() + 1, std::u16string(u"zero\0inside", 11));
+        EXPECT_EQ(keysInOrder(array), expected) << capacity;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(describe(*array.getHashedValue(keys[i].c_str())), "i:" + std::to_string(i));
+            TValue key = textValue(keys[i].c_str());
+            EXPECT_EQ(array.FindKey(&key), static_cast<int32_t>(i < 1 ? i : i + 1));
+        }
+        TValue text;
+        TValue key;
+        ASSERT_TRUE(array.Getat(7, &text, &key)); // after the key with the zero
+        EXPECT_EQ(describe(key), "s:" + testtext::toUtf8(u"数组"));
+        EXPECT_EQ(array.GetCurrentLength(), static_cast<int32_t>(keys.size()) + 1);
+        const std::u16string written = array.toText();
+        EXPECT_NE(written.find(u"\"数组\"=6"), std::u16string::npos);
+        EXPECT_NE(written.find(u"\"key\U0001F600\"=9"), std::u16string::npos);
+
+        // Laid out again, every entry starts its probe where its key text
+        // (up to a zero) says.
+        std::vector<TValue*> addresses;
+        for (int32_t i = 0; i < array.GetCurrentLength(); ++i)
+            addresses.push_back(array.valueAt(i));
+        ASSERT_TRUE(array.SetRang(array.capacity() + 50));
+        EXPECT_EQ(array.getHashedValue(u"zero"), addresses[1]);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(array.getHashedValue(keys[i].c_str()), addresses[i < 1 ? i : i + 1]) << i;
+        EXPECT_EQ(array.GetCurrentLength(), static_cast<int32_t>(keys.size()) + 1);
+    }
+}
+
+// Many long keys deleted give their text room back; the keys left read
+// back, and every value stays at its address throughout.
+TEST(StringHashTest, DeletingManyLongKeysKeepsTheRestWhole)
+{
+    StringHash array;
+    std::vector<std::u16string> keys;
+    std::vector<TValue*> addresses;
+    for (int32_t i = 0; i < 3000; ++i) {
+        keys.push_back(u16("a rather long key, number " + std::to_string(i) + (i % 3 ? " 数" : " x")));
+        TValue* value = array.getHashedValue(keys.back().c_str());
+        *value = i;
+        addresses.push_back(value);
+    }
+    for (int32_t i = 0; i < 3000; ++i) {
+        if (i % 5 == 0)
+            continue;
+        TValue key = textValue(keys[static_cast<std::size_t>(i)].c_str());
+        ASSERT_TRUE(array.DeleteByKey(&key)) << i;
+    }
+    ASSERT_EQ(array.GetCurrentLength(), 600);
+    for (int32_t i = 0; i < 3000; i += 5) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        std::u16string key;
+        TValue* value = array.valueAt(i / 5, &key);
+        EXPECT_EQ(key, keys[at]);
+        EXPECT_EQ(value, addresses[at]) << i;
+        EXPECT_EQ(array.getHashedValue(keys[at].c_str()), addresses[at]) << i;
+        EXPECT_EQ(describe(*value), "i:" + std::to_string(i));
+    }
+}
+
+// An array used as a queue (add one, delete the oldest) takes the room of
+// deleted entries again instead of growing for ever.
+TEST(StringHashTest, ARoomOfADeletedEntryIsTakenAgain)
+{
+    StringHash array;
+    for (int32_t i = 0; i < 100; ++i)
+        *array.getHashedValue(u16("job " + std::to_string(i)).c_str()) = i;
+    std::set<const TValue*> addresses;
+    for (int32_t i = 100; i < 20000; ++i) {
+        TValue* value = array.getHashedValue(u16("job " + std::to_string(i)).c_str());
+        *value = i;
+        addresses.insert(value);
+        ASSERT_TRUE(array.DeleteByIndex(0));
+    }
+    EXPECT_EQ(array.GetCurrentLength(), 100);
+    EXPECT_LE(addresses.size(), 101u);
+    EXPECT_EQ(keysInOrder(array).front(), u"job 19900");
+    EXPECT_EQ(describe(*array.getHashedValue(u"job 19950")), "i:19950");
+    // Popping the newest and adding it again is the same room too.
+    TValue* last = array.getHashedValue(u"job 19999");
+    TValue value;
+    ASSERT_TRUE(array.Pop(&value, nullptr));
+    EXPECT_EQ(array.getHashedValue(u"job 20000"), last);
+}
+
+// While the array is pinned a deleted entry's room is not given to a new
+// entry: a holder of the deleted value still reads it.
+TEST(StringHashTest, APinnedArrayGivesNoDeletedRoomAway)
+{
+    StringHash array;
+    *array.getHashedValue(u"held") = u"still here";
+    *array.getHashedValue(u"other") = int32_t{1};
+    TValue* held = array.getHashedValue(u"held");
+    array.pin();
+    TValue key = textValue(u"held");
+    ASSERT_TRUE(array.DeleteByKey(&key));
+    for (int32_t i = 0; i < 50; ++i) {
+        TValue* value = array.getHashedValue(u16("new " + std::to_string(i)).c_str());
+        EXPECT_NE(value, held);
+        *value = u"new value";
+    }
+    EXPECT_EQ(describe(*held), "s:still here");
+    StringHash copy(array); // the copy has no such entry to keep
+    EXPECT_EQ(copy.GetCurrentLength(), 51);
+    EXPECT_EQ(describe(*copy.getHashedValue(u"held")), "null");
+    array.unpin();
+    EXPECT_EQ(describe(*array.getHashedValue(u"other")), "i:1");
+    EXPECT_EQ(array.GetCurrentLength(), 51);
 }
 
 } // namespace

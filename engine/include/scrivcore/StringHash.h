@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 
@@ -35,6 +36,15 @@ enum T_ARRAY_TYPE : int32_t {
 // entries it deletes instead of freeing them, and an owner that lets go of
 // a pinned array (StringHash::release) leaves the freeing to the last
 // holder's unpin.
+//
+// Storage: the values live in chunks that never move, the rest of an
+// entry (its hashes and key text) in one vector, both indexed by the
+// entry's id; the slots, the insertion order and the lookup aids hold ids.
+// Nothing is allocated per entry. The room of a deleted entry is taken by
+// a later one (once no holder can point at it any more).
+//
+// Operations that allocate throw std::bad_alloc when memory runs out,
+// leaving every entry as it was (the table may have grown meanwhile).
 class SCRIVCORE_API StringHash {
 public:
     static constexpr int32_t kDefaultCapacity = 32;
@@ -84,7 +94,15 @@ public:
 
     // --- keeping entries alive for holders of pointers into them ---
     void pin() noexcept { ++pins_; }
-    void unpin() noexcept;
+    void unpin() noexcept
+    {
+        // The last holder finishes what waited for it; the others only
+        // count down.
+        if (pins_ > 1 || (pins_ == 1 && !orphaned_ && !waiting_))
+            --pins_;
+        else
+            finishUnpin();
+    }
     bool pinned() const noexcept { return pins_ > 0; }
     // How an owning value lets go of its array: freed now, or by the last
     // unpin when holders still point into it.
@@ -95,25 +113,19 @@ public:
     int32_t capacity() const { return capacity_; }
     int32_t nextAutoIndex() const { return nextAutoIndex_; }
     // The i-th entry in insertion order (hash mode) or the i-th element
-    // (index mode); null when out of range. keyOut receives the entry's key
-    // text, or null in index mode.
-    TValue* valueAt(int32_t i, const std::u16string** keyOut = nullptr);
+    // (index mode); null when out of range. keyOut, when given, receives
+    // the entry's key text (empty in index mode).
+    TValue* valueAt(int32_t i, std::u16string* keyOut = nullptr);
+    const TValue* valueAt(int32_t i, std::u16string* keyOut = nullptr) const;
 
 private:
-    class ProbeIndex;
-    struct Entry; // key text, value id and hashes; defined with the class body
+    struct Entry;  // an entry's hashes and key text; defined with the class body
     struct Keyed;  // the entries, slots and lookup aids of the keyed form
-    struct Parked; // what deletions left behind while the array was pinned
-    // One slot of the table's layout. The entries themselves live in the
-    // insertion order (and, for keyless slots, beside it).
-    struct Slot {
-        Entry* entry = nullptr;
-        uint32_t hashA = kNotFound;
-        uint32_t hashB = kNotFound;
-        uint32_t used = 0; // 0 never used, 1 live, 2 deleted
-    };
+    struct Parked; // stores replaced while the array was pinned
+    // A key's check hashes (types 1 and 2); its start hash (type 0) is
+    // worked out only where a slot is needed.
     struct KeyHashes {
-        uint32_t hash0, hashA, hashB;
+        uint32_t hashA, hashB;
     };
     // Where a probe walk ended: the key's slot, or the free slot it would
     // take (-1 when the table is full).
@@ -121,8 +133,10 @@ private:
         int32_t slot;
         bool found;
     };
+    static constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
-    static KeyHashes hashKey(const char16_t* key);
+    static KeyHashes checkHashes(const char16_t* key);
+    static uint32_t startHash(std::u16string_view key);
     static int32_t growthStep(int32_t capacity);
     // The sequence form: no keyed structures, the value of key i is value i.
     bool isSequence() const { return !keyed_; }
@@ -130,25 +144,29 @@ private:
     void makeKeyed() const;
     bool indexAnswers(const KeyHashes& hashes) const;
     bool scansEntries() const;
-    Entry* lookup(const KeyHashes& hashes) const;
-    ProbeResult walk(const KeyHashes& hashes, bool stopAtMatch) const;
-    int32_t freeSlotFor(const KeyHashes& hashes) const;
-    void placeInSlot(Entry& entry, int32_t slot) const;
-    Entry* findEntry(const char16_t* key) const;
-    TValue* findOrAppend(const char16_t* key, bool* appended = nullptr);
-    Entry* findOrAppendEntry(const char16_t* key, bool* appended);
-    Entry* appendEntry(std::u16string key, const KeyHashes& hashes);
-    Entry* insertEntry(std::u16string key, const KeyHashes& hashes, int32_t position);
-    static std::unique_ptr<Entry> makeEntry(std::u16string key, const KeyHashes& hashes);
+    uint32_t lookup(const char16_t* key, const KeyHashes& hashes) const;
+    ProbeResult walk(uint32_t hash0, const KeyHashes& hashes, bool stopAtMatch) const;
+    int32_t freeSlotFor(uint32_t hash0) const;
+    void placeInSlot(uint32_t id, int32_t slot) const;
+    uint32_t findOrAppendEntry(const char16_t* key, bool* appended);
+    uint32_t appendEntry(std::u16string_view key, const KeyHashes& hashes);
+    uint32_t insertEntry(std::u16string_view key, const KeyHashes& hashes, int32_t position);
+    uint32_t newEntry(std::u16string_view key, const KeyHashes& hashes);
+    void reserveForOneMore() const;
     void deleteAtPosition(int32_t position);
-    int32_t positionOf(const Entry* entry) const;
+    int32_t positionOf(uint32_t id) const;
+    uint32_t idAt(int32_t position) const;
+    void materializeOrder() const;
     void ensureLayout() const;
     void rebuild(int32_t newCapacity) const;
-    void resetIndex() const;
+    void dropLayout() const;
     void appendText(std::u16string& out) const;
-    // Frees a deleted entry now, or parks it while the array is pinned.
-    void retire(std::unique_ptr<Entry> entry) const;
-    void retire(std::vector<std::unique_ptr<Entry>>& entries) const;
+    void appendKey(std::u16string& out, int32_t position) const;
+    // Frees a deleted entry's value and room now, or parks them while the
+    // array is pinned.
+    void retire(uint32_t id) const;
+    void forgetParked() noexcept;
+    void finishUnpin() noexcept;
     Parked& parked() const;
     bool isHash() const { return mode_ == T_ARRAY_HASH; }
 
@@ -156,15 +174,17 @@ private:
     int32_t nextAutoIndex_ = 0;
     mutable int32_t capacity_ = 0;
     T_ARRAY_TYPE mode_ = T_ARRAY_HASH;
-    // Holders pointing into the values; values deleted meanwhile wait in
-    // parked_, and an owner that let go meanwhile set orphaned_.
+    // Holders pointing into the values; values deleted meanwhile wait for
+    // the last unpin (whole stores in parked_), and an owner that let go
+    // meanwhile set orphaned_.
     uint32_t pins_ = 0;
     bool orphaned_ = false;
-    // Hash mode: an array whose keys are 0, 1, 2... in order (the common
-    // case: filled by index or appended to) is kept as its values alone, at
-    // addresses that stay while it grows; its keys get their text and
-    // hashes only when something needs them (keyed_ is then made, its
-    // entries point at these values, and later entries hold their own).
+    // Something was parked while pinned, for the last unpin to free.
+    mutable bool waiting_ = false;
+    // Hash mode: the values by entry id. An array whose keys are 0, 1, 2...
+    // in order (the common case: filled by index or appended to) is kept
+    // as its values alone; its keys get their text and hashes only when
+    // something needs them (keyed_ is then made, value i keeping id i).
     mutable ValueStore values_;
     mutable std::unique_ptr<Keyed> keyed_;
     // Index mode: the elements.

@@ -2,7 +2,8 @@
 // display, driven by simulated keys: the completion list while typing
 // (snippets, pinyin initials of a Chinese catalogue name), choosing an
 // entry, call tips, indentation after Enter, the member list following
-// the caret, the item tip beside the list, and a picture of the list.
+// the caret, the item tip beside the list touching its highlighted entry,
+// a picture of the list, and closing the file while the list is open.
 
 #include "editors/gui/EditorIdeFixture.h"
 
@@ -22,6 +23,7 @@
 #include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -330,6 +332,72 @@ TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
     EXPECT_FALSE(editor.AutoCompActive());
     EXPECT_FALSE(view->IsAutoCompleteActive());
     EXPECT_FALSE(tips.IsItemTipShown());
+}
+
+TEST_F(TypingAidsGuiTest, AChineseLetterOnTheLineBelowAWordOffersItsNames)
+{
+    CLumivaretView* view = Open("b.t", "end\n\n", 4);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.AddText(wxString::FromUTF8("\xE6\xB6\x88")); // 消, as the typing aids see it typed
+    view->TypingAids().CollectLocalNames();
+    EXPECT_TRUE(view->TypingAids().ShowCompletionList());
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries(), Entries{"\xE6\xB6\x88\xE6\x81\xAF\xE6\xA1\x86?2"});
+    editor.AutoCompCancel();
+}
+
+TEST_F(TypingAidsGuiTest, ClosingTheFileWhileTheListIsOpenClosesItQuietly)
+{
+    CLumivaretView* view = Open("c.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    Type("str");
+    ASSERT_TRUE(view->Editor()->AutoCompActive());
+    wxDocument* document = view->GetDocument();
+    document->Modify(false);
+    ASSERT_TRUE(document->Close());
+    document->DeleteAllViews();
+    // The editor goes with its frame, after the view, cancelling its list.
+    RunEventsFor(300ms);
+    EXPECT_EQ(ActiveScriptView(), nullptr);
+}
+
+// The colour of one screen pixel, as "#RRGGBB", from a picture of the screen.
+std::string ScreenPixel(const std::filesystem::path& picture, wxPoint at)
+{
+    wxArrayString output;
+    const wxString command = wxString::Format("convert %s -crop 1x1+%d+%d txt:-", picture.string(), at.x, at.y);
+    if (wxExecute(command, output, wxEXEC_SYNC) != 0 || output.size() < 2)
+        return "<no picture>";
+    const std::string line = output[1].utf8_string();
+    const std::size_t hash = line.find('#');
+    return hash == std::string::npos ? line : line.substr(hash, 7);
+}
+
+TEST_F(TypingAidsGuiTest, TheItemTipTouchesTheHighlightedEntryOfAChineseList)
+{
+    CLumivaretView* view = Open("w.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    Type("xxk"); // 消息框: a list narrower than its entry's text
+    ASSERT_EQ(view->CompletionEntries(), Entries{"\xE6\xB6\x88\xE6\x81\xAF\xE6\xA1\x86?2"});
+    RunEventsFor(700ms);
+    const CXInfoTip* tipWindow = nullptr;
+    for (wxWindow* child : wxGetTopLevelParent(view->Editor())->GetChildren())
+        if (auto* found = dynamic_cast<CXInfoTip*>(child); found && found->IsShown())
+            tipWindow = found;
+    ASSERT_NE(tipWindow, nullptr);
+    const wxRect tip = tipWindow->GetScreenRect();
+    TemporaryFolder folder;
+    const std::filesystem::path picture = folder.path() / "screen.png";
+    ASSERT_EQ(wxExecute(wxString::Format("import -window root %s", picture.string()), wxEXEC_SYNC), 0);
+    view->FocusEditor();
+    RunEventsFor(200ms);
+    // Just left of the tip's top lies the highlighted entry's row.
+    const std::string highlight =
+        wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+    EXPECT_EQ(ScreenPixel(picture, wxPoint(tip.GetLeft() - 3, tip.GetTop() + 3)), highlight);
+    EXPECT_EQ(ScreenPixel(picture, wxPoint(tip.GetLeft() - 3, tip.GetTop() + 12)), highlight);
+    Press(WXK_ESCAPE);
 }
 
 } // namespace

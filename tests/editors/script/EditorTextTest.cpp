@@ -1,10 +1,11 @@
 // The word under the mouse, the editor face and its fall-back, colour
-// values and the completion list's rectangle.
+// values, the completion list's rectangle and its widest entry.
 
 #include "editors/script/EditorText.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 namespace {
@@ -57,6 +58,86 @@ TEST(EditorTextTest, TheCompletionListLiesBelowTheCaretLine)
     const ScreenRect many = CompletionListRect(geometry);
     EXPECT_EQ(many.bottom - many.top, 5 * 18 + 4);
     EXPECT_GT(many.right, few.right); // room for the scroll bar
+}
+
+// A font where "i" is 3 pixels, "W" 12, any other ASCII character 7 and
+// a Chinese character 14 (the bounds in sixteenths); "AV" kerns one pixel
+// tighter.
+CharWidthBounds SmallFont()
+{
+    CharWidthBounds bounds;
+    bounds.ascii.fill(7 * 16);
+    bounds.ascii['i'] = 3 * 16;
+    bounds.ascii['W'] = 12 * 16;
+    bounds.other = 14 * 16;
+    return bounds;
+}
+
+int MeasureInSmallFont(std::string_view text)
+{
+    int width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            width += 14;
+            i += 2; // three-byte Chinese characters only
+        } else {
+            width += byte == 'i' ? 3 : byte == 'W' ? 12 : 7;
+            if (text.substr(i, 2) == "AV")
+                width -= 1;
+        }
+    }
+    return width;
+}
+
+TEST(EditorTextTest, ATextsWidthBoundAddsItsCharacters)
+{
+    // a (7) + 中 (14) + i (3), in sixteenths.
+    EXPECT_EQ(TextWidthBound("a\xE4\xB8\xADi", SmallFont()), (7 + 14 + 3) * 16);
+    EXPECT_EQ(TextWidthBound("", SmallFont()), 0);
+}
+
+TEST(EditorTextTest, TheWidestEntryIsFoundByWidthNotByLength)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string_view> texts;
+        int widest;
+    };
+    const std::vector<Case> cases{
+        {"no entries", {}, 0},
+        {"three wide letters beat eight narrow ones", {"iiiiiiii", "WWW", "ab"}, 36},
+        {"two Chinese characters beat three letters", {"abc", "\xE4\xB8\xAD\xE6\x96\x87"}, 28},
+        {"kerning makes a longer-looking text narrower", {"AVAV", "abcd"}, 28},
+        {"one entry", {"get"}, 21},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WidestTextWidth(c.texts, SmallFont(), MeasureInSmallFont), c.widest) << c.what;
+}
+
+TEST(EditorTextTest, AFewOfHundredsOfEntriesAreMeasured)
+{
+    std::mt19937 random(25);
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i) {
+        std::string name = "get";
+        for (int letters = 0, length = static_cast<int>(random() % 12); letters < length; ++letters)
+            name += "aiWz"[random() % 4];
+        if (random() % 3 == 0)
+            name += "\xE4\xB8\xAD\xE6\x96\x87";
+        names.push_back(name);
+    }
+    std::vector<std::string_view> texts(names.begin(), names.end());
+    int measured = 0;
+    const int widest = WidestTextWidth(texts, SmallFont(), [&](std::string_view text) {
+        ++measured;
+        return MeasureInSmallFont(text);
+    });
+    int expected = 0;
+    for (const std::string& name : names)
+        expected = std::max(expected, MeasureInSmallFont(name));
+    EXPECT_EQ(widest, expected);
+    EXPECT_LT(measured, 50);
 }
 
 } // namespace

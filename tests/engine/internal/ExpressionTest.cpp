@@ -414,6 +414,50 @@ TEST(ExpressionTest, CallsAndTheirArguments)
         EXPECT_EQ(evaluationError(runtime, c.text), c.expected) << utf8(c.text);
 }
 
+// An expression keeps every text it reads -- names, indexes, argument
+// lists, sizes, items -- in itself: the text it was read from may be gone
+// when it is evaluated (the source's copy is overwritten and freed here).
+TEST(ExpressionTest, KeepsItsTextsWhenTheSourceIsGone)
+{
+    FakeRuntime runtime;
+    runtime.var(u"m") = u"";
+    runtime.var(u"n") = int32_t(4);
+    std::vector<std::string> seen;
+    runtime.addFunction(u"f", [&seen](std::span<TValue> arguments, TValue& result) {
+        seen = argumentValues(arguments);
+        result = int32_t(static_cast<int32_t>(seen.size()));
+    });
+    const auto compiledFrom = [](const std::u16string& text) {
+        auto source = std::make_unique<std::u16string>(text);
+        auto expression = scriv::CompiledExpression::compile(*source);
+        source->assign(source->size(), u'#');
+        return expression;
+    };
+    const auto run = [&runtime](const scriv::CompiledExpressionPtr& expression) {
+        try {
+            TValue result;
+            expression->evaluate(runtime, result);
+            return describe(result);
+        } catch (const MyException& error) {
+            return "error " + utf8(error.getMessage());
+        }
+    };
+    const Case cases[] = {
+        {u"m = array(\"in\" = array(1, 2), \"k\" = n)", "array:array(\"in\"=array(\"0\"=1,\"1\"=2),\"k\"=4)"},
+        {u"m[\"in\"][1] * 10", "int:20"},
+        {u"m[\"in\"][0][2]", "error m[0] 不是数组变量"},
+        {u"f (n, \"x,y\", n - -n)", "int:3"},
+        {u"array[n - 2](n, \"t\")", "array:array[2](4,\"t\")"},
+        {u"array[\"size\"]", "error 错误的序列数组定义,不正确的格式 \"size\""},
+        {u"nothere + 1", "error 没有定义的变量名 nothere"},
+        {u"g(1)", "error 函数调用不存在:g"},
+        {u"n + ) 7", "error 错误的表达式语句  7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(compiledFrom(c.text)), c.expected) << utf8(c.text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"int:4", "string:x,y", "int:8"}));
+}
+
 TEST(ExpressionTest, DeepNestingEndsWithTheEngineError)
 {
     FakeRuntime runtime;
@@ -690,7 +734,7 @@ TEST(NumericPathTest, NumbersInExistingVariablesTakeTheNumericWay)
         for (int i = 0; i < 3; ++i)
             runtime.slots[i] = int32_t(i + 1);
         const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
-        ASSERT_NE(expression->numericProgram(), nullptr) << utf8(text);
+        ASSERT_TRUE(expression->takesNumericWay()) << utf8(text);
         TValue result;
         EXPECT_TRUE(scriv::evaluateNumeric(*expression, runtime, result, true)) << utf8(text);
     }
@@ -922,8 +966,8 @@ TEST(NumericPathTest, CallsAgreeWithTheGeneralWay)
     cases[4].a = int32_t(0), cases[4].b = 0.0, cases[4].c = int32_t(2147483647);
     for (const char16_t* text : expressions) {
         const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
-        ASSERT_NE(expression->numericProgram(), nullptr) << utf8(text);
-        EXPECT_GT(expression->numericProgram()->calls, 0) << utf8(text);
+        ASSERT_TRUE(expression->takesNumericWay()) << utf8(text);
+        EXPECT_GT(expression->numericCalls(), 0u) << utf8(text);
         for (std::size_t k = 0; k < cases.size(); ++k) {
             for (bool resultNeeded : {true, false}) {
                 CallingRuntime fast(false);
@@ -944,7 +988,7 @@ TEST(NumericPathTest, LoneCallsAndArrayLiteralsStayGeneral)
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
     for (const char16_t* text : {u"seven()", u"array(1, 2) + a", u"a = seven()"}) {
         const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
-        const bool readsCalls = expression->numericProgram() && expression->numericProgram()->calls > 0;
+        const bool readsCalls = expression->takesNumericWay() && expression->numericCalls() > 0;
         EXPECT_EQ(readsCalls, std::u16string_view(text) == u"a = seven()") << utf8(text);
     }
     CallingRuntime runtime(false);

@@ -695,6 +695,8 @@ TEST(OperatorConcatTest, JoinsTextForms)
         {"&", "b:0", "s:x", "s:0x"},
         {"&", "l:-5", "f:0.5", "s:-50.500000"},
         {"&", "ref->s:a", "ref->i:7", "s:a7"},
+        {"&", "s:k", "i:-2147483648", "s:k-2147483648"},
+        {"&", "i:2147483647", "i:0", "s:21474836470"},
         {"&", "s:x", "a", "s:x" + sampleText},
         {"&", "s:x", "p:7", kNotArithmetic},
         {"&", "p:7", "s:x", kNotArithmetic},

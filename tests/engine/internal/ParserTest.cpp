@@ -167,6 +167,15 @@ TEST(ParserTest, Loops)
         {"function main()\n  var i junk here = 3\nend\n", 2, "变量定义遇见不可识别的字符 junk here = 3"},
         {"function main()\n  for (var i; i < 1; i++)\n  end\nend\n", 0, ""},
         {"function main()\n  for (var i = 1 +; i < 1; i++)\n  end\nend\n", 2, "for语句的初始化条件中,变量的初始值错误 1 +"},
+        // Initialisations and initial values are read once: the checks'
+        // own messages come first, then the statement's.
+        {"function main()\n  for (q = 1; 0; 1)\n  end\nend\n", 2, "没有定义的变量名 q"},
+        {"function main()\n  for (1 +; 0; 1)\n  end\nend\n", 2, "for语句的初始化条件错误 1 +"},
+        {"function main()\n  for (; 0; 1)\n  end\nend\n", 2, "for语句的初始化条件错误 "},
+        {"function main()\n  for (var i = a[0; 0; 1)\n  end\nend\n", 2, "错误的表达式 a[0"},
+        {"function main()\n  var a = q + 1\nend\n", 2, "没有定义的变量名 q"},
+        {"function main()\n  var x = x + 1\nend\n", 2, "没有定义的变量名 x"},
+        {"function main()\n  var a = 1, b = a * (2\nend\n", 2, "a * (2 错误的变量初值表达式"},
         {"function main()\n  for (var\ti = 0; 1; 1)\n  end\nend\n", 2, "var 不能用关键字定义 函数名或者变量名"},
         {"function main()\n  for (var i = 0; i <; i++)\n  end\nend\n", 2, "for语句的判断表达式错误 i <"},
         {"function main()\n  for (var i = 0; i < 1; i +)\n  end\nend\n", 2, "for语句的步进表达式错误  i +"},

@@ -499,6 +499,9 @@ TEST_F(SourceFileTest, TextEndsAtTheFirstNul)
 {
     EXPECT_EQ(GlobalRunTime::readUtf8TSrcFile(write("nul.t", std::string("x = 1\0y = 2", 11)).c_str()), u"x = 1");
     EXPECT_EQ(GlobalRunTime::readUtf8TSrcFile(write("lead.t", std::string("\xEF\xBB\xBF\0x", 5)).c_str()), u"");
+    // A NUL inside an unfinished sequence: the sequence is ill-formed, the NUL ends the text.
+    EXPECT_EQ(GlobalRunTime::readUtf8TSrcFile(write("cut.t", std::string("a\xE4\xB8\0b", 5)).c_str()), u"a\uFFFD");
+    EXPECT_EQ(GlobalRunTime::readUtf8TSrcFile(write("after.t", std::string("\xE4\xB8\xAD\0\xE4\xB8\xAD", 7)).c_str()), u"中");
 }
 
 TEST_F(SourceFileTest, LargeFileIsReadWhole)

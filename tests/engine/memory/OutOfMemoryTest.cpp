@@ -5,6 +5,7 @@
 // make every allocation of its own thread fail from a chosen one on.
 
 #include "../internal/ProgramFixture.h"
+#include "FailingAllocation.h"
 #include "runtime/Variables.h"
 
 #include <scrivcore/MyException.h>
@@ -18,10 +19,13 @@
 #include <new>
 #include <string>
 
+namespace memorytest {
+thread_local long allocationsLeft = -1;
+} // namespace memorytest
+
 namespace {
 
-// How many more allocations succeed on this thread; negative: all do.
-thread_local long allocationsLeft = -1;
+using memorytest::allocationsLeft;
 
 void* allocate(std::size_t size)
 {
