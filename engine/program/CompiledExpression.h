@@ -267,11 +267,10 @@ public:
     // does, and its tree applies the operators to what they gave.
     uint32_t numericCalls() const { return numericCalls_; }
     // Its tree form, when the numeric way may check variables as it reads
-    // them (see NumericTree); null otherwise (for a lone operand, and for a
-    // tree that reads what calls gave).
-    const NumericTree* numericTree() const { return numericCalls_ == 0 ? numeric_.get() : nullptr; }
-    // The tree of an expression with calls among its operands, or null.
-    const NumericTree* numericTreeAfterCalls() const { return numericCalls_ != 0 ? numeric_.get() : nullptr; }
+    // them (see NumericTree); null otherwise (and for a lone operand). A
+    // tree that reads what calls gave declines to run straight from the
+    // slots (NumericTree::run): the calls must be made first.
+    const NumericTree* numericTree() const { return numeric_.get(); }
 
 private:
     friend struct CompiledExpressionRelease;

@@ -640,8 +640,7 @@ void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& targe
             break;
         }
     }
-    if (const NumericTree* numeric = numericTreeAfterCalls();
-        numeric && evaluateWithCalls(*this, *numeric, runtime, target, true)) {
+    if (numericCalls_ > 0 && evaluateWithCalls(*this, *numeric_, runtime, target, true)) {
         if (target.type() == TVAR_REFERENCE)
             target = TValue(target.target());
         return;

@@ -373,7 +373,7 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
                 node.left.slot = operands[operand].localSlot;
                 made.leftKind = Item::Kind::Slot;
                 fuseAccumulation(node, value);
-                tree.bindsFirst_ = tree.bindsFirst_ || &op != &ops.back();
+                tree.checksFirst_ = tree.checksFirst_ || &op != &ops.back();
             }
         } else {
             const Item right = stack.back();
@@ -400,8 +400,12 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
     if (stack.size() != 1 || stack.back().kind != Item::Kind::Node)
         return nullptr;
     tree.root_ = stack.back().side.node;
-    tree.bindsFirst_ = tree.bindsFirst_ || std::any_of(variables.begin(), variables.end(),
-                                                        [](const NumericVariable& v) { return v.step != 0; });
+    tree.checksFirst_ = tree.checksFirst_ || std::any_of(variables.begin(), variables.end(),
+                                                          [](const NumericVariable& v) { return v.step != 0; });
+    tree.readsCalls_ = std::any_of(ops.begin(), ops.end(), [](const NumericOp& op) {
+        return op.code == NumericCode::PushCall;
+    });
+    tree.bindsFirst_ = tree.checksFirst_ || tree.readsCalls_;
     return owner;
 }
 
@@ -422,7 +426,7 @@ bool NumericTree::allHoldNumbers(LocalSlots slots) const
 
 bool NumericTree::runAfterCalls(LocalSlots slots, const Number* calls, Number& value) const
 {
-    if (bindsFirst_ && !allHoldNumbers(slots))
+    if (checksFirst_ && !allHoldNumbers(slots))
         return false;
     callNumbers = calls;
     value = root_->evaluate(*root_, slots);

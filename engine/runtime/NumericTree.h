@@ -50,12 +50,15 @@ public:
 
     // Runs the tree over the slots into value; false, having changed
     // nothing, when the general way must evaluate the expression: a
-    // variable does not exist or does not hold a number.
+    // variable does not exist or does not hold a number, or the tree
+    // reads what calls gave.
     bool run(LocalSlots slots, Number& value) const
     {
         if (!slots.values && variableCount_ != 0)
             return false;
-        if (bindsFirst_ && !bind(slots))
+        // A tree that reads what calls gave waits for its calls, which the
+        // general way makes (see runAfterCalls).
+        if (bindsFirst_ && (readsCalls_ || !bind(slots)))
             return false;
         try {
             value = root_->evaluate(*root_, slots);
@@ -94,6 +97,12 @@ private:
     // Set when a variable is stepped, or assigned before the last
     // operation: something changes before every read is done, so every
     // variable is checked beforehand instead of as it is read.
+    bool checksFirst_ = false;
+    // The tree reads what calls gave: only runAfterCalls may run it (run
+    // leaves it to the general way, which makes the calls first).
+    bool readsCalls_ = false;
+    // checksFirst_ or readsCalls_: run goes through bind first. One flag,
+    // so that the usual tree costs run one test.
     bool bindsFirst_ = false;
 };
 

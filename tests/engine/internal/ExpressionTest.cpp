@@ -997,6 +997,29 @@ TEST(NumericPathTest, LoneCallsAndArrayLiteralsStayGeneral)
               "string:12 | int:1 | null | null");
 }
 
+// The ways that run a tree straight from the slots (loop conditions and
+// steps, statements, numeric arguments) make no calls: a tree that reads
+// what calls gave is left to the general way, untouched.
+TEST(NumericPathTest, SlotOnlyWaysLeaveTreesWithCallsAlone)
+{
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    for (const char16_t* text : {u"seven() < a", u"a = a + seven()", u"b++ + seven()", u"c = -seven()"}) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        ASSERT_GT(expression->numericCalls(), 0u) << utf8(text);
+        for (bool condition : {true, false}) {
+            SlotRuntime runtime(false);
+            runtime.slots[0] = int32_t(3);
+            runtime.slots[1] = int32_t(4);
+            runtime.slots[2] = int32_t(5);
+            EXPECT_EQ(shortWayOutcome(runtime, *expression, condition), "declined | int:3 | int:4 | int:5")
+                << utf8(text);
+            TValue value;
+            EXPECT_FALSE(scriv::evaluateNumericValue(*expression, LocalSlots{runtime.slots, runtime.defined}, value))
+                << utf8(text);
+        }
+    }
+}
+
 TEST(NumericPathTest, OtherValuesTakeTheGeneralWay)
 {
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
