@@ -76,12 +76,10 @@ bool emit(const CompiledExpression& expression, int32_t index, std::vector<Numer
 }
 
 // Whether every operand is a number literal, a local variable or a call of
-// a function; calls receives how many calls there are, and callPlaces
-// their places.
+// a function; calls receives how many calls there are.
 bool operandsAreNumeric(const CompiledExpression& expression, uint32_t& calls)
 {
     calls = 0;
-    callPlaces.clear();
     for (const Operand& step : expression.operands()) {
         const bool number = step.kind == OperandKind::Number || step.kind == OperandKind::Hex;
         const bool localVariable = step.kind == OperandKind::Variable && step.localSlot >= 0;
@@ -91,10 +89,18 @@ bool operandsAreNumeric(const CompiledExpression& expression, uint32_t& calls)
             return false;
         if (number && !isNumberValue(step.constant))
             return false;
-        callPlaces.push_back(call ? static_cast<int32_t>(calls) : -1);
         calls += call ? 1 : 0;
     }
     return true;
+}
+
+// Fills callPlaces for an expression whose operands are numeric.
+void placeCalls(const CompiledExpression& expression)
+{
+    callPlaces.clear();
+    int32_t calls = 0;
+    for (const Operand& step : expression.operands())
+        callPlaces.push_back(step.kind == OperandKind::Call ? calls++ : -1);
 }
 
 } // namespace
@@ -110,6 +116,8 @@ bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, 
     // A lone call's value is whatever the function gave.
     if (callCount > 0 && expression.rootType() == ExpNodeType::Operand)
         return false;
+    if (callCount > 0)
+        placeCalls(expression);
     // Working lists, reused from one expression to the next.
     thread_local std::vector<NumericOp> ops;
     thread_local std::vector<NumericVariable> variables;
