@@ -147,8 +147,11 @@ private:
                 parts.indexes[k]->evaluateValue(runtime_, indexes[k]);
         }
 
+        // Every array on the way is made this path's own (a shared one is
+        // copied) and stays pinned while the evaluation holds the reference:
+        // a copy of any of them taken meanwhile is a copy of its own, so
+        // what is written through the reference is not seen through it.
         TValue* current = &variable(operand).target();
-        StringHash* containing = nullptr;
         for (std::size_t k = 0; k < parts.indexes.size(); ++k) {
             current = &current->target();
             if (current->type() != TVAR_ARRAY) {
@@ -156,11 +159,10 @@ private:
                     raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
                 raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, parts.indexTexts[k - 1]));
             }
-            containing = current->getArray();
-            current = &entryOf(*containing, loneIndex ? *loneIndex : indexes[k]);
+            StringHash& containing = *current->getArray();
+            current = &entryOf(containing, loneIndex ? *loneIndex : indexes[k]);
+            pins_.hold(containing);
         }
-        if (containing)
-            pins_.hold(*containing);
         referTo(out, *current);
         applyPostfix(operand.postfix, *current);
     }

@@ -286,7 +286,7 @@ void StringHash::forgetParked() noexcept
 
 void StringHash::release(StringHash* array) noexcept
 {
-    if (!array)
+    if (!array || array->owners_.fetch_sub(1, std::memory_order_acq_rel) > 1)
         return;
     if (array->pinned())
         array->orphaned_ = true;
@@ -828,6 +828,11 @@ TValue* StringHash::IndexArrayGetAt(uint32_t i)
     return &elements_[i];
 }
 
+const TValue* StringHash::IndexArrayGetAt(uint32_t i) const
+{
+    return const_cast<StringHash*>(this)->IndexArrayGetAt(i);
+}
+
 // ---------------------------------------------------------------------------
 // Hash-mode operations
 
@@ -1090,7 +1095,7 @@ void appendElement(std::u16string& out, const TValue& value)
         out.append(value.getBool() ? u"true" : u"false");
         break;
     case TVAR_ARRAY:
-        out.append(value.getArray()->toText());
+        out.append(value.readArray()->toText());
         break;
     default: {
         // Numbers by their text form; a reference by its target's text.
