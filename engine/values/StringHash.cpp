@@ -261,7 +261,7 @@ void StringHash::finishUnpin() noexcept
     if (pins_ == 0 || --pins_ > 0)
         return;
     waiting_ = false;
-    if (orphaned_) {
+    if (owners_.load(std::memory_order_acquire) == 0) { // no owner left: the array is done with
         delete this;
         return;
     }
@@ -288,9 +288,7 @@ void StringHash::release(StringHash* array) noexcept
 {
     if (!array || array->owners_.fetch_sub(1, std::memory_order_acq_rel) > 1)
         return;
-    if (array->pinned())
-        array->orphaned_ = true;
-    else
+    if (!array->pinned()) // else the last unpin frees it
         delete array;
 }
 

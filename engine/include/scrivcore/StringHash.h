@@ -107,7 +107,7 @@ public:
     {
         // The last holder finishes what waited for it; the others only
         // count down.
-        if (pins_ > 1 || (pins_ == 1 && !orphaned_ && !waiting_))
+        if (pins_ > 1 || (pins_ == 1 && !waiting_ && owners_.load(std::memory_order_acquire) != 0))
             --pins_;
         else
             finishUnpin();
@@ -124,7 +124,7 @@ public:
     bool shared() const noexcept { return owners_.load(std::memory_order_acquire) > 1; }
 
     // --- direct access for the interpreter and hosts ---
-    T_ARRAY_TYPE mode() const { return mode_; }
+    T_ARRAY_TYPE mode() const { return static_cast<T_ARRAY_TYPE>(mode_); }
     int32_t capacity() const { return capacity_; }
     int32_t nextAutoIndex() const { return nextAutoIndex_; }
     // The i-th entry in insertion order (hash mode) or the i-th element
@@ -188,17 +188,16 @@ private:
     uint32_t count_ = 0;
     int32_t nextAutoIndex_ = 0;
     mutable int32_t capacity_ = 0;
-    T_ARRAY_TYPE mode_ = T_ARRAY_HASH;
     // Holders pointing into the values; values deleted meanwhile wait for
-    // the last unpin (whole stores in parked_), and an owner that let go
-    // meanwhile set orphaned_.
+    // the last unpin (whole stores in parked_). When the last owner lets go
+    // meanwhile (owners_ is 0), the last unpin frees the array.
     uint32_t pins_ = 0;
-    bool orphaned_ = false;
+    // Values holding this array.
+    std::atomic<uint32_t> owners_{1};
+    // A T_ARRAY_TYPE, in a byte: beside the flag it fills the words above.
+    uint8_t mode_ = T_ARRAY_HASH;
     // Something was parked while pinned, for the last unpin to free.
     mutable bool waiting_ = false;
-    // Values holding this array; it is freed (or orphaned) when the last
-    // one lets go.
-    std::atomic<uint32_t> owners_{1};
     // Hash mode: the values by entry id. An array whose keys are 0, 1, 2...
     // in order (the common case: filled by index or appended to) is kept
     // as its values alone; its keys get their text and hashes only when
