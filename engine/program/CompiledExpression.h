@@ -93,6 +93,13 @@ struct ExpNode {
 };
 
 enum class OperandKind : uint8_t { Hex, Number, String, True, False, Null, Variable, Element, Call, SequenceArray };
+
+// A number, text or truth value written as itself.
+constexpr bool isWrittenValue(OperandKind kind)
+{
+    return kind == OperandKind::Hex || kind == OperandKind::Number || kind == OperandKind::String ||
+           kind == OperandKind::True || kind == OperandKind::False;
+}
 enum class Postfix : uint8_t { None, Increment, Decrement };
 
 // One item of a parenthesised list: a call argument, an element of a

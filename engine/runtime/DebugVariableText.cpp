@@ -54,7 +54,7 @@ void writeArrayEntry(ByteBuffer& buffer, const std::u16string& arrayName, const 
 
 // The entries as the array holds them when its item starts; an index-mode
 // array lists its elements by position.
-void writeArray(ByteBuffer& buffer, const std::u16string& name, StringHash& array)
+void writeArray(ByteBuffer& buffer, const std::u16string& name, const StringHash& array)
 {
     CMyDebugManager::writeBuffer(buffer, name);
     CMyDebugManager::writeBuffer(buffer, u"数组");

@@ -31,20 +31,6 @@ int nodeRank(ExpNodeType type, ExpNodeKind kind)
 
 namespace {
 
-// A number, text or truth value written as itself.
-bool isWrittenValue(OperandKind kind)
-{
-    switch (kind) {
-    case OperandKind::Hex:
-    case OperandKind::Number:
-    case OperandKind::String:
-    case OperandKind::True:
-    case OperandKind::False:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // One leading "(" and one trailing ")", each dropped on its own.
 std::u16string_view withoutOneParen(std::u16string_view text)

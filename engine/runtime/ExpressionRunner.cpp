@@ -122,31 +122,71 @@ private:
         return *storage;
     }
 
+    // An index read where it lies: a local variable that exists, or a
+    // literal; null for any other index.
+    static const TValue* indexInPlace(const CompiledExpression& index, const LocalSlots& slots)
+    {
+        if (const int32_t slot = index.loneLocalSlot(); slot >= 0 && slots.values && slots.defined[slot])
+            return &slots.values[slot].target();
+        if (const Operand* lone = index.loneOperand(); lone && isWrittenValue(lone->kind))
+            return &lone->constant;
+        return nullptr;
+    }
+
     void evaluateElement(const Operand& operand, TValue& out)
     {
         const OperandParts& parts = operand.partsMade();
-        if (variable(operand).target().type() != TVAR_ARRAY)
+        TValue& base = variable(operand).target();
+        if (base.type() != TVAR_ARRAY)
             raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
         // Every index runs before the walk: an index may call code that
         // changes or drops the arrays on the way, so no pointer into them
-        // is held while script code runs.
-        // A lone local variable as the only index is read where it lies, not
-        // copied: nothing runs between reading it and using it, and the walk
-        // only reads it (values never move when an array grows).
-        const TValue* loneIndex = nullptr;
-        if (parts.indexes.size() == 1) {
-            const LocalSlots slots = runtime_.localSlots();
-            if (const int32_t slot = parts.indexes[0]->loneLocalSlot(); slot >= 0 && slots.values && slots.defined[slot])
-                loneIndex = &slots.values[slot].target();
-        }
-        OperandValues indexes(loneIndex ? 0 : parts.indexes.size());
-        if (!loneIndex) {
-            for (std::size_t k = 0; k < parts.indexes.size(); ++k)
-                parts.indexes[k]->evaluateValue(runtime_, indexes[k]);
-        }
+        // is held while script code runs. Indexes that are local variables
+        // or literals are read where they lie, not copied: nothing runs
+        // while they are read, and the walk only reads them (values never
+        // move when an array grows); the variable found above is then still
+        // the one to walk from.
+        const std::size_t count = parts.indexes.size();
+        InlineBuffer<const TValue*, 4> indexes(count);
+        const LocalSlots slots = runtime_.localSlots();
+        std::size_t inPlace = 0;
+        while (inPlace < count && (indexes[inPlace] = indexInPlace(*parts.indexes[inPlace], slots)))
+            ++inPlace;
+        if (inPlace == count)
+            walk(operand, base, indexes.data(), out);
+        else
+            evaluateIndexesAndWalk(operand, indexes.data(), out);
+    }
 
-        TValue* current = &variable(operand).target();
-        StringHash* containing = nullptr;
+    // Apart, so that the usual way above stays small enough to be inlined.
+    [[gnu::noinline]] void evaluateIndexesAndWalk(const Operand& operand, const TValue** indexes, TValue& out)
+    {
+        const OperandParts& parts = operand.partsMade();
+        const LocalSlots slots = runtime_.localSlots();
+        OperandValues values(parts.indexes.size());
+        for (std::size_t k = 0; k < parts.indexes.size(); ++k) {
+            if (!evaluateNumericValue(*parts.indexes[k], slots, values[k]))
+                parts.indexes[k]->evaluateValue(runtime_, values[k]);
+            indexes[k] = &values[k];
+        }
+        walk(operand, variable(operand).target(), indexes, out);
+    }
+
+    // The array to change, this path's own: a shared one is copied first.
+    static StringHash& arrayToChange(TValue& value)
+    {
+        const StringHash* array = value.readArray();
+        return array->shared() ? *value.getArray() : const_cast<StringHash&>(*array); // not shared: its owner's
+    }
+
+    // Every array on the way is made this path's own (a shared one is
+    // copied) and stays pinned while the evaluation holds the reference: a
+    // copy of any of them taken meanwhile is a copy of its own, so what is
+    // written through the reference is not seen through it.
+    void walk(const Operand& operand, TValue& base, const TValue* const* indexes, TValue& out)
+    {
+        const OperandParts& parts = operand.partsMade();
+        TValue* current = &base;
         for (std::size_t k = 0; k < parts.indexes.size(); ++k) {
             current = &current->target();
             if (current->type() != TVAR_ARRAY) {
@@ -154,11 +194,10 @@ private:
                     raisePlaced(runtime_, formatWideString(u"变量%s不是数组类型的变量", operand.text));
                 raisePlaced(runtime_, formatWideString(u"%s[%s] 不是数组变量", operand.text, parts.indexTexts[k - 1]));
             }
-            containing = current->getArray();
-            current = &entryOf(*containing, loneIndex ? *loneIndex : indexes[k]);
+            StringHash& containing = arrayToChange(*current);
+            current = &entryOf(containing, *indexes[k]);
+            pins_.hold(containing);
         }
-        if (containing)
-            pins_.hold(*containing);
         referTo(out, *current);
         applyPostfix(operand.postfix, *current);
     }

@@ -588,7 +588,7 @@ private:
             for (int32_t i = 0;; ++i) {
                 // The array is read again every time: the body may add to it,
                 // shorten it or replace it.
-                StringHash* array = arrayOf(source);
+                const StringHash* array = arrayOf(source);
                 if (!array || i >= array->GetCurrentLength())
                     return;
                 if (array->mode() == T_ARRAY_HASH) {
@@ -607,10 +607,10 @@ private:
 
     // The array a foreach walks: its expression's array value, or the
     // array its reference leads to now.
-    static StringHash* arrayOf(TValue& source)
+    static const StringHash* arrayOf(const TValue& source)
     {
-        TValue& value = source.target();
-        return value.type() == TVAR_ARRAY ? value.getArray() : nullptr;
+        const TValue& value = source.target();
+        return value.type() == TVAR_ARRAY ? value.readArray() : nullptr;
     }
 
     void debugStatementHook(const BaseBlock& block) { scriv::debugStatementHook(block, frame_); }

@@ -384,10 +384,13 @@ bool nullEquals(const TValue& other)
     return equalAfterConversion(TValue(), other);
 }
 
+// Two arrays are equal when they are one array object: the same variable
+// or element. Copies share their storage until one of them changes, so the
+// storage says nothing here; the place that holds it does.
 bool arrayEquals(const TValue& array, const TValue& other)
 {
     if (other.type() == TVAR_ARRAY)
-        return array.getArray() == other.getArray();
+        return &array == &other;
     if (isTableType(other))
         return false;
     return equalAfterConversion(array, other);

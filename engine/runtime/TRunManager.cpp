@@ -150,11 +150,16 @@ bool TRunManager::execute(const char16_t* name, MyDataList* arguments, TValue* r
         return false;
     runReportingOnlyMyException([&] {
         std::vector<TValue> values;
-        for (MyDataNode* node = arguments ? arguments->getListHead() : nullptr; node; node = node->getNextNode())
+        // The host's values share no array with the program's: the host
+        // may read or change them on another thread while the program runs.
+        for (MyDataNode* node = arguments ? arguments->getListHead() : nullptr; node; node = node->getNextNode()) {
             values.push_back(*node->getData());
+            values.back().makeIndependent();
+        }
         TValue returned;
         scriv::Interpreter::call(*static_cast<const CallableBlock*>(function), values.data(), values.size(),
                                  returned, ProgramFunctions(*this));
+        returned.makeIndependent();
         if (result)
             *result = std::move(returned);
     });

@@ -261,7 +261,7 @@ void StringHash::finishUnpin() noexcept
     if (pins_ == 0 || --pins_ > 0)
         return;
     waiting_ = false;
-    if (orphaned_) {
+    if (owners_.load(std::memory_order_acquire) == 0) { // no owner left: the array is done with
         delete this;
         return;
     }
@@ -286,11 +286,9 @@ void StringHash::forgetParked() noexcept
 
 void StringHash::release(StringHash* array) noexcept
 {
-    if (!array)
+    if (!array || array->owners_.fetch_sub(1, std::memory_order_acq_rel) > 1)
         return;
-    if (array->pinned())
-        array->orphaned_ = true;
-    else
+    if (!array->pinned()) // else the last unpin frees it
         delete array;
 }
 
@@ -828,6 +826,11 @@ TValue* StringHash::IndexArrayGetAt(uint32_t i)
     return &elements_[i];
 }
 
+const TValue* StringHash::IndexArrayGetAt(uint32_t i) const
+{
+    return const_cast<StringHash*>(this)->IndexArrayGetAt(i);
+}
+
 // ---------------------------------------------------------------------------
 // Hash-mode operations
 
@@ -1090,7 +1093,7 @@ void appendElement(std::u16string& out, const TValue& value)
         out.append(value.getBool() ? u"true" : u"false");
         break;
     case TVAR_ARRAY:
-        out.append(value.getArray()->toText());
+        out.append(value.readArray()->toText());
         break;
     default: {
         // Numbers by their text form; a reference by its target's text.

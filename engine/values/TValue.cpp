@@ -118,12 +118,42 @@ bool TValue::getBoolValue()
     }
 }
 
-// Deep copy of a text or an array into a value that is null.
+// A copy of a text or an array into a value that is null: the text copied,
+// the array shared unless holders point into it.
 void TValue::copyFrom(const TValue& source)
 {
-    if (source.type_ == TVAR_STRING)
+    if (source.type_ == TVAR_STRING) {
         payload_.text = new std::u16string(*source.payload_.text);
-    else
-        payload_.array = new StringHash(*source.payload_.array);
+    } else if (StringHash* array = source.payload_.array; array->pinned()) {
+        payload_.array = new StringHash(*array);
+    } else {
+        array->addOwner();
+        payload_.array = array;
+    }
     type_ = source.type_;
+}
+
+StringHash* TValue::getArray()
+{
+    StringHash* array = payload_.array;
+    if (type_ != TVAR_ARRAY || !array->shared())
+        return array;
+    // The copy shares the arrays inside; each of them is copied in its turn
+    // when it is changed.
+    auto own = std::make_unique<StringHash>(*array);
+    StringHash::release(array);
+    payload_.array = own.release();
+    return payload_.array;
+}
+
+void TValue::makeIndependent()
+{
+    if (type_ != TVAR_ARRAY)
+        return;
+    StringHash& array = *getArray();
+    const int32_t count = array.GetCurrentLength();
+    for (int32_t i = 0; i < count; ++i) {
+        if (TValue* value = array.valueAt(i))
+            value->makeIndependent();
+    }
 }

@@ -4,6 +4,11 @@
 // changes), so that the sanitizers see every change of form and every
 // parked value. After each step the array must agree with itself: every
 // entry is found again by its key, at the address its position gives.
+//
+// Two values holding arrays copy each other, nest copies of each other and
+// are written on either side, at the top or inside, with pointers held
+// into them across copies: a write through one value (or a pointer held
+// into it) must never change what the other reads.
 
 #include <scrivcore/StringHash.h>
 #include <scrivcore/TValue.h>
@@ -12,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +158,108 @@ void step(Reader& input, StringHash& array, StringHash& other, std::vector<Held>
     }
 }
 
+// The two values that share arrays, and pointers held into them (their
+// arrays pinned, as a running script pins the arrays on an element's path).
+struct Holders {
+    TValue values[2];
+    struct Pinned {
+        std::vector<StringHash*> path;
+        TValue* value;
+        int holder;
+    };
+    std::vector<Pinned> held;
+
+    Holders()
+    {
+        for (TValue& value : values)
+            value.setArray(std::make_unique<StringHash>());
+    }
+};
+
+std::u16string textOf(const TValue& value)
+{
+    return value.type() == TVAR_ARRAY ? value.readArray()->toText() : u"not an array";
+}
+
+// The array a write goes to: the holder's own, or one inside it.
+StringHash* writableArray(TValue& holder, uint8_t choice, std::vector<StringHash*>* path)
+{
+    StringHash* array = holder.getArray();
+    if (path)
+        path->push_back(array);
+    if (choice % 2 == 0)
+        return array;
+    TValue* inner = array->valueAt(choice / 2 % 8);
+    if (!inner || inner->type() != TVAR_ARRAY)
+        return array;
+    StringHash* innerArray = inner->getArray();
+    if (path)
+        path->push_back(innerArray);
+    return innerArray;
+}
+
+void sharingStep(Reader& input, Holders& holders)
+{
+    const uint8_t op = input.next();
+    const uint8_t argument = input.next();
+    const int side = op & 1;
+    TValue& holder = holders.values[side];
+    TValue& other = holders.values[1 - side];
+    const std::u16string otherBefore = textOf(other);
+    switch (op / 2 % 6) {
+    case 0:
+        holder = other; // both now read the same
+        return;
+    case 1: {
+        StringHash* array = writableArray(holder, argument, nullptr);
+        if (TValue* value = array->hashedAndSetValue(argument % 6))
+            *value = static_cast<int32_t>(op);
+        break;
+    }
+    case 2:
+        // A copy of the other nested inside, while it stays small.
+        if (otherBefore.size() < 4000) {
+            if (TValue* value = writableArray(holder, argument, nullptr)->hashedAndSetValue(argument % 6))
+                *value = other;
+        }
+        break;
+    case 3: {
+        // Holds a pointer into the holder across later copies and writes.
+        Holders::Pinned pinned{{}, nullptr, side};
+        StringHash* array = writableArray(holder, argument, &pinned.path);
+        pinned.value = array->hashedAndSetValue(argument % 6);
+        if (!pinned.value)
+            return;
+        for (StringHash* onPath : pinned.path)
+            onPath->pin();
+        holders.held.push_back(pinned);
+        return;
+    }
+    case 4:
+        if (!holders.held.empty()) {
+            Holders::Pinned pinned = holders.held.back();
+            holders.held.pop_back();
+            // Written through the pointer: the other value, which may have
+            // copied this one meanwhile, must not see it.
+            const std::u16string before = textOf(holders.values[1 - pinned.holder]);
+            *pinned.value = u"held";
+            if (textOf(holders.values[1 - pinned.holder]) != before)
+                std::abort();
+            for (auto it = pinned.path.rbegin(); it != pinned.path.rend(); ++it)
+                (*it)->unpin();
+        }
+        return;
+    default: {
+        TValue copy(holder);
+        if (TValue* value = writableArray(copy, argument, nullptr)->AndIndexValue())
+            *value = u"copy";
+        break;
+    }
+    }
+    if (textOf(other) != otherBefore)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -162,8 +270,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     bool bareFirst = false;
     bool bareSecond = false;
     std::vector<Held> held;
+    Holders holders;
     while (input.more()) {
-        const bool onFirst = (input.next() & 1) == 0;
+        const uint8_t selector = input.next();
+        if (selector & 2) {
+            sharingStep(input, holders);
+            continue;
+        }
+        const bool onFirst = (selector & 1) == 0;
         step(input, onFirst ? first : second, onFirst ? second : first, held, onFirst ? bareFirst : bareSecond,
              onFirst ? bareSecond : bareFirst);
         checkConsistent(first, bareFirst);
@@ -172,6 +286,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     for (auto it = held.rbegin(); it != held.rend(); ++it) {
         *it->value = u"last write";
         it->array->unpin();
+    }
+    for (auto it = holders.held.rbegin(); it != holders.held.rend(); ++it) {
+        *it->value = u"last write";
+        for (auto path = it->path.rbegin(); path != it->path.rend(); ++path)
+            (*path)->unpin();
     }
     return 0;
 }

@@ -159,6 +159,90 @@ TEST(TValueCopyTest, CopiesOwnTheirTextAndArrayButShareReferenceTargets)
     EXPECT_EQ(referenceCopy.getReference(), &target);
 }
 
+// array("0"=1,"in"=array("0"=1,"k"="v")): an array with the sample array
+// inside.
+TValue nestedSample()
+{
+    TValue value;
+    value.setArray(sampleArray());
+    value.getArray()->getHashedValue(u"in")->setArray(sampleArray());
+    return value;
+}
+
+const std::string kNestedText = "a:array(\"0\"=1,\"k\"=\"v\",\"in\"=" + kSampleText + ")";
+
+// Copying an array costs no copy of it; changing either side, at any
+// depth, leaves the other as it was.
+TEST(TValueCopyTest, CopiesShareAnArrayUntilEitherSideChangesIt)
+{
+    const struct {
+        bool throughCopy;
+        bool nested;
+        const char* changed;
+    } cases[] = {
+        {true, false, "a:array(\"0\"=1,\"k\"=\"w\",\"in\"=" "array(\"0\"=1,\"k\"=\"v\"))"},
+        {false, false, "a:array(\"0\"=1,\"k\"=\"w\",\"in\"=" "array(\"0\"=1,\"k\"=\"v\"))"},
+        {true, true, "a:array(\"0\"=1,\"k\"=\"v\",\"in\"=" "array(\"0\"=1,\"k\"=\"w\"))"},
+        {false, true, "a:array(\"0\"=1,\"k\"=\"v\",\"in\"=" "array(\"0\"=1,\"k\"=\"w\"))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "through copy " << c.throughCopy << " nested " << c.nested);
+        TValue original = nestedSample();
+        TValue copy(original);
+        EXPECT_EQ(copy.readArray(), original.readArray());
+        TValue& written = c.throughCopy ? copy : original;
+        StringHash* array = written.getArray();
+        if (c.nested)
+            array = array->getHashedValue(u"in")->getArray();
+        *array->getHashedValue(u"k") = u"w";
+        EXPECT_EQ(describe(written), c.changed);
+        EXPECT_EQ(describe(c.throughCopy ? original : copy), kNestedText);
+    }
+}
+
+// Whoever holds a pointer into an array pins it; a copy taken meanwhile is
+// an array of its own, so what is written through the pointer stays in
+// the original. The same holds for an array pinned inside another.
+TEST(TValueCopyTest, APinnedArrayIsNotShared)
+{
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "top");
+        TValue original = nestedSample();
+        StringHash& outer = *original.getArray();
+        StringHash& held = nested ? *outer.getHashedValue(u"in")->getArray() : outer;
+        outer.pin();
+        if (nested)
+            held.pin();
+        TValue* slot = held.getHashedValue(u"k");
+        TValue copy(original);
+        *slot = u"w";
+        if (nested)
+            held.unpin();
+        outer.unpin();
+        EXPECT_EQ(describe(copy), kNestedText);
+        EXPECT_NE(describe(original), kNestedText);
+        // Unpinned again, copies share once more.
+        TValue later(original);
+        EXPECT_EQ(later.readArray(), original.readArray());
+    }
+}
+
+// A value made independent shares no array, at any depth, with the value
+// it was copied from; both keep their contents.
+TEST(TValueCopyTest, AnIndependentValueSharesNothing)
+{
+    TValue original = nestedSample();
+    TValue copy(original);
+    copy.makeIndependent();
+    EXPECT_EQ(describe(copy), kNestedText);
+    EXPECT_EQ(describe(original), kNestedText);
+    const TValue* const inCopy = copy.readArray()->valueAt(2);
+    const TValue* const inOriginal = original.readArray()->valueAt(2);
+    ASSERT_TRUE(inCopy && inOriginal);
+    EXPECT_NE(copy.readArray(), original.readArray());
+    EXPECT_NE(inCopy->readArray(), inOriginal->readArray());
+}
+
 TEST(TValueCopyTest, OnlyAPluginsHostFlagTwoSurvivesCopying)
 {
     const struct {

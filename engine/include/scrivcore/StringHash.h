@@ -4,6 +4,7 @@
 #include <scrivcore/TValue.h>
 #include <scrivcore/ValueStore.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,13 @@ enum T_ARRAY_TYPE : int32_t {
 //
 // Operations that allocate throw std::bad_alloc when memory runs out,
 // leaving every entry as it was (the table may have grown meanwhile).
+//
+// Values that copy one another share one array (TValue counts its owners
+// here) until one of them is about to change it: that one then takes a
+// copy of its own. An array is pinned only while one value owns it alone,
+// and a pinned array is never shared: a value copied meanwhile gets an
+// array of its own, so nothing written through a held pointer is seen
+// through a copy.
 class SCRIVCORE_API StringHash {
 public:
     static constexpr int32_t kDefaultCapacity = 32;
@@ -67,6 +75,7 @@ public:
     TValue* AndIndexValue();
     // Index mode: the element at i, or null when out of range.
     TValue* IndexArrayGetAt(uint32_t i);
+    const TValue* IndexArrayGetAt(uint32_t i) const;
 
     // --- hash-mode operations (positions are in insertion order) ---
     uint32_t Hashed(const char16_t* key) const;
@@ -98,18 +107,24 @@ public:
     {
         // The last holder finishes what waited for it; the others only
         // count down.
-        if (pins_ > 1 || (pins_ == 1 && !orphaned_ && !waiting_))
+        if (pins_ > 1 || (pins_ == 1 && !waiting_ && owners_.load(std::memory_order_acquire) != 0))
             --pins_;
         else
             finishUnpin();
     }
     bool pinned() const noexcept { return pins_ > 0; }
-    // How an owning value lets go of its array: freed now, or by the last
-    // unpin when holders still point into it.
+    // How an owning value lets go of its array: kept for its other owners,
+    // else freed now, or by the last unpin when holders still point into it.
     static void release(StringHash* array) noexcept;
 
+    // --- owners (values sharing the array) ---
+    // A new array has one owner; every further owner is added here and
+    // leaves through release(). The count may be changed from any thread.
+    void addOwner() noexcept { owners_.fetch_add(1, std::memory_order_relaxed); }
+    bool shared() const noexcept { return owners_.load(std::memory_order_acquire) > 1; }
+
     // --- direct access for the interpreter and hosts ---
-    T_ARRAY_TYPE mode() const { return mode_; }
+    T_ARRAY_TYPE mode() const { return static_cast<T_ARRAY_TYPE>(mode_); }
     int32_t capacity() const { return capacity_; }
     int32_t nextAutoIndex() const { return nextAutoIndex_; }
     // The i-th entry in insertion order (hash mode) or the i-th element
@@ -173,12 +188,14 @@ private:
     uint32_t count_ = 0;
     int32_t nextAutoIndex_ = 0;
     mutable int32_t capacity_ = 0;
-    T_ARRAY_TYPE mode_ = T_ARRAY_HASH;
     // Holders pointing into the values; values deleted meanwhile wait for
-    // the last unpin (whole stores in parked_), and an owner that let go
-    // meanwhile set orphaned_.
+    // the last unpin (whole stores in parked_). When the last owner lets go
+    // meanwhile (owners_ is 0), the last unpin frees the array.
     uint32_t pins_ = 0;
-    bool orphaned_ = false;
+    // Values holding this array.
+    std::atomic<uint32_t> owners_{1};
+    // A T_ARRAY_TYPE, in a byte: beside the flag it fills the words above.
+    uint8_t mode_ = T_ARRAY_HASH;
     // Something was parked while pinned, for the last unpin to free.
     mutable bool waiting_ = false;
     // Hash mode: the values by entry id. An array whose keys are 0, 1, 2...

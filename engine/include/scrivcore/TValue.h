@@ -28,9 +28,15 @@ enum TVARTYPE : int32_t {
 };
 
 // The one value type of the script language: a flag byte, a type code and
-// an 8-byte payload. A value owns its text or array; copies are deep, so
-// two values never share either. References and plug-in handles are
-// never owned.
+// an 8-byte payload. A value owns its text or array, and every copy
+// behaves as a value of its own: a text is copied at once; an array is
+// shared by the copies until one of them asks for it to change it
+// (getArray), which then gets an array of its own first. Reading never
+// copies (readArray). References and plug-in handles are never owned.
+//
+// A copy of a value whose array is pinned (someone holds a pointer into
+// it) gets its own array at once, so that what is written through the
+// held pointer stays in the original.
 class SCRIVCORE_API TValue {
 public:
     TValue() noexcept = default;
@@ -48,8 +54,9 @@ public:
             releaseStorage();
     }
 
-    // Deep copy. The source is copied before this value is cleared, so
-    // assigning a value to itself, or from inside its own array, is safe.
+    // A copy (an array shared, see above). The source is copied before
+    // this value is cleared, so assigning a value to itself, or from
+    // inside its own array, is safe.
     TValue& operator=(const TValue& other)
     {
         if (!ownsStorage() && !other.ownsStorage()) {
@@ -140,7 +147,14 @@ public:
     float getFloat() const noexcept { return payload_.float32; }
     double getDouble() const noexcept { return payload_.float64; }
     TValue* getReference() const noexcept { return payload_.reference; }
-    StringHash* getArray() const noexcept { return payload_.array; }
+    // The array, to change it: one this value owns alone, taken as a copy
+    // first when it was shared. The pointer stays this value's array until
+    // the value is assigned or destroyed; a pointer held while the value
+    // is copied must have its array pinned.
+    StringHash* getArray();
+    // The array, to read it; shared or not.
+    const StringHash* readArray() const noexcept { return payload_.array; }
+    const StringHash* getArray() const noexcept { return payload_.array; }
     uint32_t getHandle() const noexcept { return payload_.handle; }
 
     void setString(std::u16string_view text);
@@ -158,6 +172,9 @@ public:
         payload_.reference = target;
     }
     void setArray(std::unique_ptr<StringHash> array) noexcept;
+    // After it, no array in this value, however deep, is shared with
+    // another value: for values that go to another thread.
+    void makeIndependent();
     void setPlugin(uint32_t handle) noexcept;
     void setReserved7(uint32_t word) noexcept;
     void setReserved9() noexcept;

@@ -1,6 +1,7 @@
 // Running compiled programs: calls, statements, scopes, errors.
 
 #include "ProgramFixture.h"
+#include "runtime/Variables.h"
 
 #include <scrivcore/GlobalRunTime.h>
 #include <scrivcore/MyDataList.h>
@@ -229,6 +230,129 @@ TEST(InterpreterTest, ReturningAVariableGivesItsValue)
     EXPECT_EQ(run(source, "global"), "array(\"0\"=1,\"1\"=2)");
     EXPECT_EQ(run(source, "changeCopy"), "\"1/9\"");
     EXPECT_EQ(run(source, "byReference"), "5");
+}
+
+// A copy of an array behaves as an array of its own, however it was made
+// (an argument, a return, an element, a foreach variable) and on whichever
+// side the writing happens, at any depth.
+TEST(InterpreterTest, ArrayCopiesNeverSeeEachOthersChanges)
+{
+    const std::string source =
+        "var g = array(1, 2)\n"
+        "var nested = array(array(1, 2))\n"
+        "var kept = 0\n"
+        "function change(p)\n  p[0] = 9\n  return p\nend\n"
+        "function global()\n  return g\nend\n"
+        "function argument()\n  var a = array(1, 2)\n  var r = change(a)\n  return a & \"|\" & r\nend\n"
+        "function returned()\n  var c = global()\n  c[1] = 7\n  g[0] = 5\n  return g & \"|\" & c\nend\n"
+        "function originalWritten()\n  var a = array(1)\n  var b = a\n  a[0] = 2\n  return a & \"|\" & b\nend\n"
+        "function element()\n  var a = array(array(1, 2))\n  var b = array()\n  b[0] = a[0]\n  b[0][1] = 7\n"
+        "  return a & \"|\" & b\nend\n"
+        "function nestedThroughCopy()\n  var a = array(array(1))\n  var b = a\n  b[0][0] = 2\n  return a & \"|\" & b\nend\n"
+        "function nestedThroughOriginal()\n  var a = array(array(1))\n  var b = a\n  a[0][0] = 2\n"
+        "  return a & \"|\" & b\nend\n"
+        "function innerTakenOut()\n  var a = array(array(1))\n  var inner = a[0]\n  inner[0] = 5\n  a[0][0] = 6\n"
+        "  return a & \"|\" & inner\nend\n"
+        "function foreachVariable()\n  var a = array(array(1), array(2))\n  foreach (v : a)\n    v[0] = 0\n  end\n"
+        "  return a\nend\n"
+        "function globalCopiedInCall()\n  var c = global()\n  var d = c\n  d[0] = 3\n  return g & \"|\" & c & \"|\" & d\nend\n"
+        "function keepNested()\n  kept = nested\n  return 7\nend\n"
+        "function copiedBeforeTheWrite()\n  nested[0][1] = keepNested()\n  return nested & \"|\" & kept\nend\n"
+        "function intoItself()\n  var a = array(array(1, 2))\n  a[0][1] = a\n  return a\nend\n"
+        "function put(&slot)\n  slot[0] = 5\nend\n"
+        "function byReferenceElement()\n  var a = array(array(1))\n  var b = a\n  put(b[0])\n  return a & \"|\" & b\nend\n";
+    const struct {
+        const char* function;
+        const char* expected;
+    } cases[] = {
+        {"argument", R"~("array("0"=1,"1"=2)|array("0"=9,"1"=2)")~"},
+        {"returned", R"~("array("0"=5,"1"=2)|array("0"=1,"1"=7)")~"},
+        {"originalWritten", R"~("array("0"=2)|array("0"=1)")~"},
+        {"element", R"~("array("0"=array("0"=1,"1"=2))|array("0"=array("0"=1,"1"=7))")~"},
+        {"nestedThroughCopy", R"~("array("0"=array("0"=1))|array("0"=array("0"=2))")~"},
+        {"nestedThroughOriginal", R"~("array("0"=array("0"=2))|array("0"=array("0"=1))")~"},
+        {"innerTakenOut", R"~("array("0"=array("0"=6))|array("0"=5)")~"},
+        {"foreachVariable", R"~(array("0"=array("0"=1),"1"=array("0"=2)))~"},
+        {"globalCopiedInCall", R"~("array("0"=1,"1"=2)|array("0"=1,"1"=2)|array("0"=3,"1"=2)")~"},
+        // The call copies the array whose element is being assigned: the
+        // copy is taken before the write.
+        {"copiedBeforeTheWrite", R"~("array("0"=array("0"=1,"1"=7))|array("0"=array("0"=1,"1"=2))")~"},
+        // The right side is the array as it was before the write.
+        {"intoItself", R"~(array("0"=array("0"=1,"1"=array("0"=array("0"=1,"1"=2)))))~"},
+        {"byReferenceElement", R"~("array("0"=array("0"=1))|array("0"=array("0"=5))")~"},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(run(source, item.function), item.expected) << item.function;
+}
+
+// A foreach reads its array again every round: changes made to it in the
+// body are seen, copies taken in the body keep what they saw, and a
+// foreach over a copy is not disturbed by changes to the original.
+TEST(InterpreterTest, ForeachOverAnArrayChangedWhileCopied)
+{
+    const std::string source =
+        "function original()\n  var a = array(1, 2, 3)\n  var s = \"\"\n  var b = 0\n  foreach (v : a)\n"
+        "    s = s & v\n    if (v == 1)\n      b = a\n      a[2] = 30\n    end\n  end\n  return s & \"|\" & b\nend\n"
+        "function copy()\n  var a = array(1, 2, 3)\n  var b = a\n  var s = \"\"\n  foreach (v : b)\n"
+        "    s = s & v\n    a[1] = 20\n  end\n  return s & \"|\" & a\nend\n"
+        "function element()\n  var a = array(array(1, 2, 3))\n  var s = \"\"\n  var b = 0\n  foreach (v : a[0])\n"
+        "    s = s & v\n    if (v == 1)\n      b = a\n      a[0][1] = 20\n    end\n  end\n  return s & \"|\" & b\nend\n";
+    EXPECT_EQ(run(source, "original"), R"~("1230|array("0"=1,"1"=2,"2"=3)")~");
+    EXPECT_EQ(run(source, "copy"), R"~("123|array("0"=1,"1"=20,"2"=3)")~");
+    EXPECT_EQ(run(source, "element"), R"~("1203|array("0"=array("0"=1,"1"=2,"2"=3))")~");
+}
+
+// A value held by reference (an element passed to a by-reference
+// parameter) while its array is copied: what is written through the
+// reference lands in the original only.
+TEST(InterpreterTest, ArraysHeldByReferenceAreCopiedApart)
+{
+    const std::string source =
+        "var a = array(1, 2)\n"
+        "var n = array(array(1, 2))\n"
+        "function copyAndWrite(&slot)\n  var c = a\n  slot = 99\n  return c\nend\n"
+        "function flat()\n  var c = copyAndWrite(a[0])\n  return a & \"|\" & c\nend\n"
+        "function copyOuterAndWrite(&slot)\n  var c = n\n  slot = 99\n  return c\nend\n"
+        "function deep()\n  var c = copyOuterAndWrite(n[0][1])\n  return n & \"|\" & c\nend\n";
+    EXPECT_EQ(run(source, "flat"), R"~("array("0"=99,"1"=2)|array("0"=1,"1"=2)")~");
+    EXPECT_EQ(run(source, "deep"), R"~("array("0"=array("0"=1,"1"=99))|array("0"=array("0"=1,"1"=2))")~");
+}
+
+// Arrays are equal only when they are one array: a copy is another array
+// even while it has not been changed.
+TEST(InterpreterTest, AnArrayEqualsOnlyItself)
+{
+    const std::string source =
+        "function same(&x, &y)\n  return x == y\nend\n"
+        "function main()\n  var a = array(1)\n  var b = a\n  var c = array(a)\n"
+        "  return (a == b) & (a == a) & (b != a) & same(a, a) & same(a, b) & (c[0] == a) & (c[0] == c[0])\nend\n";
+    EXPECT_EQ(run(source, "main"), "\"0111001\"");
+}
+
+// The host may keep or change what it passed in and got back on a thread of
+// its own: none of it shares an array with the program's values.
+TEST(InterpreterTest, ValuesCrossingToTheHostShareNoArray)
+{
+    const auto compiled = compile("var g = array(array(1))\nfunction get()\n  return g\nend\n"
+                                  "function keep(a)\n  g = a\n  return 0\nend\n");
+    ASSERT_EQ(compiled->error, "");
+    compiled->program->initialGlobalVar();
+    const TValue& global = compiled->program->getGlobalVarList()->find(u"g")->value;
+
+    TValue result;
+    ASSERT_TRUE(compiled->program->execute(u"get", &result));
+    EXPECT_EQ(describe(result), R"~(array("0"=array("0"=1)))~");
+    EXPECT_NE(result.readArray(), global.readArray());
+    EXPECT_NE(result.readArray()->valueAt(0)->readArray(), global.readArray()->valueAt(0)->readArray());
+
+    MyDataList list(true);
+    auto* node = new MyDataNode;
+    node->getData()->setArray(std::make_unique<StringHash>());
+    node->getData()->getArray()->AndIndexValue()->setArray(std::make_unique<StringHash>());
+    list.appendNode(node);
+    ASSERT_TRUE(compiled->program->execute(u"keep", &list, &result));
+    EXPECT_NE(global.readArray(), node->getData()->readArray());
+    EXPECT_NE(global.readArray()->valueAt(0)->readArray(), node->getData()->readArray()->valueAt(0)->readArray());
 }
 
 TEST(InterpreterTest, ForeachWalksInsertionOrder)
