@@ -559,7 +559,8 @@ private:
 };
 
 // Applies the operator tree over the operands' values into result.
-void applyTree(const CompiledExpression& expression, TValue* values, TValue& result, bool resultNeeded)
+[[gnu::always_inline]] inline void applyTree(const CompiledExpression& expression, TValue* values, TValue& result,
+                                             bool resultNeeded)
 {
     TValue value;
     TreeEvaluator tree(expression.nodes(), values);
