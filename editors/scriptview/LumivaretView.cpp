@@ -23,6 +23,7 @@
 #include <wx/aui/tabmdi.h>
 #include <wx/bmpcbox.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/fontenum.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -848,6 +849,41 @@ void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entr
     // even for the entry it described.
     m_typing->ForgetItemTip();
     m_editor->AutoCompShow(enteredLength, wxString::FromUTF8(entries));
+    FitCompletionList(enteredLength);
+}
+
+// The editor gives its list room for the number of characters of the
+// longest entry, which cuts off Chinese names: the list is widened once it
+// stands, before the item tip is placed beside it.
+void CLumivaretView::FitCompletionList(int enteredLength)
+{
+    wxVListBox* list = shownCompletionList(*m_editor);
+    if (!list)
+        return;
+    wxWindow* popup = list->GetParent();
+    if (!m_widestEntry)
+        m_widestEntry = WidestCompletionEntry();
+    const wxRect window = popup->GetScreenRect();
+    const wxRect client(list->ClientToScreen(wxPoint(0, 0)), list->GetClientSize());
+    // The editor lines the entries' text up with the typed word, after the
+    // pictures (a list the editor moved away from the screen's edge is
+    // taken no further from its text than a picture's room).
+    const int wordLeft = m_editor->ClientToScreen(m_editor->PointFromPosition(m_editor->AutoCompPosStart() - enteredLength)).x;
+    const int pictureRoom = list->FromDIP(40);
+    CompletionListFit fit;
+    fit.list = {window.GetLeft(), window.GetTop(), window.GetRight() + 1, window.GetBottom() + 1};
+    fit.textLeft = std::clamp(wordLeft, client.GetLeft(), client.GetLeft() + pictureRoom);
+    fit.clientRight = client.GetRight() + 1;
+    fit.widestItem = *m_widestEntry;
+    int display = wxDisplay::GetFromWindow(m_editor);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    fit.displayLeft = area.GetLeft();
+    fit.displayRight = area.GetRight() + 1;
+    fit.maxWidth = list->FromDIP(600);
+    const ScreenRect fitted = FittedCompletionListRect(fit);
+    if (fitted.left == fit.list.left && fitted.right == fit.list.right)
+        return;
+    popup->SetSize(fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top);
 }
 
 int CLumivaretView::WidestCompletionEntry()

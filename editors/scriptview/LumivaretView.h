@@ -175,6 +175,7 @@ private:
     void ShowCompletionItemTip(const std::string& chosen);
     bool RunShellCommand(int id);
     int WidestCompletionEntry();
+    void FitCompletionList(int enteredLength);
     const CharWidthBounds& DefaultStyleCharWidths();
     void ConvertKeywords(KeywordLanguage direction);
     void OnTextModified(wxStyledTextEvent& event);
