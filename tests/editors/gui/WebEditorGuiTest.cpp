@@ -381,6 +381,24 @@ TEST_F(WebEditorGuiTest, FullWidthPunctuationAndTheCaretWord)
     EXPECT_TRUE(m_messages.empty());
 }
 
+// A Chinese letter typed at the start of a line is the caret word, not the
+// word at the end of the line above it.
+TEST_F(WebEditorGuiTest, AChineseLetterTypedBelowAWordIsTheCaretWord)
+{
+    CWebView* view = Open("w.js", "count\n\n");
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.GotoPos(6);
+    editor.AddText(wxString::FromUTF8("\xE6\xB6\x88")); // 消
+    SendCharAdded(editor, 0x6D88);
+    RunEventsFor(50ms);
+    EXPECT_EQ(view->CaretWordSet(), "\xE6\xB6\x88");
+    editor.AddText(wxString::FromUTF8("\xE6\x81\xAF")); // 息
+    SendCharAdded(editor, 0x606F);
+    RunEventsFor(50ms);
+    EXPECT_EQ(view->CaretWordSet(), "\xE6\xB6\x88\xE6\x81\xAF");
+}
+
 TEST_F(WebEditorGuiTest, SavingTheTitleAndFilesThatCannotBeSaved)
 {
     const auto path = m_files / "s.css";
