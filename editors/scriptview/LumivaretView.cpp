@@ -993,6 +993,14 @@ wxRect CLumivaretView::GetAutoCompleteRect()
     return wxRect(wxPoint(rect.left, rect.top + m_itemTipY), wxPoint(rect.right - 1, rect.bottom - 1));
 }
 
+void CLumivaretView::CloseTypingPopups()
+{
+    m_editor->AutoCompCancel();
+    m_editor->CallTipCancel();
+    m_typing->ForgetItemTip();
+    m_typing->HideHoverTip();
+}
+
 bool CLumivaretView::IsAutoCompleteActive()
 {
     if (m_editor->AutoCompActive())

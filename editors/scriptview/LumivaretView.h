@@ -128,6 +128,8 @@ public:
     // ---- caret services ----
     void GoToLine(int line);
     void FocusEditor();
+    // Closes the completion list, the call tip and the tips beside them.
+    void CloseTypingPopups();
     void GoToLineAndSelect(int line, const std::string& word);
     void SetSelection(int start, int end);
     void ReplaceRange(int start, int end, const std::string& text);

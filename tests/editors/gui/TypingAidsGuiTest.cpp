@@ -4,7 +4,8 @@
 // entry, call tips, indentation after Enter, the member list following
 // the caret, the item tip beside the list touching its highlighted entry,
 // a picture of the list, a Chinese name shown whole in a list widened for
-// it, and closing the file while the list is open.
+// it, closing the file while the list is open, and the question asked
+// when a modified file closes.
 
 #include "editors/gui/EditorIdeFixture.h"
 
@@ -506,6 +507,72 @@ TEST_F(TypingAidsGuiTest, AChineseSnippetNameShowsWholeInTheListWithTheTipBeside
     EXPECT_EQ(tipWindow->GetScreenRect().GetLeft(), window.GetRight() + 1);
     EXPECT_EQ(tipWindow->GetScreenRect().GetTop(), list->ClientToScreen(titleRow.GetTopLeft()).y);
     Press(WXK_ESCAPE);
+}
+
+// Closing a modified script, by its tab or by the main window, asks in
+// Chinese with the list and its tip closed first; the answers keep the
+// script open, drop its changes or save it.
+TEST_F(TypingAidsGuiTest, ClosingAModifiedScriptAsksInChineseWithTheListClosed)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool byMainWindow;
+        bool staysOpen;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"cancel.t", wxID_CANCEL, false, true, false},
+        {"no.t", wxID_NO, false, false, false},
+        {"yes.t", wxID_YES, false, false, true},
+        {"window.t", wxID_CANCEL, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLumivaretView* view = Open(c.name, "\n", 0);
+        ASSERT_NE(view, nullptr);
+        CScintillaWnd& editor = *view->Editor();
+        Type("str");
+        Press(WXK_DOWN);
+        RunEventsFor(700ms);
+        const IScriptTipWindows& tips = view->TypingAids().TipWindows();
+        ASSERT_TRUE(editor.AutoCompActive());
+        ASSERT_TRUE(tips.IsItemTipShown());
+        wxDocument* document = view->GetDocument();
+        ASSERT_TRUE(document->IsModified());
+
+        bool listShownWhileAsked = true;
+        bool tipShownWhileAsked = true;
+        editortest::QuestionAnswerer answerer(c.answer, [&] {
+            listShownWhileAsked = editor.AutoCompActive() || ShownList(editor) != nullptr;
+            tipShownWhileAsked = tips.IsItemTipShown();
+        });
+        if (c.byMainWindow)
+            m_frame->Close();
+        else
+            view->GetFrame()->Close();
+        RunEventsFor(300ms);
+
+        ASSERT_EQ(answerer.asked.size(), 1u);
+        EXPECT_EQ(answerer.asked[0].text, std::string("\xE6\x98\xAF\xE5\x90\xA6\xE4\xBF\x9D\xE5\xAD\x98\xE5\xAF\xB9 ") + c.name +
+                                              " \xE7\x9A\x84\xE4\xBF\xAE\xE6\x94\xB9?"); // 是否保存对 … 的修改?
+        EXPECT_EQ(answerer.asked[0].yes, "\xE6\x98\xAF");              // 是
+        EXPECT_EQ(answerer.asked[0].no, "\xE5\x90\xA6");               // 否
+        EXPECT_EQ(answerer.asked[0].cancel, "\xE5\x8F\x96\xE6\xB6\x88"); // 取消
+        EXPECT_FALSE(listShownWhileAsked);
+        EXPECT_FALSE(tipShownWhileAsked);
+
+        const bool open = ActiveScriptView() == view;
+        EXPECT_EQ(open, c.staysOpen);
+        if (open) {
+            EXPECT_TRUE(document->IsModified());
+            EXPECT_EQ(m_frame, App().MainFrame());
+            document->Modify(false);
+            view->GetFrame()->Close();
+            RunEventsFor(200ms);
+        }
+        EXPECT_EQ(supporttest::ReadBytes(m_files / c.name), c.saved ? "str\n" : "\n");
+    }
 }
 
 } // namespace
