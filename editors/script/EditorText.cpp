@@ -59,12 +59,26 @@ ScreenRect CompletionListRect(const CompletionListGeometry& geometry)
     return rect;
 }
 
+namespace {
+
+int neededListWidth(const CompletionListFit& fit, int textWidth)
+{
+    const int frame = std::max(0, fit.list.right - fit.clientRight);
+    return std::max(0, fit.textLeft - fit.list.left) + textWidth + kTextRightGap + frame;
+}
+
+} // namespace
+
+bool CompletionListHolds(const CompletionListFit& fit, int width)
+{
+    return neededListWidth(fit, width) <= fit.list.right - fit.list.left;
+}
+
 ScreenRect FittedCompletionListRect(const CompletionListFit& fit)
 {
     ScreenRect rect = fit.list;
     const int width = fit.list.right - fit.list.left;
-    const int frame = std::max(0, fit.list.right - fit.clientRight);
-    const int needed = std::max(0, fit.textLeft - fit.list.left) + fit.widestItem + kTextRightGap + frame;
+    const int needed = neededListWidth(fit, fit.widestItem);
     const int displayWidth = std::max(0, fit.displayRight - fit.displayLeft);
     const int fitted = std::max(width, std::min({needed, fit.maxWidth, displayWidth}));
     rect.right = rect.left + fitted;

@@ -62,6 +62,9 @@ struct CompletionListFit {
 // the editor made it nor wider than the maximum and the display; one that
 // would leave the display moves left, as far as the display's left edge.
 ScreenRect FittedCompletionListRect(const CompletionListFit& fit);
+// Whether the list as the editor made it already holds a text `width`
+// pixels wide (the fit's widest entry and display are not looked at).
+bool CompletionListHolds(const CompletionListFit& fit, int width);
 
 // What one character adds to a text's width, for finding the widest of
 // many texts without measuring each: the width of every ASCII character

@@ -861,29 +861,43 @@ void CLumivaretView::FitCompletionList(int enteredLength)
     if (!list)
         return;
     wxWindow* popup = list->GetParent();
-    if (!m_widestEntry)
-        m_widestEntry = WidestCompletionEntry();
     const wxRect window = popup->GetScreenRect();
     const wxRect client(list->ClientToScreen(wxPoint(0, 0)), list->GetClientSize());
     // The editor lines the entries' text up with the typed word, after the
     // pictures (a list the editor moved away from the screen's edge is
     // taken no further from its text than a picture's room).
-    const int wordLeft = m_editor->ClientToScreen(m_editor->PointFromPosition(m_editor->AutoCompPosStart() - enteredLength)).x;
-    const int pictureRoom = list->FromDIP(40);
+    const int wordLeft =
+        m_editor->ClientToScreen(m_editor->PointFromPosition(m_editor->AutoCompPosStart() - enteredLength)).x;
     CompletionListFit fit;
     fit.list = {window.GetLeft(), window.GetTop(), window.GetRight() + 1, window.GetBottom() + 1};
-    fit.textLeft = std::clamp(wordLeft, client.GetLeft(), client.GetLeft() + pictureRoom);
+    fit.textLeft = std::clamp(wordLeft, client.GetLeft(), client.GetLeft() + list->FromDIP(40));
     fit.clientRight = client.GetRight() + 1;
+    // Most lists hold their entries as they are: what the entries'
+    // characters can add up to says so without measuring any of them.
+    if (CompletionListHolds(fit, (WidestCompletionEntryBound() + 15) / 16))
+        return;
+    if (!m_widestEntry)
+        m_widestEntry = WidestCompletionEntry();
+    if (CompletionListHolds(fit, *m_widestEntry))
+        return;
     fit.widestItem = *m_widestEntry;
-    int display = wxDisplay::GetFromWindow(m_editor);
+    const int display = wxDisplay::GetFromWindow(m_editor);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     fit.displayLeft = area.GetLeft();
     fit.displayRight = area.GetRight() + 1;
     fit.maxWidth = list->FromDIP(600);
     const ScreenRect fitted = FittedCompletionListRect(fit);
-    if (fitted.left == fit.list.left && fitted.right == fit.list.right)
-        return;
     popup->SetSize(fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top);
+}
+
+// In sixteenths of a pixel.
+int CLumivaretView::WidestCompletionEntryBound()
+{
+    const CharWidthBounds& bounds = DefaultStyleCharWidths();
+    int widest = 0;
+    for (const std::string& entry : m_completionEntries)
+        widest = std::max(widest, TextWidthBound(std::string_view(entry).substr(0, entry.rfind('?')), bounds));
+    return widest;
 }
 
 int CLumivaretView::WidestCompletionEntry()

@@ -178,6 +178,7 @@ private:
     bool RunShellCommand(int id);
     int WidestCompletionEntry();
     void FitCompletionList(int enteredLength);
+    int WidestCompletionEntryBound();
     const CharWidthBounds& DefaultStyleCharWidths();
     void ConvertKeywords(KeywordLanguage direction);
     void OnTextModified(wxStyledTextEvent& event);

@@ -91,6 +91,8 @@ TEST(EditorTextTest, AShownListGrowsUntilItsWidestEntryFitsAndStaysOnTheDisplay)
         EXPECT_EQ(rect.right, c.expectedRight) << c.what;
         EXPECT_EQ(rect.top, 500) << c.what;
         EXPECT_EQ(rect.bottom, 560) << c.what;
+        // The list holds the widest text exactly when it keeps its width.
+        EXPECT_EQ(CompletionListHolds(fit, c.widest), c.expectedRight - c.expectedLeft == c.right - c.left) << c.what;
     }
 }
 
