@@ -15,6 +15,8 @@ bool isIdentifierByte(unsigned char byte)
 constexpr int kListBorder = 2;
 constexpr int kTextMargin = 6;
 constexpr int kScrollBarWidth = 16;
+// Room kept right of the widest entry's text, so the list draws it whole.
+constexpr int kTextRightGap = 8;
 
 } // namespace
 
@@ -54,6 +56,37 @@ ScreenRect CompletionListRect(const CompletionListGeometry& geometry)
     rect.top = geometry.lineBottom;
     rect.right = geometry.caretX + geometry.widestItem + kTextMargin + kListBorder + (scrolls ? kScrollBarWidth : 0);
     rect.bottom = rect.top + rows * geometry.rowHeight + 2 * kListBorder;
+    return rect;
+}
+
+namespace {
+
+int neededListWidth(const CompletionListFit& fit, int textWidth)
+{
+    const int frame = std::max(0, fit.list.right - fit.clientRight);
+    return std::max(0, fit.textLeft - fit.list.left) + textWidth + kTextRightGap + frame;
+}
+
+} // namespace
+
+bool CompletionListHolds(const CompletionListFit& fit, int width)
+{
+    return neededListWidth(fit, width) <= fit.list.right - fit.list.left;
+}
+
+ScreenRect FittedCompletionListRect(const CompletionListFit& fit)
+{
+    ScreenRect rect = fit.list;
+    const int width = fit.list.right - fit.list.left;
+    const int needed = neededListWidth(fit, fit.widestItem);
+    const int displayWidth = std::max(0, fit.displayRight - fit.displayLeft);
+    const int fitted = std::max(width, std::min({needed, fit.maxWidth, displayWidth}));
+    rect.right = rect.left + fitted;
+    if (rect.right > fit.displayRight) {
+        const int shift = std::min(rect.right - fit.displayRight, std::max(0, rect.left - fit.displayLeft));
+        rect.left -= shift;
+        rect.right -= shift;
+    }
     return rect;
 }
 

@@ -46,6 +46,26 @@ struct CompletionListGeometry {
 };
 ScreenRect CompletionListRect(const CompletionListGeometry& geometry);
 
+// A shown completion list widened so its widest entry fits: the editor
+// sizes its list by the number of characters, which cuts off Chinese
+// names. Right edges are exclusive.
+struct CompletionListFit {
+    ScreenRect list;        // the list's window as the editor placed it
+    int textLeft = 0;       // screen x where the entries' text starts
+    int clientRight = 0;    // screen x where the list's drawing area ends
+    int widestItem = 0;     // text width of the widest entry
+    int displayLeft = 0;    // the display's usable width
+    int displayRight = 0;
+    int maxWidth = 600;     // no list grows wider than this
+};
+// The list keeps its place and grows to the right, never narrower than
+// the editor made it nor wider than the maximum and the display; one that
+// would leave the display moves left, as far as the display's left edge.
+ScreenRect FittedCompletionListRect(const CompletionListFit& fit);
+// Whether the list as the editor made it already holds a text `width`
+// pixels wide (the fit's widest entry and display are not looked at).
+bool CompletionListHolds(const CompletionListFit& fit, int width);
+
 // What one character adds to a text's width, for finding the widest of
 // many texts without measuring each: the width of every ASCII character
 // and one width for any other character, in sixteenths of a pixel (taken

@@ -4,11 +4,13 @@
 // view and the web views: the file the editor writes to follows the
 // document's name (a file renamed in the project tree is saved under its
 // new name), the tab's title shows that name with "*" while modified, and
-// a save writes only over the file the editor shows.
+// a save writes only over the file the editor shows, and closing a modified
+// document asks whether to save it, in the IDE's words.
 
 #include <wx/string.h>
 
 class CScintillaWnd;
+class wxDocument;
 class wxView;
 
 // Points the editor at the document's file and sets the tab's title.
@@ -18,3 +20,10 @@ void FollowDocumentName(wxView& view, CScintillaWnd* editor);
 // path is not the file the editor shows or the write fails. The status
 // bar's file size follows either way.
 bool SaveEditorOverItsFile(CScintillaWnd& editor, const wxString& path);
+
+// Asked before a modified document closes (its tab or the main window):
+// "是否保存对 <name> 的修改?" with 是, 否 and 取消. True when the document may
+// close: 是 saved it, or 否 dropped its changes; false for 取消 and for a
+// save that failed, so the document stays open with its changes. An
+// unmodified document closes without a question.
+bool AskToSaveChanges(wxDocument& document);

@@ -53,6 +53,17 @@ bool CLumivaretDoc::OnCloseDocument()
     return wxDocument::OnCloseDocument();
 }
 
+// The question is the only window in front: the list and the tips would
+// stay above it.
+bool CLumivaretDoc::OnSaveModified()
+{
+    if (!IsModified())
+        return true;
+    if (CLumivaretView* view = ScriptView())
+        view->CloseTypingPopups();
+    return AskToSaveChanges(*this);
+}
+
 wxString CLumivaretDoc::GetUserReadableName() const
 {
     const wxString name = wxFileName(GetFilename()).GetFullName();

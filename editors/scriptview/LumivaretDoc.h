@@ -9,7 +9,9 @@
 // refuses the file. Saving writes only when the document is modified; a
 // failed save shows its message, returns false and keeps the document
 // modified, so it is never reported as saved. Closing removes the file's
-// places from the navigation history.
+// places from the navigation history. Before a modified document closes,
+// the completion list and the tips are closed and the user is asked
+// whether to save it (AskToSaveChanges).
 
 #include <wx/docview.h>
 
@@ -23,6 +25,7 @@ public:
     bool OnSaveDocument(const wxString& path) override;
     // The navigation history forgets the file's places.
     bool OnCloseDocument() override;
+    bool OnSaveModified() override;
     // The file's name, without its folder.
     wxString GetUserReadableName() const override;
 

@@ -23,6 +23,7 @@
 #include <wx/aui/tabmdi.h>
 #include <wx/bmpcbox.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/fontenum.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -848,6 +849,55 @@ void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entr
     // even for the entry it described.
     m_typing->ForgetItemTip();
     m_editor->AutoCompShow(enteredLength, wxString::FromUTF8(entries));
+    FitCompletionList(enteredLength);
+}
+
+// The editor gives its list room for the number of characters of the
+// longest entry, which cuts off Chinese names: the list is widened once it
+// stands, before the item tip is placed beside it.
+void CLumivaretView::FitCompletionList(int enteredLength)
+{
+    wxVListBox* list = shownCompletionList(*m_editor);
+    if (!list)
+        return;
+    wxWindow* popup = list->GetParent();
+    const wxRect window = popup->GetScreenRect();
+    const wxRect client(list->ClientToScreen(wxPoint(0, 0)), list->GetClientSize());
+    // The editor lines the entries' text up with the typed word, after the
+    // pictures (a list the editor moved away from the screen's edge is
+    // taken no further from its text than a picture's room).
+    const int wordLeft =
+        m_editor->ClientToScreen(m_editor->PointFromPosition(m_editor->AutoCompPosStart() - enteredLength)).x;
+    CompletionListFit fit;
+    fit.list = {window.GetLeft(), window.GetTop(), window.GetRight() + 1, window.GetBottom() + 1};
+    fit.textLeft = std::clamp(wordLeft, client.GetLeft(), client.GetLeft() + list->FromDIP(40));
+    fit.clientRight = client.GetRight() + 1;
+    // Most lists hold their entries as they are: what the entries'
+    // characters can add up to says so without measuring any of them.
+    if (CompletionListHolds(fit, (WidestCompletionEntryBound() + 15) / 16))
+        return;
+    if (!m_widestEntry)
+        m_widestEntry = WidestCompletionEntry();
+    if (CompletionListHolds(fit, *m_widestEntry))
+        return;
+    fit.widestItem = *m_widestEntry;
+    const int display = wxDisplay::GetFromWindow(m_editor);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    fit.displayLeft = area.GetLeft();
+    fit.displayRight = area.GetRight() + 1;
+    fit.maxWidth = list->FromDIP(600);
+    const ScreenRect fitted = FittedCompletionListRect(fit);
+    popup->SetSize(fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top);
+}
+
+// In sixteenths of a pixel.
+int CLumivaretView::WidestCompletionEntryBound()
+{
+    const CharWidthBounds& bounds = DefaultStyleCharWidths();
+    int widest = 0;
+    for (const std::string& entry : m_completionEntries)
+        widest = std::max(widest, TextWidthBound(std::string_view(entry).substr(0, entry.rfind('?')), bounds));
+    return widest;
 }
 
 int CLumivaretView::WidestCompletionEntry()
@@ -955,6 +1005,14 @@ wxRect CLumivaretView::GetAutoCompleteRect()
     geometry.imageWidth = withImages ? 18 : 0;
     const ScreenRect rect = CompletionListRect(geometry);
     return wxRect(wxPoint(rect.left, rect.top + m_itemTipY), wxPoint(rect.right - 1, rect.bottom - 1));
+}
+
+void CLumivaretView::CloseTypingPopups()
+{
+    m_editor->AutoCompCancel();
+    m_editor->CallTipCancel();
+    m_typing->ForgetItemTip();
+    m_typing->HideHoverTip();
 }
 
 bool CLumivaretView::IsAutoCompleteActive()

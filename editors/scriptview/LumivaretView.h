@@ -128,6 +128,8 @@ public:
     // ---- caret services ----
     void GoToLine(int line);
     void FocusEditor();
+    // Closes the completion list, the call tip and the tips beside them.
+    void CloseTypingPopups();
     void GoToLineAndSelect(int line, const std::string& word);
     void SetSelection(int start, int end);
     void ReplaceRange(int start, int end, const std::string& text);
@@ -175,6 +177,8 @@ private:
     void ShowCompletionItemTip(const std::string& chosen);
     bool RunShellCommand(int id);
     int WidestCompletionEntry();
+    void FitCompletionList(int enteredLength);
+    int WidestCompletionEntryBound();
     const CharWidthBounds& DefaultStyleCharWidths();
     void ConvertKeywords(KeywordLanguage direction);
     void OnTextModified(wxStyledTextEvent& event);

@@ -70,3 +70,8 @@ void CScintillaWnd::SelectWithCaret(int start, int end, bool caretAtStart)
         SetSelection(start, end);
     }
 }
+
+int CScintillaWnd::CharacterStartBefore(int position)
+{
+    return position > 0 ? PositionBefore(position) : 0;
+}

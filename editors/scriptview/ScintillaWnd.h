@@ -31,6 +31,12 @@ public:
     std::string GetBytes() const;
     std::string GetLineBytes(int line) const;
 
+    // Where the character before `position` starts (0 at the text's
+    // start). Words before the caret are read from there: read from inside
+    // a Chinese character's bytes, the component's word reaches back over
+    // the line end before it.
+    int CharacterStartBefore(int position);
+
     // Selects start..end with the caret at the start or at the end, as the
     // comment commands leave a selection they moved.
     void SelectWithCaret(int start, int end, bool caretAtStart);

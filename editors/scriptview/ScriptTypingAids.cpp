@@ -98,14 +98,6 @@ std::string rangeText(CScintillaWnd& editor, int start, int end)
     return std::string(editor.GetRangePointer(start, end - start), static_cast<std::size_t>(end - start));
 }
 
-// Where the character before `position` starts: a Chinese character is
-// three bytes, and the editor reads a word from inside one as reaching
-// back over the line end before it.
-int characterBefore(wxStyledTextCtrl& editor, int position)
-{
-    return position > 0 ? editor.PositionBefore(position) : 0;
-}
-
 } // namespace
 
 ScriptTypingAids::ScriptTypingAids(CLumivaretView& view, CScintillaWnd& editor)
@@ -135,8 +127,8 @@ ScriptTypingAids::ScriptTypingAids(CLumivaretView& view, CScintillaWnd& editor)
 std::string ScriptTypingAids::WordBeforeCaret(int& start) const
 {
     const int position = m_editor.GetCurrentPos();
-    start = m_editor.WordStartPosition(characterBefore(m_editor, position), false);
-    const int end = m_editor.WordEndPosition(characterBefore(m_editor, position), false);
+    start = m_editor.WordStartPosition(m_editor.CharacterStartBefore(position), false);
+    const int end = m_editor.WordEndPosition(m_editor.CharacterStartBefore(position), false);
     if (end - start > kLimit)
         return {};
     return rangeText(m_editor, start, end);
@@ -297,7 +289,7 @@ bool ScriptTypingAids::ShowCompletionList()
     if (m_editor.LineLength(line) >= kLimit)
         return false;
     int wordStart = 0;
-    const int wordEnd = m_editor.WordEndPosition(characterBefore(m_editor, position), false);
+    const int wordEnd = m_editor.WordEndPosition(m_editor.CharacterStartBefore(position), false);
     const std::string word = WordBeforeCaret(wordStart);
     if (wordEnd - wordStart > kLimit)
         return false;
@@ -384,7 +376,7 @@ void ScriptTypingAids::HighlightIdentifier()
 {
     const int position = m_editor.GetCurrentPos();
     int start = 0;
-    const int end = m_editor.WordEndPosition(characterBefore(m_editor, position), false);
+    const int end = m_editor.WordEndPosition(m_editor.CharacterStartBefore(position), false);
     const std::string word = WordBeforeCaret(start);
     std::string highlighted;
     const int line = m_editor.GetCurrentLine();

@@ -33,6 +33,11 @@ bool CWebDoc::OnOpenDocument(const wxString& path)
     return true;
 }
 
+bool CWebDoc::OnSaveModified()
+{
+    return AskToSaveChanges(*this);
+}
+
 bool CWebDoc::OnSaveDocument(const wxString& path)
 {
     if (!IsModified())

@@ -11,7 +11,8 @@
 // directly, so a read-only or missing file never leads to a save. Saving
 // writes only when the document is modified and only to the file the
 // editor shows: a save to any other path, or one that fails, returns false
-// and the document stays modified.
+// and the document stays modified. Closing a modified document asks
+// whether to save it (AskToSaveChanges).
 
 #include <wx/docview.h>
 
@@ -21,6 +22,7 @@ class CWebDoc : public wxDocument {
 public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
+    bool OnSaveModified() override;
     // The file's name, without its folder.
     wxString GetUserReadableName() const override;
 

@@ -391,7 +391,7 @@ void CWebView::OnCharAdded(wxStyledTextEvent& event)
         typed = static_cast<int>(*mapped);
     }
     ShowCaretPosition();
-    const int before = std::max(0, m_editor->GetCurrentPos() - 1);
+    const int before = m_editor->CharacterStartBefore(m_editor->GetCurrentPos());
     if (m_editor->WordEndPosition(before, false) - m_editor->WordStartPosition(before, false) > kLimit)
         return;
     LastTypedChar() = typed;
@@ -493,8 +493,8 @@ std::string CWebView::CaretWord() const
     if (caret <= 0)
         return {};
     const int before = caret - 1;
-    const int start = m_editor->WordStartPosition(before, false);
-    const int end = m_editor->WordEndPosition(before, false);
+    const int start = m_editor->WordStartPosition(m_editor->CharacterStartBefore(caret), false);
+    const int end = m_editor->WordEndPosition(m_editor->CharacterStartBefore(caret), false);
     if (end <= start || end - start >= kLimit)
         return {};
     const int line = m_editor->LineFromPosition(caret);

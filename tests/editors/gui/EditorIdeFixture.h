@@ -19,10 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,42 @@ protected:
     supporttest::TemporaryFolder m_files;
     CMainFrame* m_frame = nullptr;
     std::vector<std::string> m_messages;
+};
+
+// Answers the questions asked while it is registered, noting what each one
+// asked, and runs `whileAsked` as each is asked.
+class QuestionAnswerer final : public wxModalDialogHook {
+public:
+    explicit QuestionAnswerer(int answer, std::function<void()> whileAsked = [] {})
+        : m_answer(answer), m_whileAsked(std::move(whileAsked))
+    {
+        Register();
+    }
+    ~QuestionAnswerer() override { Unregister(); }
+
+    struct Question {
+        std::string text, yes, no, cancel;
+    };
+    std::vector<Question> asked;
+
+private:
+    int Enter(wxDialog* dialog) override
+    {
+        Question question;
+        if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            question.text = message->GetMessage().utf8_string();
+            question.yes = message->GetYesLabel().utf8_string();
+            question.no = message->GetNoLabel().utf8_string();
+            question.cancel = message->GetCancelLabel().utf8_string();
+        }
+        asked.push_back(question);
+        m_whileAsked();
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+
+    int m_answer;
+    std::function<void()> m_whileAsked;
 };
 
 } // namespace editortest

@@ -3,7 +3,9 @@
 // (snippets, pinyin initials of a Chinese catalogue name), choosing an
 // entry, call tips, indentation after Enter, the member list following
 // the caret, the item tip beside the list touching its highlighted entry,
-// a picture of the list, and closing the file while the list is open.
+// a picture of the list, a Chinese name shown whole in a list widened for
+// it, closing the file while the list is open, and the question asked
+// when a modified file closes.
 
 #include "editors/gui/EditorIdeFixture.h"
 
@@ -22,11 +24,14 @@
 
 #include <wx/bmpcbox.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/vlbox.h>
 
 #include <filesystem>
 
@@ -398,6 +403,176 @@ TEST_F(TypingAidsGuiTest, TheItemTipTouchesTheHighlightedEntryOfAChineseList)
     EXPECT_EQ(ScreenPixel(picture, wxPoint(tip.GetLeft() - 3, tip.GetTop() + 3)), highlight);
     EXPECT_EQ(ScreenPixel(picture, wxPoint(tip.GetLeft() - 3, tip.GetTop() + 12)), highlight);
     Press(WXK_ESCAPE);
+}
+
+// The editor's list window while it is shown (a list box in a popup the
+// editor owns).
+wxVListBox* ShownList(wxWindow& editor)
+{
+    for (wxWindow* popup : editor.GetChildren()) {
+        if (!popup->IsShown() || wxTheApp->IsScheduledForDestruction(popup))
+            continue;
+        for (wxWindow* child : popup->GetChildren())
+            if (auto* list = dynamic_cast<wxVListBox*>(child); list && child->IsShown())
+                return list;
+    }
+    return nullptr;
+}
+
+// The columns from the first to the last one holding a pixel other than
+// `background` in the rows top..bottom, columns left..right of `image`.
+std::pair<int, int> InkColumns(const wxImage& image, int left, int right, int top, int bottom, const wxColour& background)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = std::max(0, left); x <= std::min(right, image.GetWidth() - 1); ++x) {
+        for (int y = std::max(0, top); y <= std::min(bottom, image.GetHeight() - 1); ++y) {
+            const int difference = std::abs(image.GetRed(x, y) - background.Red()) +
+                                   std::abs(image.GetGreen(x, y) - background.Green()) +
+                                   std::abs(image.GetBlue(x, y) - background.Blue());
+            if (difference > 60) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(TypingAidsGuiTest, AChineseSnippetNameShowsWholeInTheListWithTheTipBesideIt)
+{
+    CLumivaretView* view = Open("z.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("sz");
+    ASSERT_TRUE(editor.AutoCompActive());
+    const std::string snippet = "\xE6\x95\xB0\xE7\xBB\x84\xE9\x81\x8D\xE5\x8E\x86()...\xE7\xBB\x93\xE6\x9D\x9F"; // 数组遍历()...结束
+    ASSERT_NE(std::find(view->CompletionEntries().begin(), view->CompletionEntries().end(), snippet + "?1"),
+              view->CompletionEntries().end());
+    editor.AutoCompSelect(wxString::FromUTF8(snippet));
+    RunEventsFor(700ms);
+    wxVListBox* list = ShownList(editor);
+    ASSERT_NE(list, nullptr);
+    const int selected = list->GetSelection();
+    ASSERT_GE(selected, 0);
+    const wxRect row = list->GetItemRect(static_cast<std::size_t>(selected));
+    const wxPoint rowOnScreen = list->ClientToScreen(row.GetTopLeft());
+    const wxRect window = list->GetParent()->GetScreenRect();
+    const wxRect client(list->ClientToScreen(wxPoint(0, 0)), list->GetClientSize());
+
+    // The name as the list's font draws it, on its own.
+    wxBitmap alone(400, row.GetHeight());
+    {
+        wxMemoryDC dc(alone);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(list->GetFont());
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(wxString::FromUTF8(snippet), 10, 0);
+    }
+    const auto [aloneFirst, aloneLast] =
+        InkColumns(alone.ConvertToImage(), 0, 399, 0, row.GetHeight() - 1, *wxWHITE);
+    ASSERT_GT(aloneLast, aloneFirst);
+
+    TemporaryFolder folder;
+    const std::filesystem::path picture = folder.path() / "screen.png";
+    ASSERT_EQ(wxExecute(wxString::Format("import -window root %s", picture.string()), wxEXEC_SYNC), 0);
+    view->FocusEditor();
+    RunEventsFor(200ms);
+    wxImage screen;
+    ASSERT_TRUE(screen.LoadFile(picture.string(), wxBITMAP_TYPE_PNG));
+    // The highlighted row holds the whole name: as wide as drawn on its
+    // own (not cut off or shortened with dots), inside the list.
+    const int wordLeft = editor.ClientToScreen(editor.PointFromPosition(0)).x;
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const auto [first, last] = InkColumns(screen, wordLeft - 2, client.GetRight(), rowOnScreen.y + 2,
+                                          rowOnScreen.y + row.GetHeight() - 3, highlight);
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(last - first, aloneLast - aloneFirst, 2);
+    EXPECT_LT(last, client.GetRight() - 2);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(area.Contains(window)) << window.x << "," << window.width;
+    // A catalogue function's tip stands against the widened list's edge.
+    editor.AutoCompSelect(wxString::FromUTF8("\xE8\xAE\xBE\xE7\xBD\xAE\xE6\xA0\x87\xE9\xA2\x98")); // 设置标题
+    RunEventsFor(700ms);
+    ASSERT_EQ(ShownList(editor), list);
+    const wxRect titleRow = list->GetItemRect(static_cast<std::size_t>(list->GetSelection()));
+    const CXInfoTip* tipWindow = nullptr;
+    for (wxWindow* child : wxGetTopLevelParent(&editor)->GetChildren())
+        if (auto* found = dynamic_cast<CXInfoTip*>(child); found && found->IsShown())
+            tipWindow = found;
+    ASSERT_NE(tipWindow, nullptr);
+    EXPECT_EQ(tipWindow->GetScreenRect().GetLeft(), window.GetRight() + 1);
+    EXPECT_EQ(tipWindow->GetScreenRect().GetTop(), list->ClientToScreen(titleRow.GetTopLeft()).y);
+    Press(WXK_ESCAPE);
+}
+
+// Closing a modified script, by its tab or by the main window, asks in
+// Chinese with the list and its tip closed first; the answers keep the
+// script open, drop its changes or save it.
+TEST_F(TypingAidsGuiTest, ClosingAModifiedScriptAsksInChineseWithTheListClosed)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool byMainWindow;
+        bool staysOpen;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"cancel.t", wxID_CANCEL, false, true, false},
+        {"no.t", wxID_NO, false, false, false},
+        {"yes.t", wxID_YES, false, false, true},
+        {"window.t", wxID_CANCEL, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLumivaretView* view = Open(c.name, "\n", 0);
+        ASSERT_NE(view, nullptr);
+        CScintillaWnd& editor = *view->Editor();
+        Type("str");
+        Press(WXK_DOWN);
+        RunEventsFor(700ms);
+        const IScriptTipWindows& tips = view->TypingAids().TipWindows();
+        ASSERT_TRUE(editor.AutoCompActive());
+        ASSERT_TRUE(tips.IsItemTipShown());
+        wxDocument* document = view->GetDocument();
+        ASSERT_TRUE(document->IsModified());
+
+        bool listShownWhileAsked = true;
+        bool tipShownWhileAsked = true;
+        editortest::QuestionAnswerer answerer(c.answer, [&] {
+            listShownWhileAsked = editor.AutoCompActive() || ShownList(editor) != nullptr;
+            tipShownWhileAsked = tips.IsItemTipShown();
+        });
+        if (c.byMainWindow)
+            m_frame->Close();
+        else
+            view->GetFrame()->Close();
+        RunEventsFor(300ms);
+
+        ASSERT_EQ(answerer.asked.size(), 1u);
+        EXPECT_EQ(answerer.asked[0].text, std::string("\xE6\x98\xAF\xE5\x90\xA6\xE4\xBF\x9D\xE5\xAD\x98\xE5\xAF\xB9 ") + c.name +
+                                              " \xE7\x9A\x84\xE4\xBF\xAE\xE6\x94\xB9?"); // 是否保存对 … 的修改?
+        EXPECT_EQ(answerer.asked[0].yes, "\xE6\x98\xAF");              // 是
+        EXPECT_EQ(answerer.asked[0].no, "\xE5\x90\xA6");               // 否
+        EXPECT_EQ(answerer.asked[0].cancel, "\xE5\x8F\x96\xE6\xB6\x88"); // 取消
+        EXPECT_FALSE(listShownWhileAsked);
+        EXPECT_FALSE(tipShownWhileAsked);
+
+        const bool open = ActiveScriptView() == view;
+        EXPECT_EQ(open, c.staysOpen);
+        if (open) {
+            EXPECT_TRUE(document->IsModified());
+            EXPECT_EQ(m_frame, App().MainFrame());
+            document->Modify(false);
+            view->GetFrame()->Close();
+            RunEventsFor(200ms);
+        }
+        EXPECT_EQ(supporttest::ReadBytes(m_files / c.name), c.saved ? "str\n" : "\n");
+    }
 }
 
 } // namespace

@@ -381,6 +381,43 @@ TEST_F(WebEditorGuiTest, FullWidthPunctuationAndTheCaretWord)
     EXPECT_TRUE(m_messages.empty());
 }
 
+// A Chinese letter typed at the start of a line is the caret word, not the
+// word at the end of the line above it.
+TEST_F(WebEditorGuiTest, AChineseLetterTypedBelowAWordIsTheCaretWord)
+{
+    CWebView* view = Open("w.js", "count\n\n");
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.GotoPos(6);
+    editor.AddText(wxString::FromUTF8("\xE6\xB6\x88")); // 消
+    SendCharAdded(editor, 0x6D88);
+    RunEventsFor(50ms);
+    EXPECT_EQ(view->CaretWordSet(), "\xE6\xB6\x88");
+    editor.AddText(wxString::FromUTF8("\xE6\x81\xAF")); // 息
+    SendCharAdded(editor, 0x606F);
+    RunEventsFor(50ms);
+    EXPECT_EQ(view->CaretWordSet(), "\xE6\xB6\x88\xE6\x81\xAF");
+}
+
+// Closing a modified web file asks in Chinese; "否" closes it unsaved.
+TEST_F(WebEditorGuiTest, ClosingAModifiedFileAsksInChinese)
+{
+    CWebView* view = Open("q.css", "a {}\n");
+    ASSERT_NE(view, nullptr);
+    view->Editor()->AddText("b");
+    ASSERT_TRUE(view->GetDocument()->IsModified());
+    editortest::QuestionAnswerer answerer(wxID_NO);
+    view->GetFrame()->Close();
+    RunEventsFor(300ms);
+    ASSERT_EQ(answerer.asked.size(), 1u);
+    EXPECT_EQ(answerer.asked[0].text, "\xE6\x98\xAF\xE5\x90\xA6\xE4\xBF\x9D\xE5\xAD\x98\xE5\xAF\xB9 q.css \xE7\x9A\x84\xE4\xBF\xAE\xE6\x94\xB9?");
+    EXPECT_EQ(answerer.asked[0].yes, "\xE6\x98\xAF");
+    EXPECT_EQ(answerer.asked[0].no, "\xE5\x90\xA6");
+    EXPECT_EQ(answerer.asked[0].cancel, "\xE5\x8F\x96\xE6\xB6\x88");
+    EXPECT_EQ(ActiveWebView(), nullptr);
+    EXPECT_EQ(ReadBytes(m_files / "q.css"), "a {}\n");
+}
+
 TEST_F(WebEditorGuiTest, SavingTheTitleAndFilesThatCannotBeSaved)
 {
     const auto path = m_files / "s.css";

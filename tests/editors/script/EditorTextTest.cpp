@@ -1,5 +1,5 @@
 // The word under the mouse, the editor face and its fall-back, colour
-// values, the completion list's rectangle and its widest entry.
+// values, the completion list's rectangle, its widening and its widest entry.
 
 #include "editors/script/EditorText.h"
 
@@ -58,6 +58,42 @@ TEST(EditorTextTest, TheCompletionListLiesBelowTheCaretLine)
     const ScreenRect many = CompletionListRect(geometry);
     EXPECT_EQ(many.bottom - many.top, 5 * 18 + 4);
     EXPECT_GT(many.right, few.right); // room for the scroll bar
+}
+
+// A list as the editor placed it: its window, where its text starts and
+// where its drawing area ends (one pixel of frame); the display 0..1280.
+// The widened list keeps 8 pixels right of the widest text.
+TEST(EditorTextTest, AShownListGrowsUntilItsWidestEntryFitsAndStaysOnTheDisplay)
+{
+    struct Case {
+        const char* what;
+        int left, textLeft, right, widest, displayRight;
+        int expectedLeft, expectedRight;
+    };
+    const Case cases[] = {
+        {"a Chinese name wider than the list", 313, 337, 464, 135, 1280, 313, 313 + 24 + 135 + 8 + 1},
+        {"names that fit already", 313, 337, 464, 50, 1280, 313, 464},
+        {"a very long name: no wider than 600", 313, 337, 464, 1000, 1280, 313, 913},
+        {"at the display's right edge: moved left", 1100, 1124, 1200, 250, 1280, 1280 - 283, 1280},
+        {"a display narrower than 600: its width", 300, 324, 360, 1000, 400, 0, 400},
+    };
+    for (const Case& c : cases) {
+        CompletionListFit fit;
+        fit.list = {c.left, 500, c.right, 560};
+        fit.textLeft = c.textLeft;
+        fit.clientRight = c.right - 1;
+        fit.widestItem = c.widest;
+        fit.displayLeft = 0;
+        fit.displayRight = c.displayRight;
+        fit.maxWidth = 600;
+        const ScreenRect rect = FittedCompletionListRect(fit);
+        EXPECT_EQ(rect.left, c.expectedLeft) << c.what;
+        EXPECT_EQ(rect.right, c.expectedRight) << c.what;
+        EXPECT_EQ(rect.top, 500) << c.what;
+        EXPECT_EQ(rect.bottom, 560) << c.what;
+        // The list holds the widest text exactly when it keeps its width.
+        EXPECT_EQ(CompletionListHolds(fit, c.widest), c.expectedRight - c.expectedLeft == c.right - c.left) << c.what;
+    }
 }
 
 // A font where "i" is 3 pixels, "W" 12, any other ASCII character 7 and
