@@ -184,6 +184,49 @@ TEST(NestedListsTest, EvaluationOfOpenAndNestedLists)
     }
 }
 
+// The text of `levels` lists, each opened by `opening` inside the one
+// before and left open, around the variable v.
+std::u16string nested(std::u16string_view opening, int levels)
+{
+    std::u16string text;
+    for (int i = 0; i < levels; ++i)
+        text += opening;
+    return text + u"v";
+}
+
+// "value" or the message of the error.
+std::string valueOrError(std::u16string_view text, std::set<std::u16string> natives)
+{
+    const std::string result = outcome(text, std::move(natives));
+    return result.starts_with("error ") ? result.substr(0, result.find(" |")) : "value";
+}
+
+// The expression nests 200 deep at most: the expression itself, and one
+// more for each list and each parenthesis it is read inside. The limit
+// falls at the same place whether an array literal's item is read as an
+// argument or as an item, with or without a key.
+TEST(NestedListsTest, NestingLimitFallsAtTheSameDepthInEveryReading)
+{
+    struct Opening {
+        const char16_t* text;
+        int deepestFine; // levels
+    };
+    const Opening openings[] = {
+        {u"f(1, ", 199},        {u"array(1, ", 199},    {u"array(1 = ", 199},    {u"数组(\"k\" = ", 199},
+        {u"array(1 = (", 99},   {u"f((", 99},           {u"array(#2=f(1, ", 99}, {u"array(f(1, 2 = ", 99},
+    };
+    const std::string tooDeep = "error 表达式嵌套层次过深";
+    for (const Opening& opening : openings) {
+        for (const auto& natives : {std::set<std::u16string>{}, std::set<std::u16string>{u"array"}}) {
+            const char* const note = natives.empty() ? "" : " (array native)";
+            EXPECT_EQ(valueOrError(nested(opening.text, opening.deepestFine), natives), "value")
+                << utf8(opening.text) << note;
+            EXPECT_EQ(valueOrError(nested(opening.text, opening.deepestFine + 1), natives), tooDeep)
+                << utf8(opening.text) << note;
+        }
+    }
+}
+
 struct CompileCase {
     const char* line;
     const char* plain;
