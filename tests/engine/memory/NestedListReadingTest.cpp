@@ -99,4 +99,32 @@ TEST(NestedListReadingTest, DeepListsAreReadWithinTheBound)
     }
 }
 
+// A reading that runs out of memory anywhere -- shared readings of an
+// array literal's items included -- lets go of everything it made, once
+// (the sanitizer build finds leaks and double releases), and the next
+// reading starts afresh.
+TEST(NestedListReadingTest, ReadingThatRunsOutOfMemoryLetsGoOfEverything)
+{
+    const std::u16string text = u"array(1 = array(2, 3 = f(array(4 = a[array(\"k\" = 5, v)], 6), 7)), 8, array(9";
+    using memorytest::allocationsLeft;
+    long allowed = 0;
+    for (bool read = false; !read; ++allowed) {
+        ASSERT_LT(allowed, 100'000);
+        allocationsLeft = allowed;
+        try {
+            scriv::CompiledExpression::compile(text).reset();
+            read = true;
+        } catch (const std::bad_alloc&) {
+            // It ran out: once more, with one allocation more.
+        }
+        allocationsLeft = -1;
+        const auto again = scriv::CompiledExpression::compile(text);
+        ASSERT_EQ(again->operands().size(), 1u) << allowed;
+        const scriv::OperandParts& parts = again->operands()[0].partsMade();
+        EXPECT_EQ(parts.literal.items.size(), 3u) << allowed;
+        EXPECT_EQ(parts.arguments.items.size(), 3u) << allowed;
+    }
+    EXPECT_GT(allowed, 20); // the reading failed at every allocation before it succeeded
+}
+
 } // namespace
