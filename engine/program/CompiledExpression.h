@@ -35,7 +35,8 @@ class CompiledExpression;
 class NumericTree;
 
 // An expression is one block of memory -- the expression, its operands,
-// its nodes and its text -- made by compile and released by this.
+// its nodes and its text -- made by compile and released by this, when
+// its last owner lets it go (see CompiledExpression::share).
 struct CompiledExpressionRelease {
     void operator()(const CompiledExpression* expression) const noexcept;
 };
@@ -220,6 +221,11 @@ public:
     // read, nested texts included.
     static CompiledExpressionPtr compile(std::u16string_view text, bool withParts = true,
                                          const NameResolver* resolver = nullptr);
+    // Another owner of this reading. A text that one expression reads in
+    // two places (an array literal's items are its call arguments too) is
+    // read once and held by both. The owners belong to that expression and
+    // are released with it, on one thread.
+    CompiledExpressionPtr share() const;
 
     // Evaluates into result (cleared first). When the reading yields no
     // tree, result is left as it was.
@@ -322,6 +328,7 @@ private:
     Failure failure_ = Failure::None;
     ExpNodeType rootType_ = ExpNodeType::Operand;
     bool numericWay_ = false;
+    mutable uint32_t otherOwners_ = 0; // owners besides the first (see share)
 };
 
 } // namespace scriv

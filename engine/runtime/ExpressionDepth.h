@@ -27,6 +27,8 @@ public:
     };
 
     static std::u16string message() { return u"表达式嵌套层次过深"; }
+    // How deeply the thread is nested now.
+    static int current() { return level(); }
 
 private:
     static int& level()

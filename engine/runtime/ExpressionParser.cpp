@@ -16,10 +16,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
+#include <optional>
+#include <tuple>
 #include <type_traits>
 
 namespace scriv {
@@ -104,6 +108,62 @@ private:
 
     Pool& pool_;
     ReadingLists* lists_;
+};
+
+// The nested texts read while an array literal is read, by where they lie
+// in the text and how deeply they are read. A literal's items are read
+// twice, as the call's arguments and as the literal's items, and an item
+// with a key holds the other reading's text after its key: without this,
+// every literal written in an item would be read twice as often as the
+// one around it. A text read again where it was read before, as deeply,
+// takes the reading made then (see CompiledExpression::share).
+class SharedReadings {
+public:
+    // Keeps the record for the thread while the outermost array literal
+    // is read; the literals inside it add to the same record.
+    class Scope;
+
+    static SharedReadings*& active()
+    {
+        thread_local SharedReadings* record = nullptr;
+        return record;
+    }
+
+    CompiledExpressionPtr read(std::u16string_view text, const NameResolver* resolver)
+    {
+        const Key key{reinterpret_cast<std::uintptr_t>(text.data()), text.size(), ExpressionDepth::current(),
+                      reinterpret_cast<std::uintptr_t>(resolver)};
+        if (const auto found = readings_.find(key); found != readings_.end())
+            return found->second->share();
+        CompiledExpressionPtr reading = CompiledExpression::compile(text, true, resolver);
+        readings_.emplace(key, reading->share());
+        return reading;
+    }
+
+private:
+    // Where the text begins and its length, the depth it is read at (the
+    // nesting limit may fall inside), and the resolver that binds its names.
+    using Key = std::tuple<std::uintptr_t, std::size_t, int, std::uintptr_t>;
+    std::map<Key, CompiledExpressionPtr> readings_; // each held by a share
+};
+
+class SharedReadings::Scope {
+public:
+    explicit Scope(bool arrayLiteral)
+    {
+        if (arrayLiteral && !active())
+            active() = &record_.emplace();
+    }
+    ~Scope()
+    {
+        if (record_)
+            active() = nullptr;
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    std::optional<SharedReadings> record_;
 };
 
 class ExpressionParser {
@@ -633,6 +693,7 @@ private:
         collectGroup(u'(', u')', operand.parts().listText);
         if (!withParts_)
             return;
+        const SharedReadings::Scope sharing(operand.parts().arrayLiteral);
         operand.parts().arguments = readArguments(operand.parts().listText);
         if (operand.parts().arrayLiteral)
             operand.parts().literal = readArrayLiteral(operand.parts().listText);
@@ -754,6 +815,8 @@ private:
 
     CompiledExpressionPtr compilePart(std::u16string_view text) const
     {
+        if (SharedReadings* readings = SharedReadings::active())
+            return readings->read(text, resolver_);
         return CompiledExpression::compile(text, true, resolver_);
     }
 
@@ -853,10 +916,20 @@ CompiledExpression::~CompiledExpression()
 
 void CompiledExpressionRelease::operator()(const CompiledExpression* expression) const noexcept
 {
-    if (expression) {
-        expression->~CompiledExpression();
-        ::operator delete(const_cast<CompiledExpression*>(expression));
+    if (!expression)
+        return;
+    if (expression->otherOwners_ > 0) {
+        --expression->otherOwners_;
+        return;
     }
+    expression->~CompiledExpression();
+    ::operator delete(const_cast<CompiledExpression*>(expression));
+}
+
+CompiledExpressionPtr CompiledExpression::share() const
+{
+    ++otherOwners_;
+    return CompiledExpressionPtr(this);
 }
 
 CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool withParts,

@@ -6,5 +6,8 @@ namespace memorytest {
 
 // How many more allocations succeed on this thread; negative: all do.
 extern thread_local long allocationsLeft;
+// How many more bytes this thread may ask for, all its allocations
+// together; negative: any number.
+extern thread_local long long bytesLeft;
 
 } // namespace memorytest

@@ -2,7 +2,8 @@
 // only with the engine's error, and the program can run again.
 //
 // This binary replaces the global allocation functions so that a test can
-// make every allocation of its own thread fail from a chosen one on.
+// make every allocation of its own thread fail from a chosen one on, or
+// once it has asked for a chosen number of bytes.
 
 #include "../internal/ProgramFixture.h"
 #include "FailingAllocation.h"
@@ -21,18 +22,22 @@
 
 namespace memorytest {
 thread_local long allocationsLeft = -1;
+thread_local long long bytesLeft = -1;
 } // namespace memorytest
 
 namespace {
 
 using memorytest::allocationsLeft;
+using memorytest::bytesLeft;
 
 void* allocate(std::size_t size)
 {
-    if (allocationsLeft == 0)
+    if (allocationsLeft == 0 || (bytesLeft >= 0 && size > static_cast<unsigned long long>(bytesLeft)))
         throw std::bad_alloc();
     if (allocationsLeft > 0)
         --allocationsLeft;
+    if (bytesLeft >= 0)
+        bytesLeft -= static_cast<long long>(size);
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
     throw std::bad_alloc();
