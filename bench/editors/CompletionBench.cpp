@@ -13,28 +13,16 @@
 
 #include "support/text/Utf8Codec.h"
 
+#include "../support/BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-template <typename Run>
-double bestSeconds(int runs, Run run)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
-}
 
 // Names as scripts write them: ASCII words with a letter, digit or two, or
 // two to four Chinese characters that have readings.
@@ -84,7 +72,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read the pinyin table %s\n", tablePath.c_str());
         return 1;
     }
-    const double loadSeconds = bestSeconds(20, [&] {
+    const double loadSeconds = bench::BestOf(20, [&] {
         PinyinTable fresh;
         fresh.LoadFile(tablePath16);
     });
@@ -103,7 +91,7 @@ int main(int argc, char** argv)
             functions.functions.push_back({names.Make(), u"(a, b)", u"", u""});
         content.categories.front().groups.push_back(std::move(functions));
     }
-    const double installSeconds = bestSeconds(1, [&] { catalog.Install(content); });
+    const double installSeconds = bench::BestOf(1, [&] { catalog.Install(content); });
 
     FileSymbolTable symbols(table);
     const auto parseStart = std::chrono::steady_clock::now();
@@ -130,7 +118,7 @@ int main(int argc, char** argv)
     const char16_t* const prefixes[] = {u"g", u"z", u"ge", u"zh", u"xq", u"打"};
     for (const char16_t* prefix : prefixes) {
         std::size_t entries = 0;
-        const double seconds = bestSeconds(50, [&] {
+        const double seconds = bench::BestOf(50, [&] {
             std::u16string list;
             catalog.CollectCompletions(list, prefix, true);
             keywords.FilterCompletionKeywords(list, prefix, true);

@@ -10,26 +10,12 @@
 
 #include "support/text/Utf8Codec.h"
 
-#include <algorithm>
-#include <chrono>
+#include "../support/BenchTiming.h"
+
 #include <cstdio>
-#include <limits>
 #include <string>
 
 namespace {
-
-template <typename Run>
-double bestSeconds(int runs, Run run)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
-}
 
 // Functions of twenty lines each, unindented, with calls, strings,
 // comments, blank lines and Chinese names: 100,000 lines in all.
@@ -75,12 +61,12 @@ int main(int argc, char** argv)
 
     WholeTextFormatResult result;
     const auto lineState = [](int) { return FormatLineState{0x400, true}; };
-    const double plain = bestSeconds(5, [&] { result = FormatWholeText(text, lineState, {}); });
+    const double plain = bench::BestOf(5, [&] { result = FormatWholeText(text, lineState, {}); });
     std::printf("format, indentation only:        %8.1f ms (%zu bytes out)\n", plain * 1000, result.text.size());
     WholeTextFormatOptions all;
     all.dropBlankLines = true;
     all.normaliseSpacing = true;
-    const double full = bestSeconds(5, [&] { result = FormatWholeText(text, lineState, all); });
+    const double full = bench::BestOf(5, [&] { result = FormatWholeText(text, lineState, all); });
     std::printf("format, blank lines and spacing: %8.1f ms (%zu bytes out)\n", full * 1000, result.text.size());
 
     ApiCatalog catalog;
@@ -91,13 +77,13 @@ int main(int argc, char** argv)
     const std::u16string wide = support::FromUtf8(text);
     std::u16string chinese;
     std::u16string english;
-    const double toChinese = bestSeconds(5, [&] { chinese = converter.Convert(wide, KeywordLanguage::ToChinese); });
-    const double toEnglish = bestSeconds(5, [&] { english = converter.Convert(chinese, KeywordLanguage::ToEnglish); });
+    const double toChinese = bench::BestOf(5, [&] { chinese = converter.Convert(wide, KeywordLanguage::ToChinese); });
+    const double toEnglish = bench::BestOf(5, [&] { english = converter.Convert(chinese, KeywordLanguage::ToEnglish); });
     std::printf("convert to Chinese:              %8.1f ms\n", toChinese * 1000);
     std::printf("convert to English:              %8.1f ms\n", toEnglish * 1000);
     // The editor's side of a conversion: UTF-8 to UTF-16, convert, back,
     // then the formatting that follows it.
-    const double wholeCommand = bestSeconds(3, [&] {
+    const double wholeCommand = bench::BestOf(3, [&] {
         const std::string out = support::ToUtf8(converter.Convert(support::FromUtf8(text), KeywordLanguage::ToChinese));
         result = FormatWholeText(out, lineState, {});
     });
