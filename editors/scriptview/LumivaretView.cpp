@@ -91,6 +91,12 @@ std::string selectionBytes(CScintillaWnd& editor)
     return std::string(editor.GetRangePointer(start, length), static_cast<std::size_t>(length));
 }
 
+// A completion entry's shown text: the entry without its "?N" picture.
+std::string_view completionLabel(const std::string& entry)
+{
+    return std::string_view(entry).substr(0, entry.rfind('?'));
+}
+
 // The editor's own completion list while it is shown: the list box in a
 // popup window the editor owns; nullptr when none is shown. The editor
 // makes a window for each list and destroys the closed one later, so the
@@ -896,7 +902,7 @@ int CLumivaretView::WidestCompletionEntryBound()
     const CharWidthBounds& bounds = DefaultStyleCharWidths();
     int widest = 0;
     for (const std::string& entry : m_completionEntries)
-        widest = std::max(widest, TextWidthBound(std::string_view(entry).substr(0, entry.rfind('?')), bounds));
+        widest = std::max(widest, TextWidthBound(completionLabel(entry), bounds));
     return widest;
 }
 
@@ -905,7 +911,7 @@ int CLumivaretView::WidestCompletionEntry()
     std::vector<std::string_view> texts;
     texts.reserve(m_completionEntries.size());
     for (const std::string& entry : m_completionEntries)
-        texts.push_back(std::string_view(entry).substr(0, entry.rfind('?')));
+        texts.push_back(completionLabel(entry));
     return WidestTextWidth(texts, DefaultStyleCharWidths(), [this](std::string_view text) {
         return m_editor->TextWidth(wxSTC_STYLE_DEFAULT, wxString::FromUTF8(text.data(), text.size()));
     });
