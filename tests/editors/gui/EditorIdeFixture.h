@@ -5,8 +5,7 @@
 // and closed after it, with the editors' messages collected instead of
 // shown. A test program's application must derive from CLumivaretApp.
 
-#include "shell/ShellTestUtil.h"
-#include "shell/gui/GuiTestMain.h"
+#include "shell/gui/IdeWindowFixture.h"
 
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptMessages.h"
@@ -31,7 +30,7 @@
 
 namespace editortest {
 
-class EditorIdeFixture : public shelltest::ShellFixture {
+class EditorIdeFixture : public guitest::IdeWindowFixture {
 protected:
     static CLumivaretApp& App() { return *static_cast<CLumivaretApp*>(wxTheApp); }
 
@@ -39,9 +38,7 @@ protected:
     // needs into the program folder first.
     void StartIde()
     {
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
+        PrepareIdeFolders();
         SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
         App().SetCommandLineText(u"");
         ASSERT_TRUE(App().OnInit());
@@ -53,14 +50,7 @@ protected:
     // Closes the IDE without asking to save anything.
     void StopIde()
     {
-        for (wxDocument* document : App().DocManager()->GetDocumentsVector())
-            document->Modify(false);
-        if (CMainFrame* frame = App().MainFrame())
-            frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (App().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            guitest::RunEventsFor(std::chrono::milliseconds(50));
-        App().OnExit();
+        CloseIde();
         SetScriptMessageSink({});
     }
 
@@ -73,7 +63,6 @@ protected:
         return ActiveScriptView();
     }
 
-    supporttest::TemporaryFolder m_dataFolder;
     supporttest::TemporaryFolder m_files;
     CMainFrame* m_frame = nullptr;
     std::vector<std::string> m_messages;

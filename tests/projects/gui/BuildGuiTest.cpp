@@ -5,6 +5,7 @@
 // package on disk at the end.
 
 #include "shell/gui/GuiTestMain.h"
+#include "shell/gui/IdeWindowFixture.h"
 #include "shell/ShellTestUtil.h"
 
 #include "editors/feature/EditorsFeature.h"
@@ -65,27 +66,19 @@ namespace {
 
 using guitest::RunEventsFor;
 
-class BuildGuiTest : public shelltest::ShellFixture {
+class BuildGuiTest : public guitest::IdeWindowFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder.path() / "api.json");
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
+        PrepareIdeFolders();
     }
     void TearDown() override
     {
-        if (CMainFrame* frame = wxGetApp().MainFrame())
-            frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(50ms);
-        wxGetApp().OnExit();
+        CloseIde();
         ShellFixture::TearDown();
     }
 
-    supporttest::TemporaryFolder m_dataFolder;
     supporttest::TemporaryFolder m_projects;
 };
 

@@ -5,6 +5,7 @@
 // through the application's key filter, and Shift+F5 ending the runner.
 
 #include "shell/gui/GuiTestMain.h"
+#include "shell/gui/IdeWindowFixture.h"
 #include "shell/ShellTestUtil.h"
 
 #include "editors/feature/EditorsFeature.h"
@@ -76,23 +77,16 @@ constexpr const char* kSource = "var greeting = \"Hello\"\n"
                                 "    return total\n"
                                 "end\n";
 
-class DebugGuiTest : public shelltest::ShellFixture {
+class DebugGuiTest : public guitest::IdeWindowFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder.path() / "api.json");
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
+        PrepareIdeFolders();
     }
     void TearDown() override
     {
-        if (CMainFrame* frame = wxGetApp().MainFrame())
-            frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(50ms);
-        wxGetApp().OnExit();
+        CloseIde();
         ShellFixture::TearDown();
     }
 
@@ -121,7 +115,6 @@ protected:
         return editor->MarkerGet(line - 1) & (1 << kPausedLineMarker);
     }
 
-    supporttest::TemporaryFolder m_dataFolder;
     supporttest::TemporaryFolder m_projects;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/ipc/NamedEvent.h"
 
 #include "shell/gui/GuiTestMain.h"
+#include "shell/gui/IdeWindowFixture.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/evtloop.h>
@@ -74,14 +75,12 @@ public:
     std::function<bool(std::u16string_view)> load;
 };
 
-class IdeGuiTest : public shelltest::ShellFixture {
+class IdeGuiTest : public guitest::IdeWindowFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder / "api.json");
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
+        PrepareIdeFolders();
     }
 
     void TearDown() override
@@ -117,7 +116,6 @@ protected:
         return titles;
     }
 
-    TemporaryFolder m_dataFolder;
     FakeProject m_project;
 };
 

@@ -7,6 +7,7 @@
 // check box written when the page goes.
 
 #include "shell/gui/GuiTestMain.h"
+#include "shell/gui/IdeWindowFixture.h"
 #include "shell/ShellTestUtil.h"
 
 #include "editors/feature/EditorsFeature.h"
@@ -77,25 +78,16 @@ void Click(wxWindow* window, int id)
     control->GetEventHandler()->ProcessEvent(click);
 }
 
-class OptionsAndStartPageGuiTest : public shelltest::ShellFixture {
+class OptionsAndStartPageGuiTest : public guitest::IdeWindowFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, m_programFolder.path() / "api.json");
-        setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
-        g_bStopThreads = false;
+        PrepareIdeFolders();
     }
     void TearDown() override
     {
-        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
-            document->Modify(false);
-        if (CMainFrame* frame = wxGetApp().MainFrame())
-            frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(50ms);
-        wxGetApp().OnExit();
+        CloseIde();
         ShellFixture::TearDown();
     }
 
@@ -143,7 +135,6 @@ protected:
         return project / (name + ".lmvproj");
     }
 
-    supporttest::TemporaryFolder m_dataFolder;
     supporttest::TemporaryFolder m_files;
 };
 
