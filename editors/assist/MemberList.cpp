@@ -1,5 +1,7 @@
 #include "editors/assist/MemberList.h"
 
+#include "editors/assist/BlockLines.h"
+
 #include <climits>
 #include <cstdlib>
 
@@ -49,6 +51,34 @@ int MemberForLine(const std::vector<MemberEntry>& entries, int line)
         }
     }
     return nearest;
+}
+
+bool BlockClosedAbove(const MemberLineReader& readLine, int headerLine, int line)
+{
+    if (headerLine < 1 || headerLine >= line || !IsBlockOpenLine(readLine(headerLine - 1)))
+        return false;
+    int depth = 1;
+    for (int below = headerLine + 1; below < line; ++below) {
+        const std::u16string text = readLine(below - 1);
+        // An "else" line closes one block and opens the next.
+        const bool opens = IsBlockOpenLine(text);
+        const bool closes = IsBlockCloseLine(text);
+        depth += (opens ? 1 : 0) - (closes ? 1 : 0);
+        if (depth == 0)
+            return true;
+    }
+    return false;
+}
+
+int MemberAroundLine(const std::vector<MemberEntry>& entries, int line, const MemberLineReader& readLine)
+{
+    const int found = MemberForLine(entries, line);
+    if (found < 0)
+        return -1;
+    const MemberEntry& entry = entries[static_cast<std::size_t>(found)];
+    if (entry.image != kGlobalMemberImage && BlockClosedAbove(readLine, entry.line, line))
+        return -1;
+    return found;
 }
 
 int KindOfMember(const FileSymbolInfo& symbols, std::u16string_view text)

@@ -199,7 +199,8 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     m_typing = std::make_unique<ScriptTypingAids>(*this, *m_editor);
     m_members = std::make_unique<ScriptMemberList>(
         *m_kindFilter, *m_memberList, [this](int line) { GoToLine(line); },
-        [this] { return support::FromUtf8(m_editor->GetFilePath()); });
+        [this] { return support::FromUtf8(m_editor->GetFilePath()); },
+        [this](int line) { return support::FromUtf8(m_editor->GetLineBytes(line)); });
 
     m_panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         LayoutChildren();

@@ -18,8 +18,9 @@ wxString wxText(const std::u16string& text)
 } // namespace
 
 ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, wxBitmapComboBox& members, std::function<void(int)> goToLine,
-                                   std::function<std::u16string()> filePath)
-    : m_kindFilter(kindFilter), m_members(members), m_goToLine(std::move(goToLine)), m_filePath(std::move(filePath))
+                                   std::function<std::u16string()> filePath, MemberLineReader lineText)
+    : m_kindFilter(kindFilter), m_members(members), m_goToLine(std::move(goToLine)), m_filePath(std::move(filePath)),
+      m_lineText(std::move(lineText))
 {
     m_members.Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         const int selected = m_members.GetSelection();
@@ -69,8 +70,13 @@ void ScriptMemberList::Refill()
 
 void ScriptMemberList::SyncToCaretLine(int caretLine)
 {
-    const int found = MemberForLine(m_entries, caretLine + 1);
-    if (found < 0 || found == m_members.GetSelection())
+    const int found = MemberAroundLine(m_entries, caretLine + 1, m_lineText);
+    if (found < 0) {
+        if (m_members.GetSelection() != wxNOT_FOUND)
+            m_members.SetSelection(wxNOT_FOUND);
+        return;
+    }
+    if (found == m_members.GetSelection())
         return;
     const MemberEntry& entry = m_entries[static_cast<std::size_t>(found)];
     if (m_members.GetSelection() >= 0 && m_members.GetStringSelection() == wxText(entry.text))

@@ -4,8 +4,8 @@
 // global variables, functions and exported functions from the project's
 // symbol tables, filtered by the kind chosen in the filter; choosing a
 // member moves the caret to its line, and the caret selects the member it
-// is in (showing its prototype in the properties pane). The rules are in
-// editors/assist/MemberList.h.
+// is in (showing its prototype in the properties pane); outside every
+// member nothing is selected. The rules are in editors/assist/MemberList.h.
 
 #include "editors/assist/MemberList.h"
 
@@ -18,9 +18,10 @@ class wxBitmapComboBox;
 
 class ScriptMemberList {
 public:
-    // `goToLine` takes a one-based line; `filePath` gives the view's file.
+    // `goToLine` takes a one-based line; `filePath` gives the view's file
+    // and `lineText` a zero-based line of its text.
     ScriptMemberList(wxComboBox& kindFilter, wxBitmapComboBox& members, std::function<void(int line)> goToLine,
-                     std::function<std::u16string()> filePath);
+                     std::function<std::u16string()> filePath, MemberLineReader lineText);
 
     // Refills the list with the members of a kind; keeps the selected
     // member selected when it is listed again.
@@ -40,5 +41,6 @@ private:
     wxBitmapComboBox& m_members;
     std::function<void(int)> m_goToLine;
     std::function<std::u16string()> m_filePath;
+    MemberLineReader m_lineText;
     std::vector<MemberEntry> m_entries;
 };

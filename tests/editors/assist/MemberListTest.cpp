@@ -60,6 +60,59 @@ TEST_F(MemberListTest, TheCaretLineSelectsTheNearestMemberAboveIt)
     EXPECT_EQ(MemberForLine(below, 5), -1); // before the first member nothing is selected
 }
 
+// A function holds its lines down to its "end"; past it the caret is in no
+// member until the next one, while a global holds the lines down to the
+// next member.
+TEST_F(MemberListTest, TheCaretAfterAFunctionsEndIsInNoMember)
+{
+    const std::vector<std::u16string> text = {
+        u"var g1 = 1",        // 1
+        u"",                  // 2
+        u"function f1(a)",    // 3
+        u"    if (a)",        // 4
+        u"        x = 1",     // 5
+        u"    else",          // 6
+        u"        x = 2",     // 7
+        u"    end",           // 8
+        u"end",               // 9
+        u"",                  // 10
+        u"功能 f2()",          // 11
+        u"    elsewhere = 1", // 12: no block keyword
+        u"结束 // f2",         // 13
+        u"",                  // 14
+        u"var g2 = 2",        // 15
+        u"",                  // 16
+        u"function f3()",     // 17
+        u"    while (1)",     // 18
+        u"    end",           // 19
+        u"    x = 3",         // 20: f3 has no end yet
+        u"",                  // 21
+    };
+    const MemberLineReader readLine = [&](int line) {
+        return line >= 0 && line < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(line)]
+                                                                  : std::u16string();
+    };
+    FileSymbolTable symbols{m_pinyin};
+    symbols.ParseFileSymbols(u"/p/b.t", u"|g1:1|g2:15|####|f1(a):3|f2():11|f3():17|");
+    const std::vector<MemberEntry> entries = BuildMemberEntries(symbols.GetFileSymbols(u"/p/b.t"), kMembersAll);
+    ASSERT_EQ(texts(entries), (std::vector<std::string>{"g1@1#8", "g2@15#8", "f1(a)@3#7", "f2()@11#7", "f3()@17#7"}));
+    const std::pair<int, int> table[] = {
+        {1, 0},  {2, 0},   {3, 2},   {4, 2},   {8, 2},  {9, 2},  {10, -1}, {11, 3}, {12, 3},
+        {13, 3}, {14, -1}, {15, 1},  {16, 1},  {17, 4}, {19, 4}, {20, 4},  {21, 4}, {0, -1},
+    };
+    for (const auto& [line, index] : table)
+        EXPECT_EQ(MemberAroundLine(entries, line, readLine), index) << line;
+
+    // Symbols older than the text: a header line that opens no block keeps
+    // the nearest member above.
+    const std::vector<MemberEntry> stale = {{u"f1(a)", kFunctionMemberImage, 2}};
+    EXPECT_EQ(MemberAroundLine(stale, 10, readLine), 0);
+    // An exported function ends the same way.
+    const std::vector<MemberEntry> exported = {{u"f1(a)", kExportMemberImage, 3}};
+    EXPECT_EQ(MemberAroundLine(exported, 9, readLine), 0);
+    EXPECT_EQ(MemberAroundLine(exported, 10, readLine), -1);
+}
+
 TEST_F(MemberListTest, KindsAndLineTexts)
 {
     EXPECT_EQ(KindOfMember(m_file, u"g2"), kMembersGlobals);

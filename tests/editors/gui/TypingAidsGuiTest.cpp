@@ -284,6 +284,16 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
     RunEventsFor(150ms);
     EXPECT_EQ(members.GetStringSelection().utf8_string(), "f2()");
 
+    // A new line after f2's "end" is outside every function: nothing is
+    // named, as above the first member.
+    editor.GotoPos(editor.GetLineEndPosition(6));
+    editor.SetFocus();
+    Press(WXK_RETURN);
+    RunEventsFor(150ms);
+    ASSERT_EQ(editor.GetCurrentLine(), 7);
+    EXPECT_EQ(members.GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(members.GetStringSelection().utf8_string(), "");
+
     editor.GotoPos(editor.PositionFromLine(1));
     RunEventsFor(150ms);
     EXPECT_EQ(members.GetStringSelection().utf8_string(), "g1");
