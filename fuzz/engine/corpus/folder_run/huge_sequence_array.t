@@ -1,0 +1,5 @@
+var q = array[1862861687]
+function f()
+  var r = array[1862861687]
+  return r
+end
