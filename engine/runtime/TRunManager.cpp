@@ -92,10 +92,27 @@ void TRunManager::initialGlobalVar()
     const std::lock_guard<std::recursive_mutex> guard(runLock_);
     runReportingOnlyMyException([this] {
         for (const BaseBlock* block = globals_->head(); block; block = block->next()) {
-            if (block->kind() == StatementKind::VariableDefinition)
-                scriv::Interpreter::defineGlobal(*this, *static_cast<const MyVarBlock*>(block), ProgramFunctions(*this));
+            if (block->kind() != StatementKind::VariableDefinition)
+                continue;
+            const auto& definition = *static_cast<const MyVarBlock*>(block);
+            // Made before the definition runs, so that reporting it needs no
+            // memory; when even this cannot be made, the unplaced error goes.
+            const MyException outOfMemory =
+                scriv::placedErrorAlways(u"内存不足", definition.fileName().c_str(), definition.line());
+            try {
+                scriv::Interpreter::defineGlobal(*this, definition, ProgramFunctions(*this));
+            } catch (const std::bad_alloc&) {
+                releaseGlobalValues();
+                throw outOfMemory;
+            }
         }
     });
+}
+
+void TRunManager::releaseGlobalValues() noexcept
+{
+    for (std::size_t i = 0; i < globalVariables_->size(); ++i)
+        globalVariables_->at(i).value.Clear();
 }
 
 template <typename Run>
@@ -108,8 +125,7 @@ void TRunManager::runReportingOnlyMyException(Run&& run)
     } catch (const std::bad_alloc&) {
         // The run's own values went as it unwound; the global variables are
         // let go too, so that the host has memory to report with.
-        for (std::size_t i = 0; i < globalVariables_->size(); ++i)
-            globalVariables_->at(i).value.Clear();
+        releaseGlobalValues();
         throw outOfMemoryError();
     } catch (...) {
         try {

@@ -56,7 +56,10 @@ public:
     bool isFuncNameExist(std::u16string_view name) const;
 
     // Runs every global variable definition once, in order; run it before
-    // the first execute. Raises the placed error of a failing definition.
+    // the first execute. Raises the placed error of a failing definition;
+    // running out of memory in one is "错误文件:%s,错误行号:%d行,错误信息:内存不足"
+    // with the definition's file and line, after the global variables were
+    // let go.
     void initialGlobalVar();
 
     // Calls a function of the program by name (exported module functions
@@ -84,6 +87,8 @@ private:
     // Runs script code so that only MyException leaves it.
     template <typename Run>
     void runReportingOnlyMyException(Run&& run);
+    // Clears every global variable's value (they stay defined, null).
+    void releaseGlobalValues() noexcept;
 
     MyInforScanner* infoScanner_ = nullptr;
     std::unique_ptr<BlockList> tllExports_;

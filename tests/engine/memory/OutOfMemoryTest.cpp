@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace memorytest {
 thread_local long allocationsLeft = -1;
@@ -126,24 +127,59 @@ TEST(OutOfMemoryTest, OnlyTheEngineErrorLeavesExecute)
     }
 }
 
-TEST(OutOfMemoryTest, DefiningGlobalsReportsTheSameWay)
+// What initialGlobalVar did with allocations limited as set: "done", the
+// engine error's message, or "other exception". The limits end before the
+// outcome is written down.
+std::string defineGlobalsLimited(TRunManager& program)
+{
+    const auto unlimit = [] {
+        allocationsLeft = -1;
+        bytesLeft = -1;
+    };
+    try {
+        program.initialGlobalVar();
+        unlimit();
+        return "done";
+    } catch (const MyException& error) {
+        unlimit();
+        return TString::toUtf8(error.getMessage());
+    } catch (...) {
+        unlimit();
+        return "other exception";
+    }
+}
+
+// A definition that runs out of memory is named like any failing one: its
+// file and line; the globals are let go.
+TEST(OutOfMemoryTest, DefiningAGlobalNamesTheDefinition)
+{
+    const struct {
+        std::vector<testprogram::SourceFile> files;
+        const char* expected;
+    } table[] = {
+        {{{"/p/main.t", "var kept = array(1, 2)\nvar q = array[1862861687]\n"}},
+         "错误文件:/p/main.t,错误行号:2行,错误信息:内存不足"},
+        {{{"/p/a.t", "var kept = array(1, 2)\n"}, {"/p/b.t", "\n// huge\nvar 大 = 数组[1862861687]\n"}},
+         "错误文件:/p/b.t,错误行号:3行,错误信息:内存不足"},
+    };
+    for (const auto& row : table) {
+        const auto compiled = testprogram::compile(row.files);
+        ASSERT_EQ(compiled->error, "");
+        TRunManager& program = *compiled->program;
+        bytesLeft = 1 << 20;
+        EXPECT_EQ(defineGlobalsLimited(program), row.expected) << row.files.back().text;
+        EXPECT_EQ(program.getGlobalVarList()->at(0).value.type(), TVAR_NULL) << row.files.back().text;
+    }
+}
+
+// With no memory at all not even the message can be made: the prepared
+// unplaced error goes.
+TEST(OutOfMemoryTest, DefiningGlobalsWithoutAnyMemoryReportsThePreparedError)
 {
     const auto compiled = testprogram::compile(kSource);
     ASSERT_EQ(compiled->error, "");
-    std::string outcome;
     allocationsLeft = 0;
-    try {
-        compiled->program->initialGlobalVar();
-        allocationsLeft = -1;
-        outcome = "done";
-    } catch (const MyException& error) {
-        allocationsLeft = -1;
-        outcome = TString::toUtf8(error.getMessage());
-    } catch (...) {
-        allocationsLeft = -1;
-        outcome = "other exception";
-    }
-    EXPECT_EQ(outcome, kOutOfMemory);
+    EXPECT_EQ(defineGlobalsLimited(*compiled->program), kOutOfMemory);
 }
 
 } // namespace
