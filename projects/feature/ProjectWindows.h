@@ -47,6 +47,8 @@ public:
     // The prototype of the function the editor's caret is in, for the
     // properties pane's function list (nothing when the pane is not built).
     virtual void ShowFunctionPrototype(std::u16string_view /*prototype*/) {}
+    // No editor is left: the function list shows nothing.
+    virtual void ClearFunctionPrototype() {}
     // A function's description in the description pane.
     virtual void ShowFunctionDescription(std::u16string_view /*owner*/, std::u16string_view /*name*/,
                                          const FunctionDescriptionParts& /*parts*/)

@@ -22,6 +22,9 @@ void ProjectsFeature::Register(IShell& shell)
     shell.SetProjectProvider(this);
     shell.Commands().Install(CommandId::ID_FILE_NEW, [this](int) { NewProject(); });
     shell.Commands().Install(CommandId::ID_FILE_OPEN, [this](int) { OpenProject(); });
+    // The function list names the function of an editor's caret.
+    shell.Events().Subscribe(ShellEventKind::LastEditorClosed,
+                             [this](const ShellEvent&) { m_windows->ClearFunctionPrototype(); });
     if (m_symbols)
         RegisterTreeAndProperties(shell);
 }

@@ -118,6 +118,11 @@ void PropertiesPane::ShowFunctionPrototype(std::u16string_view prototype)
     m_combo->SetSelection(0);
 }
 
+void PropertiesPane::ClearFunctionPrototype()
+{
+    m_combo->Clear();
+}
+
 void PropertiesPane::FillFunctionList()
 {
     m_combo->Clear();

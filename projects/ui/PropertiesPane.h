@@ -38,6 +38,8 @@ public:
     void Rebuild();
     // The prototype of the function the caret is in (texts with "(" only).
     void ShowFunctionPrototype(std::u16string_view prototype);
+    // Empties the function list (no editor is open).
+    void ClearFunctionPrototype();
     wxPropertyGrid* Grid() const { return m_grid; }
     wxComboBox* FunctionCombo() const { return m_combo; }
     // An edit as the grid reports it (for tests driving the pane).

@@ -63,6 +63,12 @@ void WxProjectWindows::ShowFunctionPrototype(std::u16string_view prototype)
         static_cast<PropertiesPane*>(m_propertiesPane.get())->ShowFunctionPrototype(prototype);
 }
 
+void WxProjectWindows::ClearFunctionPrototype()
+{
+    if (m_propertiesPane)
+        static_cast<PropertiesPane*>(m_propertiesPane.get())->ClearFunctionPrototype();
+}
+
 void WxProjectWindows::ShowTllDescriptionEditor(TllDescriptionEditor& editor, bool refreshOnly)
 {
     if (refreshOnly) {

@@ -29,6 +29,7 @@ public:
     void ShowTllDescriptionEditor(TllDescriptionEditor& editor, bool refreshOnly) override;
     void OpenWithDesktop(std::u16string_view path) override;
     void ShowFunctionPrototype(std::u16string_view prototype) override;
+    void ClearFunctionPrototype() override;
 
     // The module description editor's window once it was shown (tests).
     class TllDescriptionDialog* DescriptionDialog() const { return m_descriptionDialog; }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The shell's event bus: features publish what happened (a project opened
-// or closed, the catalogue replaced, a document saved, a build started or
-// ended) and observe what others publish, without knowing each other.
+// or closed, the catalogue replaced, a document saved, the last editor
+// closed, a build started or ended) and observe what others publish,
+// without knowing each other.
 // Handlers run on the UI thread, in the order they subscribed; a worker
 // publishes by handing the call to the UI thread first.
 
@@ -12,14 +13,15 @@
 #include <vector>
 
 enum class ShellEventKind {
-    FrameCreated,    // the main frame and its panes exist
-    ProjectOpened,   // path: the project file
+    FrameCreated,     // the main frame and its panes exist
+    ProjectOpened,    // path: the project file
     ProjectClosed,
-    CatalogReplaced, // the function catalogue was reloaded
-    DocumentSaved,   // path: the file written
+    CatalogReplaced,  // the function catalogue was reloaded
+    DocumentSaved,    // path: the file written
+    LastEditorClosed, // no script or web editor is left open
     BuildStarted,
-    BuildEnded,      // success: whether the build succeeded
-    ShuttingDown,    // the main frame is closing; workers are being stopped
+    BuildEnded,       // success: whether the build succeeded
+    ShuttingDown,     // the main frame is closing; workers are being stopped
 };
 
 struct ShellEvent {

@@ -4,6 +4,7 @@
 #include "shell/api/DocumentKinds.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/IconLibrary.h"
+#include "shell/ui/LumivaretApp.h"
 #include "shell/ui/StartHtmlDia.h"
 #include "shell/ui/WxText.h"
 
@@ -63,6 +64,8 @@ bool CloseViewInFrame(wxView& view, bool deleteWindow)
         view.GetFrame()->Destroy();
         view.SetFrame(nullptr);
     }
+    if (auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp))
+        app->QueueEditorsLeftCheck();
     return true;
 }
 

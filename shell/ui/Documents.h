@@ -14,7 +14,8 @@ class wxTextCtrl;
 // The tab a view opens in: a child frame of the main frame's document area
 // with the document's title. nullptr without a main frame.
 wxWindow* OpenChildFrame(wxDocument* document, wxView* view, const wxString& title = wxString());
-// Closes a view that has a child frame of its own: the frame goes with it.
+// Closes a view that has a child frame of its own: the frame goes with it;
+// the application then looks whether any editor is left.
 bool CloseViewInFrame(wxView& view, bool deleteWindow);
 
 // A document whose text is its file's bytes as UTF-8.

@@ -279,6 +279,30 @@ void CLumivaretApp::CloseEditorDocuments(bool allKinds)
     }
 }
 
+void CLumivaretApp::QueueEditorsLeftCheck()
+{
+    if (m_editorsCheckQueued)
+        return;
+    m_editorsCheckQueued = true;
+    CallAfter([this] {
+        m_editorsCheckQueued = false;
+        CheckEditorsLeft();
+    });
+}
+
+void CLumivaretApp::CheckEditorsLeft()
+{
+    // Once the frame is gone (closing the program) there is nothing to show.
+    if (!m_mainFrame || !m_shell || !m_docManager)
+        return;
+    for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::Php, DocumentKind::Css, DocumentKind::JavaScript}) {
+        if (!DocumentsOf(kind).empty())
+            return;
+    }
+    m_mainFrame->ClearEditorStatus();
+    m_shell->Events().Publish({ShellEventKind::LastEditorClosed, {}, false});
+}
+
 void CLumivaretApp::OpenStartPage()
 {
     wxDocTemplate* startTemplate = Template(DocumentKind::StartPage);

@@ -75,6 +75,11 @@ public:
     // Closes (without saving) the script documents or, with allKinds, the
     // script, start-page, PHP, CSS and JavaScript documents.
     void CloseEditorDocuments(bool allKinds);
+    // A view closed: on the next turn of the event loop (once for all the
+    // views closed in this one), when no script or web document is left,
+    // the status bar's caret position and file size are emptied and
+    // LastEditorClosed is published.
+    void QueueEditorsLeftCheck();
 
     // Loads a project into the main frame; false when it cannot (also while
     // projects cannot be opened at all).
@@ -109,6 +114,7 @@ private:
     // The first document of the template showing the file; nullptr when none.
     wxDocument* FindDocumentOf(DocumentKind kind, std::u16string_view path) const;
     static void ActivateView(wxView* view);
+    void CheckEditorsLeft();
 
     std::vector<std::unique_ptr<IFeature>> m_features;
     std::unique_ptr<ShellHost> m_shell;
@@ -118,6 +124,7 @@ private:
     RecentFileList m_recentFiles;
     std::u16string m_commandLineOverride;
     bool m_hasOverride = false;
+    bool m_editorsCheckQueued = false;
 };
 
 // The IDE's general interface font.

@@ -382,6 +382,12 @@ void CMainFrame::SetFileSizeStatus(long long size)
     m_statusBar->SetElementText(ID_STATUS_FILESIZE, text, text);
 }
 
+void CMainFrame::ClearEditorStatus()
+{
+    m_statusBar->ResetElement(ID_STATUS_CARET);
+    m_statusBar->ResetElement(ID_STATUS_FILESIZE);
+}
+
 void CMainFrame::ShowProgressBar(bool show)
 {
     m_statusBar->ShowProgressBar(show);

@@ -68,6 +68,8 @@ public:
     void SetStatusText(std::u16string_view text, std::u16string_view tip) override;
     void SetCaretPosStatus(int line, int column) override;
     void SetFileSizeStatus(long long size) override;
+    // Empties the caret position and the file size (no editor is open).
+    void ClearEditorStatus();
     void ShowProgressBar(bool show) override;
     void SetProgressPos(int position) override;
     CMainStatusBar* MainStatusBar() const { return m_statusBar; }

@@ -50,9 +50,10 @@ CMainStatusBar::CMainStatusBar(wxWindow* parent)
         if (!m_linkAddress.empty())
             wxLaunchDefaultBrowser(m_linkAddress);
     });
-    m_tips[ID_STATUS_TEXT] = ToWx(u"状态");
-    m_tips[ID_STATUS_CARET] = ToWx(u"位置");
-    m_tips[ID_STATUS_FILESIZE] = ToWx(u"文件大小:");
+    m_labels[ID_STATUS_TEXT] = ToWx(u"状态");
+    m_labels[ID_STATUS_CARET] = ToWx(u"位置");
+    m_labels[ID_STATUS_FILESIZE] = ToWx(u"文件大小:");
+    m_tips = m_labels;
     RebuildFields();
     Bind(wxEVT_SIZE, &CMainStatusBar::OnSize, this);
     Bind(wxEVT_MOTION, &CMainStatusBar::OnMotion, this);
@@ -79,6 +80,12 @@ void CMainStatusBar::SetElementText(int id, const wxString& text, const wxString
     m_tips[id] = tip;
     SetStatusText(text, field);
     Update();
+}
+
+void CMainStatusBar::ResetElement(int id)
+{
+    const auto label = m_labels.find(id);
+    SetElementText(id, wxString(), label == m_labels.end() ? wxString() : label->second);
 }
 
 wxString CMainStatusBar::ElementText(int id) const

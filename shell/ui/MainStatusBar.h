@@ -21,6 +21,8 @@ public:
 
     bool HasElement(int id) const;
     void SetElementText(int id, const wxString& text, const wxString& tip);
+    // Back to the element's state at creation: no text, its label as tooltip.
+    void ResetElement(int id);
     wxString ElementText(int id) const;
     wxString ElementTip(int id) const;
 
@@ -45,6 +47,7 @@ private:
     std::vector<int> m_elements; // ids in field order
     std::map<int, wxString> m_texts;
     std::map<int, wxString> m_tips;
+    std::map<int, wxString> m_labels;
     wxGauge* m_progress = nullptr;
     wxStaticText* m_progressLabel = nullptr;
     wxGenericHyperlinkCtrl* m_link = nullptr;

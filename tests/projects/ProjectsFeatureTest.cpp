@@ -35,8 +35,12 @@ public:
         dialog.fileName = newFileName;
         return dialog.OnOK();
     }
+    void ShowFunctionPrototype(std::u16string_view prototype) override { functionList = prototype; }
+    void ClearFunctionPrototype() override { functionList.clear(); }
 
     std::function<void(NewProjectWizard&)> fillWizard;
+    // What the properties pane's function list shows.
+    std::u16string functionList;
     std::u16string newFileName;
     int wizardShown = 0;
 
@@ -197,4 +201,16 @@ TEST_F(ProjectsFeatureTest, WorkersReadASnapshotThatASwitchDoesNotChange)
     ASSERT_TRUE(Run(CommandId::ID_FILE_NEW));
     EXPECT_EQ(snapshot.ProjectName, u"demo");
     EXPECT_EQ(feature->Snapshot().ProjectName, u"other");
+}
+
+// Once the last editor has closed, the properties pane's function list no
+// longer names the function its caret was in.
+TEST_F(ProjectsFeatureTest, TheLastEditorClosingEmptiesTheFunctionList)
+{
+    feature->ShowFunctionPrototype(u"greet(name)");
+    EXPECT_EQ(m_windows->functionList, u"greet(name)");
+    shell.events.Publish({ShellEventKind::DocumentSaved, u"/p/a.t", true});
+    EXPECT_EQ(m_windows->functionList, u"greet(name)");
+    shell.events.Publish({ShellEventKind::LastEditorClosed, {}, false});
+    EXPECT_EQ(m_windows->functionList, u"");
 }

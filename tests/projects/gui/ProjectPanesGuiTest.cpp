@@ -210,10 +210,14 @@ TEST_F(ProjectPanesGuiTest, CaretFunctionReachesThePropertiesPane)
     EXPECT_EQ(FromWx(pane->FunctionCombo()->GetStringSelection()), u"合计(a, b)");
     windows.ShowFunctionPrototype(u"counter"); // a global's name: no change
     EXPECT_EQ(FromWx(pane->FunctionCombo()->GetStringSelection()), u"合计(a, b)");
+    windows.ClearFunctionPrototype(); // no editor left
+    EXPECT_EQ(pane->FunctionCombo()->GetCount(), 0u);
+    EXPECT_EQ(FromWx(pane->FunctionCombo()->GetValue()), u"");
 
     pane->Destroy();
     Settle();
     windows.ShowFunctionPrototype(u"late(x)"); // the pane is gone: nothing happens
+    windows.ClearFunctionPrototype();
 }
 
 TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)

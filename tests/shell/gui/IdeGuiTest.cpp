@@ -806,6 +806,56 @@ TEST_F(IdeGuiTest, DocumentOperationsActOnTheRightEditors)
     EXPECT_EQ(symbolClears, 1);
 }
 
+// The caret position and the file size describe an editor: once the last
+// script or web editor has closed, by its tab or all at once, they are
+// empty again as at the start (the start page shows neither), and the
+// features hear of it.
+TEST_F(IdeGuiTest, TheLastEditorClosingEmptiesTheCaretAndFileSize)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    int lastClosed = 0;
+    shell.Events().Subscribe(ShellEventKind::LastEditorClosed, [&](const ShellEvent&) { ++lastClosed; });
+    const auto script = m_programFolder / "a.t";
+    const auto style = m_programFolder / "b.css";
+    supporttest::WriteBytes(script, "x\n");
+    supporttest::WriteBytes(style, "p {}\n");
+    CMainStatusBar* statusBar = frame->MainStatusBar();
+    const auto shown = [&](int id) {
+        return Utf8(FromWx(statusBar->ElementText(id))) + "|" + Utf8(FromWx(statusBar->ElementTip(id)));
+    };
+    const auto closeTab = [](DocumentKind kind) {
+        wxGetApp().DocumentsOf(kind).at(0)->GetFirstView()->GetFrame()->Close(true);
+        RunEventsFor(100ms);
+    };
+
+    shell.OpenFileByType(U16(script));
+    shell.OpenFileByType(U16(style));
+    frame->SetCaretPosStatus(3, 7);
+    frame->SetFileSizeStatus(120);
+    closeTab(DocumentKind::Script); // the style sheet's editor is still open
+    EXPECT_EQ(shown(ID_STATUS_CARET), "行: 3   列: 7|光标所在位置");
+    EXPECT_EQ(shown(ID_STATUS_FILESIZE), "文件大小: 120|文件大小: 120");
+    EXPECT_EQ(lastClosed, 0);
+
+    closeTab(DocumentKind::Css);
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
+    EXPECT_EQ(shown(ID_STATUS_CARET), "|位置");
+    EXPECT_EQ(shown(ID_STATUS_FILESIZE), "|文件大小:");
+    EXPECT_EQ(lastClosed, 1);
+
+    shell.OpenFileByType(U16(script));
+    frame->SetCaretPosStatus(1, 2);
+    frame->SetFileSizeStatus(2);
+    shell.CloseAllEditorDocuments();
+    RunEventsFor(100ms);
+    EXPECT_TRUE(DocumentTitles().empty());
+    EXPECT_EQ(shown(ID_STATUS_CARET), "|位置");
+    EXPECT_EQ(shown(ID_STATUS_FILESIZE), "|文件大小:");
+    EXPECT_EQ(lastClosed, 2);
+}
+
 TEST_F(IdeGuiTest, EntryFunctionsNavigationAndSavingGoThroughTheScriptViews)
 {
     CMainFrame* frame = Start();
