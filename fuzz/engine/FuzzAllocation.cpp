@@ -10,7 +10,10 @@
 // So here an allocation above 1024 MB, or any once the process holds more
 // than 1536 MB, fails (below libFuzzer's limits, so the engine sees the
 // failure first), malloc then returns null, and operator new turns a null
-// into std::bad_alloc. Options given in ASAN_OPTIONS still win.
+// into std::bad_alloc. Options given in ASAN_OPTIONS still win. Every
+// unaligned form of new and delete is replaced, the nothrow ones too
+// (libFuzzer itself allocates with those), so that the sanitizer sees
+// malloc and free on both sides; the aligned forms stay the sanitizer's.
 
 #include <cstdlib>
 #include <new>
@@ -41,6 +44,16 @@ void* operator new[](std::size_t size)
     return allocateOrThrow(size);
 }
 
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
@@ -57,6 +70,16 @@ void operator delete(void* memory, std::size_t) noexcept
 }
 
 void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
