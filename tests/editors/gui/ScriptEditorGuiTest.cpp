@@ -334,6 +334,17 @@ TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 3   列: 1");
     EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find("6"), std::string::npos);
     EXPECT_EQ(ActiveScriptView(), one);
+
+    // Closing the tabs: the fields follow the editor left in front, and are
+    // empty once none is left.
+    one->GetFrame()->Close(true);
+    RunEventsFor(100ms);
+    EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 1   列: 6");
+    EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find("11"), std::string::npos);
+    two->GetFrame()->Close(true);
+    RunEventsFor(100ms);
+    EXPECT_EQ(StatusText(ID_STATUS_CARET), "");
+    EXPECT_EQ(StatusText(ID_STATUS_FILESIZE), "");
 }
 
 TEST_F(ScriptEditorGuiTest, FilesTheEditorRefusesOrCannotSaveLoseNothing)
