@@ -11,6 +11,7 @@
 #include <cstddef>
 
 class BaseBlock;
+class MyVarList;
 class TValue;
 
 namespace scriv {
@@ -37,10 +38,13 @@ private:
 
 // Run time: the statement being evaluated and the variables it can see.
 // The local variable slots of a running function: each slot's value, and
-// whether its variable exists now.
+// whether its variable exists now; and the program's global variables,
+// when the numeric way may read them (null: it leaves globals to the
+// general way).
 struct LocalSlots {
     TValue* values = nullptr;
     const bool* defined = nullptr;
+    MyVarList* globals = nullptr;
 };
 
 class ExpressionRuntime {

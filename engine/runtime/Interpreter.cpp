@@ -5,6 +5,7 @@
 #include "program/NativeTableGeneration.h"
 #include "runtime/ArrayPins.h"
 #include "runtime/DebugHook.h"
+#include "runtime/GlobalLookup.h"
 #include "program/ExpressionContext.h"
 #include "runtime/InlineBuffer.h"
 #include "runtime/NumericPath.h"
@@ -48,7 +49,8 @@ class CallFrame : public VisibleVariables {
 public:
     CallFrame(const CallableBlock* function, TRunManager* program, const FunctionDirectory& functions, int depth)
         : function_(function), program_(program), functions_(functions), depth_(depth),
-          values_(static_cast<std::size_t>(function ? function->slotCount() : 0)), defined_(values_.size())
+          values_(static_cast<std::size_t>(function ? function->slotCount() : 0)), defined_(values_.size()),
+          globals_(program ? program->getGlobalVarList() : nullptr)
     {
     }
     CallFrame(const CallFrame&) = delete;
@@ -59,7 +61,8 @@ public:
     const CallableBlock* function() const { return function_; }
     // How many calls are running below this one on the thread.
     int depth() const { return depth_; }
-    LocalSlots slots() const { return {values_.data(), defined_.data()}; }
+    // The globals go with the slots, so that the numeric tree can read them.
+    LocalSlots slots() const { return {values_.data(), defined_.data(), globals_}; }
 
     TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
     // Makes the variable exist, null unless it did already.
@@ -109,6 +112,7 @@ private:
     int depth_;
     InlineBuffer<TValue, kInlineSlots> values_;
     InlineBuffer<bool, kInlineSlots> defined_;
+    MyVarList* globals_; // the program's, for as long as it runs
 };
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
@@ -153,22 +157,7 @@ public:
         if (operand.localSlot >= 0)
             return frame_.live(operand.localSlot);
         MyVarList* globals = frame_.program() ? frame_.program()->getGlobalVarList() : nullptr;
-        if (!globals)
-            return nullptr;
-        // The global's position is found once and kept with the operand,
-        // with the list's generation: an operand belongs to one program, and
-        // that program's list only grows until it is cleared.
-        std::atomic_ref<uint64_t> cached(operand.globalSlot);
-        const uint64_t kept = cached.load(std::memory_order_relaxed);
-        const uint64_t generation = globals->generation();
-        if (const uint64_t position = kept & 0xFFFFFFFFu; position != 0 && (kept >> 32) == generation &&
-                                                           position <= globals->size())
-            return &globals->at(position - 1).value;
-        const int32_t index = globals->indexOf(operand.text);
-        if (index < 0)
-            return nullptr;
-        cached.store((generation << 32) | (static_cast<uint64_t>(index) + 1), std::memory_order_relaxed);
-        return &globals->at(static_cast<std::size_t>(index)).value;
+        return globals ? globalNamedBy(*globals, operand) : nullptr;
     }
 
     const char16_t* statementFile() const override { return statement_.fileName().c_str(); }

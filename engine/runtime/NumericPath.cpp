@@ -48,8 +48,16 @@ bool emit(const CompiledExpression& expression, int32_t index, std::vector<Numer
             program.push_back({NumericCode::PushCall, callPlaces[operand]});
             return true;
         }
-        const bool variable = step.kind == OperandKind::Variable;
-        program.push_back({variable ? NumericCode::PushVariable : NumericCode::PushConstant, node.operandIndex});
+        if (step.kind == OperandKind::Element) {
+            program.push_back({NumericCode::ReadElement, node.operandIndex});
+            return true;
+        }
+        if (step.kind == OperandKind::Variable) {
+            const bool global = step.localSlot < 0;
+            program.push_back({global ? NumericCode::ReadGlobal : NumericCode::PushVariable, node.operandIndex});
+            return true;
+        }
+        program.push_back({NumericCode::PushConstant, node.operandIndex});
         return true;
     }
     const OperatorRow& row = operatorRow(node.type);
@@ -75,23 +83,72 @@ bool emit(const CompiledExpression& expression, int32_t index, std::vector<Numer
     return true;
 }
 
-// Whether every operand is a number literal, a local variable or a call of
-// a function; calls receives how many calls there are.
-bool operandsAreNumeric(const CompiledExpression& expression, uint32_t& calls)
+bool isNumberLiteral(const Operand& step)
+{
+    return (step.kind == OperandKind::Number || step.kind == OperandKind::Hex) && isNumberValue(step.constant);
+}
+
+bool isGlobalVariable(const Operand& step)
+{
+    return step.kind == OperandKind::Variable && step.localSlot < 0;
+}
+
+// An index the tree reads where it lies: a local or global variable, a
+// number literal, or an expression whose tree only reads.
+bool indexReadsInPlace(const CompiledExpression& index)
+{
+    if (index.loneLocalSlot() >= 0)
+        return true;
+    if (const Operand* lone = index.loneOperand())
+        return isNumberLiteral(*lone) || (isGlobalVariable(*lone) && lone->postfix == Postfix::None);
+    const NumericTree* tree = index.numericTree();
+    return index.takesNumericWay() && index.numericCalls() == 0 && tree && tree->onlyReads();
+}
+
+// An element the tree reads where it lies (see indexReadsInPlace).
+bool elementReadsInPlace(const Operand& step)
+{
+    if (step.postfix != Postfix::None || step.assignTarget || step.unclosedBracket || !step.hasParts())
+        return false;
+    const OperandParts& parts = step.partsMade();
+    if (parts.indexes.empty() || parts.indexes.size() != parts.indexTexts.size())
+        return false;
+    return std::all_of(parts.indexes.begin(), parts.indexes.end(),
+                       [](const CompiledExpressionPtr& index) { return index && indexReadsInPlace(*index); });
+}
+
+// Whether every operand is a number literal, a local variable, a call of a
+// function, a global variable or an element; calls receives how many calls
+// there are, places how many globals and elements.
+bool operandsAreNumeric(const CompiledExpression& expression, uint32_t& calls, uint32_t& places)
 {
     calls = 0;
+    places = 0;
     for (const Operand& step : expression.operands()) {
         const bool number = step.kind == OperandKind::Number || step.kind == OperandKind::Hex;
         const bool localVariable = step.kind == OperandKind::Variable && step.localSlot >= 0;
         // A keyed array literal is written as a call, and never a number.
         const bool call = step.kind == OperandKind::Call && !step.partsMade().arrayLiteral;
-        if (!number && !localVariable && !call)
+        const bool place = isGlobalVariable(step) || (step.kind == OperandKind::Element && elementReadsInPlace(step));
+        if (!number && !localVariable && !call && !place)
             return false;
         if (number && !isNumberValue(step.constant))
             return false;
         calls += call ? 1 : 0;
+        places += place ? 1 : 0;
     }
     return true;
+}
+
+// Whether the expression only reads: no assignment, ++ or -- (calls are
+// counted apart).
+bool onlyReads(const CompiledExpression& expression)
+{
+    const auto& operands = expression.operands();
+    const auto& nodes = expression.nodes();
+    return std::none_of(operands.begin(), operands.end(),
+                        [](const Operand& step) { return step.postfix != Postfix::None; }) &&
+           std::none_of(nodes.begin(), nodes.end(), [](const ExpNode& node) { return node.type == ExpNodeType::Assign; });
 }
 
 // Fills callPlaces for an expression whose operands are numeric.
@@ -111,10 +168,18 @@ bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, 
     if (expression.failure() != CompiledExpression::Failure::None || expression.root() < 0)
         return false;
     uint32_t callCount = 0;
-    if (!operandsAreNumeric(expression, callCount))
+    uint32_t placeCount = 0;
+    if (!operandsAreNumeric(expression, callCount, placeCount))
         return false;
     // A lone call's value is whatever the function gave.
     if (callCount > 0 && expression.rootType() == ExpNodeType::Operand)
+        return false;
+    // Globals and elements are read where they lie, in the tree's order,
+    // when nothing can change between the reads. A lone one evaluates to
+    // a reference to it (a by-reference argument), which only the general
+    // way gives.
+    if (placeCount > 0 &&
+        (callCount > 0 || expression.rootType() == ExpNodeType::Operand || !onlyReads(expression)))
         return false;
     if (callCount > 0)
         placeCalls(expression);
@@ -127,7 +192,7 @@ bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, 
     const auto& steps = expression.operands();
     variables.clear();
     for (const Operand& step : steps) {
-        if (step.kind != OperandKind::Variable)
+        if (step.kind != OperandKind::Variable || step.localSlot < 0)
             continue;
         const int8_t stepBy = step.postfix == Postfix::Increment ? 1 : step.postfix == Postfix::Decrement ? -1 : 0;
         const bool onlyAssigned = step.assignTarget && stepBy == 0;

@@ -17,13 +17,15 @@ namespace scriv {
 class CompiledExpression;
 
 enum class NumericCode : uint8_t {
-    PushVariable, PushConstant, PushCall, Add, Subtract, Multiply, Divide, Remainder, Greater, Less, GreaterEqual,
+    PushVariable, PushConstant, PushCall, ReadGlobal, ReadElement, Add, Subtract, Multiply, Divide, Remainder, Greater, Less, GreaterEqual,
     LessEqual, Equal, NotEqual, Not, Negate, And, Or, Assign
 };
 
 struct NumericOp {
     NumericCode code;
-    int32_t operand; // the operand a push or an assignment names; a call's place among the calls
+    // The operand a push, a read or an assignment names; a call's place
+    // among the calls.
+    int32_t operand;
 };
 
 // A variable the program reads or writes: its slot, and what must hold
@@ -48,6 +50,12 @@ inline constexpr int kMaxNumericDepth = 32;
 // for a lone operand) and calls how many calls it reads what they gave:
 // the operands are then read first, calls included, as on the general way,
 // and the tree applies the operators (see NumericTree::runAfterCalls).
+// An expression that only reads -- no assignment, ++, -- or call -- may
+// also read global variables and elements of arrays (a local or global
+// array, each index a local, a global, a number literal or an expression
+// that takes the numeric way and only reads), unless it is nothing more
+// than one of them: read in any order, they give the same numbers, and the
+// tree reads them where they lie.
 bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, uint32_t& calls);
 
 // Evaluates such an expression when its variables hold numbers; false,

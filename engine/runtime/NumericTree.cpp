@@ -1,14 +1,36 @@
 #include "runtime/NumericTree.h"
 
 #include "program/CompiledExpression.h"
+#include "runtime/GlobalLookup.h"
+
+#include <scrivcore/StringHash.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <memory>
 #include <new>
 
 namespace scriv {
+
+// Where an index of an element the tree reads comes from: a local slot, a
+// constant, the root of the index's own tree, or the operand naming a
+// global.
+struct NumericIndexSource {
+    enum class Kind : uint8_t { Slot, Constant, Tree, Global } kind = Kind::Constant;
+    NumericSide side;
+};
+
+// An element the tree reads: from a local slot's array or a global's,
+// through one index a level.
+struct NumericElementRead {
+    int32_t baseSlot = -1;            // the local holding the array, or -1
+    uint32_t indexCount = 0;
+    const Operand* global = nullptr;  // the operand naming the global array
+    const NumericIndexSource* indexes = nullptr;
+};
+
 namespace {
 
 // What the calls of the expression whose tree runs gave. Nodes are shared
@@ -40,6 +62,85 @@ namespace {
     if (value.type() != TVAR_REFERENCE)
         return numberIn(value);
     return numberIn(value.target());
+}
+
+// The program's globals while a tree that reads them runs (a tree runs no
+// script code, so a thread runs one at a time; see callNumbers).
+[[gnu::tls_model("initial-exec")]] constinit thread_local MyVarList* treeGlobals = nullptr;
+
+// The global the operand names, as the general way finds it; null when
+// there is none or the tree was given no globals.
+[[gnu::always_inline]] inline const TValue* globalRead(const Operand& operand)
+{
+    MyVarList* globals = treeGlobals;
+    return globals ? globalNamedBy(*globals, operand) : nullptr;
+}
+
+Number readGlobal(const NumericTreeNode& node, LocalSlots)
+{
+    const TValue* value = globalRead(*node.left.global);
+    return value ? numberIn(value->target()) : Number::failed();
+}
+
+// The key an index gives, as the general way makes it of a number (a
+// double cut to its whole part, one out of range to the smallest int);
+// false when the index is no number.
+[[gnu::always_inline]] inline bool keyOf(const NumericIndexSource& source, LocalSlots slots, int32_t& key)
+{
+    Number number = Number::failed();
+    switch (source.kind) {
+    case NumericIndexSource::Kind::Slot:
+        number = readSlot(slots, source.side.slot);
+        break;
+    case NumericIndexSource::Kind::Constant:
+        number = source.side.constant;
+        break;
+    case NumericIndexSource::Kind::Tree:
+        number = source.side.node->evaluate(*source.side.node, slots);
+        break;
+    case NumericIndexSource::Kind::Global: {
+        const TValue* value = globalRead(*source.side.global);
+        if (!value)
+            return false;
+        number = numberIn(value->target());
+        break;
+    }
+    }
+    if (number.kind == Number::Kind::Int) {
+        key = number.whole;
+        return true;
+    }
+    if (number.kind != Number::Kind::Double)
+        return false; // a bool is looked up by its text, which may create a key
+    const double whole = std::trunc(number.real);
+    key = whole >= -2147483648.0 && whole <= 2147483647.0 ? static_cast<int32_t>(whole) : INT32_MIN;
+    return true;
+}
+
+// An element read where it lies: the same entry the general way's walk
+// reaches, or a failed number when the walk would create, convert or
+// complain -- or the element holds no number.
+Number readElement(const NumericTreeNode& node, LocalSlots slots)
+{
+    const NumericElementRead& read = *node.left.element;
+    const TValue* current = nullptr;
+    if (read.baseSlot >= 0) {
+        if (!slots.defined[read.baseSlot])
+            return Number::failed();
+        current = &slots.values[read.baseSlot];
+    } else if (!(current = globalRead(*read.global))) {
+        return Number::failed();
+    }
+    for (uint32_t k = 0; k < read.indexCount; ++k) {
+        const TValue& holder = current->target();
+        int32_t key = 0;
+        if (holder.type() != TVAR_ARRAY || !keyOf(read.indexes[k], slots, key))
+            return Number::failed();
+        current = holder.readArray()->findInteger(key);
+        if (!current)
+            return Number::failed();
+    }
+    return numberIn(current->target());
 }
 
 // Where an operand of a node comes from.
@@ -255,6 +356,8 @@ constexpr BinaryPicker kBinaryPickers[] = {
     nullptr,                                      // PushVariable
     nullptr,                                      // PushConstant
     nullptr,                                      // PushCall
+    nullptr,                                      // ReadGlobal
+    nullptr,                                      // ReadElement
     binaryEvaluator<NumericCode::Add>,            //
     binaryEvaluator<NumericCode::Subtract>,       //
     binaryEvaluator<NumericCode::Multiply>,       //
@@ -314,12 +417,26 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
     }));
     if (nodeCount == 0)
         return nullptr;
-    // One block: the tree, then its nodes, then its variables.
-    constexpr std::size_t nodesAt = (sizeof(NumericTree) + alignof(NumericTreeNode) - 1) / alignof(NumericTreeNode) *
-                                    alignof(NumericTreeNode);
-    static_assert(sizeof(NumericTreeNode) % alignof(NumericVariable) == 0);
-    const std::size_t variablesAt = nodesAt + nodeCount * sizeof(NumericTreeNode);
-    void* block = ::operator new(variablesAt + variables.size() * sizeof(NumericVariable));
+    std::size_t readCount = 0;
+    std::size_t indexCount = 0;
+    for (const NumericOp& op : ops) {
+        if (op.code == NumericCode::ReadElement) {
+            ++readCount;
+            indexCount += operands[static_cast<std::size_t>(op.operand)].partsMade().indexes.size();
+        }
+    }
+    // One block: the tree, then its nodes, its variables, its element reads
+    // and their indexes.
+    const auto alignedTo = [](std::size_t offset, std::size_t alignment) {
+        return (offset + alignment - 1) / alignment * alignment;
+    };
+    const std::size_t nodesAt = alignedTo(sizeof(NumericTree), alignof(NumericTreeNode));
+    const std::size_t variablesAt = alignedTo(nodesAt + nodeCount * sizeof(NumericTreeNode), alignof(NumericVariable));
+    const std::size_t readsAt =
+        alignedTo(variablesAt + variables.size() * sizeof(NumericVariable), alignof(NumericElementRead));
+    const std::size_t indexesAt =
+        alignedTo(readsAt + readCount * sizeof(NumericElementRead), alignof(NumericIndexSource));
+    void* block = ::operator new(indexesAt + indexCount * sizeof(NumericIndexSource));
     NumericTreePtr owner(new (block) NumericTree());
     NumericTree& tree = const_cast<NumericTree&>(*owner);
     auto* nodes = reinterpret_cast<NumericTreeNode*>(static_cast<std::byte*>(block) + nodesAt);
@@ -329,6 +446,9 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
     std::uninitialized_copy(variables.begin(), variables.end(), kept);
     tree.variables_ = kept;
     tree.variableCount_ = static_cast<uint32_t>(variables.size());
+    auto* reads = reinterpret_cast<NumericElementRead*>(static_cast<std::byte*>(block) + readsAt);
+    auto* indexes = reinterpret_cast<NumericIndexSource*>(static_cast<std::byte*>(block) + indexesAt);
+    tree.readsSlots_ = !variables.empty();
 
     thread_local std::vector<Item> stack;
     stack.clear();
@@ -351,6 +471,24 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
         case NumericCode::PushCall: {
             Item item{Item::Kind::Call, {}, op.code};
             item.side.call = op.operand;
+            stack.push_back(item);
+            continue;
+        }
+        case NumericCode::ReadGlobal:
+        case NumericCode::ReadElement: {
+            NumericTreeNode& node = nodes[used++];
+            if (op.code == NumericCode::ReadGlobal) {
+                node.left.global = &operands[operand];
+                node.evaluate = readGlobal;
+            } else {
+                NumericElementRead* read = new (reads++) NumericElementRead();
+                tree.readsSlots_ = describeElement(operands[operand], *read, indexes) || tree.readsSlots_;
+                node.left.element = read;
+                node.evaluate = readElement;
+            }
+            tree.readsPlaces_ = true;
+            Item item{Item::Kind::Node, {}, op.code};
+            item.side.node = &node;
             stack.push_back(item);
             continue;
         }
@@ -406,7 +544,54 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
         return op.code == NumericCode::PushCall;
     });
     tree.bindsFirst_ = tree.checksFirst_ || tree.readsCalls_;
+    tree.onlyReads_ = !tree.checksFirst_ && !tree.readsCalls_ && std::none_of(ops.begin(), ops.end(), [](const NumericOp& op) {
+        return op.code == NumericCode::Assign;
+    });
     return owner;
+}
+
+bool NumericTree::describeElement(const Operand& operand, NumericElementRead& read, NumericIndexSource*& indexes)
+{
+    bool readsSlots = operand.localSlot >= 0;
+    read.baseSlot = operand.localSlot;
+    read.global = &operand;
+    read.indexes = indexes;
+    for (const CompiledExpressionPtr& index : operand.partsMade().indexes) {
+        NumericIndexSource& source = *new (indexes++) NumericIndexSource();
+        ++read.indexCount;
+        if (const int32_t slot = index->loneLocalSlot(); slot >= 0) {
+            source.kind = NumericIndexSource::Kind::Slot;
+            source.side.slot = slot;
+            readsSlots = true;
+        } else if (const Operand* lone = index->loneOperand(); lone && lone->kind == OperandKind::Variable) {
+            source.kind = NumericIndexSource::Kind::Global;
+            source.side.global = lone;
+        } else if (lone) {
+            source.kind = NumericIndexSource::Kind::Constant;
+            source.side.constant = readNumber(lone->constant);
+        } else {
+            // An expression of its own, which only reads (readNumericWay saw to it).
+            const NumericTree& inner = *index->numericTree();
+            source.kind = NumericIndexSource::Kind::Tree;
+            source.side.node = inner.root_;
+            readsSlots = readsSlots || inner.readsSlots_;
+        }
+    }
+    return readsSlots;
+}
+
+bool NumericTree::runReadingPlaces(LocalSlots slots, Number& value) const
+{
+    treeGlobals = slots.globals;
+    try {
+        value = root_->evaluate(*root_, slots);
+        return !value.failedHere();
+    } catch (const MyException&) {
+        // The general way reads every operand before any operator runs:
+        // what it meets first, it reports. Nothing changed here; it starts
+        // afresh.
+        return false;
+    }
 }
 
 bool NumericTree::allVariablesExist(LocalSlots slots) const

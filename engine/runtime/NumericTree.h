@@ -16,10 +16,13 @@
 namespace scriv {
 
 struct NumericTreeNode;
+struct NumericElementRead;
+struct NumericIndexSource;
 
 // One side of a node: a variable slot (or the slot an assignment writes),
 // a constant, a call's place among the expression's calls, another node,
-// or the divisor of "% constant". The evaluator picked for the node knows
+// the divisor of "% constant", the element a node reads or the operand
+// naming the global a node reads. The evaluator picked for the node knows
 // which.
 union NumericSide {
     NumericSide() : slot(-1) {}
@@ -29,6 +32,8 @@ union NumericSide {
     Number constant;
     const NumericTreeNode* node;
     ConstantDivisor divisor;
+    const NumericElementRead* element;
+    const Operand* global;
 };
 
 struct NumericTreeNode {
@@ -54,12 +59,14 @@ public:
     // reads what calls gave.
     bool run(LocalSlots slots, Number& value) const
     {
-        if (!slots.values && variableCount_ != 0)
+        if (!slots.values && readsSlots_)
             return false;
         // A tree that reads what calls gave waits for its calls, which the
         // general way makes (see runAfterCalls).
         if (bindsFirst_ && (readsCalls_ || !bind(slots)))
             return false;
+        if (readsPlaces_)
+            return runReadingPlaces(slots, value);
         try {
             value = root_->evaluate(*root_, slots);
             return !value.failedHere();
@@ -79,6 +86,10 @@ public:
     // False, having changed nothing, when a variable does not hold a number.
     bool runAfterCalls(LocalSlots slots, const Number* calls, Number& value) const;
 
+    // The tree assigns nothing, steps nothing and reads no call: it may be
+    // run as part of another tree, where an index is read.
+    bool onlyReads() const { return onlyReads_; }
+
 private:
     friend struct NumericTreeRelease;
     NumericTree() = default;
@@ -90,6 +101,11 @@ private:
     // way does when it reads the operands; false, having changed nothing,
     // when a variable is missing or holds what it must not.
     bool bind(LocalSlots slots) const;
+    // Runs a tree that reads globals or elements (see run).
+    bool runReadingPlaces(LocalSlots slots, Number& value) const;
+    // Fills read for an element operand, its indexes from indexes on
+    // (advanced past them); true when it reads local slots.
+    static bool describeElement(const Operand& operand, NumericElementRead& read, NumericIndexSource*& indexes);
 
     const NumericTreeNode* root_ = nullptr;
     const NumericVariable* variables_ = nullptr; // every variable the expression names
@@ -104,6 +120,13 @@ private:
     // checksFirst_ or readsCalls_: run goes through bind first. One flag,
     // so that the usual tree costs run one test.
     bool bindsFirst_ = false;
+    // The tree reads local slots: its variables', or an element's or an
+    // index's.
+    bool readsSlots_ = false;
+    // The tree reads globals or elements, of its own or in an index.
+    bool readsPlaces_ = false;
+    // See onlyReads().
+    bool onlyReads_ = false;
 };
 
 // The truth of a condition that only computes with numbers, as its value

@@ -831,6 +831,21 @@ const TValue* StringHash::IndexArrayGetAt(uint32_t i) const
     return const_cast<StringHash*>(this)->IndexArrayGetAt(i);
 }
 
+const TValue* StringHash::findInteger(int32_t key) const noexcept
+{
+    if (key < 0 || (!isHash() && static_cast<uint32_t>(key) >= count_))
+        return nullptr;
+    if (!isHash())
+        return &elements_[static_cast<uint32_t>(key)];
+    if (isSequence())
+        return static_cast<uint32_t>(key) < count_ ? &values_.at(static_cast<uint32_t>(key)) : nullptr;
+    const Keyed& keyed = *keyed_;
+    const auto known = static_cast<std::size_t>(key);
+    if (known < keyed.byInteger.size() && keyed.byInteger[known] != kNoId)
+        return &values_.at(keyed.byInteger[known]);
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Hash-mode operations
 

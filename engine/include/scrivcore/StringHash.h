@@ -77,6 +77,14 @@ public:
     TValue* IndexArrayGetAt(uint32_t i);
     const TValue* IndexArrayGetAt(uint32_t i) const;
 
+    // --- a lookup that creates nothing ---
+    // The value of the integer key as hashedAndSetValue would give it, found
+    // without creating or changing anything: the element at that position
+    // (index mode), the value of a key an array filled by index holds, or
+    // one the integer shortcut knows. Null when it is not found that way
+    // (missing, negative, or only a lookup by the key's text would tell).
+    const TValue* findInteger(int32_t key) const noexcept;
+
     // --- hash-mode operations (positions are in insertion order) ---
     uint32_t Hashed(const char16_t* key) const;
     bool Hash(const char16_t* key);
