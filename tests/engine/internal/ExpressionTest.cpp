@@ -6,8 +6,10 @@
 #include "runtime/MyExpEvaluator.h"
 #include "runtime/NumberOps.h"
 #include "runtime/NumericPath.h"
+#include "runtime/GlobalLookup.h"
 #include "runtime/NumericTree.h"
 #include "runtime/StatementErrors.h"
+#include "runtime/Variables.h"
 
 #include <scrivcore/MyException.h>
 #include <scrivcore/StringHash.h>
@@ -1034,6 +1036,304 @@ TEST(NumericPathTest, OtherValuesTakeTheGeneralWay)
               "int:6 | string:12 | int:3 | int:6");
     EXPECT_EQ(outcome(runtime, scriv::CompiledExpression::compile(u"a++", true, &resolver), false),
               "int:13 | int:13 | int:3 | int:6");
+}
+
+} // namespace
+
+namespace {
+
+// Locals a, b and c in slots, and globals in a list found as the
+// interpreter finds them. The general runtime offers the numeric way
+// neither slots nor globals, so only the other one takes it.
+class PlaceRuntime : public ExpressionRuntime {
+public:
+    explicit PlaceRuntime(bool general)
+        : ExpressionRuntime(general ? LocalSlots{} : LocalSlots{slots, defined, &globals})
+    {
+    }
+
+    TValue slots[3];
+    bool defined[3] = {true, true, true};
+    MyVarList globals;
+
+    TValue* variable(const scriv::Operand& operand) override
+    {
+        if (operand.localSlot >= 0)
+            return defined[operand.localSlot] ? &slots[operand.localSlot] : nullptr;
+        return scriv::globalNamedBy(globals, operand);
+    }
+    TValue* findVariable(std::u16string_view name) override
+    {
+        const int32_t slot = SlotRuntime::slotOf(name);
+        if (slot >= 0)
+            return defined[slot] ? &slots[slot] : nullptr;
+        MyVariable* global = globals.find(name);
+        return global ? &global->value : nullptr;
+    }
+    const char16_t* statementFile() const override { return u"/f.t"; }
+    int32_t statementLine() const override { return 1; }
+    bool isNativeFunction(std::u16string_view) override { return false; }
+    BaseBlock* findFunction(std::u16string_view) override { return nullptr; }
+    void callFunction(BaseBlock*, TValue*, std::size_t, TValue&) override {}
+
+    // " | a | b | c | name=value ...": every variable as it is now.
+    std::string variablesText() const
+    {
+        std::string text;
+        for (const TValue& slot : slots)
+            text += " | " + describe(slot);
+        for (std::size_t i = 0; i < globals.size(); ++i) {
+            MyVariable& global = const_cast<MyVarList&>(globals).at(i);
+            text += " | " + utf8(global.name) + "=" + describe(global.value);
+        }
+        return text;
+    }
+};
+
+// A value as a list of values writes it.
+struct Item {
+    Item(int32_t number) { value = number; }
+    Item(double number) { value = number; }
+    Item(const char16_t* text) { value = text; }
+    Item(TValue given) : value(std::move(given)) {}
+    TValue value;
+};
+
+// An array filled by index: 0, 1, 2... hold the values.
+TValue sequence(std::initializer_list<Item> values)
+{
+    auto array = std::make_unique<StringHash>();
+    int32_t key = 0;
+    for (const Item& item : values)
+        *array->hashedAndSetValue(key++) = item.value;
+    TValue made;
+    made.setArray(std::move(array));
+    return made;
+}
+
+// An array of fixed length (array[n]).
+TValue fixedSequence(std::initializer_list<Item> values)
+{
+    auto array = std::make_unique<StringHash>(T_ARRAY_INDEX, static_cast<int32_t>(values.size()));
+    uint32_t position = 0;
+    for (const Item& item : values)
+        *array->IndexArrayGetAt(position++) = item.value;
+    TValue made;
+    made.setArray(std::move(array));
+    return made;
+}
+
+// An array with text keys, in the order given.
+TValue keyed(std::initializer_list<std::pair<const char16_t*, Item>> entries)
+{
+    auto array = std::make_unique<StringHash>();
+    for (const auto& [key, item] : entries)
+        *array->getHashedValue(key) = item.value;
+    TValue made;
+    made.setArray(std::move(array));
+    return made;
+}
+
+// What the locals and globals hold before an evaluation.
+struct PlaceValues {
+    const char* name;
+    TValue a, b, c;
+    bool aDefined = true;
+    std::vector<std::pair<const char16_t*, Item>> globals;
+    bool aRefersToFirstGlobal = false; // a by-reference parameter
+
+    void placeIn(PlaceRuntime& runtime) const
+    {
+        runtime.slots[0] = a;
+        runtime.slots[1] = b;
+        runtime.slots[2] = c;
+        runtime.defined[0] = aDefined;
+        for (const auto& [name, item] : globals)
+            runtime.globals.add(name).value = item.value;
+        if (aRefersToFirstGlobal)
+            runtime.slots[0].setReference(&runtime.globals.at(0).value);
+    }
+};
+
+std::string placeOutcome(PlaceRuntime& runtime, const scriv::CompiledExpression& expression, bool resultNeeded)
+{
+    std::string text;
+    try {
+        TValue result;
+        expression.evaluate(runtime, result, resultNeeded);
+        text = describe(result);
+    } catch (const MyException& error) {
+        text = "error " + TString::toUtf8(error.getMessage());
+    }
+    return text + runtime.variablesText();
+}
+
+std::vector<PlaceValues> placeCases()
+{
+    std::vector<PlaceValues> cases;
+    const auto add = [&cases](const char* name) -> PlaceValues& {
+        cases.push_back({});
+        cases.back().name = name;
+        return cases.back();
+    };
+    {
+        PlaceValues& values = add("numbers filled by index");
+        values.a = int32_t(0), values.b = int32_t(1), values.c = int32_t(2);
+        values.globals = {{u"g", int32_t(5)}, {u"h", 2.5},
+                          {u"items", sequence({int32_t(10), 20.5, int32_t(-3), int32_t(0)})}};
+    }
+    {
+        PlaceValues& values = add("records");
+        values.a = int32_t(1), values.b = int32_t(0), values.c = int32_t(40);
+        values.globals = {{u"g", int32_t(1)}, {u"h", int32_t(0)},
+                          {u"items", sequence({sequence({int32_t(30), int32_t(0)}), sequence({int32_t(50), int32_t(1)}),
+                                               sequence({int32_t(40), int32_t(2)})})}};
+    }
+    {
+        PlaceValues& values = add("texts, nulls and arrays as elements");
+        values.a = int32_t(0), values.b = int32_t(1), values.c = int32_t(2);
+        values.globals = {{u"g", u"3"}, {u"h", TValue()},
+                          {u"items", sequence({u"7", TValue(), sequence({int32_t(1)}), int32_t(4)})}};
+    }
+    {
+        PlaceValues& values = add("indexes out of range, negative, double and huge");
+        values.a = int32_t(7), values.b = int32_t(-1), values.c = 1.9;
+        values.globals = {{u"g", 3.0e10}, {u"h", -0.5}, {u"items", sequence({int32_t(1), int32_t(2), int32_t(3)})}};
+    }
+    {
+        PlaceValues& values = add("a fixed-length array");
+        values.a = int32_t(2), values.b = 0.7, values.c = int32_t(3);
+        values.globals = {{u"g", int32_t(1)}, {u"h", int32_t(2)},
+                          {u"items", fixedSequence({int32_t(6), 1.5, int32_t(-8)})}};
+    }
+    {
+        PlaceValues& values = add("keyed with integer-looking text keys");
+        values.a = int32_t(1), values.b = int32_t(0), values.c = int32_t(2);
+        values.globals = {{u"g", int32_t(2)}, {u"h", int32_t(3)},
+                          {u"items", keyed({{u"1", int32_t(11)}, {u"x", int32_t(5)}, {u"0", int32_t(10)},
+                                            {u"2", keyed({{u"0", int32_t(7)}})}})}};
+    }
+    {
+        PlaceValues& values = add("the global array missing");
+        values.a = int32_t(0), values.b = int32_t(1), values.c = int32_t(2);
+        values.globals = {{u"g", int32_t(1)}, {u"h", int32_t(2)}};
+    }
+    {
+        PlaceValues& values = add("the global number missing");
+        values.a = int32_t(0), values.b = int32_t(1), values.c = int32_t(2);
+        values.globals = {{u"items", sequence({int32_t(1), int32_t(2), int32_t(3)})}};
+    }
+    {
+        PlaceValues& values = add("a local missing");
+        values.aDefined = false, values.b = int32_t(1), values.c = int32_t(2);
+        values.globals = {{u"g", int32_t(1)}, {u"h", int32_t(2)}, {u"items", sequence({int32_t(1), int32_t(2)})}};
+    }
+    {
+        PlaceValues& values = add("a local array passed by reference");
+        values.b = int32_t(1), values.c = int32_t(0);
+        values.aRefersToFirstGlobal = true;
+        values.globals = {{u"items", sequence({int32_t(4), sequence({int32_t(8), 0.25})})}, {u"g", int32_t(1)},
+                          {u"h", int32_t(0)}};
+    }
+    {
+        PlaceValues& values = add("not arrays");
+        values.a = int32_t(0), values.b = int32_t(0), values.c = int32_t(0);
+        values.globals = {{u"g", int32_t(1)}, {u"h", int32_t(2)}, {u"items", int32_t(5)}};
+    }
+    return cases;
+}
+
+// Expressions that only read, with globals and elements: the numeric way
+// reads them where they lie, creating nothing; whatever the variables and
+// elements hold (or lack), both ways agree on the result, the error and
+// every variable afterwards (an element the general way creates included).
+TEST(NumericPathTest, ElementsAndGlobalsAgreeWithTheGeneralWay)
+{
+    const char16_t* const expressions[] = {
+        u"items[a] + 1",          u"items[a][b] < c",        u"items[a][0] > g",       u"g * 2 + b",
+        u"items[a + b] - items[b]", u"items[(a + b) / 2][0]", u"items[a][b] * items[b][a]", u"items[g] + h",
+        u"items[1.7] * 1",        u"items[a][b][0] + 0",     u"items[items[b] + 0] + 0", u"items[\"1\"] + 0",
+        u"-items[a]",             u"!items[a] || g",         u"items[a] / items[b]",   u"items[b] % g",
+        u"items[c] + 0",          u"items[a < b] + 0",       u"g + h",                 u"items[g][h] == c",
+        u"items[-1] + 0",         u"items[b / 0] + 1",       u"a[b] + 1",              u"items[a] >= items[a]",
+        u"g / h + items[c]",      u"items[h + 0.5] + a",     u"items[#2] - 1",         u"items[a][b] != items[a][b]",
+        u"a[c] + 1",              u"a[b][c] * 2",
+    };
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    const std::vector<PlaceValues> cases = placeCases();
+    for (const char16_t* text : expressions) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        for (const PlaceValues& values : cases) {
+            for (bool resultNeeded : {true, false}) {
+                PlaceRuntime fast(false);
+                PlaceRuntime general(true);
+                values.placeIn(fast);
+                values.placeIn(general);
+                EXPECT_EQ(placeOutcome(fast, *expression, resultNeeded),
+                          placeOutcome(general, *expression, resultNeeded))
+                    << utf8(text) << " with " << values.name;
+            }
+            // As a condition and as a statement, the ways the interpreter
+            // runs a tree straight from the slots.
+            for (bool condition : {true, false}) {
+                PlaceRuntime fast(false);
+                PlaceRuntime general(true);
+                values.placeIn(fast);
+                values.placeIn(general);
+                const LocalSlots slots{fast.slots, fast.defined, &fast.globals};
+                const std::string before = fast.variablesText();
+                std::string shortWay;
+                try {
+                    bool truth = false;
+                    const bool done = condition ? scriv::evaluateNumericTruth(*expression, slots, truth)
+                                                : scriv::runNumericStatement(*expression, slots);
+                    shortWay = !done ? "declined" : !condition ? "done" : truth ? "true" : "false";
+                } catch (const MyException& error) {
+                    shortWay = "error " + TString::toUtf8(error.getMessage());
+                }
+                if (shortWay == "declined") {
+                    EXPECT_EQ(fast.variablesText(), before) << utf8(text) << " with " << values.name;
+                    continue;
+                }
+                std::string expected;
+                try {
+                    TValue result;
+                    expression->evaluate(general, result, condition);
+                    TValue truth(result.target());
+                    expected = !condition ? "done" : truth.ChangeType(TVAR_BOOL) && truth.getBool() ? "true" : "false";
+                } catch (const MyException& error) {
+                    expected = "error " + TString::toUtf8(error.getMessage());
+                }
+                EXPECT_EQ(shortWay + fast.variablesText(), expected + general.variablesText())
+                    << utf8(text) << " with " << values.name << (condition ? " as condition" : " as statement");
+            }
+        }
+    }
+}
+
+// The usual reads take the numeric way; a lone element or global does not
+// (its value is a reference to it), nor an expression that assigns, steps
+// or calls besides reading an element.
+TEST(NumericPathTest, ElementsAndGlobalsTakeTheNumericWayOnlyWhenTheExpressionOnlyReads)
+{
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    for (const char16_t* text : {u"items[a][b] < c", u"items[(a + b) / 2][0] + g", u"g * 2", u"items[g][h - 1] > 0"}) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        ASSERT_TRUE(expression->takesNumericWay()) << utf8(text);
+        PlaceRuntime runtime(false);
+        runtime.slots[0] = int32_t(1), runtime.slots[1] = int32_t(0), runtime.slots[2] = int32_t(9);
+        runtime.globals.add(u"g").value = int32_t(1);
+        runtime.globals.add(u"h").value = int32_t(1);
+        runtime.globals.add(u"items").value = sequence({sequence({int32_t(3)}), sequence({int32_t(4), int32_t(5)})});
+        TValue result;
+        EXPECT_TRUE(scriv::evaluateNumeric(*expression, runtime, result, true)) << utf8(text);
+    }
+    for (const char16_t* text : {u"items[a]", u"g", u"a = items[b] + 1", u"items[a] + b++", u"items[a] = 1",
+                                 u"items[a]++ + 1", u"items[f(a)] + 1", u"items[a] + f(b)", u"items[a = 1] + 1",
+                                 u"items[b++] + 1"}) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        EXPECT_FALSE(expression->takesNumericWay()) << utf8(text);
+    }
 }
 
 } // namespace

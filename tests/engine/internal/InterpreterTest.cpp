@@ -140,6 +140,59 @@ TEST(InterpreterTest, CallsInsideNumericExpressions)
         EXPECT_EQ(run(source, item.function, {10}), item.expected) << item.function;
 }
 
+// Conditions and sums reading globals and elements of arrays (numbers filled
+// by index, a keyed array with integer-looking text keys, a by-reference
+// parameter, a missing element the general way creates, a text element).
+// The figures were worked out apart from the engine.
+TEST(InterpreterTest, ElementsAndGlobalsInNumberExpressions)
+{
+    const std::string source =
+        "var items = array()\n"
+        "var limit = 3\n"
+        "var text = array(\"5\", \"x\")\n"
+        "function missing()\n"
+        "    var a = array(1, 2)\n"
+        "    var n = 0\n"
+        "    if (a[4] + 1 > 0)\n"
+        "        n = 1\n"
+        "    end\n"
+        "    return n & \"/\" & a\n"
+        "end\n"
+        "function textElement()\n"
+        "    var t = 0\n"
+        "    if (text[0] * 2 > 9)\n"
+        "        t = 1\n"
+        "    end\n"
+        "    return t\n"
+        "end\n"
+        "function byReference(&arr, i)\n"
+        "    return arr[i][1] * 10 + arr[i + 1][0]\n"
+        "end\n"
+        "function main()\n"
+        "    var seed = 7\n"
+        "    for (var i = 0; i < 30; i++)\n"
+        "        seed = (seed * 1103 + 12345) % 1009\n"
+        "        items[i] = array(seed, i)\n"
+        "    end\n"
+        "    var count = 0\n"
+        "    for (var i = 0; i < 30; i++)\n"
+        "        if (items[i][0] > 500 && items[i][1] % limit == 0)\n"
+        "            count++\n"
+        "        end\n"
+        "    end\n"
+        "    var keyed = array()\n"
+        "    keyed[\"2\"] = 20\n"
+        "    keyed[\"0\"] = 5\n"
+        "    var k = 0\n"
+        "    while (keyed[k] < 10)\n"
+        "        k = k + 2\n"
+        "    end\n"
+        "    var total = items[(3 + 8) / 2][0] + items[29][1] * limit\n"
+        "    return count & \",\" & k & \",\" & total & \",\" & missing() & \",\" & textElement() & \",\" & byReference(items, 3)\n"
+        "end\n";
+    EXPECT_EQ(run(source, "main"), R"("7,2,985,1/array("0"=1,"1"=2,"4"=null),1,563")");
+}
+
 TEST(InterpreterTest, SelectRunsOneBodyWithoutFallThrough)
 {
     const std::string source = "function pick(v)\n  var r = \"none\"\n  select (v)\n  case 1\n    r = \"one\"\n"
