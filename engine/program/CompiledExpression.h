@@ -285,6 +285,13 @@ public:
     // slots (NumericTree::run): the calls must be made first.
     const NumericTree* numericTree() const { return numeric_.get(); }
 
+    // How the expression may read an element or a global where it lies,
+    // without the general way's walk: a lone one (whose value is a
+    // reference to it), or the source of an assignment "x = source" whose
+    // target is an operand too (the source may also be a local variable
+    // or a literal there).
+    enum class InPlace : uint8_t { None, Lone, Copy };
+
 private:
     friend struct CompiledExpressionRelease;
     friend class ExpressionBlock;
@@ -293,6 +300,7 @@ private:
 
     void evaluate(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
     void evaluateGenerally(ExpressionRuntime& runtime, TValue& result, bool resultNeeded, ArrayPins* keep) const;
+    bool evaluateInPlace(ExpressionRuntime& runtime, TValue& result, bool resultNeeded) const;
 
     // The operands, the nodes and the text lie in the same block, in that
     // order, behind the expression.
@@ -320,6 +328,9 @@ private:
     uint32_t textLength_ = 0;
     uint32_t numericCalls_ = 0;
     NumericTreePtr numeric_;
+    // The tree that finds the element or global read in place (see
+    // InPlace), or null.
+    NumericTreePtr place_;
     // Only a failed reading has a message: most expressions carry none.
     std::unique_ptr<const std::u16string> failureMessage_;
     LocalStep loneLocalStep_;
@@ -328,6 +339,7 @@ private:
     Failure failure_ = Failure::None;
     ExpNodeType rootType_ = ExpNodeType::Operand;
     bool numericWay_ = false;
+    InPlace inPlace_ = InPlace::None;
     mutable uint32_t otherOwners_ = 0; // owners besides the first (see share)
 };
 

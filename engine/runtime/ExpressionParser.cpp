@@ -951,6 +951,8 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
             compiled->operandData()[nodes[node.left].operandIndex].assignTarget = true;
     }
     compiled->numericWay_ = readNumericWay(*compiled, compiled->numeric_, compiled->numericCalls_);
+    if (!compiled->numericWay_)
+        compiled->inPlace_ = readInPlaceWay(*compiled, compiled->place_);
     if (const Operand* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
         const int32_t step = lone->postfix == Postfix::Increment ? 1 : lone->postfix == Postfix::Decrement ? -1 : 0;
         compiled->loneLocalStep_ = {lone->localSlot, step};

@@ -708,7 +708,53 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
             return;
         }
     }
+    // A caller that holds on to the result needs the walk's pins.
+    if (inPlace_ != InPlace::None && !keep && evaluateInPlace(runtime, result, resultNeeded))
+        return;
     evaluateGenerally(runtime, result, resultNeeded, keep);
+}
+
+// A lone element or global, or "target = source", without the general
+// way's set-up; the element or global is found where it lies, as the walk
+// would find it, or this declines (false, having done nothing). Nothing
+// holds the reference a lone one gives past the statement, and an
+// assignment copies its source before it lets the target's old value go:
+// neither needs the arrays pinned that the source lies in.
+[[gnu::noinline]] bool CompiledExpression::evaluateInPlace(ExpressionRuntime& runtime, TValue& result,
+                                                           bool resultNeeded) const
+{
+    const LocalSlots slots = runtime.localSlots();
+    if (inPlace_ == InPlace::Lone) {
+        TValue* found = place_->findPlace(slots);
+        if (!found)
+            return false;
+        result.Clear();
+        referTo(result, *found);
+        return true;
+    }
+    // The operands in text order as the general way reads them: the target
+    // first (its walk makes the arrays this path's own and pins them while
+    // the assignment runs), then the source.
+    const Operand* operands = operandData();
+    ArrayPins pins;
+    OperandEvaluator reader(runtime, pins);
+    TValue target;
+    reader.evaluate(operands[0], target);
+    TValue source;
+    const Operand& from = operands[1];
+    if (TValue* found = place_ ? place_->findPlace(slots) : nullptr)
+        referTo(source, *found);
+    else if (from.kind == OperandKind::Variable && from.localSlot >= 0 && slots.values && slots.defined[from.localSlot])
+        referTo(source, slots.values[from.localSlot]);
+    else
+        reader.evaluate(from, source);
+    TValue value;
+    if (resultNeeded)
+        assignValue(target, source, value);
+    else
+        assignValueDiscardingResult(target, source);
+    result = std::move(value);
+    return true;
 }
 
 // Apart from the numeric way, so that taking that way costs no setting up

@@ -206,6 +206,47 @@ bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, 
     return true;
 }
 
+CompiledExpression::InPlace readInPlaceWay(const CompiledExpression& expression, NumericTreePtr& place)
+{
+    using InPlace = CompiledExpression::InPlace;
+    if (expression.failure() != CompiledExpression::Failure::None || expression.root() < 0)
+        return InPlace::None;
+    const auto& operands = expression.operands();
+    const auto& nodes = expression.nodes();
+    // An element (its indexes read in place) or a global, neither stepped.
+    const auto isPlace = [](const Operand& step) {
+        return step.postfix == Postfix::None &&
+               (isGlobalVariable(step) || (step.kind == OperandKind::Element && elementReadsInPlace(step)));
+    };
+    const auto placeTree = [&](int32_t operand) {
+        const NumericCode code =
+            operands[static_cast<std::size_t>(operand)].kind == OperandKind::Element ? NumericCode::ReadElement
+                                                                                     : NumericCode::ReadGlobal;
+        return NumericTree::build({{code, operand}}, {}, operands);
+    };
+    if (const Operand* lone = expression.loneOperand()) {
+        if (!isPlace(*lone))
+            return InPlace::None;
+        place = placeTree(0);
+        return place ? InPlace::Lone : InPlace::None;
+    }
+    // "target = source": two operands, the assignment at the root.
+    const ExpNode& root = nodes[static_cast<std::size_t>(expression.root())];
+    if (operands.size() != 2 || root.type != ExpNodeType::Assign || root.left < 0 || root.operand < 0)
+        return InPlace::None;
+    const ExpNode& target = nodes[static_cast<std::size_t>(root.left)];
+    const ExpNode& source = nodes[static_cast<std::size_t>(root.operand)];
+    if (target.type != ExpNodeType::Operand || source.type != ExpNodeType::Operand || target.operandIndex != 0)
+        return InPlace::None;
+    const Operand& from = operands[1];
+    if (isPlace(from)) {
+        place = placeTree(1);
+        return place ? InPlace::Copy : InPlace::None;
+    }
+    const bool local = from.kind == OperandKind::Variable && from.localSlot >= 0 && from.postfix == Postfix::None;
+    return local || isWrittenValue(from.kind) ? InPlace::Copy : InPlace::None;
+}
+
 namespace {
 
 // "x++" as a statement: the value is the variable itself, as on the

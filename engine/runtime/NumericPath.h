@@ -58,6 +58,11 @@ inline constexpr int kMaxNumericDepth = 32;
 // tree reads them where they lie.
 bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, uint32_t& calls);
 
+// How an expression may read an element or a global where it lies (see
+// CompiledExpression::InPlace); place receives the tree that finds it,
+// when there is one to find.
+CompiledExpression::InPlace readInPlaceWay(const CompiledExpression& expression, NumericTreePtr& place);
+
 // Evaluates such an expression when its variables hold numbers; false,
 // having changed nothing, when the general way must do it.
 bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,

@@ -117,30 +117,51 @@ Number readGlobal(const NumericTreeNode& node, LocalSlots)
     return true;
 }
 
-// An element read where it lies: the same entry the general way's walk
-// reaches, or a failed number when the walk would create, convert or
-// complain -- or the element holds no number.
-Number readElement(const NumericTreeNode& node, LocalSlots slots)
+// Scans of an array of arrays ("items[i][0]" for i = 0, 1, 2... or
+// downwards) reach each inner array in a place of its own in memory: the
+// arrays two places on either side are asked for ahead, so that the wait
+// for them overlaps with the work of the rounds between.
+[[gnu::always_inline]] inline void prefetchNeighbours(const StringHash& array, int32_t key)
 {
-    const NumericElementRead& read = *node.left.element;
+    for (const int32_t neighbour : {key - 2, key + 2}) {
+        if (const TValue* value = array.findInteger(neighbour); value && value->type() == TVAR_ARRAY)
+            __builtin_prefetch(value->readArray());
+    }
+}
+
+// An element found where it lies: the same entry the general way's walk
+// reaches, or null when the walk would create, convert or complain.
+[[gnu::always_inline]] inline const TValue* findElement(const NumericElementRead& read, LocalSlots slots)
+{
     const TValue* current = nullptr;
     if (read.baseSlot >= 0) {
         if (!slots.defined[read.baseSlot])
-            return Number::failed();
+            return nullptr;
         current = &slots.values[read.baseSlot];
     } else if (!(current = globalRead(*read.global))) {
-        return Number::failed();
+        return nullptr;
     }
     for (uint32_t k = 0; k < read.indexCount; ++k) {
         const TValue& holder = current->target();
         int32_t key = 0;
         if (holder.type() != TVAR_ARRAY || !keyOf(read.indexes[k], slots, key))
-            return Number::failed();
-        current = holder.readArray()->findInteger(key);
+            return nullptr;
+        const StringHash& array = *holder.readArray();
+        current = array.findInteger(key);
         if (!current)
-            return Number::failed();
+            return nullptr;
+        if (k + 1 < read.indexCount)
+            prefetchNeighbours(array, key);
     }
-    return numberIn(current->target());
+    return current;
+}
+
+// An element's number, or a failed number when it is not found in place
+// or holds no number.
+Number readElement(const NumericTreeNode& node, LocalSlots slots)
+{
+    const TValue* found = findElement(*node.left.element, slots);
+    return found ? numberIn(found->target()) : Number::failed();
 }
 
 // Where an operand of a node comes from.
@@ -578,6 +599,22 @@ bool NumericTree::describeElement(const Operand& operand, NumericElementRead& re
         }
     }
     return readsSlots;
+}
+
+TValue* NumericTree::findPlace(LocalSlots slots) const
+{
+    if (!slots.values && readsSlots_)
+        return nullptr;
+    treeGlobals = slots.globals;
+    try {
+        const NumericTreeNode& root = *root_;
+        const TValue* found = root.evaluate == readGlobal ? globalRead(*root.left.global)
+                                                          : findElement(*root.left.element, slots);
+        // The general way's walk hands out the same entry to be changed.
+        return const_cast<TValue*>(found);
+    } catch (const MyException&) {
+        return nullptr; // an index failed: the general way reports it
+    }
 }
 
 bool NumericTree::runReadingPlaces(LocalSlots slots, Number& value) const

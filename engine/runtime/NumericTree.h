@@ -86,6 +86,12 @@ public:
     // False, having changed nothing, when a variable does not hold a number.
     bool runAfterCalls(LocalSlots slots, const Number* calls, Number& value) const;
 
+    // The storage of the element or global a tree made of one read names
+    // (see readInPlaceWay), found where it lies as the general way would
+    // find it; null when the general way must find it (it would create,
+    // convert or complain).
+    TValue* findPlace(LocalSlots slots) const;
+
     // The tree assigns nothing, steps nothing and reads no call: it may be
     // run as part of another tree, where an index is read.
     bool onlyReads() const { return onlyReads_; }

@@ -210,8 +210,10 @@ private:
     // in order (the common case: filled by index or appended to) is kept
     // as its values alone; its keys get their text and hashes only when
     // something needs them (keyed_ is then made, value i keeping id i).
-    mutable ValueStore values_;
+    // Reading an element by position needs the words above, keyed_ and
+    // the first words of values_: they come first, within one cache line.
     mutable std::unique_ptr<Keyed> keyed_;
+    mutable ValueStore values_;
     // Index mode: the elements.
     std::unique_ptr<TValue[]> elements_;
     mutable std::unique_ptr<Parked> parked_;
