@@ -6,6 +6,7 @@
 #include "runtime/MyExpEvaluator.h"
 #include "runtime/NumberOps.h"
 #include "runtime/NumericPath.h"
+#include "runtime/ArrayPins.h"
 #include "runtime/GlobalLookup.h"
 #include "runtime/NumericTree.h"
 #include "runtime/StatementErrors.h"
@@ -1333,6 +1334,68 @@ TEST(NumericPathTest, ElementsAndGlobalsTakeTheNumericWayOnlyWhenTheExpressionOn
                                  u"items[b++] + 1"}) {
         const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
         EXPECT_FALSE(expression->takesNumericWay()) << utf8(text);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The outcome of the general way's walk, which a caller that holds on to
+// the result always takes; an assignment whose value nobody reads leaves
+// the result null.
+std::string walkedOutcome(PlaceRuntime& runtime, const scriv::CompiledExpression& expression, bool resultNeeded)
+{
+    std::string text;
+    try {
+        TValue result;
+        scriv::ArrayPins keep;
+        expression.evaluateHolding(runtime, result, &keep);
+        const bool discarded = !resultNeeded && expression.rootType() == scriv::ExpNodeType::Assign;
+        text = discarded ? "null" : describe(result);
+    } catch (const MyException& error) {
+        text = "error " + TString::toUtf8(error.getMessage());
+    }
+    return text + runtime.variablesText();
+}
+
+// A lone element or global, and "target = source" with such a source (or a
+// local or a literal): found where they lie, they must give what the
+// general way's walk gives -- the same value or reference, the same
+// element created or error raised, the same variables afterwards --
+// including an array assigned into an element of itself or out of its own
+// element, and arrays copied by value (a later change shows through one
+// side only).
+TEST(NumericPathTest, ElementsAndGlobalsReadInPlaceAgreeWithTheGeneralWay)
+{
+    const char16_t* const expressions[] = {
+        u"items[a]",           u"items[a][b]",         u"g",                   u"items[(a + b) / 2]",
+        u"c = items[a]",       u"items[a] = items[b]", u"items[b] = c",        u"items[a][b] = g",
+        u"g = items[a][b]",    u"items[a] = items[a]", u"items[a] = items",    u"items[0] = items[0][1]",
+        u"items[a][b] = items[a]", u"c = g",           u"items[a] = 5",        u"items[a] = \"t\"",
+        u"items[a + 9] = items[b]", u"items[b] = items[a + 9]", u"h = items[1.6]", u"items[g] = items[h]",
+        u"a[c] = a[b]",        u"c = a[b][c]",         u"items[a] = items[-1]", u"items[b / 0] = 1",
+    };
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    const std::vector<PlaceValues> cases = placeCases();
+    for (const char16_t* text : expressions) {
+        const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+        for (const PlaceValues& values : cases) {
+            for (bool resultNeeded : {true, false}) {
+                PlaceRuntime fast(false);
+                PlaceRuntime general(true);
+                values.placeIn(fast);
+                values.placeIn(general);
+                EXPECT_EQ(placeOutcome(fast, *expression, resultNeeded),
+                          walkedOutcome(general, *expression, resultNeeded))
+                    << utf8(text) << " with " << values.name;
+                // Copies stay apart: a change through one side afterwards
+                // shows through that side only.
+                const auto change = scriv::CompiledExpression::compile(u"items[a][b] = 99", true, &resolver);
+                EXPECT_EQ(placeOutcome(fast, *change, false), walkedOutcome(general, *change, false))
+                    << utf8(text) << " then a change, with " << values.name;
+            }
+        }
     }
 }
 
