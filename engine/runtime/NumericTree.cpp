@@ -52,7 +52,7 @@ namespace {
 }
 
 // A local variable's number, or a failed number.
-[[gnu::always_inline]] inline Number readSlot(LocalSlots slots, int32_t slot)
+[[gnu::always_inline]] inline Number readSlot(TreeSlots slots, int32_t slot)
 {
     if (!slots.defined[slot])
         return Number::failed();
@@ -76,7 +76,7 @@ namespace {
     return globals ? globalNamedBy(*globals, operand) : nullptr;
 }
 
-Number readGlobal(const NumericTreeNode& node, LocalSlots)
+Number readGlobal(const NumericTreeNode& node, TreeSlots)
 {
     const TValue* value = globalRead(*node.left.global);
     return value ? numberIn(value->target()) : Number::failed();
@@ -85,7 +85,7 @@ Number readGlobal(const NumericTreeNode& node, LocalSlots)
 // The key an index gives, as the general way makes it of a number (a
 // double cut to its whole part, one out of range to the smallest int);
 // false when the index is no number.
-[[gnu::always_inline]] inline bool keyOf(const NumericIndexSource& source, LocalSlots slots, int32_t& key)
+[[gnu::always_inline]] inline bool keyOf(const NumericIndexSource& source, TreeSlots slots, int32_t& key)
 {
     Number number = Number::failed();
     switch (source.kind) {
@@ -131,7 +131,7 @@ Number readGlobal(const NumericTreeNode& node, LocalSlots)
 
 // An element found where it lies: the same entry the general way's walk
 // reaches, or null when the walk would create, convert or complain.
-[[gnu::always_inline]] inline const TValue* findElement(const NumericElementRead& read, LocalSlots slots)
+[[gnu::always_inline]] inline const TValue* findElement(const NumericElementRead& read, TreeSlots slots)
 {
     const TValue* current = nullptr;
     if (read.baseSlot >= 0) {
@@ -158,7 +158,7 @@ Number readGlobal(const NumericTreeNode& node, LocalSlots)
 
 // An element's number, or a failed number when it is not found in place
 // or holds no number.
-Number readElement(const NumericTreeNode& node, LocalSlots slots)
+Number readElement(const NumericTreeNode& node, TreeSlots slots)
 {
     const TValue* found = findElement(*node.left.element, slots);
     return found ? numberIn(found->target()) : Number::failed();
@@ -166,43 +166,43 @@ Number readElement(const NumericTreeNode& node, LocalSlots slots)
 
 // Where an operand of a node comes from.
 struct LeftSlot {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
         return readSlot(slots, node.left.slot);
     }
 };
 struct RightSlot {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
         return readSlot(slots, node.right.slot);
     }
 };
 struct LeftConstant {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.left.constant; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return node.left.constant; }
 };
 struct RightConstant {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots) { return node.right.constant; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return node.right.constant; }
 };
 struct LeftCall {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots)
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots)
     {
         return callNumbers[node.left.call];
     }
 };
 struct RightCall {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots)
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots)
     {
         return callNumbers[node.right.call];
     }
 };
 struct LeftNode {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
         return node.left.node->evaluate(*node.left.node, slots);
     }
 };
 struct RightNode {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, LocalSlots slots)
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
         return node.right.node->evaluate(*node.right.node, slots);
     }
@@ -225,7 +225,7 @@ template <NumericCode Code>
 // The left operand is read before the right one, as the operands of the
 // expression are read in text order.
 template <NumericCode Code, typename Left, typename Right>
-Number binary(const NumericTreeNode& node, LocalSlots slots)
+Number binary(const NumericTreeNode& node, TreeSlots slots)
 {
     const Number left = Left::get(node, slots);
     if (left.failedHere())
@@ -240,7 +240,7 @@ Number binary(const NumericTreeNode& node, LocalSlots slots)
 // variables and an operator reads them when it applies, so the variable is
 // read after the right side ran ("x * (x = 5)" reads the 5).
 template <NumericCode Code>
-Number binaryReadingLeftLast(const NumericTreeNode& node, LocalSlots slots)
+Number binaryReadingLeftLast(const NumericTreeNode& node, TreeSlots slots)
 {
     const Number right = RightNode::get(node, slots);
     if (right.failedHere())
@@ -253,7 +253,7 @@ Number binaryReadingLeftLast(const NumericTreeNode& node, LocalSlots slots)
 
 // "% constant" by the kept reciprocal of the constant.
 template <typename Left>
-Number remainderByConstant(const NumericTreeNode& node, LocalSlots slots)
+Number remainderByConstant(const NumericTreeNode& node, TreeSlots slots)
 {
     const Number left = Left::get(node, slots);
     if (left.failedHere())
@@ -262,7 +262,7 @@ Number remainderByConstant(const NumericTreeNode& node, LocalSlots slots)
 }
 
 template <NumericCode Code, typename Operand>
-Number unary(const NumericTreeNode& node, LocalSlots slots)
+Number unary(const NumericTreeNode& node, TreeSlots slots)
 {
     const Number operand = Operand::get(node, slots);
     if (operand.failedHere())
@@ -275,7 +275,7 @@ Number unary(const NumericTreeNode& node, LocalSlots slots)
 
 // The assigned variable may hold anything before; it must exist.
 template <typename Value>
-Number assign(const NumericTreeNode& node, LocalSlots slots)
+Number assign(const NumericTreeNode& node, TreeSlots slots)
 {
     const Number value = Value::get(node, slots);
     if (value.failedHere() || !slots.defined[node.left.slot])
@@ -287,7 +287,7 @@ Number assign(const NumericTreeNode& node, LocalSlots slots)
 // "s = s + x" or "s = s - x": the variable is read, changed and written by
 // one node, in the order the two nodes would take.
 template <NumericCode Code, typename Right>
-Number accumulate(const NumericTreeNode& node, LocalSlots slots)
+Number accumulate(const NumericTreeNode& node, TreeSlots slots)
 {
     const Number left = readSlot(slots, node.left.slot);
     if (left.failedHere())
@@ -565,6 +565,7 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
         return op.code == NumericCode::PushCall;
     });
     tree.bindsFirst_ = tree.checksFirst_ || tree.readsCalls_;
+    tree.runsWithCare_ = tree.bindsFirst_ || tree.readsPlaces_;
     tree.onlyReads_ = !tree.checksFirst_ && !tree.readsCalls_ && std::none_of(ops.begin(), ops.end(), [](const NumericOp& op) {
         return op.code == NumericCode::Assign;
     });
@@ -609,7 +610,7 @@ TValue* NumericTree::findPlace(LocalSlots slots) const
     try {
         const NumericTreeNode& root = *root_;
         const TValue* found = root.evaluate == readGlobal ? globalRead(*root.left.global)
-                                                          : findElement(*root.left.element, slots);
+                                                          : findElement(*root.left.element, treeSlots(slots));
         // The general way's walk hands out the same entry to be changed.
         return const_cast<TValue*>(found);
     } catch (const MyException&) {
@@ -617,11 +618,31 @@ TValue* NumericTree::findPlace(LocalSlots slots) const
     }
 }
 
+bool NumericTree::runWithCare(LocalSlots slots, Number& value) const
+{
+    if (!slots.values && readsSlots_)
+        return false;
+    // A tree that reads what calls gave waits for its calls, which the
+    // general way makes (see runAfterCalls).
+    if (bindsFirst_ && (readsCalls_ || !bind(slots)))
+        return false;
+    if (readsPlaces_)
+        return runReadingPlaces(slots, value);
+    try {
+        value = root_->evaluate(*root_, treeSlots(slots));
+        return !value.failedHere();
+    } catch (const MyException&) {
+        if (!allVariablesExist(slots))
+            return false;
+        throw;
+    }
+}
+
 bool NumericTree::runReadingPlaces(LocalSlots slots, Number& value) const
 {
     treeGlobals = slots.globals;
     try {
-        value = root_->evaluate(*root_, slots);
+        value = root_->evaluate(*root_, treeSlots(slots));
         return !value.failedHere();
     } catch (const MyException&) {
         // The general way reads every operand before any operator runs:
@@ -651,7 +672,7 @@ bool NumericTree::runAfterCalls(LocalSlots slots, const Number* calls, Number& v
     if (checksFirst_ && !allHoldNumbers(slots))
         return false;
     callNumbers = calls;
-    value = root_->evaluate(*root_, slots);
+    value = root_->evaluate(*root_, treeSlots(slots));
     return !value.failedHere();
 }
 

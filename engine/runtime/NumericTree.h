@@ -36,8 +36,20 @@ union NumericSide {
     const Operand* global;
 };
 
+// The slots as the nodes read them: two words, passed in registers from
+// node to node (the globals reach a tree that reads them another way).
+struct TreeSlots {
+    TValue* values;
+    const bool* defined;
+};
+
+inline TreeSlots treeSlots(LocalSlots slots)
+{
+    return {slots.values, slots.defined};
+}
+
 struct NumericTreeNode {
-    using Evaluator = Number (*)(const NumericTreeNode& node, LocalSlots slots);
+    using Evaluator = Number (*)(const NumericTreeNode& node, TreeSlots slots);
     Evaluator evaluate = nullptr;
     NumericSide left;
     NumericSide right; // the only side of a prefix operator or an assignment
@@ -59,16 +71,12 @@ public:
     // reads what calls gave.
     bool run(LocalSlots slots, Number& value) const
     {
-        if (!slots.values && readsSlots_)
-            return false;
-        // A tree that reads what calls gave waits for its calls, which the
-        // general way makes (see runAfterCalls).
-        if (bindsFirst_ && (readsCalls_ || !bind(slots)))
-            return false;
-        if (readsPlaces_)
-            return runReadingPlaces(slots, value);
+        // The usual tree reads numbers in existing slots and nothing else:
+        // one test, and the rest of the checks out of the way.
+        if (runsWithCare_ || !slots.values) [[unlikely]]
+            return runWithCare(slots, value);
         try {
-            value = root_->evaluate(*root_, slots);
+            value = root_->evaluate(*root_, treeSlots(slots));
             return !value.failedHere();
         } catch (const MyException&) {
             // The general way reads every operand before any operator
@@ -107,6 +115,8 @@ private:
     // way does when it reads the operands; false, having changed nothing,
     // when a variable is missing or holds what it must not.
     bool bind(LocalSlots slots) const;
+    // run for trees that bind first or read places, or without slots.
+    bool runWithCare(LocalSlots slots, Number& value) const;
     // Runs a tree that reads globals or elements (see run).
     bool runReadingPlaces(LocalSlots slots, Number& value) const;
     // Fills read for an element operand, its indexes from indexes on
@@ -133,6 +143,8 @@ private:
     bool readsPlaces_ = false;
     // See onlyReads().
     bool onlyReads_ = false;
+    // bindsFirst_ or readsPlaces_: run takes runWithCare.
+    bool runsWithCare_ = false;
 };
 
 // The truth of a condition that only computes with numbers, as its value
