@@ -38,13 +38,10 @@ private:
 
 // Run time: the statement being evaluated and the variables it can see.
 // The local variable slots of a running function: each slot's value, and
-// whether its variable exists now; and the program's global variables,
-// when the numeric way may read them (null: it leaves globals to the
-// general way).
+// whether its variable exists now.
 struct LocalSlots {
     TValue* values = nullptr;
     const bool* defined = nullptr;
-    MyVarList* globals = nullptr;
 };
 
 class ExpressionRuntime {
@@ -54,9 +51,12 @@ public:
     // that name, so calls may keep what they found.
     // nativeGeneration: the native table's change counter, when answers
     // about the table may be kept while it stays the same.
+    // globals: the program's global variables, when the numeric way may
+    // read them where they lie (they must be the ones variable() finds);
+    // null leaves globals to the general way.
     explicit ExpressionRuntime(LocalSlots slots = {}, bool functionsAreFixed = false,
-                               const std::atomic<uint64_t>* nativeGeneration = nullptr)
-        : slots_(slots), functionsAreFixed_(functionsAreFixed), nativeGeneration_(nativeGeneration)
+                               const std::atomic<uint64_t>* nativeGeneration = nullptr, MyVarList* globals = nullptr)
+        : slots_(slots), functionsAreFixed_(functionsAreFixed), nativeGeneration_(nativeGeneration), globals_(globals)
     {
     }
     virtual ~ExpressionRuntime() = default;
@@ -70,6 +70,7 @@ public:
     // All the slots at once, for code that reads many of them; empty when
     // there are none.
     LocalSlots localSlots() const { return slots_; }
+    MyVarList* globals() const { return globals_; }
     // File and line of the statement, for the messages that place an error.
     virtual const char16_t* statementFile() const = 0;
     virtual int32_t statementLine() const = 0;
@@ -98,6 +99,7 @@ private:
     LocalSlots slots_;
     bool functionsAreFixed_;
     const std::atomic<uint64_t>* nativeGeneration_;
+    MyVarList* globals_;
 };
 
 // Compile time: the checks that depend on the program being compiled.

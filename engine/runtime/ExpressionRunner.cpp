@@ -725,7 +725,7 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
 {
     const LocalSlots slots = runtime.localSlots();
     if (inPlace_ == InPlace::Lone) {
-        TValue* found = place_->findPlace(slots);
+        TValue* found = place_->findPlace(slots, runtime.globals());
         if (!found)
             return false;
         result.Clear();
@@ -742,7 +742,7 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
     reader.evaluate(operands[0], target);
     TValue source;
     const Operand& from = operands[1];
-    if (TValue* found = place_ ? place_->findPlace(slots) : nullptr)
+    if (TValue* found = place_ ? place_->findPlace(slots, runtime.globals()) : nullptr)
         referTo(source, *found);
     else if (from.kind == OperandKind::Variable && from.localSlot >= 0 && slots.values && slots.defined[from.localSlot])
         referTo(source, slots.values[from.localSlot]);

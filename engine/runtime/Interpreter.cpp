@@ -49,8 +49,7 @@ class CallFrame : public VisibleVariables {
 public:
     CallFrame(const CallableBlock* function, TRunManager* program, const FunctionDirectory& functions, int depth)
         : function_(function), program_(program), functions_(functions), depth_(depth),
-          values_(static_cast<std::size_t>(function ? function->slotCount() : 0)), defined_(values_.size()),
-          globals_(program ? program->getGlobalVarList() : nullptr)
+          values_(static_cast<std::size_t>(function ? function->slotCount() : 0)), defined_(values_.size())
     {
     }
     CallFrame(const CallFrame&) = delete;
@@ -61,8 +60,7 @@ public:
     const CallableBlock* function() const { return function_; }
     // How many calls are running below this one on the thread.
     int depth() const { return depth_; }
-    // The globals go with the slots, so that the numeric tree can read them.
-    LocalSlots slots() const { return {values_.data(), defined_.data(), globals_}; }
+    LocalSlots slots() const { return {values_.data(), defined_.data()}; }
 
     TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
     // Makes the variable exist, null unless it did already.
@@ -112,7 +110,6 @@ private:
     int depth_;
     InlineBuffer<TValue, kInlineSlots> values_;
     InlineBuffer<bool, kInlineSlots> defined_;
-    MyVarList* globals_; // the program's, for as long as it runs
 };
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
@@ -134,7 +131,9 @@ class FrameRuntime : public ExpressionRuntime {
 public:
     // A compiled program's functions, and the modules loaded with it, stay.
     FrameRuntime(CallFrame& frame, const BaseBlock& statement)
-        : ExpressionRuntime(frame.slots(), true, &scriv::nativeTableGeneration), frame_(frame), statement_(statement)
+        : ExpressionRuntime(frame.slots(), true, &scriv::nativeTableGeneration,
+                            frame.program() ? frame.program()->getGlobalVarList() : nullptr),
+          frame_(frame), statement_(statement)
     {
     }
 
@@ -198,6 +197,12 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
 [[gnu::noinline]] bool conditionHoldsGenerally(const CompiledExpressionPtr& expression, CallFrame& frame,
                                                const BaseBlock& statement)
 {
+    // A numeric tree that reads globals has them only here.
+    if (const NumericTree* tree = expression->numericTree(); tree && tree->readsPlaces() && frame.program()) {
+        Number number;
+        if (tree->run(frame.slots(), number, frame.program()->getGlobalVarList()))
+            return number.truth();
+    }
     TValue value;
     evaluate(expression, frame, statement, value);
     return truthOfCondition(value);
@@ -224,7 +229,8 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
                                                   CallFrame& frame, const BaseBlock& statement, LocalSlots slots)
 {
     Number value;
-    if (tree && tree->run(slots, value))
+    const auto globals = [&frame] { return frame.program() ? frame.program()->getGlobalVarList() : nullptr; };
+    if (tree && tree->run(slots, value, globals))
         return value.truth();
     return conditionHoldsGenerally(expression, frame, statement);
 }

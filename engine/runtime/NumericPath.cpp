@@ -285,7 +285,7 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
     }
     const NumericTree* tree = expression.numericTree();
     Number value;
-    if (!tree || !tree->run(runtime.localSlots(), value))
+    if (!tree || !tree->run(runtime.localSlots(), value, runtime.globals()))
         return false;
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.

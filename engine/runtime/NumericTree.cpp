@@ -602,11 +602,11 @@ bool NumericTree::describeElement(const Operand& operand, NumericElementRead& re
     return readsSlots;
 }
 
-TValue* NumericTree::findPlace(LocalSlots slots) const
+TValue* NumericTree::findPlace(LocalSlots slots, MyVarList* globals) const
 {
     if (!slots.values && readsSlots_)
         return nullptr;
-    treeGlobals = slots.globals;
+    treeGlobals = globals;
     try {
         const NumericTreeNode& root = *root_;
         const TValue* found = root.evaluate == readGlobal ? globalRead(*root.left.global)
@@ -618,16 +618,12 @@ TValue* NumericTree::findPlace(LocalSlots slots) const
     }
 }
 
-bool NumericTree::runWithCare(LocalSlots slots, Number& value) const
+bool NumericTree::runWithCare(LocalSlots slots, MyVarList* globals, Number& value) const
 {
-    if (!slots.values && readsSlots_)
-        return false;
-    // A tree that reads what calls gave waits for its calls, which the
-    // general way makes (see runAfterCalls).
-    if (bindsFirst_ && (readsCalls_ || !bind(slots)))
+    if (bindsFirst_ && !bind(slots))
         return false;
     if (readsPlaces_)
-        return runReadingPlaces(slots, value);
+        return runReadingPlaces(slots, globals, value);
     try {
         value = root_->evaluate(*root_, treeSlots(slots));
         return !value.failedHere();
@@ -638,9 +634,9 @@ bool NumericTree::runWithCare(LocalSlots slots, Number& value) const
     }
 }
 
-bool NumericTree::runReadingPlaces(LocalSlots slots, Number& value) const
+bool NumericTree::runReadingPlaces(LocalSlots slots, MyVarList* globals, Number& value) const
 {
-    treeGlobals = slots.globals;
+    treeGlobals = globals;
     try {
         value = root_->evaluate(*root_, treeSlots(slots));
         return !value.failedHere();

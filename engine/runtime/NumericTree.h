@@ -69,12 +69,30 @@ public:
     // nothing, when the general way must evaluate the expression: a
     // variable does not exist or does not hold a number, or the tree
     // reads what calls gave.
-    bool run(LocalSlots slots, Number& value) const
+    // globals: the program's global variables (see ExpressionRuntime);
+    // without them, a tree that reads a global leaves it to the general
+    // way.
+    bool run(LocalSlots slots, Number& value, MyVarList* globals = nullptr) const
     {
+        return run(slots, value, [globals] { return globals; });
+    }
+
+    // The same, the globals asked of findGlobals only when the tree reads
+    // them.
+    template <typename FindGlobals>
+    bool run(LocalSlots slots, Number& value, const FindGlobals& findGlobals) const
+    {
+        if (!slots.values && readsSlots_)
+            return false;
         // The usual tree reads numbers in existing slots and nothing else:
-        // one test, and the rest of the checks out of the way.
-        if (runsWithCare_ || !slots.values) [[unlikely]]
-            return runWithCare(slots, value);
+        // the rest of the checks out of the way.
+        if (runsWithCare_) [[unlikely]] {
+            // A tree that reads what calls gave waits for its calls, which
+            // the general way makes (see runAfterCalls).
+            if (readsCalls_)
+                return false;
+            return runWithCare(slots, readsPlaces_ ? findGlobals() : nullptr, value);
+        }
         try {
             value = root_->evaluate(*root_, treeSlots(slots));
             return !value.failedHere();
@@ -98,11 +116,13 @@ public:
     // (see readInPlaceWay), found where it lies as the general way would
     // find it; null when the general way must find it (it would create,
     // convert or complain).
-    TValue* findPlace(LocalSlots slots) const;
+    TValue* findPlace(LocalSlots slots, MyVarList* globals) const;
 
     // The tree assigns nothing, steps nothing and reads no call: it may be
     // run as part of another tree, where an index is read.
     bool onlyReads() const { return onlyReads_; }
+    // The tree reads globals or elements (see run).
+    bool readsPlaces() const { return readsPlaces_; }
 
 private:
     friend struct NumericTreeRelease;
@@ -116,9 +136,9 @@ private:
     // when a variable is missing or holds what it must not.
     bool bind(LocalSlots slots) const;
     // run for trees that bind first or read places, or without slots.
-    bool runWithCare(LocalSlots slots, Number& value) const;
+    bool runWithCare(LocalSlots slots, MyVarList* globals, Number& value) const;
     // Runs a tree that reads globals or elements (see run).
-    bool runReadingPlaces(LocalSlots slots, Number& value) const;
+    bool runReadingPlaces(LocalSlots slots, MyVarList* globals, Number& value) const;
     // Fills read for an element operand, its indexes from indexes on
     // (advanced past them); true when it reads local slots.
     static bool describeElement(const Operand& operand, NumericElementRead& read, NumericIndexSource*& indexes);

@@ -831,7 +831,7 @@ const TValue* StringHash::IndexArrayGetAt(uint32_t i) const
     return const_cast<StringHash*>(this)->IndexArrayGetAt(i);
 }
 
-const TValue* StringHash::findInteger(int32_t key) const noexcept
+const TValue* StringHash::findIntegerElsewhere(int32_t key) const noexcept
 {
     if (key < 0 || (!isHash() && static_cast<uint32_t>(key) >= count_))
         return nullptr;

@@ -83,7 +83,13 @@ public:
     // (index mode), the value of a key an array filled by index holds, or
     // one the integer shortcut knows. Null when it is not found that way
     // (missing, negative, or only a lookup by the key's text would tell).
-    const TValue* findInteger(int32_t key) const noexcept;
+    const TValue* findInteger(int32_t key) const noexcept
+    {
+        // An array filled by index, the usual case, answers at once.
+        if (mode_ == T_ARRAY_HASH && !keyed_ && key >= 0 && static_cast<uint32_t>(key) < count_)
+            return &values_.at(static_cast<uint32_t>(key));
+        return findIntegerElsewhere(key);
+    }
 
     // --- hash-mode operations (positions are in insertion order) ---
     uint32_t Hashed(const char16_t* key) const;
@@ -158,6 +164,7 @@ private:
     };
     static constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
+    const TValue* findIntegerElsewhere(int32_t key) const noexcept;
     static KeyHashes checkHashes(const char16_t* key);
     static uint32_t startHash(std::u16string_view key);
     static int32_t growthStep(int32_t capacity);

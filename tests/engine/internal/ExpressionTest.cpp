@@ -1049,7 +1049,8 @@ namespace {
 class PlaceRuntime : public ExpressionRuntime {
 public:
     explicit PlaceRuntime(bool general)
-        : ExpressionRuntime(general ? LocalSlots{} : LocalSlots{slots, defined, &globals})
+        : ExpressionRuntime(general ? LocalSlots{} : LocalSlots{slots, defined}, false, nullptr,
+                            general ? nullptr : &globals)
     {
     }
 
@@ -1281,7 +1282,8 @@ TEST(NumericPathTest, ElementsAndGlobalsAgreeWithTheGeneralWay)
                 PlaceRuntime general(true);
                 values.placeIn(fast);
                 values.placeIn(general);
-                const LocalSlots slots{fast.slots, fast.defined, &fast.globals};
+                // They have no globals at hand: a tree reading one declines.
+                const LocalSlots slots{fast.slots, fast.defined};
                 const std::string before = fast.variablesText();
                 std::string shortWay;
                 try {
