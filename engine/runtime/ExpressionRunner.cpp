@@ -82,7 +82,9 @@ public:
     // A call operand's value.
     void call(const Operand& step, TValue& out) { evaluateCall(step, out); }
 
-    void evaluate(const Operand& step, TValue& out)
+    // Inline where it is used: the general way's loop over the operands
+    // is the hot one.
+    [[gnu::always_inline]] void evaluate(const Operand& step, TValue& out)
     {
         switch (step.kind) {
         case OperandKind::Hex:
@@ -133,7 +135,7 @@ private:
         return nullptr;
     }
 
-    void evaluateElement(const Operand& operand, TValue& out)
+    [[gnu::always_inline]] void evaluateElement(const Operand& operand, TValue& out)
     {
         const OperandParts& parts = operand.partsMade();
         TValue& base = variable(operand).target();

@@ -12,6 +12,17 @@
 // checked and stepped, in text order -- and the tree applies the operators
 // to the numbers the calls gave; when a call gave anything else, the
 // general tree applies them to the same operands (ExpressionRunner.cpp).
+//
+// An expression that only reads (no assignment, ++, -- or call) may also
+// read globals and elements of arrays: nothing changes between its reads,
+// so the tree reads them where they lie, in its own order, without the
+// general way's walk (which makes each array on the way its own, pins it
+// and creates a missing key). An element that is missing, holds no
+// number, or sits behind a key the walk would create or convert, and a
+// global that is missing, make the tree decline, having changed nothing;
+// the general way then evaluates the whole expression. A lone element or
+// global, and the source of "target = source", are found the same way
+// (readInPlaceWay; CompiledExpression::evaluateInPlace).
 
 #include "runtime/NumericPath.h"
 

@@ -3,7 +3,10 @@
 // A numeric expression as a tree of nodes, each with an evaluator picked
 // for its operation and for what its operands are: a variable slot, a
 // constant or another node. Reading a variable or a constant costs no
-// call of its own, and no operation dispatches at run time.
+// call of its own, and no operation dispatches at run time. Globals and
+// elements of arrays are nodes of their own, read where they lie (see
+// NumericPath.cpp); a tree reading them declines instead of creating,
+// converting or raising anything.
 
 #include "program/CompiledExpression.h"
 #include "program/ExpressionContext.h"
