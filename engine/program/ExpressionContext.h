@@ -51,12 +51,9 @@ public:
     // that name, so calls may keep what they found.
     // nativeGeneration: the native table's change counter, when answers
     // about the table may be kept while it stays the same.
-    // globals: the program's global variables, when the numeric way may
-    // read them where they lie (they must be the ones variable() finds);
-    // null leaves globals to the general way.
     explicit ExpressionRuntime(LocalSlots slots = {}, bool functionsAreFixed = false,
-                               const std::atomic<uint64_t>* nativeGeneration = nullptr, MyVarList* globals = nullptr)
-        : slots_(slots), functionsAreFixed_(functionsAreFixed), nativeGeneration_(nativeGeneration), globals_(globals)
+                               const std::atomic<uint64_t>* nativeGeneration = nullptr)
+        : slots_(slots), functionsAreFixed_(functionsAreFixed), nativeGeneration_(nativeGeneration)
     {
     }
     virtual ~ExpressionRuntime() = default;
@@ -70,7 +67,11 @@ public:
     // All the slots at once, for code that reads many of them; empty when
     // there are none.
     LocalSlots localSlots() const { return slots_; }
-    MyVarList* globals() const { return globals_; }
+    // The program's global variables, when the numeric way may read them
+    // where they lie (they must be the ones variable() finds); null, the
+    // default, leaves globals to the general way. Asked only by
+    // expressions that read globals.
+    virtual MyVarList* globals() const { return nullptr; }
     // File and line of the statement, for the messages that place an error.
     virtual const char16_t* statementFile() const = 0;
     virtual int32_t statementLine() const = 0;
@@ -99,7 +100,6 @@ private:
     LocalSlots slots_;
     bool functionsAreFixed_;
     const std::atomic<uint64_t>* nativeGeneration_;
-    MyVarList* globals_;
 };
 
 // Compile time: the checks that depend on the program being compiled.

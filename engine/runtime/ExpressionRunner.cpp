@@ -36,7 +36,7 @@ namespace {
 
 // An operand refers to storage; when the storage itself holds a reference,
 // that reference is copied, so an operand never refers to a reference.
-void referTo(TValue& operand, TValue& storage)
+[[gnu::always_inline]] inline void referTo(TValue& operand, TValue& storage)
 {
     if (storage.type() == TVAR_REFERENCE)
         operand = storage;

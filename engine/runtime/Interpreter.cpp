@@ -131,10 +131,13 @@ class FrameRuntime : public ExpressionRuntime {
 public:
     // A compiled program's functions, and the modules loaded with it, stay.
     FrameRuntime(CallFrame& frame, const BaseBlock& statement)
-        : ExpressionRuntime(frame.slots(), true, &scriv::nativeTableGeneration,
-                            frame.program() ? frame.program()->getGlobalVarList() : nullptr),
-          frame_(frame), statement_(statement)
+        : ExpressionRuntime(frame.slots(), true, &scriv::nativeTableGeneration), frame_(frame), statement_(statement)
     {
+    }
+
+    MyVarList* globals() const override
+    {
+        return frame_.program() ? frame_.program()->getGlobalVarList() : nullptr;
     }
 
     TValue* findVariable(std::u16string_view name) override

@@ -296,7 +296,7 @@ bool evaluateNumeric(const CompiledExpression& expression, ExpressionRuntime& ru
     }
     const NumericTree* tree = expression.numericTree();
     Number value;
-    if (!tree || !tree->run(runtime.localSlots(), value, runtime.globals()))
+    if (!tree || !tree->run(runtime.localSlots(), value, [&runtime] { return runtime.globals(); }))
         return false;
     // An assignment whose value nobody reads leaves no copy behind, as on
     // the general way.

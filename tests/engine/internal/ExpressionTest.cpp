@@ -1049,27 +1049,27 @@ namespace {
 class PlaceRuntime : public ExpressionRuntime {
 public:
     explicit PlaceRuntime(bool general)
-        : ExpressionRuntime(general ? LocalSlots{} : LocalSlots{slots, defined}, false, nullptr,
-                            general ? nullptr : &globals)
+        : ExpressionRuntime(general ? LocalSlots{} : LocalSlots{slots, defined}), general_(general)
     {
     }
 
     TValue slots[3];
     bool defined[3] = {true, true, true};
-    MyVarList globals;
+    mutable MyVarList globalList;
 
     TValue* variable(const scriv::Operand& operand) override
     {
         if (operand.localSlot >= 0)
             return defined[operand.localSlot] ? &slots[operand.localSlot] : nullptr;
-        return scriv::globalNamedBy(globals, operand);
+        return scriv::globalNamedBy(globalList, operand);
     }
+    MyVarList* globals() const override { return general_ ? nullptr : &globalList; }
     TValue* findVariable(std::u16string_view name) override
     {
         const int32_t slot = SlotRuntime::slotOf(name);
         if (slot >= 0)
             return defined[slot] ? &slots[slot] : nullptr;
-        MyVariable* global = globals.find(name);
+        MyVariable* global = globalList.find(name);
         return global ? &global->value : nullptr;
     }
     const char16_t* statementFile() const override { return u"/f.t"; }
@@ -1084,12 +1084,15 @@ public:
         std::string text;
         for (const TValue& slot : slots)
             text += " | " + describe(slot);
-        for (std::size_t i = 0; i < globals.size(); ++i) {
-            MyVariable& global = const_cast<MyVarList&>(globals).at(i);
+        for (std::size_t i = 0; i < globalList.size(); ++i) {
+            MyVariable& global = globalList.at(i);
             text += " | " + utf8(global.name) + "=" + describe(global.value);
         }
         return text;
     }
+
+private:
+    bool general_;
 };
 
 // A value as a list of values writes it.
@@ -1099,6 +1102,9 @@ struct Item {
     Item(const char16_t* text) { value = text; }
     Item(TValue given) : value(std::move(given)) {}
     TValue value;
+
+private:
+    bool general_;
 };
 
 // An array filled by index: 0, 1, 2... hold the values.
@@ -1151,9 +1157,9 @@ struct PlaceValues {
         runtime.slots[2] = c;
         runtime.defined[0] = aDefined;
         for (const auto& [name, item] : globals)
-            runtime.globals.add(name).value = item.value;
+            runtime.globalList.add(name).value = item.value;
         if (aRefersToFirstGlobal)
-            runtime.slots[0].setReference(&runtime.globals.at(0).value);
+            runtime.slots[0].setReference(&runtime.globalList.at(0).value);
     }
 };
 
@@ -1325,9 +1331,9 @@ TEST(NumericPathTest, ElementsAndGlobalsTakeTheNumericWayOnlyWhenTheExpressionOn
         ASSERT_TRUE(expression->takesNumericWay()) << utf8(text);
         PlaceRuntime runtime(false);
         runtime.slots[0] = int32_t(1), runtime.slots[1] = int32_t(0), runtime.slots[2] = int32_t(9);
-        runtime.globals.add(u"g").value = int32_t(1);
-        runtime.globals.add(u"h").value = int32_t(1);
-        runtime.globals.add(u"items").value = sequence({sequence({int32_t(3)}), sequence({int32_t(4), int32_t(5)})});
+        runtime.globalList.add(u"g").value = int32_t(1);
+        runtime.globalList.add(u"h").value = int32_t(1);
+        runtime.globalList.add(u"items").value = sequence({sequence({int32_t(3)}), sequence({int32_t(4), int32_t(5)})});
         TValue result;
         EXPECT_TRUE(scriv::evaluateNumeric(*expression, runtime, result, true)) << utf8(text);
     }
