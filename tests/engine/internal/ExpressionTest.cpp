@@ -1096,23 +1096,20 @@ private:
 };
 
 // A value as a list of values writes it.
-struct Item {
-    Item(int32_t number) { value = number; }
-    Item(double number) { value = number; }
-    Item(const char16_t* text) { value = text; }
-    Item(TValue given) : value(std::move(given)) {}
+struct PlaceItem {
+    PlaceItem(int32_t number) { value = number; }
+    PlaceItem(double number) { value = number; }
+    PlaceItem(const char16_t* text) { value = text; }
+    PlaceItem(TValue given) : value(std::move(given)) {}
     TValue value;
-
-private:
-    bool general_;
 };
 
 // An array filled by index: 0, 1, 2... hold the values.
-TValue sequence(std::initializer_list<Item> values)
+TValue sequence(std::initializer_list<PlaceItem> values)
 {
     auto array = std::make_unique<StringHash>();
     int32_t key = 0;
-    for (const Item& item : values)
+    for (const PlaceItem& item : values)
         *array->hashedAndSetValue(key++) = item.value;
     TValue made;
     made.setArray(std::move(array));
@@ -1120,11 +1117,11 @@ TValue sequence(std::initializer_list<Item> values)
 }
 
 // An array of fixed length (array[n]).
-TValue fixedSequence(std::initializer_list<Item> values)
+TValue fixedSequence(std::initializer_list<PlaceItem> values)
 {
     auto array = std::make_unique<StringHash>(T_ARRAY_INDEX, static_cast<int32_t>(values.size()));
     uint32_t position = 0;
-    for (const Item& item : values)
+    for (const PlaceItem& item : values)
         *array->IndexArrayGetAt(position++) = item.value;
     TValue made;
     made.setArray(std::move(array));
@@ -1132,7 +1129,7 @@ TValue fixedSequence(std::initializer_list<Item> values)
 }
 
 // An array with text keys, in the order given.
-TValue keyed(std::initializer_list<std::pair<const char16_t*, Item>> entries)
+TValue keyed(std::initializer_list<std::pair<const char16_t*, PlaceItem>> entries)
 {
     auto array = std::make_unique<StringHash>();
     for (const auto& [key, item] : entries)
@@ -1147,7 +1144,7 @@ struct PlaceValues {
     const char* name;
     TValue a, b, c;
     bool aDefined = true;
-    std::vector<std::pair<const char16_t*, Item>> globals;
+    std::vector<std::pair<const char16_t*, PlaceItem>> globals;
     bool aRefersToFirstGlobal = false; // a by-reference parameter
 
     void placeIn(PlaceRuntime& runtime) const
