@@ -95,6 +95,14 @@ struct ExpNode {
 
 enum class OperandKind : uint8_t { Hex, Number, String, True, False, Null, Variable, Element, Call, SequenceArray };
 
+// A shape of expression with a shorter way of its own, picked when the
+// expression is read (runtime/PickedForms.h says which and how).
+enum class PickedForm : uint8_t {
+    None,
+    ElementUpdate, // a[k] = a[k] + 1: an element of a local array given a number
+    TextJoin       // "w" & (n % 100): literals, locals and numbers joined
+};
+
 // A number, text or truth value written as itself.
 constexpr bool isWrittenValue(OperandKind kind)
 {
@@ -284,6 +292,9 @@ public:
     // tree that reads what calls gave declines to run straight from the
     // slots (NumericTree::run): the calls must be made first.
     const NumericTree* numericTree() const { return numeric_.get(); }
+    // Its shape when it has a shorter way of its own (never one that takes
+    // the numeric way).
+    PickedForm pickedForm() const { return picked_; }
 
     // How the expression may read an element or a global where it lies,
     // without the general way's walk: a lone one (whose value is a
@@ -340,6 +351,7 @@ private:
     ExpNodeType rootType_ = ExpNodeType::Operand;
     bool numericWay_ = false;
     InPlace inPlace_ = InPlace::None;
+    PickedForm picked_ = PickedForm::None;
     mutable uint32_t otherOwners_ = 0; // owners besides the first (see share)
 };
 

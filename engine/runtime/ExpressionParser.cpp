@@ -5,6 +5,7 @@
 #include "runtime/ExpressionDepth.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
+#include "runtime/PickedForms.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/TString.h>
@@ -953,6 +954,7 @@ CompiledExpressionPtr CompiledExpression::compile(std::u16string_view text, bool
     compiled->numericWay_ = readNumericWay(*compiled, compiled->numeric_, compiled->numericCalls_);
     if (!compiled->numericWay_)
         compiled->inPlace_ = readInPlaceWay(*compiled, compiled->place_);
+    compiled->picked_ = pickForm(*compiled);
     if (const Operand* lone = compiled->loneOperand(); lone && lone->kind == OperandKind::Variable) {
         const int32_t step = lone->postfix == Postfix::Increment ? 1 : lone->postfix == Postfix::Decrement ? -1 : 0;
         compiled->loneLocalStep_ = {lone->localSlot, step};

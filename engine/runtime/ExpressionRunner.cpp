@@ -9,6 +9,7 @@
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/OperatorTable.h"
+#include "runtime/PickedForms.h"
 #include "runtime/Operators.h"
 #include "runtime/ValueTruth.h"
 
@@ -709,6 +710,8 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
         } else if (evaluateNumeric(*this, runtime, result, resultNeeded)) {
             return;
         }
+    } else if (picked_ != PickedForm::None && !keep && runPickedForm(*this, runtime, result, resultNeeded)) {
+        return;
     }
     // A caller that holds on to the result needs the walk's pins.
     if (inPlace_ != InPlace::None && !keep && evaluateInPlace(runtime, result, resultNeeded))

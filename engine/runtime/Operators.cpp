@@ -576,8 +576,6 @@ void assignValueDiscardingResult(TValue& left, TValue& right)
     assignInto(left, right);
 }
 
-namespace {
-
 void appendTextForm(std::u16string& out, const TValue& value)
 {
     if (value.type() == TVAR_STRING)
@@ -587,8 +585,6 @@ void appendTextForm(std::u16string& out, const TValue& value)
     else
         out += textForm(value);
 }
-
-} // namespace
 
 void concatValues(TValue& left, TValue& right, TValue& result)
 {

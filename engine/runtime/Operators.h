@@ -21,6 +21,8 @@
 //                                  an array or plug-in object in arithmetic,
 //                                  ordering, negation, ++/--, or & (plug-in)
 
+#include <string>
+
 class TValue;
 
 // + - * /: int when both sides are integers (wrapping in 32 bits), double
@@ -51,6 +53,8 @@ void assignValueDiscardingResult(TValue& left, TValue& right);
 
 // &: the text forms of both sides, joined.
 void concatValues(TValue& left, TValue& right, TValue& result);
+// The text form & joins of a value (not a reference), appended to out.
+void appendTextForm(std::u16string& out, const TValue& value);
 // text = text & right, in place: what "s = s & x" does when s holds a
 // text. False, changing nothing, when text holds no text.
 bool appendToText(TValue& text, TValue& right);

@@ -1,5 +1,6 @@
 #include "values/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -107,7 +108,10 @@ void appendDecimal(std::u16string& out, int64_t value)
 {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    // Widened straight into the text, without a text of the digits between.
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(result.ptr - digits));
+    std::copy(digits, result.ptr, out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 std::u16string decimalText(int64_t value)
