@@ -178,13 +178,13 @@ public:
         if (node.type == ExpNodeType::Operand)
             return operand(operands_[node.operandIndex]);
         if (node.type == ExpNodeType::Negate) {
-            const Number value = read(node.operand);
+            const Number value = side(node.operand);
             return value.failedHere() ? value : negate(value);
         }
-        const Number left = read(node.left);
+        const Number left = side(node.left);
         if (left.failedHere())
             return left;
-        const Number right = read(node.operand);
+        const Number right = side(node.operand);
         if (right.failedHere())
             return right;
         if (node.type == ExpNodeType::Remainder) {
@@ -198,7 +198,14 @@ public:
     }
 
 private:
-    Number operand(const Operand& operand) const
+    // An operand is read here, without a call of read for it.
+    [[gnu::always_inline]] Number side(int32_t index) const
+    {
+        const ExpNode& node = nodes_[index];
+        return node.type == ExpNodeType::Operand ? operand(operands_[node.operandIndex]) : read(index);
+    }
+
+    [[gnu::always_inline]] Number operand(const Operand& operand) const
     {
         const TValue* value = nullptr;
         if (operand.kind == OperandKind::Variable) {

@@ -97,15 +97,16 @@ bool KeyTexts::equals(KeyRef key, const char16_t* text) const noexcept
     const std::size_t length = key.length();
     // A zero in the text ends it; the key may hold a zero of its own.
     if (key.isInline()) {
-        // The text packed the way the key is: one compare at the end.
-        uint64_t packed = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            const uint64_t unit = p[i];
-            if (unit - 1 > 0xFE) // zero, or too large for an inline key
+        // Unit by unit against the packed key, so that a different text
+        // (the usual answer) is told at its first different unit. A zero
+        // in the text, or a unit too large for an inline key, differs.
+        uint64_t packed = key.low | static_cast<uint64_t>(key.high & 0xFFFFFF) << 32;
+        for (std::size_t i = 0; i < length; ++i, packed >>= 8) {
+            const uint32_t unit = p[i];
+            if (unit == 0 || unit != (packed & 0xFF))
                 return false;
-            packed |= unit << (8 * i);
         }
-        return p[length] == 0 && packed == (key.low | static_cast<uint64_t>(key.high & 0xFFFFFF) << 32);
+        return p[length] == 0;
     }
     for (std::size_t i = 0; i < length; ++i) {
         if (p[i] == 0 || unitAt(key, i) != p[i])

@@ -1,10 +1,11 @@
 #include "values/NumberText.h"
 
-#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 
@@ -106,12 +107,18 @@ std::u16string fixedText(double value)
 
 void appendDecimal(std::u16string& out, int64_t value)
 {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    // Widened straight into the text, without a text of the digits between.
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(result.ptr - digits));
-    std::copy(digits, result.ptr, out.begin() + static_cast<std::ptrdiff_t>(at));
+    // Written from the end straight in text units, without narrow digits
+    // or a text of them between.
+    char16_t digits[20];
+    char16_t* first = std::end(digits);
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        out += u'-';
+    out.append(first, static_cast<std::size_t>(std::end(digits) - first));
 }
 
 std::u16string decimalText(int64_t value)
