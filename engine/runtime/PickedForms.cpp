@@ -8,6 +8,7 @@
 #include "runtime/NumericPath.h"
 #include "runtime/OperatorTable.h"
 #include "runtime/Operators.h"
+#include "values/NumberText.h"
 
 #include <scrivcore/StringHash.h>
 #include <scrivcore/TValue.h>
@@ -330,6 +331,10 @@ public:
         const Number number = numbers_.read(index);
         if (number.failedHere())
             return false;
+        if (number.kind == Number::Kind::Int) {
+            appendDecimal(text, number.whole); // what the text form of an int is
+            return true;
+        }
         TValue value;
         storeNumber(number, value);
         appendTextForm(text, value);

@@ -107,17 +107,28 @@ std::u16string fixedText(double value)
 
 void appendDecimal(std::u16string& out, int64_t value)
 {
-    // Written from the end straight in text units, without narrow digits
-    // or a text of them between.
+    // Written from the end straight in text units, two digits a step,
+    // without narrow digits or a text of them between.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     char16_t digits[20];
     char16_t* first = std::end(digits);
     uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= 100) {
+        const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+        magnitude /= 100;
+        *--first = static_cast<char16_t>(kPairs[pair + 1]);
+        *--first = static_cast<char16_t>(kPairs[pair]);
+    }
+    if (magnitude >= 10) {
+        *--first = static_cast<char16_t>(kPairs[magnitude * 2 + 1]);
+        *--first = static_cast<char16_t>(kPairs[magnitude * 2]);
+    } else {
+        *--first = static_cast<char16_t>(u'0' + magnitude);
+    }
     if (value < 0)
-        out += u'-';
+        *--first = u'-';
     out.append(first, static_cast<std::size_t>(std::end(digits) - first));
 }
 
