@@ -710,7 +710,7 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
         } else if (evaluateNumeric(*this, runtime, result, resultNeeded)) {
             return;
         }
-    } else if (picked_ != PickedForm::None && !keep && runPickedForm(*this, runtime, result, resultNeeded)) {
+    } else if (picked_ != PickedForm::None && runPickedForm(*this, runtime, result, resultNeeded, keep != nullptr)) {
         return;
     }
     // A caller that holds on to the result needs the walk's pins.

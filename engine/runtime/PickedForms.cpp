@@ -273,7 +273,8 @@ TValue* walkToElement(const Operand& element, LocalSlots slots)
             return nullptr;
         StringHash& array = arrayToChange(*current);
         const TValue& key = *keys[k];
-        current = key.type() == TVAR_INT ? array.hashedAndSetValue(key.getInt()) : array.getHashedValue(key.getString());
+        current = key.type() == TVAR_INT ? array.hashedAndSetValue(key.getInt())
+                                         : array.getHashedValue(key.getString());
         if (!current)
             return nullptr;
     }
@@ -393,14 +394,14 @@ PickedForm pickForm(const CompiledExpression& expression)
 }
 
 bool runPickedForm(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
-                   bool resultNeeded)
+                   bool resultNeeded, bool holding)
 {
     const LocalSlots slots = runtime.localSlots();
     if (!slots.values)
         return false;
     switch (expression.pickedForm()) {
     case PickedForm::ElementUpdate:
-        return runElementUpdate(expression, slots, result, resultNeeded);
+        return !holding && runElementUpdate(expression, slots, result, resultNeeded);
     case PickedForm::TextJoin:
         return runTextJoin(expression, slots, result);
     case PickedForm::None:

@@ -39,8 +39,10 @@ enum class PickedForm : uint8_t;
 PickedForm pickForm(const CompiledExpression& expression);
 
 // Evaluates an expression of a picked form into result as evaluate()
-// does; false, when the general way must evaluate it.
+// does; false, when the general way must evaluate it. holding: the caller
+// keeps the arrays the result points into pinned (evaluateHolding), which
+// only the general way's walk does; element updates then leave it to it.
 bool runPickedForm(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
-                   bool resultNeeded);
+                   bool resultNeeded, bool holding = false);
 
 } // namespace scriv

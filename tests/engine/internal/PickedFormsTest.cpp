@@ -429,6 +429,19 @@ TEST(PickedFormsTest, ShortWaysGiveTheKnownValues)
     }
 }
 
+// A caller that keeps the arrays a result points into pinned gets them
+// from the general way's walk; a join points into none.
+TEST(PickedFormsTest, HeldResultsLeaveElementUpdatesToTheGeneralWay)
+{
+    Locals locals(false);
+    usualValues(locals);
+    TValue result;
+    EXPECT_FALSE(scriv::runPickedForm(*read(u"a[k] = a[k] + 1"), locals, result, true, true));
+    EXPECT_EQ(describe(*locals[u"a"].getArray()->getHashedValue(u"w1")), "int:5");
+    EXPECT_TRUE(scriv::runPickedForm(*read(u"\"w\" & n"), locals, result, true, true));
+    EXPECT_EQ(describe(result), "string:w3");
+}
+
 // A new key goes to the end, read as null first: the short way leaves that
 // reading to the general way, which then finds the entry the walk made.
 TEST(PickedFormsTest, AMissingKeyIsAddedOnceAtTheEnd)
@@ -502,6 +515,22 @@ TEST(PickedFormsTest, CopiesAndReferencesInALoop)
                   "  return copies[0][\"x\"] & \",\" & copies[1][\"x\"] & \",\" & copies[2][\"x\"] & \",\" & a[k]\n"
                   "end\n"),
         "string:1,110,1201,12112");
+}
+
+// A join given as an argument, by value or by reference, and one kept in
+// an array: each is a text of its own.
+TEST(PickedFormsTest, JoinsAsArgumentsAndElements)
+{
+    EXPECT_EQ(run("function shout(t)\n  t = t & \"!\"\n  return t\nend\n"
+                  "function twice(&t)\n  t = t & t\n  return t\nend\n"
+                  "function main()\n"
+                  "  var n = 7\n"
+                  "  var kept = array()\n"
+                  "  kept[0] = \"w\" & n\n"
+                  "  var word = \"w\" & n\n"
+                  "  return shout(\"w\" & (n % 4)) & twice(\"v\" & -n) & shout(word) & word & kept[0]\n"
+                  "end\n"),
+              "string:w3!v-7v-7w7!w7w7");
 }
 
 } // namespace
