@@ -14,6 +14,7 @@
 #include <scrivcore/TValue.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace scriv {
@@ -32,11 +33,12 @@ bool isPlainLocal(const Operand& operand)
     return operand.kind == OperandKind::Variable && operand.localSlot >= 0 && operand.postfix == Postfix::None;
 }
 
-// An index the general way reads where it lies and looks up without a
-// conversion: a local variable without ++ or --, or a text or int literal.
+// An index the general way reads without running code and looks up
+// without a conversion: a local variable without ++ or --, a text or int
+// literal, or a join (whose value is a text).
 bool isPlainIndex(const CompiledExpression& index)
 {
-    if (index.loneLocalSlot() >= 0)
+    if (index.loneLocalSlot() >= 0 || index.pickedForm() == PickedForm::TextJoin)
         return true;
     const Operand* lone = index.loneOperand();
     return lone && isWrittenValue(lone->kind) &&
@@ -59,10 +61,14 @@ bool isPlainElement(const Operand& operand)
     return true;
 }
 
+// Two joins written alike read the same variables (an expression binds
+// its names to one function's slots).
 bool sameIndex(const CompiledExpression& a, const CompiledExpression& b)
 {
     if (a.loneLocalSlot() >= 0 || b.loneLocalSlot() >= 0)
         return a.loneLocalSlot() == b.loneLocalSlot();
+    if (a.pickedForm() == PickedForm::TextJoin || b.pickedForm() == PickedForm::TextJoin)
+        return a.pickedForm() == b.pickedForm() && a.text() == b.text();
     const TValue& x = a.loneOperand()->constant;
     const TValue& y = b.loneOperand()->constant;
     if (x.type() != y.type())
@@ -227,79 +233,6 @@ private:
     const TValue* element_;
 };
 
-// The array to change, this path's own: a shared one is copied first.
-StringHash& arrayToChange(TValue& value)
-{
-    const StringHash* array = value.readArray();
-    return array->shared() ? *value.getArray() : const_cast<StringHash&>(*array); // not shared: its owner's
-}
-
-// An index's value where it lies: a local variable's or a literal's; null
-// when the variable does not exist or holds neither a text nor an int.
-const TValue* indexValue(const CompiledExpression& index, LocalSlots slots)
-{
-    const TValue* value = nullptr;
-    if (const int32_t slot = index.loneLocalSlot(); slot >= 0) {
-        if (!slots.defined[slot])
-            return nullptr;
-        value = &slots.values[slot].target();
-    } else {
-        value = &index.loneOperand()->constant;
-    }
-    return value->type() == TVAR_STRING || value->type() == TVAR_INT ? value : nullptr;
-}
-
-// Walks to a plain element as the general way does: every index read
-// first, then each array on the path made this path's own and the entry
-// looked up, a missing one created. Where the element's value lies, or
-// null when the general way must walk (a variable missing, a value on the
-// path no array, an index of another type, an entry the array does not
-// give, an element holding a reference that leads nowhere).
-TValue* walkToElement(const Operand& element, LocalSlots slots)
-{
-    const auto& indexes = element.partsMade().indexes;
-    constexpr std::size_t kLevels = 4;
-    const TValue* keys[kLevels];
-    if (indexes.size() > kLevels || !slots.defined[element.localSlot])
-        return nullptr;
-    for (std::size_t k = 0; k < indexes.size(); ++k) {
-        if (!(keys[k] = indexValue(*indexes[k], slots)))
-            return nullptr;
-    }
-    TValue* current = &slots.values[element.localSlot].target();
-    for (std::size_t k = 0; k < indexes.size(); ++k) {
-        current = &current->target();
-        if (current->type() != TVAR_ARRAY)
-            return nullptr;
-        StringHash& array = arrayToChange(*current);
-        const TValue& key = *keys[k];
-        current = key.type() == TVAR_INT ? array.hashedAndSetValue(key.getInt())
-                                         : array.getHashedValue(key.getString());
-        if (!current)
-            return nullptr;
-    }
-    TValue& value = current->target();
-    return value.type() == TVAR_REFERENCE ? nullptr : &value;
-}
-
-bool runElementUpdate(const CompiledExpression& expression, LocalSlots slots, TValue& result, bool resultNeeded)
-{
-    TValue* element = walkToElement(expression.operands()[0], slots);
-    if (!element)
-        return false;
-    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
-    const Number value = NumberReader(expression, slots, element).read(root.operand);
-    if (value.failedHere())
-        return false;
-    storeNumber(value, *element);
-    // An assignment whose value nobody reads leaves no copy behind.
-    if (resultNeeded)
-        storeNumber(value, result);
-    else
-        result.Clear();
-    return true;
-}
-
 // Appends the text forms of a join's pieces, as & makes them; false when
 // the general way must join (see NumberReader; a variable holding what
 // has a text form of another kind).
@@ -364,12 +297,93 @@ private:
     LocalSlots slots_;
 };
 
-bool runTextJoin(const CompiledExpression& expression, LocalSlots slots, TValue& result)
+[[gnu::noinline]] bool runTextJoin(const CompiledExpression& expression, LocalSlots slots, TValue& result)
 {
     std::u16string text;
     if (!TextJoiner(expression, slots).append(expression.root(), text))
         return false;
     result.setString(std::move(text));
+    return true;
+}
+
+// The array to change, this path's own: a shared one is copied first.
+StringHash& arrayToChange(TValue& value)
+{
+    const StringHash* array = value.readArray();
+    return array->shared() ? *value.getArray() : const_cast<StringHash&>(*array); // not shared: its owner's
+}
+
+// An index's value: a local variable's or a literal's where it lies, a
+// join's made in joined (one join an element); null when the variable
+// does not exist or holds neither a text nor an int, or the join is the
+// general way's to make.
+const TValue* indexValue(const CompiledExpression& index, LocalSlots slots, std::optional<TValue>& joined)
+{
+    const TValue* value = nullptr;
+    if (const int32_t slot = index.loneLocalSlot(); slot >= 0) {
+        if (!slots.defined[slot])
+            return nullptr;
+        value = &slots.values[slot].target();
+    } else if (const Operand* lone = index.loneOperand()) {
+        value = &lone->constant;
+    } else {
+        if (joined || !runTextJoin(index, slots, joined.emplace()))
+            return nullptr;
+        return &*joined;
+    }
+    return value->type() == TVAR_STRING || value->type() == TVAR_INT ? value : nullptr;
+}
+
+// Walks to a plain element as the general way does: every index read
+// first, then each array on the path made this path's own and the entry
+// looked up, a missing one created. Where the element's value lies, or
+// null when the general way must walk (a variable missing, a value on the
+// path no array, an index of another type, an entry the array does not
+// give, an element holding a reference that leads nowhere).
+TValue* walkToElement(const Operand& element, LocalSlots slots)
+{
+    const auto& indexes = element.partsMade().indexes;
+    constexpr std::size_t kLevels = 4;
+    const TValue* keys[kLevels];
+    std::optional<TValue> joined;
+    if (indexes.size() > kLevels || !slots.defined[element.localSlot])
+        return nullptr;
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        if (!(keys[k] = indexValue(*indexes[k], slots, joined)))
+            return nullptr;
+    }
+    TValue* current = &slots.values[element.localSlot].target();
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        current = &current->target();
+        if (current->type() != TVAR_ARRAY)
+            return nullptr;
+        StringHash& array = arrayToChange(*current);
+        const TValue& key = *keys[k];
+        current = key.type() == TVAR_INT ? array.hashedAndSetValue(key.getInt())
+                                         : array.getHashedValue(key.getString());
+        if (!current)
+            return nullptr;
+    }
+    TValue& value = current->target();
+    return value.type() == TVAR_REFERENCE ? nullptr : &value;
+}
+
+[[gnu::noinline]] bool runElementUpdate(const CompiledExpression& expression, LocalSlots slots, TValue& result,
+                                       bool resultNeeded)
+{
+    TValue* element = walkToElement(expression.operands()[0], slots);
+    if (!element)
+        return false;
+    const ExpNode& root = expression.nodes()[static_cast<std::size_t>(expression.root())];
+    const Number value = NumberReader(expression, slots, element).read(root.operand);
+    if (value.failedHere())
+        return false;
+    storeNumber(value, *element);
+    // An assignment whose value nobody reads leaves no copy behind.
+    if (resultNeeded)
+        storeNumber(value, result);
+    else
+        result.Clear();
     return true;
 }
 

@@ -4,10 +4,10 @@
 // the numeric way does not take, picked when an expression is read:
 //
 //  - ElementUpdate: an element of a local array, each index a local
-//    variable or a text or int literal, assigned a number computed with
-//    + - * / % and prefix - from number literals, local variables and that
-//    same element: "counts[word] = counts[word] + 1", "m[i][j] = m[i][j] * 2",
-//    "t[k] = n". The general way walks to the element once for every time
+//    variable, a text or int literal or a join (below), assigned a number
+//    computed with + - * / % and prefix - from number literals, local
+//    variables and that same element: "counts[word] = counts[word] + 1",
+//    "m[i][j] = m[i][j] * 2", "t["k" & i] = n". The general way walks to the element once for every time
 //    it is named; this way walks once -- each array on the path made this
 //    path's own and a missing entry created, as the general way's first
 //    walk does -- computes the number and writes it where the element lies.

@@ -150,6 +150,10 @@ TEST(PickedFormsTest, ExpressionsOfTheFormsArePicked)
         {u"m[n][\"w\"] = m[n][\"w\"] + 1", PickedForm::ElementUpdate},
         {u"a[3] = a[3] + 1", PickedForm::ElementUpdate},
         {u"a[#10] = a[16] + 1", PickedForm::ElementUpdate},
+        {u"a[\"w\" & n] = a[\"w\" & n] + 1", PickedForm::ElementUpdate},
+        {u"a[\"w\" & n] = a[\"w\" &n] + 1", PickedForm::None}, // not written alike
+        {u"a[\"w\" & f()] = 1", PickedForm::None},
+        {u"a[\"w\" & n][k & 1] = 1", PickedForm::ElementUpdate},
         {u"a[k] = b[k] + 1", PickedForm::None},       // another array
         {u"a[k] = a[n] + 1", PickedForm::None},       // another element
         {u"a[k] = a[k] + a[k][0]", PickedForm::None}, // another element
@@ -347,6 +351,11 @@ const char16_t* const kElementUpdates[] = {
     u"m[1][k] = n",
     u"p[k] = p[k] + 1",
     u"a[k] = s",
+    u"a[\"w\" & (n - 2)] = a[\"w\" & (n - 2)] + 1",
+    u"m[n][\"w\" & 1] = x",
+    u"a[s & k] = n",
+    u"m[\"x\" & n][\"w\" & 1] = 1",
+    u"m[1][n & \"\"] = m[1][n & \"\"] * 2",
 };
 
 const char16_t* const kTextJoins[] = {
