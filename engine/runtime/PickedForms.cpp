@@ -179,19 +179,24 @@ public:
     {
     }
 
-    Number read(int32_t index) const
+    // An operand is read here, without a call for it.
+    [[gnu::always_inline]] Number read(int32_t index) const
     {
         const ExpNode& node = nodes_[index];
-        if (node.type == ExpNodeType::Operand)
-            return operand(operands_[node.operandIndex]);
+        return node.type == ExpNodeType::Operand ? operand(operands_[node.operandIndex]) : apply(node);
+    }
+
+private:
+    Number apply(const ExpNode& node) const
+    {
         if (node.type == ExpNodeType::Negate) {
-            const Number value = side(node.operand);
+            const Number value = read(node.operand);
             return value.failedHere() ? value : negate(value);
         }
-        const Number left = side(node.left);
+        const Number left = read(node.left);
         if (left.failedHere())
             return left;
-        const Number right = side(node.operand);
+        const Number right = read(node.operand);
         if (right.failedHere())
             return right;
         if (node.type == ExpNodeType::Remainder) {
@@ -202,14 +207,6 @@ public:
         if (node.type == ExpNodeType::Divide && right.isZero())
             return Number::failed();
         return arithmetic(operatorRow(node.type).code, left, right);
-    }
-
-private:
-    // An operand is read here, without a call of read for it.
-    [[gnu::always_inline]] Number side(int32_t index) const
-    {
-        const ExpNode& node = nodes_[index];
-        return node.type == ExpNodeType::Operand ? operand(operands_[node.operandIndex]) : read(index);
     }
 
     [[gnu::always_inline]] Number operand(const Operand& operand) const
