@@ -12,6 +12,7 @@
 
 #include <scrivcore/TValue.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -201,14 +202,26 @@ public:
     // The parameters take the first slots, in order; the function's var
     // statements and loop variables take the slots after them.
     const std::vector<ParameterSpec>& parameterSpecs() const { return parameterSpecs_; }
-    void setParameterSpecs(std::vector<ParameterSpec> specs) { parameterSpecs_ = std::move(specs); }
-    int32_t slotCount() const { return static_cast<int32_t>(slotNames_.size()); }
+    void setParameterSpecs(std::vector<ParameterSpec> specs)
+    {
+        parameterSpecs_ = std::move(specs);
+        parameterCount_ = static_cast<int32_t>(parameterSpecs_.size());
+        plainParameters_ = std::none_of(parameterSpecs_.begin(), parameterSpecs_.end(),
+                                        [](const ParameterSpec& p) { return p.byReference || p.hasDefault; });
+    }
+    int32_t slotCount() const { return slotCount_; }
+    // What a call needs to know of the parameters, worked out once: how
+    // many there are, and whether every one is by value without a default
+    // (a call then sets them up without reading their specs).
+    int32_t parameterCount() const { return parameterCount_; }
+    bool plainParameters() const { return plainParameters_; }
     // The name of each slot, for the debugger and for name lookups.
     const std::vector<std::u16string>& slotNames() const { return slotNames_; }
     void setSlotNames(std::vector<std::u16string> names)
     {
         slotNames_ = std::move(names);
         slotNames_.shrink_to_fit(); // kept for the program's life
+        slotCount_ = static_cast<int32_t>(slotNames_.size());
     }
 
 protected:
@@ -221,6 +234,9 @@ private:
     std::u16string parameters_;
     std::vector<ParameterSpec> parameterSpecs_;
     std::vector<std::u16string> slotNames_;
+    int32_t slotCount_ = 0;
+    int32_t parameterCount_ = 0;
+    bool plainParameters_ = true;
 };
 
 class MyFunctionBlock : public CallableBlock {

@@ -16,6 +16,7 @@ class TValue;
 
 namespace scriv {
 struct Operand;
+struct ListPlan;
 }
 
 // The arguments of one call, evaluated by the caller into the room the
@@ -95,6 +96,10 @@ public:
     // The same with arguments not evaluated yet: by default into values of
     // their own, then as above.
     virtual void callFunction(BaseBlock* function, CallArguments& arguments, TValue& result);
+    // The same for a call the program wrote, with its argument list as
+    // read: by default the arguments are evaluated as above. A runtime may
+    // evaluate them itself, straight where the callee keeps them.
+    virtual void callFunction(BaseBlock* function, const scriv::ListPlan& arguments, TValue& result);
 
 private:
     LocalSlots slots_;

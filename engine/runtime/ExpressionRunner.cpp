@@ -12,6 +12,7 @@
 #include "runtime/PickedForms.h"
 #include "runtime/Operators.h"
 #include "runtime/ValueTruth.h"
+#include "runtime/WrittenArguments.h"
 
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/MyException.h>
@@ -33,16 +34,6 @@ namespace {
 {
     throw MyException(std::move(message), std::u16string(runtime.statementFile() ? runtime.statementFile() : u""),
                       runtime.statementLine());
-}
-
-// An operand refers to storage; when the storage itself holds a reference,
-// that reference is copied, so an operand never refers to a reference.
-[[gnu::always_inline]] inline void referTo(TValue& operand, TValue& storage)
-{
-    if (storage.type() == TVAR_REFERENCE)
-        operand = storage;
-    else
-        operand.setReference(&storage);
 }
 
 void applyPostfix(Postfix postfix, TValue& storage)
@@ -69,7 +60,9 @@ using OperandValues = InlineBuffer<TValue, 8>;
 
 class OperandEvaluator {
 public:
-    OperandEvaluator(ExpressionRuntime& runtime, ArrayPins& pins) : runtime_(runtime), pins_(pins) {}
+    // pins receives the arrays element operands point into; an evaluator
+    // that only makes calls and steps locals needs none.
+    OperandEvaluator(ExpressionRuntime& runtime, ArrayPins* pins) : runtime_(runtime), pins_(pins) {}
 
     // What reading a local variable operand does, without keeping a
     // reference: the variable must exist, and takes its ++ or --.
@@ -199,7 +192,7 @@ private:
             }
             StringHash& containing = arrayToChange(*current);
             current = &entryOf(containing, *indexes[k]);
-            pins_.hold(containing);
+            pins_->hold(containing);
         }
         referTo(out, *current);
         applyPostfix(operand.postfix, *current);
@@ -235,34 +228,6 @@ private:
                     formatWideString(u"无效的数组访问,越界访问或则是错误的数组访问下标 %s", isText ? key : u""));
     }
 
-    // Evaluates a call's arguments in order into values. An argument that
-    // refers into an array keeps that array pinned in argumentPins, so the
-    // reference stays good through later arguments and the call itself.
-    [[gnu::always_inline]] void evaluateArguments(const ListPlan& plan, TValue* arguments, ArrayPins& argumentPins)
-    {
-        if (!plan.failure.empty())
-            throw MyException(plan.failure.c_str());
-        const LocalSlots slots = runtime_.localSlots();
-        for (std::size_t i = 0; i < plan.items.size(); ++i) {
-            const ListItem& item = plan.items[i];
-            // A local variable is passed as a reference to it, and a number
-            // computed from numbers as itself: neither holds on to an array.
-            if (const int32_t slot = item.localSlot; slot >= 0 && slots.values && slots.defined[slot]) {
-                referTo(arguments[i], slots.values[slot]);
-                continue;
-            }
-            if (item.literal) {
-                arguments[i] = *item.literal;
-                continue;
-            }
-            const CompiledExpression* value = item.value.get();
-            if (!value) // an empty argument (a trailing comma) is null
-                continue;
-            if (!evaluateNumericValue(*value, slots, arguments[i]))
-                value->evaluateHolding(runtime_, arguments[i], &argumentPins);
-        }
-    }
-
     bool isNative(const Operand& operand, const OperandParts& parts)
     {
         const uint64_t generation = runtime_.nativeTableGeneration();
@@ -290,33 +255,11 @@ private:
         return function;
     }
 
-    // A call's arguments, evaluated where the callee wants them. An argument
-    // that refers into an array keeps that array pinned until the call is
-    // over.
-    class Arguments final : public CallArguments {
-    public:
-        Arguments(OperandEvaluator& evaluator, const ListPlan& plan)
-            : CallArguments(plan.items.size()), evaluator_(evaluator), plan_(plan)
-        {
-        }
-        void evaluateInto(TValue* values) override { evaluator_.evaluateArguments(plan_, values, pins_); }
-
-    private:
-        OperandEvaluator& evaluator_;
-        const ListPlan& plan_;
-        ArrayPins pins_;
-    };
-
     void evaluateCall(const Operand& operand, TValue& out)
     {
         const OperandParts& parts = operand.partsMade();
         if (isNative(operand, parts)) {
-            // The engine has no implementation of the platform's functions:
-            // the arguments run for their effects and the call gives null.
-            ArrayPins argumentPins;
-            OperandValues arguments(parts.arguments.items.size());
-            evaluateArguments(parts.arguments, arguments.data(), argumentPins);
-            out.Clear();
+            callNative(parts, out);
             return;
         }
         if (parts.arrayLiteral) {
@@ -328,8 +271,17 @@ private:
             raisePlaced(runtime_, formatWideString(u"函数调用不存在:%s", operand.text));
         // out is this evaluation's own operand value: nothing else can see
         // it while the call runs.
-        Arguments arguments(*this, parts.arguments);
-        runtime_.callFunction(function, arguments, out);
+        runtime_.callFunction(function, parts.arguments, out);
+    }
+
+    // The engine has no implementation of the platform's functions: the
+    // arguments run for their effects and the call gives null.
+    [[gnu::noinline]] void callNative(const OperandParts& parts, TValue& out)
+    {
+        ArrayPins argumentPins;
+        OperandValues arguments(parts.arguments.items.size());
+        evaluateWrittenArguments(parts.arguments, runtime_, arguments.data(), argumentPins);
+        out.Clear();
     }
 
     void buildArrayLiteral(const ListPlan& plan, TValue& out)
@@ -392,7 +344,24 @@ private:
     }
 
     ExpressionRuntime& runtime_;
-    ArrayPins& pins_;
+    ArrayPins* pins_;
+};
+
+// A call's arguments as written, evaluated where the callee wants them. An
+// argument that refers into an array keeps that array pinned until the
+// call is over.
+class WrittenArguments final : public CallArguments {
+public:
+    WrittenArguments(ExpressionRuntime& runtime, const ListPlan& plan)
+        : CallArguments(plan.items.size()), runtime_(runtime), plan_(plan)
+    {
+    }
+    void evaluateInto(TValue* values) override { evaluateWrittenArguments(plan_, runtime_, values, pins_); }
+
+private:
+    ExpressionRuntime& runtime_;
+    const ListPlan& plan_;
+    ArrayPins pins_;
 };
 
 // Applies the operator tree to the operand values. Operators read operand
@@ -609,26 +578,18 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericTree& 
     const std::size_t calls = expression.numericCalls();
     InlineBuffer<TValue, 4> callValues(calls);
     {
-        ArrayPins pins; // a call holds its arguments' pins itself
-        OperandEvaluator operands(runtime, pins);
-        std::size_t call = 0;
+        OperandEvaluator operands(runtime, nullptr); // a call holds its arguments' pins itself
+        TValue* callValue = callValues.data();
         for (const Operand& operand : expression.operands()) {
             if (operand.kind == OperandKind::Call)
-                operands.call(operand, callValues[call++]);
+                operands.call(operand, *callValue++);
             else if (operand.kind == OperandKind::Variable)
                 operands.stepLocal(operand, slots);
         }
     }
 
     // Numbers need no setting up: only the ones written are read.
-    constexpr std::size_t kInlineNumbers = 4;
-    Number inlineNumbers[kInlineNumbers];
-    std::unique_ptr<Number[]> moreNumbers;
-    Number* numbers = inlineNumbers;
-    if (calls > kInlineNumbers) {
-        moreNumbers = std::make_unique<Number[]>(calls);
-        numbers = moreNumbers.get();
-    }
+    InlineBuffer<Number, 4> numbers(calls);
     bool allNumbers = true;
     for (std::size_t k = 0; k < calls && allNumbers; ++k) {
         allNumbers = isNumberValue(callValues[k]);
@@ -636,7 +597,7 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericTree& 
             numbers[k] = readNumber(callValues[k]);
     }
     Number value;
-    if (allNumbers && numeric.runAfterCalls(slots, numbers, value)) {
+    if (allNumbers && numeric.runAfterCalls(slots, numbers.data(), value)) {
         // An assignment whose value nobody reads leaves no copy behind.
         if (resultNeeded || expression.rootType() != ExpNodeType::Assign)
             storeNumber(value, result);
@@ -769,7 +730,7 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
 {
     ArrayPins pins;
     OperandValues values(operandCount_);
-    OperandEvaluator operands(runtime, pins);
+    OperandEvaluator operands(runtime, &pins);
     const Operand* operandList = operandData();
     for (uint32_t i = 0; i < operandCount_; ++i)
         operands.evaluate(operandList[i], values[i]);
@@ -783,11 +744,24 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
         keep->adopt(pins);
 }
 
+void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntime& runtime, TValue& argument,
+                               ArrayPins& pins)
+{
+    if (!evaluateNumericValue(value, runtime.localSlots(), argument))
+        value.evaluateHolding(runtime, argument, &pins);
+}
+
 } // namespace scriv
 
 TValue* ExpressionRuntime::variable(const scriv::Operand& operand)
 {
     return findVariable(operand.text);
+}
+
+void ExpressionRuntime::callFunction(BaseBlock* function, const scriv::ListPlan& arguments, TValue& result)
+{
+    scriv::WrittenArguments written(*this, arguments);
+    callFunction(function, written, result);
 }
 
 void ExpressionRuntime::callFunction(BaseBlock* function, CallArguments& arguments, TValue& result)

@@ -13,6 +13,7 @@
 #include "runtime/StatementErrors.h"
 #include "runtime/ValueTruth.h"
 #include "runtime/Variables.h"
+#include "runtime/WrittenArguments.h"
 
 #include <scrivcore/CMyJsonParse.h>
 #include <scrivcore/GlobalRunTime.h>
@@ -63,6 +64,9 @@ public:
     LocalSlots slots() const { return {values_.data(), defined_.data()}; }
 
     TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
+    // Makes the first count variables exist (the parameters), keeping what
+    // their slots hold.
+    void defineFirst(std::size_t count) { std::fill_n(defined_.data(), count, true); }
     // Makes the variable exist, null unless it did already.
     TValue& define(int32_t slot)
     {
@@ -114,6 +118,8 @@ private:
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
             int depth);
+void callWritten(const CallableBlock& function, const ListPlan& arguments, ExpressionRuntime& caller, TValue& result,
+                 const FunctionDirectory& functions, int depth);
 
 // Arguments that were evaluated already: copied as they are.
 class ReadyArguments final : public CallArguments {
@@ -177,6 +183,16 @@ public:
     void callFunction(BaseBlock* function, CallArguments& arguments, TValue& result) override
     {
         callAt(*static_cast<CallableBlock*>(function), arguments, result, frame_.functions(), frame_.depth() + 1);
+    }
+
+    void callFunction(BaseBlock* function, const ListPlan& arguments, TValue& result) override
+    {
+        const auto& callable = *static_cast<CallableBlock*>(function);
+        if (arguments.items.size() > static_cast<std::size_t>(callable.slotCount())) {
+            ExpressionRuntime::callFunction(function, arguments, result); // the ones beyond are dropped
+            return;
+        }
+        callWritten(callable, arguments, *this, result, frame_.functions(), frame_.depth() + 1);
     }
 
 private:
@@ -654,26 +670,19 @@ private:
     Flow& flow_;
 };
 
-// The arguments go straight into the parameters' slots; the ones beyond
-// the slots are evaluated all the same, and dropped.
-void receiveArguments(CallFrame& frame, CallArguments& arguments, std::size_t count)
+// More arguments than the function has slots: the ones beyond the slots
+// are evaluated all the same, and dropped.
+[[gnu::noinline]] void receiveMoreArguments(CallFrame& frame, CallArguments& arguments, std::size_t count)
 {
     TValue* slots = frame.slots().values;
     const auto slotCount = static_cast<std::size_t>(frame.function()->slotCount());
-    if (count <= slotCount) {
-        arguments.evaluateInto(slots);
-        return;
-    }
     InlineBuffer<TValue, 8> values(count);
     arguments.evaluateInto(values.data());
     std::move(values.data(), values.data() + slotCount, slots);
 }
 
-// Makes the parameters: by reference an argument stays as it came (a
-// reference to the caller's storage); by value the parameter gets its own
-// copy, taken once every argument has run. A missing argument takes the
-// parameter's default, or null.
-void bindArguments(const CallableBlock& function, CallFrame& frame, std::size_t count)
+// bindArguments for a function with by-reference parameters or defaults.
+[[gnu::noinline]] void bindSpecifiedArguments(const CallableBlock& function, CallFrame& frame, std::size_t count)
 {
     std::size_t i = 0;
     for (const ParameterSpec& parameter : function.parameterSpecs()) {
@@ -686,11 +695,47 @@ void bindArguments(const CallableBlock& function, CallFrame& frame, std::size_t 
         }
         ++i;
     }
+}
+
+// Makes the parameters: by reference an argument stays as it came (a
+// reference to the caller's storage); by value the parameter gets its own
+// copy, taken once every argument has run. A missing argument takes the
+// parameter's default, or null.
+[[gnu::always_inline]] inline void bindArguments(const CallableBlock& function, CallFrame& frame, std::size_t count)
+{
+    TValue* values = frame.slots().values;
+    const auto parameters = static_cast<std::size_t>(function.parameterCount());
+    if (function.plainParameters()) {
+        // All by value, none with a default: each argument given is
+        // copied out of what it refers to; a missing one stays null.
+        const std::size_t given = std::min(count, parameters);
+        for (std::size_t i = 0; i < given; ++i) {
+            if (values[i].type() == TVAR_REFERENCE)
+                values[i] = values[i].target(); // the caller's value, not the slot itself
+        }
+        frame.defineFirst(parameters);
+    } else {
+        bindSpecifiedArguments(function, frame, count);
+    }
     // Arguments beyond the parameters leave nothing in the slots of the
     // function's own variables.
-    const std::size_t filled = std::min(count, static_cast<std::size_t>(function.slotCount()));
-    for (; i < filled; ++i)
-        frame.slots().values[i].Clear();
+    if (count > parameters) {
+        const std::size_t filled = std::min(count, static_cast<std::size_t>(function.slotCount()));
+        for (std::size_t i = parameters; i < filled; ++i)
+            values[i].Clear();
+    }
+}
+
+// Runs a function whose arguments are in its frame's slots already.
+[[gnu::always_inline]] inline void runCalled(const CallableBlock& function, CallFrame& frame, std::size_t count,
+                                             TValue& result)
+{
+    if (frame.depth() >= Interpreter::kMaxCallDepth)
+        throw MyException(u"函数调用层次过深");
+    result.Clear();
+    bindArguments(function, frame, count);
+    Flow flow{false, result};
+    StatementRunner(frame, flow).runBody(function.body(), BodyMode::Function, nullptr);
 }
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
@@ -698,13 +743,24 @@ void callAt(const CallableBlock& function, CallArguments& arguments, TValue& res
 {
     CallFrame frame(&function, function.runManager(), functions, depth);
     const std::size_t count = arguments.count();
-    receiveArguments(frame, arguments, count);
-    if (depth >= Interpreter::kMaxCallDepth)
-        throw MyException(u"函数调用层次过深");
-    result.Clear();
-    bindArguments(function, frame, count);
-    Flow flow{false, result};
-    StatementRunner(frame, flow).runBody(function.body(), BodyMode::Function, nullptr);
+    if (count <= static_cast<std::size_t>(function.slotCount()))
+        arguments.evaluateInto(frame.slots().values);
+    else
+        receiveMoreArguments(frame, arguments, count);
+    runCalled(function, frame, count, result);
+}
+
+// A call the program wrote, with no more arguments than the function has
+// slots: the caller's runtime evaluates them straight into the slots. An
+// argument that refers into an array keeps it pinned until the call is
+// over.
+void callWritten(const CallableBlock& function, const ListPlan& arguments, ExpressionRuntime& caller, TValue& result,
+                 const FunctionDirectory& functions, int depth)
+{
+    ArrayPins pins;
+    CallFrame frame(&function, function.runManager(), functions, depth);
+    evaluateWrittenArguments(arguments, caller, frame.slots().values, pins);
+    runCalled(function, frame, arguments.items.size(), result);
 }
 
 } // namespace

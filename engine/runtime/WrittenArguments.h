@@ -1,0 +1,72 @@
+#pragma once
+
+// Evaluating the argument list of a call as the program wrote it, in text
+// order, into the room the callee gives it. The expression evaluator uses
+// it for calls it makes itself; the interpreter, to evaluate a call's
+// arguments straight into the called function's slots.
+//
+// Each value starts null. A local variable arrives as a reference to its
+// slot, a literal as its value, a number computed from numbers as itself;
+// anything else as its expression's value, where variables and array
+// elements are references to their storage -- the arrays such a reference
+// points into stay pinned in the given pins. A list that failed to read
+// raises its message before any argument runs.
+
+#include "program/CompiledExpression.h"
+#include "program/ExpressionContext.h"
+#include "runtime/ArrayPins.h"
+#include "runtime/NumberOps.h"
+#include "runtime/NumericTree.h"
+
+#include <scrivcore/MyException.h>
+#include <scrivcore/TValue.h>
+
+namespace scriv {
+
+// An operand refers to storage; when the storage itself holds a reference,
+// that reference is copied, so an operand never refers to a reference.
+[[gnu::always_inline]] inline void referTo(TValue& operand, TValue& storage)
+{
+    if (storage.type() == TVAR_REFERENCE)
+        operand = storage;
+    else
+        operand.setReference(&storage);
+}
+
+// An argument that is no lone local, literal or number from numbers.
+void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntime& runtime, TValue& argument,
+                               ArrayPins& pins);
+
+[[gnu::always_inline]] inline void evaluateWrittenArguments(const ListPlan& plan, ExpressionRuntime& runtime,
+                                                            TValue* values, ArrayPins& pins)
+{
+    if (!plan.failure.empty()) [[unlikely]]
+        throw MyException(plan.failure.c_str());
+    const LocalSlots slots = runtime.localSlots();
+    for (const ListItem& item : plan.items) {
+        TValue& argument = *values++;
+        // A local variable is passed as a reference to it, and a number
+        // computed from numbers as itself: neither holds on to an array.
+        if (const int32_t slot = item.localSlot; slot >= 0 && slots.values && slots.defined[slot]) {
+            referTo(argument, slots.values[slot]);
+            continue;
+        }
+        if (item.literal) {
+            argument = *item.literal;
+            continue;
+        }
+        const CompiledExpression* value = item.value.get();
+        if (!value) // an empty argument (a trailing comma) is null
+            continue;
+        if (const NumericTree* tree = value->numericTree()) {
+            Number number;
+            if (tree->run(slots, number)) {
+                storeNumber(number, argument);
+                continue;
+            }
+        }
+        evaluateArgumentGenerally(*value, runtime, argument, pins);
+    }
+}
+
+} // namespace scriv
