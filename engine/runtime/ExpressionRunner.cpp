@@ -575,29 +575,39 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericTree& 
     const LocalSlots slots = runtime.localSlots();
     if (!slots.values)
         return false;
+    // Most such expressions make one or two calls: their values and
+    // numbers then lie in this frame.
+    constexpr std::size_t kFewCalls = 2;
     const std::size_t calls = expression.numericCalls();
-    InlineBuffer<TValue, 4> callValues(calls);
+    InlineBuffer<TValue, kFewCalls> callValues(calls);
+    Number fewNumbers[kFewCalls]; // only the ones written are read
+    std::unique_ptr<Number[]> moreNumbers;
+    Number* numbers = fewNumbers;
+    if (calls > kFewCalls) [[unlikely]] {
+        moreNumbers = std::make_unique<Number[]>(calls);
+        numbers = moreNumbers.get();
+    }
+    bool allNumbers = true;
     {
         OperandEvaluator operands(runtime, nullptr); // a call holds its arguments' pins itself
-        TValue* callValue = callValues.data();
+        std::size_t call = 0;
         for (const Operand& operand : expression.operands()) {
-            if (operand.kind == OperandKind::Call)
-                operands.call(operand, *callValue++);
-            else if (operand.kind == OperandKind::Variable)
+            if (operand.kind == OperandKind::Call) {
+                TValue& value = callValues[call];
+                operands.call(operand, value);
+                if (isNumberValue(value))
+                    numbers[call] = readNumber(value);
+                else
+                    allNumbers = false;
+                ++call;
+            } else if (operand.kind == OperandKind::Variable) {
                 operands.stepLocal(operand, slots);
+            }
         }
     }
 
-    // Numbers need no setting up: only the ones written are read.
-    InlineBuffer<Number, 4> numbers(calls);
-    bool allNumbers = true;
-    for (std::size_t k = 0; k < calls && allNumbers; ++k) {
-        allNumbers = isNumberValue(callValues[k]);
-        if (allNumbers)
-            numbers[k] = readNumber(callValues[k]);
-    }
     Number value;
-    if (allNumbers && numeric.runAfterCalls(slots, numbers.data(), value)) {
+    if (allNumbers && numeric.runAfterCalls(slots, numbers, value)) {
         // An assignment whose value nobody reads leaves no copy behind.
         if (resultNeeded || expression.rootType() != ExpNodeType::Assign)
             storeNumber(value, result);
@@ -623,6 +633,11 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
 
 void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& target) const
 {
+    if (numericCalls_ > 0 && evaluateWithCalls(*this, *numeric_, runtime, target, true)) {
+        if (target.type() == TVAR_REFERENCE)
+            target = TValue(target.target());
+        return;
+    }
     if (const Operand* lone = loneOperand()) {
         switch (lone->kind) {
         case OperandKind::Variable:
@@ -643,11 +658,6 @@ void CompiledExpression::evaluateValue(ExpressionRuntime& runtime, TValue& targe
         default:
             break;
         }
-    }
-    if (numericCalls_ > 0 && evaluateWithCalls(*this, *numeric_, runtime, target, true)) {
-        if (target.type() == TVAR_REFERENCE)
-            target = TValue(target.target());
-        return;
     }
     TValue value;
     evaluate(runtime, value);
@@ -703,7 +713,7 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
     // the assignment runs), then the source.
     const Operand* operands = operandData();
     ArrayPins pins;
-    OperandEvaluator reader(runtime, pins);
+    OperandEvaluator reader(runtime, &pins);
     TValue target;
     reader.evaluate(operands[0], target);
     TValue source;

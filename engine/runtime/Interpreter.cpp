@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -66,7 +67,21 @@ public:
     TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
     // Makes the first count variables exist (the parameters), keeping what
     // their slots hold.
-    void defineFirst(std::size_t count) { std::fill_n(defined_.data(), count, true); }
+    void defineFirst(std::size_t count)
+    {
+        if (defined_.size() <= kInlineSlots && count <= kInlineSlots) {
+            // The flags lie in the frame, room for all kInlineSlots of
+            // them: set at once.
+            static_assert(kInlineSlots == sizeof(uint64_t));
+            const uint64_t first = count == kInlineSlots ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
+            uint64_t flags;
+            std::memcpy(&flags, defined_.data(), sizeof flags);
+            flags |= first & 0x0101010101010101u;
+            std::memcpy(defined_.data(), &flags, sizeof flags);
+            return;
+        }
+        std::fill_n(defined_.data(), count, true);
+    }
     // Makes the variable exist, null unless it did already.
     TValue& define(int32_t slot)
     {
@@ -274,9 +289,13 @@ public:
 
     // Runs a body's statements until it ends. loopControl belongs to the
     // innermost loop.
-    void runBody(const BlockList& body, BodyMode mode, LoopControl* loopControl)
+    // One runner for each mode, so that what the mode decides is decided
+    // when the engine is built.
+    template <BodyMode mode>
+    void runBody(const BlockList& body, LoopControl* loopControl)
     {
-        const bool inLoop = mode == BodyMode::BranchInLoop || mode == BodyMode::LoopBody;
+        constexpr bool inLoop = mode == BodyMode::BranchInLoop || mode == BodyMode::LoopBody;
+        constexpr BodyMode branchMode = inLoop ? BodyMode::BranchInLoop : BodyMode::Branch;
         for (const BaseBlock* block = body.head(); block; block = block->next()) {
             if (stopRequested()) {
                 flow_.returned = true;
@@ -290,11 +309,10 @@ public:
                 runExpression(static_cast<const MyExpBlock&>(*block));
                 break;
             case StatementKind::If:
-                runIf(static_cast<const MyIfBlock&>(*block), inLoop ? BodyMode::BranchInLoop : BodyMode::Branch,
-                      loopControl);
+                runIf<branchMode>(static_cast<const MyIfBlock&>(*block), loopControl);
                 break;
             case StatementKind::Select:
-                if (inLoop)
+                if constexpr (inLoop)
                     runSelectInLoop(static_cast<const MySelectBlock&>(*block), loopControl);
                 else
                     runSelect(static_cast<const MySelectBlock&>(*block));
@@ -314,17 +332,20 @@ public:
                 return;
             case StatementKind::Break:
             case StatementKind::Continue:
-                if (!inLoop)
+                if constexpr (!inLoop)
                     break; // passed over outside loops
-                *loopControl = block->kind() == StatementKind::Break ? LoopControl::Break : LoopControl::Continue;
+                else
+                    *loopControl = block->kind() == StatementKind::Break ? LoopControl::Break : LoopControl::Continue;
                 return;
             default:
                 break;
             }
             if (flow_.returned)
                 return;
-            if (inLoop && *loopControl != LoopControl::Go)
-                return;
+            if constexpr (inLoop) {
+                if (*loopControl != LoopControl::Go)
+                    return;
+            }
         }
     }
 
@@ -399,6 +420,11 @@ private:
             // Straight into the caller's result: nothing can read it
             // before the call is over.
             const CompiledExpression& expression = *block.compiled();
+            if (expression.numericCalls() > 0) {
+                FrameRuntime runtime(frame_, block);
+                expression.evaluateValue(runtime, flow_.result);
+                return;
+            }
             if (const int32_t slot = expression.loneLocalSlot(); slot >= 0) {
                 if (const TValue* local = frame_.live(slot)) {
                     flow_.result = local->target();
@@ -430,7 +456,8 @@ private:
         return nullptr;
     }
 
-    void runIf(const MyIfBlock& block, BodyMode mode, LoopControl* loopControl)
+    template <BodyMode mode>
+    void runIf(const MyIfBlock& block, LoopControl* loopControl)
     {
         runPlacedAt(block, [&] {
             if (stopsAtDebugger(block))
@@ -439,7 +466,7 @@ private:
             if (!branch)
                 return;
             ScopeRelease scope(frame_, *branch);
-            runBody(branch->body(), mode, loopControl);
+            runBody<mode>(branch->body(), loopControl);
         });
     }
 
@@ -467,7 +494,7 @@ private:
                 return;
             if (const BodyBlock* branch = chosenCase(block)) {
                 ScopeRelease scope(frame_, *branch);
-                runBody(branch->body(), BodyMode::Branch, nullptr);
+                runBody<BodyMode::Branch>(branch->body(), nullptr);
             }
         });
     }
@@ -481,7 +508,7 @@ private:
                 return;
             if (const BodyBlock* branch = chosenCase(block)) {
                 ScopeRelease scope(frame_, *branch);
-                runBody(branch->body(), BodyMode::BranchInLoop, loopControl);
+                runBody<BodyMode::BranchInLoop>(branch->body(), loopControl);
             }
         } catch (const MyException& error) {
             throw placedErrorAlways(error.getMessage(), fileOf(block), block.line());
@@ -520,7 +547,7 @@ private:
         }
         LoopControl loopControl = LoopControl::Go;
         ScopeRelease scope(frame_, loop);
-        runBody(body, BodyMode::LoopBody, &loopControl);
+        runBody<BodyMode::LoopBody>(body, &loopControl);
         return !flow_.returned && loopControl != LoopControl::Break;
     }
 
@@ -711,7 +738,7 @@ private:
         const std::size_t given = std::min(count, parameters);
         for (std::size_t i = 0; i < given; ++i) {
             if (values[i].type() == TVAR_REFERENCE)
-                values[i] = values[i].target(); // the caller's value, not the slot itself
+                copyForValueParameter(values[i], values[i].target()); // the caller's value, not the slot itself
         }
         frame.defineFirst(parameters);
     } else {
@@ -735,7 +762,7 @@ private:
     result.Clear();
     bindArguments(function, frame, count);
     Flow flow{false, result};
-    StatementRunner(frame, flow).runBody(function.body(), BodyMode::Function, nullptr);
+    StatementRunner(frame, flow).runBody<BodyMode::Function>(function.body(), nullptr);
 }
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,

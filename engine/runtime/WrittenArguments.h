@@ -37,6 +37,17 @@ namespace scriv {
 void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntime& runtime, TValue& argument,
                                ArrayPins& pins);
 
+// A value copied for a parameter taken by value.
+[[gnu::always_inline]] inline void copyForValueParameter(TValue& parameter, const TValue& value)
+{
+    if (value.type() == TVAR_INT)
+        parameter = value.getInt();
+    else if (value.type() == TVAR_DOUBLE)
+        parameter = value.getDouble();
+    else
+        parameter = value;
+}
+
 [[gnu::always_inline]] inline void evaluateWrittenArguments(const ListPlan& plan, ExpressionRuntime& runtime,
                                                             TValue* values, ArrayPins& pins)
 {
