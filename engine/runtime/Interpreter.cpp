@@ -296,56 +296,67 @@ public:
     {
         constexpr bool inLoop = mode == BodyMode::BranchInLoop || mode == BodyMode::LoopBody;
         constexpr BodyMode branchMode = inLoop ? BodyMode::BranchInLoop : BodyMode::Branch;
-        for (const BaseBlock* block = body.head(); block; block = block->next()) {
-            if (stopRequested()) {
-                flow_.returned = true;
-                return;
-            }
-            switch (block->kind()) {
-            case StatementKind::VariableDefinition:
-                runVar(static_cast<const MyVarBlock&>(*block));
-                break;
-            case StatementKind::Expression:
-                runExpression(static_cast<const MyExpBlock&>(*block));
-                break;
-            case StatementKind::If:
-                runIf<branchMode>(static_cast<const MyIfBlock&>(*block), loopControl);
-                break;
-            case StatementKind::Select:
-                if constexpr (inLoop)
-                    runSelectInLoop(static_cast<const MySelectBlock&>(*block), loopControl);
-                else
-                    runSelect(static_cast<const MySelectBlock&>(*block));
-                break;
-            case StatementKind::While:
-                runWhile(static_cast<const MyWhileBlock&>(*block));
-                break;
-            case StatementKind::For:
-                runFor(static_cast<const MyForBlock&>(*block));
-                break;
-            case StatementKind::Foreach:
-                runForeach(static_cast<const MyForeachBlock&>(*block));
-                break;
-            case StatementKind::Return:
-                runReturn(static_cast<const MyReturnBlock&>(*block));
-                flow_.returned = true;
-                return;
-            case StatementKind::Break:
-            case StatementKind::Continue:
-                if constexpr (!inLoop)
-                    break; // passed over outside loops
-                else
-                    *loopControl = block->kind() == StatementKind::Break ? LoopControl::Break : LoopControl::Continue;
-                return;
-            default:
-                break;
-            }
-            if (flow_.returned)
-                return;
-            if constexpr (inLoop) {
-                if (*loopControl != LoopControl::Go)
+        // What fails in a statement is placed at it; the statement that
+        // holds the failing one places nothing more.
+        const BaseBlock* block = body.head();
+        try {
+            for (; block; block = block->next()) {
+                if (stopRequested()) {
+                    flow_.returned = true;
                     return;
+                }
+                switch (block->kind()) {
+                case StatementKind::VariableDefinition:
+                    runVar(static_cast<const MyVarBlock&>(*block));
+                    break;
+                case StatementKind::Expression:
+                    runExpression(static_cast<const MyExpBlock&>(*block));
+                    break;
+                case StatementKind::If:
+                    runIf<branchMode>(static_cast<const MyIfBlock&>(*block), loopControl);
+                    break;
+                case StatementKind::Select:
+                    if constexpr (inLoop)
+                        runSelectInLoop(static_cast<const MySelectBlock&>(*block), loopControl);
+                    else
+                        runSelect(static_cast<const MySelectBlock&>(*block));
+                    break;
+                case StatementKind::While:
+                    runWhile(static_cast<const MyWhileBlock&>(*block));
+                    break;
+                case StatementKind::For:
+                    runFor(static_cast<const MyForBlock&>(*block));
+                    break;
+                case StatementKind::Foreach:
+                    runForeach(static_cast<const MyForeachBlock&>(*block));
+                    break;
+                case StatementKind::Return:
+                    runReturn(static_cast<const MyReturnBlock&>(*block));
+                    flow_.returned = true;
+                    return;
+                case StatementKind::Break:
+                case StatementKind::Continue:
+                    if constexpr (!inLoop)
+                        break; // passed over outside loops
+                    else
+                        *loopControl = block->kind() == StatementKind::Break ? LoopControl::Break : LoopControl::Continue;
+                    return;
+                default:
+                    break;
+                }
+                if (flow_.returned)
+                    return;
+                if constexpr (inLoop) {
+                    if (*loopControl != LoopControl::Go)
+                        return;
+                }
             }
+        } catch (const MyException& error) {
+            throw placedError(error.getMessage(), fileOf(*block), block->line());
+        } catch (const std::bad_alloc&) {
+            throw; // no message is made without memory: the run's caller reports it
+        } catch (...) {
+            throw placedError(u"未知异常!", fileOf(*block), block->line());
         }
     }
 
@@ -361,12 +372,10 @@ private:
 
     void runVar(const MyVarBlock& block)
     {
-        runPlacedAt(block, [&] {
-            if (stopsAtDebugger(block))
-                return;
-            TValue& variable = frame_.define(block.slot());
-            initialise(variable, block);
-        });
+        if (stopsAtDebugger(block))
+            return;
+        TValue& variable = frame_.define(block.slot());
+        initialise(variable, block);
     }
 
     void initialise(TValue& variable, const MyVarBlock& block)
@@ -397,45 +406,41 @@ private:
 
     void runExpression(const MyExpBlock& block, const NumericStatement& numeric)
     {
-        runPlacedAt(block, [&] {
-            if (stopsAtDebugger(block))
-                return;
-            if (numeric.run(frame_.slots()))
-                return;
-            TValue discarded;
-            FrameRuntime runtime(frame_, block);
-            block.compiled()->evaluate(runtime, discarded, false);
-        });
+        if (stopsAtDebugger(block))
+            return;
+        if (numeric.run(frame_.slots()))
+            return;
+        TValue discarded;
+        FrameRuntime runtime(frame_, block);
+        block.compiled()->evaluate(runtime, discarded, false);
     }
 
     void runReturn(const MyReturnBlock& block)
     {
-        runPlacedAt(block, [&] {
-            if (stopsAtDebugger(block))
-                return;
-            if (!block.compiled()) {
-                flow_.result.Clear();
-                return;
-            }
-            // Straight into the caller's result: nothing can read it
-            // before the call is over.
-            const CompiledExpression& expression = *block.compiled();
-            if (expression.numericCalls() > 0) {
-                FrameRuntime runtime(frame_, block);
-                expression.evaluateValue(runtime, flow_.result);
-                return;
-            }
-            if (const int32_t slot = expression.loneLocalSlot(); slot >= 0) {
-                if (const TValue* local = frame_.live(slot)) {
-                    flow_.result = local->target();
-                    return;
-                }
-            }
-            if (evaluateNumericValue(expression, frame_.slots(), flow_.result))
-                return;
+        if (stopsAtDebugger(block))
+            return;
+        if (!block.compiled()) {
+            flow_.result.Clear();
+            return;
+        }
+        // Straight into the caller's result: nothing can read it
+        // before the call is over.
+        const CompiledExpression& expression = *block.compiled();
+        if (expression.numericCalls() > 0) {
             FrameRuntime runtime(frame_, block);
             expression.evaluateValue(runtime, flow_.result);
-        });
+            return;
+        }
+        if (const int32_t slot = expression.loneLocalSlot(); slot >= 0) {
+            if (const TValue* local = frame_.live(slot)) {
+                flow_.result = local->target();
+                return;
+            }
+        }
+        if (evaluateNumericValue(expression, frame_.slots(), flow_.result))
+            return;
+        FrameRuntime runtime(frame_, block);
+        expression.evaluateValue(runtime, flow_.result);
     }
 
     // The body of the branch an if takes, or null.
@@ -459,15 +464,13 @@ private:
     template <BodyMode mode>
     void runIf(const MyIfBlock& block, LoopControl* loopControl)
     {
-        runPlacedAt(block, [&] {
-            if (stopsAtDebugger(block))
-                return;
-            const BodyBlock* branch = chosenBranch(block);
-            if (!branch)
-                return;
-            ScopeRelease scope(frame_, *branch);
-            runBody<mode>(branch->body(), loopControl);
-        });
+        if (stopsAtDebugger(block))
+            return;
+        const BodyBlock* branch = chosenBranch(block);
+        if (!branch)
+            return;
+        ScopeRelease scope(frame_, *branch);
+        runBody<mode>(branch->body(), loopControl);
     }
 
     // The body a select runs, or null.
@@ -489,14 +492,12 @@ private:
 
     void runSelect(const MySelectBlock& block)
     {
-        runPlacedAt(block, [&] {
-            if (stopsAtDebugger(block))
-                return;
-            if (const BodyBlock* branch = chosenCase(block)) {
-                ScopeRelease scope(frame_, *branch);
-                runBody<BodyMode::Branch>(branch->body(), nullptr);
-            }
-        });
+        if (stopsAtDebugger(block))
+            return;
+        if (const BodyBlock* branch = chosenCase(block)) {
+            ScopeRelease scope(frame_, *branch);
+            runBody<BodyMode::Branch>(branch->body(), nullptr);
+        }
     }
 
     // Inside a loop a select has no debugger stop, and its errors always
@@ -541,7 +542,7 @@ private:
                     flow_.returned = true;
                     return false;
                 }
-                runExpression(static_cast<const MyExpBlock&>(*block));
+                runPlacedAt(*block, [&] { runExpression(static_cast<const MyExpBlock&>(*block)); });
             }
             return true;
         }
@@ -553,97 +554,91 @@ private:
 
     void runWhile(const MyWhileBlock& block)
     {
-        runPlacedAt(block, [&] {
-            if (stopsAtDebugger(block))
+        if (stopsAtDebugger(block))
+            return;
+        const LocalSlots slots = frame_.slots();
+        const NumericTree* condition = block.compiled()->numericTree();
+        while (conditionHolds(condition, block.compiled(), frame_, block, slots)) {
+            if (!runIteration(block))
                 return;
-            const LocalSlots slots = frame_.slots();
-            const NumericTree* condition = block.compiled()->numericTree();
-            while (conditionHolds(condition, block.compiled(), frame_, block, slots)) {
-                if (!runIteration(block))
-                    return;
-                if (stopRequested()) {
-                    flow_.returned = true;
-                    return;
-                }
-                debugStatementHook(block);
+            if (stopRequested()) {
+                flow_.returned = true;
+                return;
             }
-        });
+            debugStatementHook(block);
+        }
     }
 
     void runFor(const MyForBlock& block)
     {
-        runPlacedAt(block, [&] {
-            if (stopRequested())
+        if (stopRequested())
+            return;
+        debugStatementHook(block);
+        SlotRelease loopVariable(frame_, block.loopSlot());
+        if (block.loopSlot() >= 0) {
+            TValue& variable = frame_.define(block.loopSlot());
+            if (block.compiledInitialisation) {
+                TValue value;
+                evaluate(block.compiledInitialisation, frame_, block, value);
+                storeDereferenced(variable, std::move(value));
+            }
+        } else if (block.compiledInitialisation) {
+            TValue discarded;
+            evaluate(block.compiledInitialisation, frame_, block, discarded);
+        }
+        // A frame's slots never move, nor the expressions' numeric
+        // forms: read once for the whole loop.
+        const LocalSlots slots = frame_.slots();
+        const NumericTree* condition = block.compiledCondition->numericTree();
+        const NumericStatement step(*block.compiledStep);
+        while (conditionHolds(condition, block.compiledCondition, frame_, block, slots)) {
+            if (!runIteration(block))
                 return;
             debugStatementHook(block);
-            SlotRelease loopVariable(frame_, block.loopSlot());
-            if (block.loopSlot() >= 0) {
-                TValue& variable = frame_.define(block.loopSlot());
-                if (block.compiledInitialisation) {
-                    TValue value;
-                    evaluate(block.compiledInitialisation, frame_, block, value);
-                    storeDereferenced(variable, std::move(value));
-                }
-            } else if (block.compiledInitialisation) {
-                TValue discarded;
-                evaluate(block.compiledInitialisation, frame_, block, discarded);
-            }
-            // A frame's slots never move, nor the expressions' numeric
-            // forms: read once for the whole loop.
-            const LocalSlots slots = frame_.slots();
-            const NumericTree* condition = block.compiledCondition->numericTree();
-            const NumericStatement step(*block.compiledStep);
-            while (conditionHolds(condition, block.compiledCondition, frame_, block, slots)) {
-                if (!runIteration(block))
-                    return;
-                debugStatementHook(block);
-                if (step.run(slots))
-                    continue;
-                TValue discarded;
-                FrameRuntime runtime(frame_, block);
-                block.compiledStep->evaluate(runtime, discarded, false);
-            }
-        });
+            if (step.run(slots))
+                continue;
+            TValue discarded;
+            FrameRuntime runtime(frame_, block);
+            block.compiledStep->evaluate(runtime, discarded, false);
+        }
     }
 
     void runForeach(const MyForeachBlock& block)
     {
-        runPlacedAt(block, [&] {
-            if (stopRequested())
+        if (stopRequested())
+            return;
+        debugStatementHook(block);
+        // A source that is an array's element keeps that array pinned
+        // for the whole loop: the body may replace or drop it.
+        ArrayPins sourcePins;
+        TValue source;
+        {
+            FrameRuntime runtime(frame_, block);
+            block.compiledArray->evaluateHolding(runtime, source, &sourcePins);
+        }
+        if (!arrayOf(source) || arrayOf(source)->GetCurrentLength() == 0)
+            return;
+        SlotRelease valueVariable(frame_, block.valueSlot);
+        SlotRelease keyVariable(frame_, block.keySlot);
+        TValue& value = frame_.define(block.valueSlot);
+        TValue* key = block.keySlot >= 0 ? &frame_.define(block.keySlot) : nullptr;
+        for (int32_t i = 0;; ++i) {
+            // The array is read again every time: the body may add to it,
+            // shorten it or replace it.
+            const StringHash* array = arrayOf(source);
+            if (!array || i >= array->GetCurrentLength())
+                return;
+            if (array->mode() == T_ARRAY_HASH) {
+                array->Getat(i, &value, key);
+            } else {
+                if (key)
+                    key->Clear();
+                value = *array->IndexArrayGetAt(static_cast<uint32_t>(i));
+            }
+            if (!runIteration(block))
                 return;
             debugStatementHook(block);
-            // A source that is an array's element keeps that array pinned
-            // for the whole loop: the body may replace or drop it.
-            ArrayPins sourcePins;
-            TValue source;
-            {
-                FrameRuntime runtime(frame_, block);
-                block.compiledArray->evaluateHolding(runtime, source, &sourcePins);
-            }
-            if (!arrayOf(source) || arrayOf(source)->GetCurrentLength() == 0)
-                return;
-            SlotRelease valueVariable(frame_, block.valueSlot);
-            SlotRelease keyVariable(frame_, block.keySlot);
-            TValue& value = frame_.define(block.valueSlot);
-            TValue* key = block.keySlot >= 0 ? &frame_.define(block.keySlot) : nullptr;
-            for (int32_t i = 0;; ++i) {
-                // The array is read again every time: the body may add to it,
-                // shorten it or replace it.
-                const StringHash* array = arrayOf(source);
-                if (!array || i >= array->GetCurrentLength())
-                    return;
-                if (array->mode() == T_ARRAY_HASH) {
-                    array->Getat(i, &value, key);
-                } else {
-                    if (key)
-                        key->Clear();
-                    value = *array->IndexArrayGetAt(static_cast<uint32_t>(i));
-                }
-                if (!runIteration(block))
-                    return;
-                debugStatementHook(block);
-            }
-        });
+        }
     }
 
     // The array a foreach walks: its expression's array value, or the
