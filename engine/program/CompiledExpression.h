@@ -130,6 +130,9 @@ struct ListItem {
 
 struct ListPlan {
     bool present = false;
+    // Call arguments: every item is a lone local (no ++ or --), a literal
+    // or empty, so evaluating the list changes no variable.
+    bool runsNothing = true;
     std::u16string failure; // raised before any item is evaluated
     std::vector<ListItem> items;
 };

@@ -745,6 +745,8 @@ private:
                 entry.localSlot = entry.value->loneLocalSlot();
                 if (const Operand* lone = entry.value->loneOperand(); lone && isWrittenValue(lone->kind))
                     entry.literal = &lone->constant;
+                if (entry.localSlot < 0 && !entry.literal)
+                    plan.runsNothing = false;
             }
             plan.items.push_back(std::move(entry));
         }

@@ -6,6 +6,7 @@
 #include "program/ExpressionContext.h"
 #include "runtime/InlineBuffer.h"
 #include "runtime/NumberOps.h"
+#include "runtime/NumericCalls.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/OperatorTable.h"
@@ -752,6 +753,12 @@ void CompiledExpression::evaluate(ExpressionRuntime& runtime, TValue& result, bo
     applyTree(*this, values.data(), result, resultNeeded);
     if (keep && !pins.empty())
         keep->adopt(pins);
+}
+
+bool evaluateNumericWithCalls(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
+                              bool resultNeeded)
+{
+    return evaluateWithCalls(expression, *expression.numericTree(), runtime, result, resultNeeded);
 }
 
 void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntime& runtime, TValue& argument,

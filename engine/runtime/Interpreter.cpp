@@ -8,6 +8,7 @@
 #include "runtime/GlobalLookup.h"
 #include "program/ExpressionContext.h"
 #include "runtime/InlineBuffer.h"
+#include "runtime/NumericCalls.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
 #include "runtime/StatementErrors.h"
@@ -408,11 +409,14 @@ private:
     {
         if (stopsAtDebugger(block))
             return;
-        if (numeric.run(frame_.slots()))
+        const CompiledExpression& expression = *block.compiled();
+        if (expression.numericCalls() == 0 && numeric.run(frame_.slots()))
             return;
         TValue discarded;
         FrameRuntime runtime(frame_, block);
-        block.compiled()->evaluate(runtime, discarded, false);
+        if (expression.numericCalls() > 0 && evaluateNumericWithCalls(expression, runtime, discarded, false))
+            return;
+        expression.evaluate(runtime, discarded, false);
     }
 
     void runReturn(const MyReturnBlock& block)
@@ -428,12 +432,17 @@ private:
         const CompiledExpression& expression = *block.compiled();
         if (expression.numericCalls() > 0) {
             FrameRuntime runtime(frame_, block);
+            if (evaluateNumericWithCalls(expression, runtime, flow_.result, true)) {
+                if (flow_.result.type() == TVAR_REFERENCE)
+                    flow_.result = TValue(flow_.result.target());
+                return;
+            }
             expression.evaluateValue(runtime, flow_.result);
             return;
         }
         if (const int32_t slot = expression.loneLocalSlot(); slot >= 0) {
             if (const TValue* local = frame_.live(slot)) {
-                flow_.result = local->target();
+                copyForValueParameter(flow_.result, local->target());
                 return;
             }
         }
@@ -723,11 +732,15 @@ private:
 // reference to the caller's storage); by value the parameter gets its own
 // copy, taken once every argument has run. A missing argument takes the
 // parameter's default, or null.
-[[gnu::always_inline]] inline void bindArguments(const CallableBlock& function, CallFrame& frame, std::size_t count)
+// copied: the arguments arrived as copies for plain parameters already.
+[[gnu::always_inline]] inline void bindArguments(const CallableBlock& function, CallFrame& frame, std::size_t count,
+                                                 bool copied = false)
 {
     TValue* values = frame.slots().values;
     const auto parameters = static_cast<std::size_t>(function.parameterCount());
-    if (function.plainParameters()) {
+    if (copied) {
+        frame.defineFirst(parameters);
+    } else if (function.plainParameters()) {
         // All by value, none with a default: each argument given is
         // copied out of what it refers to; a missing one stays null.
         const std::size_t given = std::min(count, parameters);
@@ -750,12 +763,12 @@ private:
 
 // Runs a function whose arguments are in its frame's slots already.
 [[gnu::always_inline]] inline void runCalled(const CallableBlock& function, CallFrame& frame, std::size_t count,
-                                             TValue& result)
+                                             TValue& result, bool copied = false)
 {
     if (frame.depth() >= Interpreter::kMaxCallDepth)
         throw MyException(u"函数调用层次过深");
     result.Clear();
-    bindArguments(function, frame, count);
+    bindArguments(function, frame, count, copied);
     Flow flow{false, result};
     StatementRunner(frame, flow).runBody<BodyMode::Function>(function.body(), nullptr);
 }
@@ -781,6 +794,11 @@ void callWritten(const CallableBlock& function, const ListPlan& arguments, Expre
 {
     ArrayPins pins;
     CallFrame frame(&function, function.runManager(), functions, depth);
+    if (arguments.runsNothing && function.plainParameters()) {
+        evaluateWrittenArguments<true>(arguments, caller, frame.slots().values, pins);
+        runCalled(function, frame, arguments.items.size(), result, true);
+        return;
+    }
     evaluateWrittenArguments(arguments, caller, frame.slots().values, pins);
     runCalled(function, frame, arguments.items.size(), result);
 }

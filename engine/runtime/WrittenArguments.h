@@ -48,6 +48,11 @@ void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntim
         parameter = value;
 }
 
+// copyLocals: the values go to parameters taken by value and the list
+// runs nothing (ListPlan::runsNothing): a local then arrives as a copy of
+// its value -- what the parameter takes once every argument ran -- and no
+// value is a reference.
+template <bool copyLocals = false>
 [[gnu::always_inline]] inline void evaluateWrittenArguments(const ListPlan& plan, ExpressionRuntime& runtime,
                                                             TValue* values, ArrayPins& pins)
 {
@@ -59,7 +64,10 @@ void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntim
         // A local variable is passed as a reference to it, and a number
         // computed from numbers as itself: neither holds on to an array.
         if (const int32_t slot = item.localSlot; slot >= 0 && slots.values && slots.defined[slot]) {
-            referTo(argument, slots.values[slot]);
+            if constexpr (copyLocals)
+                copyForValueParameter(argument, slots.values[slot].target());
+            else
+                referTo(argument, slots.values[slot]);
             continue;
         }
         if (item.literal) {

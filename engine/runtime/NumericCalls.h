@@ -1,0 +1,21 @@
+#pragma once
+
+// The numeric way of an expression that makes calls (numericCalls() > 0):
+// its operands are read as the general way reads them -- in text order,
+// local variables checked and stepped, the calls made -- and then its tree
+// applies the operators when every call gave a number and the variables
+// hold numbers; otherwise the general tree does, over the same operands,
+// so nothing runs twice. The result may be a reference, as on the general
+// way. False, having run nothing, when the runtime has no local slots.
+
+class ExpressionRuntime;
+class TValue;
+
+namespace scriv {
+
+class CompiledExpression;
+
+bool evaluateNumericWithCalls(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
+                              bool resultNeeded);
+
+} // namespace scriv
