@@ -570,24 +570,10 @@ private:
 // operators when every call gave a number and the variables hold numbers;
 // otherwise the general tree does, over the same operands. False, having
 // run nothing, when the variables are not in slots.
-bool evaluateWithCalls(const CompiledExpression& expression, const NumericTree& numeric, ExpressionRuntime& runtime,
-                       TValue& result, bool resultNeeded)
+[[gnu::always_inline]] inline void evaluateWithCallsInto(const CompiledExpression& expression, const NumericTree& numeric,
+                                                         ExpressionRuntime& runtime, LocalSlots slots, TValue* callValues,
+                                                         Number* numbers, TValue& result, bool resultNeeded)
 {
-    const LocalSlots slots = runtime.localSlots();
-    if (!slots.values)
-        return false;
-    // Most such expressions make one or two calls: their values and
-    // numbers then lie in this frame.
-    constexpr std::size_t kFewCalls = 2;
-    const std::size_t calls = expression.numericCalls();
-    InlineBuffer<TValue, kFewCalls> callValues(calls);
-    Number fewNumbers[kFewCalls]; // only the ones written are read
-    std::unique_ptr<Number[]> moreNumbers;
-    Number* numbers = fewNumbers;
-    if (calls > kFewCalls) [[unlikely]] {
-        moreNumbers = std::make_unique<Number[]>(calls);
-        numbers = moreNumbers.get();
-    }
     bool allNumbers = true;
     {
         OperandEvaluator operands(runtime, nullptr); // a call holds its arguments' pins itself
@@ -597,7 +583,7 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericTree& 
                 TValue& value = callValues[call];
                 operands.call(operand, value);
                 if (isNumberValue(value))
-                    numbers[call] = readNumber(value);
+                    numbers[call] = readNumber(value); // only the ones written are read
                 else
                     allNumbers = false;
                 ++call;
@@ -614,9 +600,49 @@ bool evaluateWithCalls(const CompiledExpression& expression, const NumericTree& 
             storeNumber(value, result);
         else
             result.Clear();
-        return true;
+        return;
     }
-    applyTreeAfterCalls(expression, slots, callValues.data(), result, resultNeeded);
+    applyTreeAfterCalls(expression, slots, callValues, result, resultNeeded);
+}
+
+// The values and numbers of an expression's calls: in the frame for the
+// usual one or two, on the heap beyond.
+template <std::size_t Calls>
+void evaluateWithFewCalls(const CompiledExpression& expression, const NumericTree& numeric, ExpressionRuntime& runtime,
+                          LocalSlots slots, TValue& result, bool resultNeeded)
+{
+    TValue callValues[Calls];
+    Number numbers[Calls];
+    evaluateWithCallsInto(expression, numeric, runtime, slots, callValues, numbers, result, resultNeeded);
+}
+
+[[gnu::noinline]] void evaluateWithManyCalls(const CompiledExpression& expression, const NumericTree& numeric,
+                                             ExpressionRuntime& runtime, LocalSlots slots, TValue& result,
+                                             bool resultNeeded)
+{
+    const std::size_t calls = expression.numericCalls();
+    const auto callValues = std::make_unique<TValue[]>(calls);
+    const auto numbers = std::make_unique<Number[]>(calls);
+    evaluateWithCallsInto(expression, numeric, runtime, slots, callValues.get(), numbers.get(), result, resultNeeded);
+}
+
+bool evaluateWithCalls(const CompiledExpression& expression, const NumericTree& numeric, ExpressionRuntime& runtime,
+                       TValue& result, bool resultNeeded)
+{
+    const LocalSlots slots = runtime.localSlots();
+    if (!slots.values)
+        return false;
+    switch (expression.numericCalls()) {
+    case 1:
+        evaluateWithFewCalls<1>(expression, numeric, runtime, slots, result, resultNeeded);
+        break;
+    case 2:
+        evaluateWithFewCalls<2>(expression, numeric, runtime, slots, result, resultNeeded);
+        break;
+    default:
+        evaluateWithManyCalls(expression, numeric, runtime, slots, result, resultNeeded);
+        break;
+    }
     return true;
 }
 

@@ -313,9 +313,27 @@ public:
                 case StatementKind::Expression:
                     runExpression(static_cast<const MyExpBlock&>(*block));
                     break;
-                case StatementKind::If:
-                    runIf<branchMode>(static_cast<const MyIfBlock&>(*block), loopControl);
+                case StatementKind::If: {
+                    const BodyBlock* branch = takenBranch(static_cast<const MyIfBlock&>(*block));
+                    if (!branch)
+                        break;
+                    if (const BaseBlock* only = loneReturn(*branch)) {
+                        // A branch that only returns ("if (n < 2) return n
+                        // end"): its return runs here, and what fails in it
+                        // is placed at it, as in a body of its own.
+                        block = only;
+                        if (stopRequested()) {
+                            flow_.returned = true;
+                            return;
+                        }
+                        runReturn(static_cast<const MyReturnBlock&>(*only));
+                        flow_.returned = true;
+                        return;
+                    }
+                    ScopeRelease scope(frame_, *branch);
+                    runBody<branchMode>(branch->body(), loopControl);
                     break;
+                }
                 case StatementKind::Select:
                     if constexpr (inLoop)
                         runSelectInLoop(static_cast<const MySelectBlock&>(*block), loopControl);
@@ -470,16 +488,22 @@ private:
         return nullptr;
     }
 
-    template <BodyMode mode>
-    void runIf(const MyIfBlock& block, LoopControl* loopControl)
+    // The branch an if statement runs, or null (also when a stop was
+    // requested during the debugger's pause).
+    const BodyBlock* takenBranch(const MyIfBlock& block)
     {
         if (stopsAtDebugger(block))
-            return;
-        const BodyBlock* branch = chosenBranch(block);
-        if (!branch)
-            return;
-        ScopeRelease scope(frame_, *branch);
-        runBody<mode>(branch->body(), loopControl);
+            return nullptr;
+        return chosenBranch(block);
+    }
+
+    // The return statement that is all a branch holds, or null.
+    static const BaseBlock* loneReturn(const BodyBlock& branch)
+    {
+        const BaseBlock* head = branch.body().head();
+        if (branch.body().count() != 1 || head->kind() != StatementKind::Return || !branch.declaredSlots().empty())
+            return nullptr;
+        return head;
     }
 
     // The body a select runs, or null.

@@ -21,6 +21,8 @@
 #include <scrivcore/MyException.h>
 #include <scrivcore/TValue.h>
 
+#include <cstdint>
+
 namespace scriv {
 
 // An operand refers to storage; when the storage itself holds a reference,
@@ -59,11 +61,13 @@ template <bool copyLocals = false>
     if (!plan.failure.empty()) [[unlikely]]
         throw MyException(plan.failure.c_str());
     const LocalSlots slots = runtime.localSlots();
+    // Without slots no item is a local: -1 stands for none.
+    const int32_t noLocal = slots.values ? -1 : INT32_MAX;
     for (const ListItem& item : plan.items) {
         TValue& argument = *values++;
         // A local variable is passed as a reference to it, and a number
         // computed from numbers as itself: neither holds on to an array.
-        if (const int32_t slot = item.localSlot; slot >= 0 && slots.values && slots.defined[slot]) {
+        if (const int32_t slot = item.localSlot; slot > noLocal && slots.defined[slot]) {
             if constexpr (copyLocals)
                 copyForValueParameter(argument, slots.values[slot].target());
             else
@@ -71,7 +75,7 @@ template <bool copyLocals = false>
             continue;
         }
         if (item.literal) {
-            argument = *item.literal;
+            copyForValueParameter(argument, *item.literal);
             continue;
         }
         const CompiledExpression* value = item.value.get();
