@@ -281,7 +281,7 @@ private:
     {
         ArrayPins argumentPins;
         OperandValues arguments(parts.arguments.items.size());
-        evaluateWrittenArguments(parts.arguments, runtime_, arguments.data(), argumentPins);
+        evaluateWrittenArguments(parts.arguments, runtime_, arguments.data(), &argumentPins);
         out.Clear();
     }
 
@@ -357,7 +357,7 @@ public:
         : CallArguments(plan.items.size()), runtime_(runtime), plan_(plan)
     {
     }
-    void evaluateInto(TValue* values) override { evaluateWrittenArguments(plan_, runtime_, values, pins_); }
+    void evaluateInto(TValue* values) override { evaluateWrittenArguments(plan_, runtime_, values, &pins_); }
 
 private:
     ExpressionRuntime& runtime_;
@@ -788,10 +788,10 @@ bool evaluateNumericWithCalls(const CompiledExpression& expression, ExpressionRu
 }
 
 void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntime& runtime, TValue& argument,
-                               ArrayPins& pins)
+                               ArrayPins* pins)
 {
     if (!evaluateNumericValue(value, runtime.localSlots(), argument))
-        value.evaluateHolding(runtime, argument, &pins);
+        value.evaluateHolding(runtime, argument, pins);
 }
 
 } // namespace scriv

@@ -816,14 +816,15 @@ void callAt(const CallableBlock& function, CallArguments& arguments, TValue& res
 void callWritten(const CallableBlock& function, const ListPlan& arguments, ExpressionRuntime& caller, TValue& result,
                  const FunctionDirectory& functions, int depth)
 {
-    ArrayPins pins;
-    CallFrame frame(&function, function.runManager(), functions, depth);
     if (arguments.runsNothing && function.plainParameters()) {
-        evaluateWrittenArguments<true>(arguments, caller, frame.slots().values, pins);
+        CallFrame frame(&function, function.runManager(), functions, depth);
+        evaluateWrittenArguments<true>(arguments, caller, frame.slots().values, nullptr);
         runCalled(function, frame, arguments.items.size(), result, true);
         return;
     }
-    evaluateWrittenArguments(arguments, caller, frame.slots().values, pins);
+    ArrayPins pins;
+    CallFrame frame(&function, function.runManager(), functions, depth);
+    evaluateWrittenArguments(arguments, caller, frame.slots().values, &pins);
     runCalled(function, frame, arguments.items.size(), result);
 }
 

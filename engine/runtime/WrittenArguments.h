@@ -35,9 +35,10 @@ namespace scriv {
         operand.setReference(&storage);
 }
 
-// An argument that is no lone local, literal or number from numbers.
+// An argument that is no lone local, literal or number from numbers; the
+// arrays its value refers into stay pinned in pins (when given).
 void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntime& runtime, TValue& argument,
-                               ArrayPins& pins);
+                               ArrayPins* pins);
 
 // A value copied for a parameter taken by value.
 [[gnu::always_inline]] inline void copyForValueParameter(TValue& parameter, const TValue& value)
@@ -53,10 +54,10 @@ void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntim
 // copyLocals: the values go to parameters taken by value and the list
 // runs nothing (ListPlan::runsNothing): a local then arrives as a copy of
 // its value -- what the parameter takes once every argument ran -- and no
-// value is a reference.
+// value is a reference, so nothing needs pins (null).
 template <bool copyLocals = false>
 [[gnu::always_inline]] inline void evaluateWrittenArguments(const ListPlan& plan, ExpressionRuntime& runtime,
-                                                            TValue* values, ArrayPins& pins)
+                                                            TValue* values, ArrayPins* pins)
 {
     if (!plan.failure.empty()) [[unlikely]]
         throw MyException(plan.failure.c_str());
