@@ -491,6 +491,39 @@ TEST_F(DebuggerLinkTest, LoopsPauseAtTheirHeadOnEveryPass)
     EXPECT_FALSE(pausedSinceLastLook());
 }
 
+// A branch that holds only a return pauses at that return, as any
+// statement does.
+TEST_F(DebuggerLinkTest, BranchesThatOnlyReturnPauseAtTheirReturn)
+{
+    const auto source = writeSource("main.t", "function main()\n"
+                                              "  return pick(1) + pick(5)\n"
+                                              "end\n"
+                                              "function pick(n)\n"
+                                              "  if (n < 2)\n"
+                                              "    return n\n"
+                                              "  end\n"
+                                              "  return n * 2\n"
+                                              "end\n");
+    openLink(MatchDebugBreakPoint);
+    setBreakPoint(0, source.path, 6);
+    setBreakPoint(1, source.path, 8);
+    setBreakPointCount(2);
+    auto run = start({source});
+
+    const auto intItem = [](const char16_t* name, int value) {
+        return name + kSep + u"整型" + kSep + u16(std::to_string(value)) + kSep;
+    };
+    const std::vector<std::pair<int32_t, std::u16string>> expected = {{6, intItem(u"n", 1)}, {8, intItem(u"n", 5)}};
+    for (const auto& [line, text] : expected) {
+        ASSERT_TRUE(waitForPause());
+        EXPECT_EQ(pausedLine(), line);
+        EXPECT_EQ(utf8(pausedText()), utf8(text));
+        resume(MatchDebugBreakPoint);
+    }
+    EXPECT_EQ(run->outcome(), "11");
+    EXPECT_FALSE(pausedSinceLastLook());
+}
+
 TEST_F(DebuggerLinkTest, EachPauseReplacesTheTextOfTheLast)
 {
     const auto source = writeSource("main.t", "function main()\n"

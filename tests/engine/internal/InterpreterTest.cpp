@@ -193,6 +193,124 @@ TEST(InterpreterTest, ElementsAndGlobalsInNumberExpressions)
     EXPECT_EQ(run(source, "main"), R"("7,2,985,1/array("0"=1,"1"=2,"4"=null),1,563")");
 }
 
+// A call's arguments reach the parameters the same whichever way they
+// take: lone locals and literals straight into a plain function's
+// parameters as copies ("quiet"), an argument that is an expression by
+// reference and copied once all ran ("busy", the marked argument written
+// in parentheses), or a function with a parameter default ("specified").
+TEST(InterpreterTest, ArgumentsReachParametersAlikeOnEveryWay)
+{
+    const struct {
+        const char* name;
+        const char* source; // {x}: the marked argument; $P: an added parameter
+        const char* expected;
+    } cases[] = {
+        {"numbers copied", "function f(a, b$P)\n  a = a + 1\n  b = 9\n  return a * 10 + b\nend\n"
+                           "function t()\n  var x = 1\n  var r = f({x}, x)\n  return r * 100 + x\nend\n",
+         "2901"},
+        {"text copied", "function f(a, b$P)\n  a = a & \"!\"\n  return a & b\nend\n"
+                        "function t()\n  var s = \"s\"\n  var r = f({s}, s)\n  return r & s\nend\n",
+         "\"s!ss\""},
+        {"array copied", "function f(a$P)\n  a[0] = 5\n  return a[0]\nend\n"
+                         "function t()\n  var x = array(1, 2)\n  var r = f({x})\n  return r * 10 + x[0]\nend\n",
+         "51"},
+        {"same array twice", "function f(a, b$P)\n  a[0] = 5\n  return a[0] * 10 + b[0]\nend\n"
+                             "function t()\n  var x = array(1)\n  return f({x}, x) * 10 + x[0]\nend\n",
+         "511"},
+        {"reference passed on", "function f(a$P)\n  a = 7\n  return a\nend\n"
+                                "function g(&v)\n  var r = f({v})\n  return r * 10 + v\nend\n"
+                                "function t()\n  var x = 3\n  var r = g(x)\n  return r * 10 + x\nend\n",
+         "733"},
+        {"literals", "function f(a, b, c$P)\n  return a & b & c\nend\n"
+                     "function t()\n  return f({2}, \"x\", 1.5 > 1)\nend\n",
+         "\"2x1\""},
+        {"recursion", "function sum(n, acc$P)\n  if (n == 0)\n    return acc\n  end\n  return sum(n - 1, acc + n)\nend\n"
+                      "function t()\n  var n = 10\n  var zero = 0\n  return sum({n}, zero)\nend\n",
+         "55"},
+    };
+    const struct {
+        const char* way;
+        const char* open;
+        const char* close;
+        const char* parameter;
+    } ways[] = {{"quiet", "", "", ""}, {"busy", "(", ")", ""}, {"specified", "", "", ", zz = 0"}};
+    for (const auto& item : cases) {
+        for (const auto& way : ways) {
+            std::string source = item.source;
+            source.replace(source.find('{'), 1, way.open);
+            source.replace(source.find('}'), 1, way.close);
+            for (std::size_t at; (at = source.find("$P")) != std::string::npos;)
+                source.replace(at, 2, way.parameter);
+            EXPECT_EQ(run(source, "t"), item.expected) << item.name << " / " << way.way;
+        }
+    }
+}
+
+// A host may pass more arguments than a function has parameters (they
+// are dropped, and leave nothing in the function's own variables) or fewer
+// (the missing ones are null, or their default).
+TEST(InterpreterTest, HostArgumentsBeyondOrShortOfTheParameters)
+{
+    const std::string source = "function f(a)\n  var y\n  var w = 4\n  return y == null && w == 4 && a == 1\nend\n"
+                               "function g(a, b)\n  return b == null && a == 1\nend\n"
+                               "function h(a, b = 3)\n  var y\n  return a * 10 + b + (y == null)\nend\n";
+    EXPECT_EQ(run(source, "f", {1, 2, 3}), "true");
+    EXPECT_EQ(run(source, "f", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), "true");
+    EXPECT_EQ(run(source, "g", {1}), "true");
+    EXPECT_EQ(run(source, "h", {1}), "14");
+    EXPECT_EQ(run(source, "h", {1, 5, 7}), "16");
+}
+
+// "if (...) return ... end": the branch's lone return runs in the body
+// that took the branch, placed at its own line; conditions and other
+// branches behave as anywhere.
+TEST(InterpreterTest, BranchesThatOnlyReturn)
+{
+    const std::string source = "function f(n)\n  if (n < 2)\n    return n * 10\n  elseif (n < 5)\n"     // 1-4
+                               "    return n * 100\n  else\n    return -1\n  end\nend\n"               // 5-9
+                               "function g(n)\n  if (n > 0)\n    return n / 0\n  end\n  return 0\nend\n" // 10-15
+                               "function c(n)\n  if (n / 0 > 1)\n    return 1\n  end\nend\n"             // 16-20
+                               "function h()\n  for (var i = 0; i < 10; i++)\n    if (i == 3)\n"          // 21-23
+                               "      return i\n    end\n  end\n  return -1\nend\n"                      // 24-28
+                               "function v(n)\n  if (n > 0)\n    return\n  end\n  return 5\nend\n"      // 29-34
+                               "function w(n)\n  while (n > 0)\n    if (n == 2)\n      return n\n"        // 35-38
+                               "    end\n    n--\n  end\n  return 0\nend\n";                               // 39-43
+    const struct {
+        const char* function;
+        int32_t argument;
+        const char* expected;
+    } cases[] = {{"f", 1, "10"},
+                 {"f", 3, "300"},
+                 {"f", 7, "-1"},
+                 {"g", 1, "error: 错误文件:/p/main.t,错误行号:12行,错误信息:除法运算中,除数不能为0"},
+                 {"g", 0, "0"},
+                 {"c", 1, "error: 错误文件:/p/main.t,错误行号:17行,错误信息:除法运算中,除数不能为0"},
+                 {"h", 0, "3"},
+                 {"v", 1, "null"},
+                 {"v", 0, "5"},
+                 {"w", 5, "2"},
+                 {"w", 1, "0"}};
+    for (const auto& item : cases)
+        EXPECT_EQ(run(source, item.function, {item.argument}), item.expected) << item.function << item.argument;
+}
+
+// One, two and more calls in one numeric expression, each giving a number
+// or not.
+TEST(InterpreterTest, ManyCallsInOneNumericExpression)
+{
+    const std::string source = "function twice(n)\n  return n * 2\nend\n"                                // 1-3
+                               "function word()\n  return \"x\"\nend\n"                                  // 4-6
+                               "function one()\n  return twice(4) - 1\nend\n"                             // 7-9
+                               "function five()\n  return twice(1) + twice(2) * twice(3) - twice(4) + twice(5)\nend\n" // 10-12
+                               "function three()\n  var n = 1\n  n = twice(n) + twice(n) + twice(n++)\n  return n\nend\n" // 13-17
+                               "function textLast()\n  return twice(1) + twice(2) + word()\nend\n";       // 18-20
+    EXPECT_EQ(run(source, "one"), "7");
+    EXPECT_EQ(run(source, "five"), "28");
+    // n++ passes n itself, stepped: the parameter copies it as 2.
+    EXPECT_EQ(run(source, "three"), "8");
+    EXPECT_EQ(run(source, "textLast"), "error: 错误文件:/p/main.t,错误行号:19行,错误信息:不能将字符串 x 转换为整型");
+}
+
 TEST(InterpreterTest, SelectRunsOneBodyWithoutFallThrough)
 {
     const std::string source = "function pick(v)\n  var r = \"none\"\n  select (v)\n  case 1\n    r = \"one\"\n"
