@@ -134,8 +134,6 @@ private:
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
             int depth);
-void callWritten(const CallableBlock& function, const ListPlan& arguments, ExpressionRuntime& caller, TValue& result,
-                 const FunctionDirectory& functions, int depth);
 
 // Arguments that were evaluated already: copied as they are.
 class ReadyArguments final : public CallArguments {
@@ -201,15 +199,7 @@ public:
         callAt(*static_cast<CallableBlock*>(function), arguments, result, frame_.functions(), frame_.depth() + 1);
     }
 
-    void callFunction(BaseBlock* function, const ListPlan& arguments, TValue& result) override
-    {
-        const auto& callable = *static_cast<CallableBlock*>(function);
-        if (arguments.items.size() > static_cast<std::size_t>(callable.slotCount())) {
-            ExpressionRuntime::callFunction(function, arguments, result); // the ones beyond are dropped
-            return;
-        }
-        callWritten(callable, arguments, *this, result, frame_.functions(), frame_.depth() + 1);
-    }
+    void callFunction(BaseBlock* function, const ListPlan& arguments, TValue& result) override;
 
 private:
     TValue* global(std::u16string_view name)
@@ -813,19 +803,31 @@ void callAt(const CallableBlock& function, CallArguments& arguments, TValue& res
 // slots: the caller's runtime evaluates them straight into the slots. An
 // argument that refers into an array keeps it pinned until the call is
 // over.
-void callWritten(const CallableBlock& function, const ListPlan& arguments, ExpressionRuntime& caller, TValue& result,
-                 const FunctionDirectory& functions, int depth)
+[[gnu::always_inline]] inline void callWritten(const CallableBlock& function, const ListPlan& arguments,
+                                               std::size_t count, ExpressionRuntime& caller, TValue& result,
+                                               const FunctionDirectory& functions, int depth)
 {
     if (arguments.runsNothing && function.plainParameters()) {
         CallFrame frame(&function, function.runManager(), functions, depth);
         evaluateWrittenArguments<true>(arguments, caller, frame.slots().values, nullptr);
-        runCalled(function, frame, arguments.items.size(), result, true);
+        runCalled(function, frame, count, result, true);
         return;
     }
     ArrayPins pins;
     CallFrame frame(&function, function.runManager(), functions, depth);
     evaluateWrittenArguments(arguments, caller, frame.slots().values, &pins);
-    runCalled(function, frame, arguments.items.size(), result);
+    runCalled(function, frame, count, result);
+}
+
+void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, TValue& result)
+{
+    const auto& callable = *static_cast<CallableBlock*>(function);
+    const std::size_t count = arguments.items.size();
+    if (count > static_cast<std::size_t>(callable.slotCount())) {
+        ExpressionRuntime::callFunction(function, arguments, result); // the ones beyond are dropped
+        return;
+    }
+    callWritten(callable, arguments, count, *this, result, frame_.functions(), frame_.depth() + 1);
 }
 
 } // namespace
