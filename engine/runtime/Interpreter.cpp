@@ -427,7 +427,7 @@ private:
         expression.evaluate(runtime, discarded, false);
     }
 
-    void runReturn(const MyReturnBlock& block)
+    [[gnu::always_inline]] void runReturn(const MyReturnBlock& block)
     {
         if (stopsAtDebugger(block))
             return;
