@@ -418,7 +418,7 @@ private:
         if (stopsAtDebugger(block))
             return;
         const CompiledExpression& expression = *block.compiled();
-        if (expression.numericCalls() == 0 && numeric.run(frame_.slots()))
+        if (numeric.run(frame_.slots()))
             return;
         TValue discarded;
         FrameRuntime runtime(frame_, block);
