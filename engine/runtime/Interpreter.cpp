@@ -450,7 +450,7 @@ private:
         }
         if (const int32_t slot = expression.loneLocalSlot(); slot >= 0) {
             if (const TValue* local = frame_.live(slot)) {
-                copyForValueParameter(flow_.result, local->target());
+                copyNumbersPlainly(flow_.result, local->target());
                 return;
             }
         }
@@ -760,7 +760,7 @@ private:
         const std::size_t given = std::min(count, parameters);
         for (std::size_t i = 0; i < given; ++i) {
             if (values[i].type() == TVAR_REFERENCE)
-                copyForValueParameter(values[i], values[i].target()); // the caller's value, not the slot itself
+                copyNumbersPlainly(values[i], values[i].target()); // the caller's value, not the slot itself
         }
         frame.defineFirst(parameters);
     } else {

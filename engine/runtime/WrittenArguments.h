@@ -40,15 +40,17 @@ namespace scriv {
 void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntime& runtime, TValue& argument,
                                ArrayPins* pins);
 
-// A value copied for a parameter taken by value.
-[[gnu::always_inline]] inline void copyForValueParameter(TValue& parameter, const TValue& value)
+// A copy of a value (for a parameter taken by value, or a variable
+// returned): an int or a double is written as itself, which takes fewer
+// steps than the general copy, anything else copied as usual.
+[[gnu::always_inline]] inline void copyNumbersPlainly(TValue& target, const TValue& value)
 {
     if (value.type() == TVAR_INT)
-        parameter = value.getInt();
+        target = value.getInt();
     else if (value.type() == TVAR_DOUBLE)
-        parameter = value.getDouble();
+        target = value.getDouble();
     else
-        parameter = value;
+        target = value;
 }
 
 // copyLocals: the values go to parameters taken by value and the list
@@ -70,13 +72,13 @@ template <bool copyLocals = false>
         // computed from numbers as itself: neither holds on to an array.
         if (const int32_t slot = item.localSlot; slot > noLocal && slots.defined[slot]) {
             if constexpr (copyLocals)
-                copyForValueParameter(argument, slots.values[slot].target());
+                copyNumbersPlainly(argument, slots.values[slot].target());
             else
                 referTo(argument, slots.values[slot]);
             continue;
         }
         if (item.literal) {
-            copyForValueParameter(argument, *item.literal);
+            copyNumbersPlainly(argument, *item.literal);
             continue;
         }
         const CompiledExpression* value = item.value.get();
