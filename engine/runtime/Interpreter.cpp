@@ -11,6 +11,7 @@
 #include "runtime/NumericCalls.h"
 #include "runtime/NumericPath.h"
 #include "runtime/NumericTree.h"
+#include "runtime/SlotStack.h"
 #include "runtime/StatementErrors.h"
 #include "runtime/ValueTruth.h"
 #include "runtime/Variables.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -50,11 +52,16 @@ void storeDereferenced(TValue& target, TValue&& value)
 
 class CallFrame : public VisibleVariables {
 public:
-    CallFrame(const CallableBlock* function, TRunManager* program, const FunctionDirectory& functions, int depth)
-        : function_(function), program_(program), functions_(functions), depth_(depth),
-          values_(static_cast<std::size_t>(function ? function->slotCount() : 0)), defined_(values_.size())
+    // The slots come from stack, the thread's, given back when the frame
+    // ends.
+    CallFrame(const CallableBlock* function, TRunManager* program, const FunctionDirectory& functions, int depth,
+              SlotStack& stack)
+        : function_(function), program_(program), functions_(functions), stack_(stack), depth_(depth),
+          count_(static_cast<std::size_t>(function ? function->slotCount() : 0))
     {
+        stack.take(count_, values_, defined_);
     }
+    ~CallFrame() { stack_.giveBack(values_, defined_, count_); }
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
 
@@ -63,25 +70,27 @@ public:
     const CallableBlock* function() const { return function_; }
     // How many calls are running below this one on the thread.
     int depth() const { return depth_; }
-    LocalSlots slots() const { return {values_.data(), defined_.data()}; }
+    SlotStack& stack() const { return stack_; }
+    LocalSlots slots() const { return {values_, defined_}; }
 
     TValue* live(int32_t slot) { return defined_[slot] ? &values_[slot] : nullptr; }
     // Makes the first count variables exist (the parameters), keeping what
-    // their slots hold.
+    // their slots hold. Only before any variable of the frame exists.
     void defineFirst(std::size_t count)
     {
-        if (defined_.size() <= kInlineSlots && count <= kInlineSlots) {
-            // The flags lie in the frame, room for all kInlineSlots of
-            // them: set at once.
-            static_assert(kInlineSlots == sizeof(uint64_t));
-            const uint64_t first = count == kInlineSlots ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
-            uint64_t flags;
-            std::memcpy(&flags, defined_.data(), sizeof flags);
-            flags |= first & 0x0101010101010101u;
-            std::memcpy(defined_.data(), &flags, sizeof flags);
+        if (count <= SlotStack::kFlagPadding) {
+            // No flag is set yet from here on for kFlagPadding flags (they
+            // are this frame's or free room): all written at once.
+            static_assert(SlotStack::kFlagPadding == sizeof(uint64_t));
+            static constexpr uint64_t kFirstOnes[] = {
+                0, 0x01, 0x0101, 0x010101, 0x01010101, 0x0101010101, 0x010101010101, 0x01010101010101,
+                0x0101010101010101,
+            };
+            static_assert(std::endian::native == std::endian::little);
+            std::memcpy(defined_, &kFirstOnes[count], sizeof(uint64_t));
             return;
         }
-        std::fill_n(defined_.data(), count, true);
+        std::fill_n(defined_, count, true);
     }
     // Makes the variable exist, null unless it did already.
     TValue& define(int32_t slot)
@@ -121,19 +130,18 @@ public:
     }
 
 private:
-    // Most functions have few variables: their slots live in the frame.
-    static constexpr std::size_t kInlineSlots = 8;
-
     const CallableBlock* function_;
     TRunManager* program_;
     const FunctionDirectory& functions_;
+    SlotStack& stack_;
     int depth_;
-    InlineBuffer<TValue, kInlineSlots> values_;
-    InlineBuffer<bool, kInlineSlots> defined_;
+    std::size_t count_;
+    TValue* values_;
+    bool* defined_;
 };
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
-            int depth);
+            int depth, SlotStack& stack);
 
 // Arguments that were evaluated already: copied as they are.
 class ReadyArguments final : public CallArguments {
@@ -196,7 +204,8 @@ public:
 
     void callFunction(BaseBlock* function, CallArguments& arguments, TValue& result) override
     {
-        callAt(*static_cast<CallableBlock*>(function), arguments, result, frame_.functions(), frame_.depth() + 1);
+        callAt(*static_cast<CallableBlock*>(function), arguments, result, frame_.functions(), frame_.depth() + 1,
+               frame_.stack());
     }
 
     void callFunction(BaseBlock* function, const ListPlan& arguments, TValue& result) override;
@@ -788,9 +797,9 @@ private:
 }
 
 void callAt(const CallableBlock& function, CallArguments& arguments, TValue& result, const FunctionDirectory& functions,
-            int depth)
+            int depth, SlotStack& stack)
 {
-    CallFrame frame(&function, function.runManager(), functions, depth);
+    CallFrame frame(&function, function.runManager(), functions, depth, stack);
     const std::size_t count = arguments.count();
     if (count <= static_cast<std::size_t>(function.slotCount()))
         arguments.evaluateInto(frame.slots().values);
@@ -805,16 +814,16 @@ void callAt(const CallableBlock& function, CallArguments& arguments, TValue& res
 // over.
 [[gnu::always_inline]] inline void callWritten(const CallableBlock& function, const ListPlan& arguments,
                                                std::size_t count, ExpressionRuntime& caller, TValue& result,
-                                               const FunctionDirectory& functions, int depth)
+                                               const FunctionDirectory& functions, int depth, SlotStack& stack)
 {
     if (arguments.runsNothing && function.plainParameters()) {
-        CallFrame frame(&function, function.runManager(), functions, depth);
+        CallFrame frame(&function, function.runManager(), functions, depth, stack);
         evaluateWrittenArguments<true>(arguments, caller, frame.slots().values, nullptr);
         runCalled(function, frame, count, result, true);
         return;
     }
     ArrayPins pins;
-    CallFrame frame(&function, function.runManager(), functions, depth);
+    CallFrame frame(&function, function.runManager(), functions, depth, stack);
     evaluateWrittenArguments(arguments, caller, frame.slots().values, &pins);
     runCalled(function, frame, count, result);
 }
@@ -827,7 +836,7 @@ void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, 
         ExpressionRuntime::callFunction(function, arguments, result); // the ones beyond are dropped
         return;
     }
-    callWritten(callable, arguments, count, *this, result, frame_.functions(), frame_.depth() + 1);
+    callWritten(callable, arguments, count, *this, result, frame_.functions(), frame_.depth() + 1, frame_.stack());
 }
 
 } // namespace
@@ -836,13 +845,13 @@ void Interpreter::call(const CallableBlock& function, TValue* arguments, std::si
                        const FunctionDirectory& functions)
 {
     ReadyArguments ready(arguments, count);
-    callAt(function, ready, result, functions, 0);
+    callAt(function, ready, result, functions, 0, SlotStack::ofThisThread());
 }
 
 void Interpreter::defineGlobal(TRunManager& program, const MyVarBlock& definition,
                                const FunctionDirectory& functions)
 {
-    CallFrame frame(nullptr, &program, functions, 0);
+    CallFrame frame(nullptr, &program, functions, 0, SlotStack::ofThisThread());
     runPlaced(definition.fileName().c_str(), definition.line(), [&] {
         debugStatementHook(definition, frame);
         if (stopRequested())

@@ -53,6 +53,24 @@ void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntim
         target = value;
 }
 
+// copyNumbersPlainly and referTo for an argument that holds nothing yet.
+[[gnu::always_inline]] inline void placeNumberPlainly(TValue& argument, const TValue& value)
+{
+    if (value.type() == TVAR_INT)
+        argument.placeInt(value.getInt());
+    else if (value.type() == TVAR_DOUBLE)
+        argument.placeDouble(value.getDouble());
+    else
+        argument.placeCopy(value);
+}
+[[gnu::always_inline]] inline void placeReferenceTo(TValue& argument, TValue& storage)
+{
+    if (storage.type() == TVAR_REFERENCE)
+        argument.placeCopy(storage);
+    else
+        argument.placeReference(&storage);
+}
+
 // copyLocals: the values go to parameters taken by value and the list
 // runs nothing (ListPlan::runsNothing): a local then arrives as a copy of
 // its value -- what the parameter takes once every argument ran -- and no
@@ -72,13 +90,13 @@ template <bool copyLocals = false>
         // computed from numbers as itself: neither holds on to an array.
         if (const int32_t slot = item.localSlot; slot > noLocal && slots.defined[slot]) {
             if constexpr (copyLocals)
-                copyNumbersPlainly(argument, slots.values[slot].target());
+                placeNumberPlainly(argument, slots.values[slot].target());
             else
-                referTo(argument, slots.values[slot]);
+                placeReferenceTo(argument, slots.values[slot]);
             continue;
         }
         if (item.literal) {
-            copyNumbersPlainly(argument, *item.literal);
+            placeNumberPlainly(argument, *item.literal);
             continue;
         }
         const CompiledExpression* value = item.value.get();

@@ -179,6 +179,35 @@ public:
     void setReserved7(uint32_t word) noexcept;
     void setReserved9() noexcept;
 
+    // Writing into a value known to hold nothing (null as made, cleared or
+    // moved from): the same as the assignments above, without clearing
+    // first. On a value holding anything else they are wrong.
+    void placeInt(int32_t number) noexcept
+    {
+        flag_ = 0;
+        type_ = TVAR_INT;
+        payload_.int32 = number;
+    }
+    void placeDouble(double number) noexcept
+    {
+        flag_ = 0;
+        type_ = TVAR_DOUBLE;
+        payload_.float64 = number;
+    }
+    void placeReference(TValue* target) noexcept
+    {
+        flag_ = 0;
+        type_ = TVAR_REFERENCE;
+        payload_.reference = target;
+    }
+    void placeCopy(const TValue& source)
+    {
+        if (source.ownsStorage())
+            copyFrom(source);
+        else
+            copyScalar(source);
+    }
+
     // The value this reference refers to (one step), or this value.
     TValue& target() noexcept
     {

@@ -601,6 +601,62 @@ TEST(InterpreterTest, RunawayRecursionEndsWithTheEngineError)
     EXPECT_NE(result.find("函数调用层次过深"), std::string::npos) << result;
 }
 
+// Deep recursion whose calls keep texts and arrays in their variables and
+// pass a variable of the first call down by reference, through a call
+// with more variables than fit where the others are kept: every call
+// finds its own variables as it left them, and the reference still
+// reaches the first call's variable. Run twice, as the second run reuses
+// the room the first gave back.
+TEST(InterpreterTest, DeepCallsKeepTheirVariablesApart)
+{
+    std::string wide = "function wide(&t)\n";
+    for (int i = 0; i < 2100; ++i)
+        wide += "  var v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    wide += "  t = t + v2099 - v2000\n  return v1 + v2\nend\n";
+    const std::string source = wide +
+                               "function deep(n, &total)\n"
+                               "  var here = \"level\" & n\n"
+                               "  var list = array(0)\n"
+                               "  list[0] = n\n"
+                               "  if (n == 0)\n"
+                               "    return wide(total)\n"
+                               "  end\n"
+                               "  var below = deep(n - 1, total)\n"
+                               "  if (here != (\"level\" & n))\n"
+                               "    return -100000\n"
+                               "  end\n"
+                               "  if (list[0] != n)\n"
+                               "    return -100000\n"
+                               "  end\n"
+                               "  total = total + n\n"
+                               "  return below + 1\n"
+                               "end\n"
+                               "function main()\n"
+                               "  var total = 0\n"
+                               "  var reached = deep(900, total)\n"
+                               "  return reached & \"/\" & total\n"
+                               "end\n";
+    // 3 from wide, then one for each of the 900 calls above it; the total
+    // is 1 + 2 + ... + 900 plus the 99 wide adds.
+    EXPECT_EQ(run(source, "main"), "\"903/405549\"");
+    EXPECT_EQ(run(source, "main"), "\"903/405549\"");
+}
+
+// A call's variables are gone when it ends, also when it ends in an error
+// deep down: the next calls start with none defined.
+TEST(InterpreterTest, VariablesStartUndefinedAfterAnErrorDeepDown)
+{
+    const std::string source = "function down(n, text)\n"
+                               "  var mine = text & n\n"
+                               "  return down(n + 1, mine)\n"
+                               "end\n"
+                               "function fresh(a, b, c)\n"
+                               "  return (a == null) & \"/\" & (b == null) & \"/\" & (c == null)\n"
+                               "end\n";
+    EXPECT_NE(run(source, "down", {0}).find("函数调用层次过深"), std::string::npos);
+    EXPECT_EQ(run(source, "fresh", {1}), "\"0/1/1\"");
+}
+
 TEST(InterpreterTest, ExecuteByNameOnly)
 {
     const auto compiled = compile("function f()\n  return 1\nend\ntllexport g()\n  return 2\nend\n");
