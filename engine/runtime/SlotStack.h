@@ -38,18 +38,16 @@ public:
     // Room for count slots, each null and not defined.
     [[gnu::always_inline]] void take(std::size_t count, TValue*& values, bool*& defined)
     {
-        // Never up to the last slot of a block: even a call without slots
-        // gets room inside one.
         if (count >= static_cast<std::size_t>(end_ - top_)) [[unlikely]]
             startBlock(count);
         values = top_;
         defined = definedTop_;
-        // A call without slots takes one all the same (it stays null): no
-        // two calls start at the same place, so the one that started a
-        // block is the one whose room begins it.
-        const std::size_t room = std::max<std::size_t>(count, 1);
-        top_ += room;
-        definedTop_ += room;
+        // One slot more than asked (it stays null), so that no two calls
+        // start at the same place, also calls without slots: the one that
+        // started a block is the one whose room begins it. (One more
+        // always takes fewer steps than one more only when none is asked.)
+        top_ += count + 1;
+        definedTop_ += count + 1;
     }
 
     // Gives back the room take handed out last: the slots are emptied, in
