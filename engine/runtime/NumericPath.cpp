@@ -13,8 +13,9 @@
 // to the numbers the calls gave; when a call gave anything else, the
 // general tree applies them to the same operands (ExpressionRunner.cpp).
 //
-// An expression that only reads (no assignment, ++, -- or call) may also
-// read globals and elements of arrays: nothing changes between its reads,
+// An expression that only reads (no assignment, ++, -- or call), or whose
+// one change is a local assigned at its root, may also read globals and
+// elements of arrays: nothing changes between its reads,
 // so the tree reads them where they lie, in its own order, without the
 // general way's walk (which makes each array on the way its own, pins it
 // and creates a missing key). An element that is missing, holds no
@@ -162,6 +163,31 @@ bool onlyReads(const CompiledExpression& expression)
            std::none_of(nodes.begin(), nodes.end(), [](const ExpNode& node) { return node.type == ExpNodeType::Assign; });
 }
 
+// Whether the expression's one change is the assignment of a computed
+// value to a local variable at its root, as in
+// "total = (total + a[k]) % m": the assignment is made after every read,
+// so the reads see nothing changed and a tree that declines has changed
+// nothing. A lone value ("x = a[k]") is left to readInPlaceWay.
+bool onlyAssignsLocalLast(const CompiledExpression& expression)
+{
+    const auto& operands = expression.operands();
+    const auto& nodes = expression.nodes();
+    const ExpNode& root = nodes[static_cast<std::size_t>(expression.root())];
+    if (root.type != ExpNodeType::Assign || root.left < 0 || root.operand < 0)
+        return false;
+    const ExpNode& target = nodes[static_cast<std::size_t>(root.left)];
+    const ExpNode& value = nodes[static_cast<std::size_t>(root.operand)];
+    if (target.type != ExpNodeType::Operand || value.type == ExpNodeType::Operand)
+        return false;
+    const Operand& assigned = operands[static_cast<std::size_t>(target.operandIndex)];
+    if (assigned.kind != OperandKind::Variable || assigned.localSlot < 0)
+        return false;
+    const auto assignments = std::count_if(nodes.begin(), nodes.end(),
+                                           [](const ExpNode& node) { return node.type == ExpNodeType::Assign; });
+    return assignments == 1 && std::none_of(operands.begin(), operands.end(),
+                                            [](const Operand& step) { return step.postfix != Postfix::None; });
+}
+
 // Fills callPlaces for an expression whose operands are numeric.
 void placeCalls(const CompiledExpression& expression)
 {
@@ -186,11 +212,11 @@ bool readNumericWay(const CompiledExpression& expression, NumericTreePtr& tree, 
     if (callCount > 0 && expression.rootType() == ExpNodeType::Operand)
         return false;
     // Globals and elements are read where they lie, in the tree's order,
-    // when nothing can change between the reads. A lone one evaluates to
-    // a reference to it (a by-reference argument), which only the general
-    // way gives.
-    if (placeCount > 0 &&
-        (callCount > 0 || expression.rootType() == ExpNodeType::Operand || !onlyReads(expression)))
+    // when nothing can change between the reads (a local assigned at the
+    // root changes after them). A lone one evaluates to a reference to it
+    // (a by-reference argument), which only the general way gives.
+    if (placeCount > 0 && (callCount > 0 || expression.rootType() == ExpNodeType::Operand ||
+                           !(onlyReads(expression) || onlyAssignsLocalLast(expression))))
         return false;
     if (callCount > 0)
         placeCalls(expression);
