@@ -1263,6 +1263,10 @@ TEST(NumericPathTest, ElementsAndGlobalsAgreeWithTheGeneralWay)
         u"items[-1] + 0",         u"items[b / 0] + 1",       u"a[b] + 1",              u"items[a] >= items[a]",
         u"g / h + items[c]",      u"items[h + 0.5] + a",     u"items[#2] - 1",         u"items[a][b] != items[a][b]",
         u"a[c] + 1",              u"a[b][c] * 2",
+        // A local assigned at the root, after every read.
+        u"a = (a + items[b]) % 7", u"c = items[a][b] * 2",  u"b = items[b] + items[a]", u"c = g + items[c]",
+        u"a = items[a] / items[b]", u"c = -items[a]",       u"a = a + items[a]",      u"b = items[b] % 0",
+        u"c = items[a][b] < c",   u"a = items[a + b] - a",
     };
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
     const std::vector<PlaceValues> cases = placeCases();
@@ -1317,13 +1321,15 @@ TEST(NumericPathTest, ElementsAndGlobalsAgreeWithTheGeneralWay)
     }
 }
 
-// The usual reads take the numeric way; a lone element or global does not
-// (its value is a reference to it), nor an expression that assigns, steps
-// or calls besides reading an element.
-TEST(NumericPathTest, ElementsAndGlobalsTakeTheNumericWayOnlyWhenTheExpressionOnlyReads)
+// The usual reads take the numeric way, also when a local is assigned at
+// the root after them; a lone element or global does not (its value is a
+// reference to it), nor an expression that assigns elsewhere, steps or
+// calls besides reading an element.
+TEST(NumericPathTest, ElementsAndGlobalsTakeTheNumericWayOnlyWhenNothingChangesBeforeTheReads)
 {
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
-    for (const char16_t* text : {u"items[a][b] < c", u"items[(a + b) / 2][0] + g", u"g * 2", u"items[g][h - 1] > 0"}) {
+    for (const char16_t* text : {u"items[a][b] < c", u"items[(a + b) / 2][0] + g", u"g * 2", u"items[g][h - 1] > 0",
+                                 u"a = items[b][0] + 1", u"c = (c + items[a][b]) % 7"}) {
         const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
         ASSERT_TRUE(expression->takesNumericWay()) << utf8(text);
         PlaceRuntime runtime(false);
@@ -1334,7 +1340,9 @@ TEST(NumericPathTest, ElementsAndGlobalsTakeTheNumericWayOnlyWhenTheExpressionOn
         TValue result;
         EXPECT_TRUE(scriv::evaluateNumeric(*expression, runtime, result, true)) << utf8(text);
     }
-    for (const char16_t* text : {u"items[a]", u"g", u"a = items[b] + 1", u"items[a] + b++", u"items[a] = 1",
+    for (const char16_t* text : {u"items[a]", u"g", u"a = b = items[b] + 1", u"g = items[b] + 1", u"a = items[b]",
+                                 u"a = items[b] + b++", u"a = items[b++] + 1", u"a = (b = 1) + items[a]",
+                                 u"items[a] + b++", u"items[a] = 1",
                                  u"items[a]++ + 1", u"items[f(a)] + 1", u"items[a] + f(b)", u"items[a = 1] + 1",
                                  u"items[b++] + 1"}) {
         const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
