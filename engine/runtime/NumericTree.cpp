@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace scriv {
 
@@ -164,25 +165,74 @@ Number readElement(const NumericTreeNode& node, TreeSlots slots)
     return found ? numberIn(found->target()) : Number::failed();
 }
 
-// Where an operand of a node comes from.
+// The value a local slot holds itself (no reference followed), or null
+// when the slot does not exist: what the straight lines below look at.
+[[gnu::always_inline]] inline const TValue* slotValue(TreeSlots slots, int32_t slot)
+{
+    return slots.defined[slot] ? &slots.values[slot] : nullptr;
+}
+
+// The type an operand's number has on the straight line: TVAR_INT or
+// TVAR_DOUBLE, anything else sends the node the long way (which reads the
+// operand again, as nothing has changed).
+[[gnu::always_inline]] inline TVARTYPE plainType(const TValue* value)
+{
+    return value ? value->type() : TVAR_NULL;
+}
+[[gnu::always_inline]] inline TVARTYPE plainType(const Number& constant)
+{
+    return constant.kind == Number::Kind::Int ? TVAR_INT : constant.isDouble() ? TVAR_DOUBLE : TVAR_NULL;
+}
+
+// Where an operand of a node comes from. Slots and constants also have a
+// plain form (plain, plainType, intOf, doubleOf) that the straight lines
+// of the nodes read: a number held in the slot itself or a number constant.
 struct LeftSlot {
+    static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
         return readSlot(slots, node.left.slot);
     }
+    [[gnu::always_inline]] static const TValue* plain(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return slotValue(slots, node.left.slot);
+    }
 };
 struct RightSlot {
+    static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
         return readSlot(slots, node.right.slot);
     }
+    [[gnu::always_inline]] static const TValue* plain(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return slotValue(slots, node.right.slot);
+    }
 };
 struct LeftConstant {
+    static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return node.left.constant; }
+    [[gnu::always_inline]] static const Number& plain(const NumericTreeNode& node, TreeSlots)
+    {
+        return node.left.constant;
+    }
 };
 struct RightConstant {
+    static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return node.right.constant; }
+    [[gnu::always_inline]] static const Number& plain(const NumericTreeNode& node, TreeSlots)
+    {
+        return node.right.constant;
+    }
 };
+
+[[gnu::always_inline]] inline int32_t intOf(const TValue* value) { return value->getInt(); }
+[[gnu::always_inline]] inline int32_t intOf(const Number& constant) { return constant.whole; }
+[[gnu::always_inline]] inline double doubleOf(const TValue* value) { return value->getDouble(); }
+[[gnu::always_inline]] inline double doubleOf(const Number& constant) { return constant.real; }
+
+template <typename Source>
+concept HasPlainForm = requires { Source::kPlain; };
 struct LeftCall {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots)
     {
@@ -222,10 +272,9 @@ template <NumericCode Code>
         return comparison(Code, left, right);
 }
 
-// The left operand is read before the right one, as the operands of the
-// expression are read in text order.
+// Any operands: each read as a Number.
 template <NumericCode Code, typename Left, typename Right>
-Number binary(const NumericTreeNode& node, TreeSlots slots)
+[[gnu::always_inline]] inline Number binaryLongWay(const NumericTreeNode& node, TreeSlots slots)
 {
     const Number left = Left::get(node, slots);
     if (left.failedHere())
@@ -234,6 +283,37 @@ Number binary(const NumericTreeNode& node, TreeSlots slots)
     if (right.failedHere())
         return right;
     return apply<Code>(left, right);
+}
+
+// The operation on two ints or on two doubles, for the straight lines.
+template <NumericCode Code, typename T>
+[[gnu::always_inline]] inline Number applyPlain(T a, T b)
+{
+    if constexpr (std::is_same_v<T, int32_t>)
+        return apply<Code>(Number::ofInt(a), Number::ofInt(b));
+    else
+        return apply<Code>(Number::ofDouble(a), Number::ofDouble(b));
+}
+
+// The left operand is read before the right one, as the operands of the
+// expression are read in text order. Two slots or constants holding ints,
+// or both doubles, take a straight line; anything else the long way,
+// which reads them again (reading changes nothing).
+template <NumericCode Code, typename Left, typename Right>
+Number binary(const NumericTreeNode& node, TreeSlots slots)
+{
+    if constexpr (HasPlainForm<Left> && HasPlainForm<Right> && Code != NumericCode::And &&
+                  Code != NumericCode::Or) {
+        const auto& left = Left::plain(node, slots);
+        const auto& right = Right::plain(node, slots);
+        const TVARTYPE leftType = plainType(left);
+        const TVARTYPE rightType = plainType(right);
+        if (leftType == TVAR_INT && rightType == TVAR_INT) [[likely]]
+            return applyPlain<Code>(intOf(left), intOf(right));
+        if (leftType == TVAR_DOUBLE && rightType == TVAR_DOUBLE)
+            return applyPlain<Code>(doubleOf(left), doubleOf(right));
+    }
+    return binaryLongWay<Code, Left, Right>(node, slots);
 }
 
 // A variable on the left whose right side assigns: operands refer to their
@@ -286,9 +366,25 @@ Number assign(const NumericTreeNode& node, TreeSlots slots)
 
 // "s = s + x" or "s = s - x": the variable is read, changed and written by
 // one node, in the order the two nodes would take.
+// An int in the slot itself and an int from the right take a straight line.
 template <NumericCode Code, typename Right>
 Number accumulate(const NumericTreeNode& node, TreeSlots slots)
 {
+    if (const TValue* plain = slotValue(slots, node.left.slot); plain && plain->type() == TVAR_INT) [[likely]] {
+        const Number left = Number::ofInt(plain->getInt());
+        const Number right = Right::get(node, slots);
+        if (right.kind == Number::Kind::Int) [[likely]] {
+            const int32_t sum = Code == NumericCode::Add ? wrappingAdd(left.whole, right.whole)
+                                                         : wrappingSubtract(left.whole, right.whole);
+            slots.values[node.left.slot] = sum;
+            return Number::ofInt(sum);
+        }
+        if (right.failedHere())
+            return right;
+        const Number value = arithmetic(Code, left, right);
+        storeNumber(value, slots.values[node.left.slot]);
+        return value;
+    }
     const Number left = readSlot(slots, node.left.slot);
     if (left.failedHere())
         return left;
