@@ -729,6 +729,79 @@ TEST(NumericPathTest, AgreesWithTheGeneralWay)
     }
 }
 
+// Nodes over two slots or constants, and sums into a variable, have a
+// straight line for two ints and for two doubles: every operator over
+// ints, doubles, the two mixed, the int limits, zero divisors, a slot
+// holding a reference, text, null and a missing variable gives what the
+// general way gives.
+TEST(NumericPathTest, StraightLinesAgreeWithTheGeneralWay)
+{
+    const char16_t* const operators[] = {u"+", u"-", u"*", u"/", u"%", u"<", u">", u"<=", u">=", u"==", u"!="};
+    const char16_t* const shapes[] = {u"a # b", u"a # 3", u"a # 2.5", u"7 # b", u"1.5 # b", u"a # 0", u"c = a # b",
+                                      u"c = c + a # b", u"c = c - (a # b)", u"c = c + a", u"c = c - 2.5"};
+    TValue outside;
+    outside = int32_t(6);
+    std::vector<SlotValues> cases;
+    const auto add = [&cases](TValue a, TValue b, TValue c, bool aDefined = true) {
+        SlotValues values;
+        values.a = std::move(a);
+        values.b = std::move(b);
+        values.c = std::move(c);
+        values.aDefined = aDefined;
+        cases.push_back(std::move(values));
+    };
+    const auto number = [](auto value) {
+        TValue made;
+        made = value;
+        return made;
+    };
+    add(number(int32_t(7)), number(int32_t(-3)), number(int32_t(10)));
+    add(number(int32_t(-7)), number(int32_t(2)), number(int32_t(2147483647)));
+    add(number(INT32_MIN), number(int32_t(-1)), number(INT32_MIN));
+    add(number(int32_t(5)), number(int32_t(0)), number(int32_t(0)));
+    add(number(2.5), number(-0.5), number(1.25));
+    add(number(-1.5), number(0.0), number(0.5));
+    add(number(3.0), number(3.0), number(int32_t(1)));
+    add(number(int32_t(7)), number(2.5), number(int32_t(4)));
+    add(number(2.5), number(int32_t(7)), number(2.0));
+    add(number(u"12"), number(int32_t(3)), number(int32_t(1)));
+    add(number(int32_t(4)), number(u"x"), number(int32_t(1)));
+    add(number(int32_t(4)), TValue(), number(int32_t(1)));
+    add(number(int32_t(4)), number(int32_t(2)), number(u"text"));
+    add(number(int32_t(4)), number(int32_t(2)), TValue());
+    add(number(int32_t(4)), number(int32_t(2)), number(int32_t(1)), false);
+    TValue reference;
+    reference.setReference(&outside);
+    add(number(int32_t(4)), reference, number(int32_t(1)));
+    add(number(int32_t(4)), number(int32_t(2)), reference);
+    const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
+    for (const char16_t* shape : shapes) {
+        for (const char16_t* op : operators) {
+            std::u16string text(shape);
+            if (const auto at = text.find(u'#'); at != std::u16string::npos)
+                text.replace(at, 1, op);
+            else if (op != operators[0])
+                continue;
+            const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
+            for (const SlotValues& values : cases) {
+                for (bool resultNeeded : {true, false}) {
+                    SlotRuntime fast(false);
+                    SlotRuntime general(true);
+                    values.placeIn(fast);
+                    values.placeIn(general);
+                    outside = int32_t(6);
+                    const std::string fastOutcome = outcome(fast, expression, resultNeeded) + describe(outside);
+                    outside = int32_t(6);
+                    const std::string generalOutcome = outcome(general, expression, resultNeeded) + describe(outside);
+                    EXPECT_EQ(fastOutcome, generalOutcome)
+                        << utf8(text) << " with " << describe(values.a) << ", " << describe(values.b) << ", "
+                        << describe(values.c) << (values.aDefined ? "" : " (a missing)");
+                }
+            }
+        }
+    }
+}
+
 TEST(NumericPathTest, NumbersInExistingVariablesTakeTheNumericWay)
 {
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
