@@ -165,37 +165,37 @@ Number readElement(const NumericTreeNode& node, TreeSlots slots)
     return found ? numberIn(found->target()) : Number::failed();
 }
 
-// The value a local slot holds itself (no reference followed), or null
-// when the slot does not exist: what the straight lines below look at.
-[[gnu::always_inline]] inline const TValue* slotValue(TreeSlots slots, int32_t slot)
-{
-    return slots.defined[slot] ? &slots.values[slot] : nullptr;
-}
-
-// The type an operand's number has on the straight line: TVAR_INT or
-// TVAR_DOUBLE, anything else sends the node the long way (which reads the
-// operand again, as nothing has changed).
-[[gnu::always_inline]] inline TVARTYPE plainType(const TValue* value)
-{
-    return value ? value->type() : TVAR_NULL;
-}
-[[gnu::always_inline]] inline TVARTYPE plainType(const Number& constant)
-{
-    return constant.kind == Number::Kind::Int ? TVAR_INT : constant.isDouble() ? TVAR_DOUBLE : TVAR_NULL;
-}
-
 // Where an operand of a node comes from. Slots and constants also have a
-// plain form (plain, plainType, intOf, doubleOf) that the straight lines
-// of the nodes read: a number held in the slot itself or a number constant.
+// plain form that the straight lines of the nodes read: whether the
+// operand exists, the type of what it holds itself (no reference
+// followed: TVAR_INT or TVAR_DOUBLE for a number, anything else sends the
+// node the long way, which reads it again as nothing has changed), and
+// its int or double.
 struct LeftSlot {
     static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
         return readSlot(slots, node.left.slot);
     }
-    [[gnu::always_inline]] static const TValue* plain(const NumericTreeNode& node, TreeSlots slots)
+    [[gnu::always_inline]] static bool exists(const NumericTreeNode& node, TreeSlots slots)
     {
-        return slotValue(slots, node.left.slot);
+        return slots.defined[node.left.slot];
+    }
+    [[gnu::always_inline]] static const TValue& held(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return slots.values[node.left.slot];
+    }
+    [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return held(node, slots).type();
+    }
+    [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return held(node, slots).getInt();
+    }
+    [[gnu::always_inline]] static double doubleOf(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return held(node, slots).getDouble();
     }
 };
 struct RightSlot {
@@ -204,32 +204,55 @@ struct RightSlot {
     {
         return readSlot(slots, node.right.slot);
     }
-    [[gnu::always_inline]] static const TValue* plain(const NumericTreeNode& node, TreeSlots slots)
+    [[gnu::always_inline]] static bool exists(const NumericTreeNode& node, TreeSlots slots)
     {
-        return slotValue(slots, node.right.slot);
+        return slots.defined[node.right.slot];
+    }
+    [[gnu::always_inline]] static const TValue& held(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return slots.values[node.right.slot];
+    }
+    [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return held(node, slots).type();
+    }
+    [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return held(node, slots).getInt();
+    }
+    [[gnu::always_inline]] static double doubleOf(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return held(node, slots).getDouble();
     }
 };
+
+[[gnu::always_inline]] inline TVARTYPE typeOfConstant(const Number& constant)
+{
+    return constant.kind == Number::Kind::Int ? TVAR_INT : constant.isDouble() ? TVAR_DOUBLE : TVAR_NULL;
+}
+
 struct LeftConstant {
     static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return node.left.constant; }
-    [[gnu::always_inline]] static const Number& plain(const NumericTreeNode& node, TreeSlots)
+    [[gnu::always_inline]] static bool exists(const NumericTreeNode&, TreeSlots) { return true; }
+    [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots)
     {
-        return node.left.constant;
+        return typeOfConstant(node.left.constant);
     }
+    [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots) { return node.left.constant.whole; }
+    [[gnu::always_inline]] static double doubleOf(const NumericTreeNode& node, TreeSlots) { return node.left.constant.real; }
 };
 struct RightConstant {
     static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return node.right.constant; }
-    [[gnu::always_inline]] static const Number& plain(const NumericTreeNode& node, TreeSlots)
+    [[gnu::always_inline]] static bool exists(const NumericTreeNode&, TreeSlots) { return true; }
+    [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots)
     {
-        return node.right.constant;
+        return typeOfConstant(node.right.constant);
     }
+    [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots) { return node.right.constant.whole; }
+    [[gnu::always_inline]] static double doubleOf(const NumericTreeNode& node, TreeSlots) { return node.right.constant.real; }
 };
-
-[[gnu::always_inline]] inline int32_t intOf(const TValue* value) { return value->getInt(); }
-[[gnu::always_inline]] inline int32_t intOf(const Number& constant) { return constant.whole; }
-[[gnu::always_inline]] inline double doubleOf(const TValue* value) { return value->getDouble(); }
-[[gnu::always_inline]] inline double doubleOf(const Number& constant) { return constant.real; }
 
 template <typename Source>
 concept HasPlainForm = requires { Source::kPlain; };
@@ -304,14 +327,14 @@ Number binary(const NumericTreeNode& node, TreeSlots slots)
 {
     if constexpr (HasPlainForm<Left> && HasPlainForm<Right> && Code != NumericCode::And &&
                   Code != NumericCode::Or) {
-        const auto& left = Left::plain(node, slots);
-        const auto& right = Right::plain(node, slots);
-        const TVARTYPE leftType = plainType(left);
-        const TVARTYPE rightType = plainType(right);
-        if (leftType == TVAR_INT && rightType == TVAR_INT) [[likely]]
-            return applyPlain<Code>(intOf(left), intOf(right));
-        if (leftType == TVAR_DOUBLE && rightType == TVAR_DOUBLE)
-            return applyPlain<Code>(doubleOf(left), doubleOf(right));
+        if (Left::exists(node, slots) & Right::exists(node, slots)) [[likely]] {
+            const TVARTYPE leftType = Left::type(node, slots);
+            const TVARTYPE rightType = Right::type(node, slots);
+            if (leftType == TVAR_INT && rightType == TVAR_INT) [[likely]]
+                return applyPlain<Code>(Left::intOf(node, slots), Right::intOf(node, slots));
+            if (leftType == TVAR_DOUBLE && rightType == TVAR_DOUBLE)
+                return applyPlain<Code>(Left::doubleOf(node, slots), Right::doubleOf(node, slots));
+        }
     }
     return binaryLongWay<Code, Left, Right>(node, slots);
 }
@@ -370,8 +393,8 @@ Number assign(const NumericTreeNode& node, TreeSlots slots)
 template <NumericCode Code, typename Right>
 Number accumulate(const NumericTreeNode& node, TreeSlots slots)
 {
-    if (const TValue* plain = slotValue(slots, node.left.slot); plain && plain->type() == TVAR_INT) [[likely]] {
-        const Number left = Number::ofInt(plain->getInt());
+    if (LeftSlot::exists(node, slots) && LeftSlot::type(node, slots) == TVAR_INT) [[likely]] {
+        const Number left = Number::ofInt(LeftSlot::intOf(node, slots));
         const Number right = Right::get(node, slots);
         if (right.kind == Number::Kind::Int) [[likely]] {
             const int32_t sum = Code == NumericCode::Add ? wrappingAdd(left.whole, right.whole)
