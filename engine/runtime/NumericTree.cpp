@@ -308,6 +308,12 @@ template <NumericCode Code, typename Left, typename Right>
     return apply<Code>(left, right);
 }
 
+// Both conditions, read together and tested once: a single branch.
+[[gnu::always_inline]] inline bool bothHold(bool a, bool b)
+{
+    return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
+}
+
 // The operation on two ints or on two doubles, for the straight lines.
 template <NumericCode Code, typename T>
 [[gnu::always_inline]] inline Number applyPlain(T a, T b)
@@ -327,7 +333,7 @@ Number binary(const NumericTreeNode& node, TreeSlots slots)
 {
     if constexpr (HasPlainForm<Left> && HasPlainForm<Right> && Code != NumericCode::And &&
                   Code != NumericCode::Or) {
-        if (Left::exists(node, slots) & Right::exists(node, slots)) [[likely]] {
+        if (bothHold(Left::exists(node, slots), Right::exists(node, slots))) [[likely]] {
             const TVARTYPE leftType = Left::type(node, slots);
             const TVARTYPE rightType = Right::type(node, slots);
             if (leftType == TVAR_INT && rightType == TVAR_INT) [[likely]]
