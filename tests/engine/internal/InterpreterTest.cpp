@@ -193,6 +193,35 @@ TEST(InterpreterTest, ElementsAndGlobalsInNumberExpressions)
     EXPECT_EQ(run(source, "main"), R"("7,2,985,1/array("0"=1,"1"=2,"4"=null),1,563")");
 }
 
+// Locals assigned from element reads at the root of an expression, sums
+// into an int that wraps around, doubles and int division with
+// remainders of negative numbers, in loops (answers from Python with
+// 32-bit wrap-around and C's truncating division).
+TEST(InterpreterTest, NumberStatementsOverElementsAndWrappingInts)
+{
+    const std::string source =
+        "function main()\n"
+        "    var a = array()\n"
+        "    for (var i = 0; i < 1000; i++)\n"
+        "        a[i] = i * 7 - 3000\n"
+        "    end\n"
+        "    var seed = 99\n"
+        "    var total = 0\n"
+        "    var s = 2147482500\n"
+        "    var x = 0.5\n"
+        "    var d = 0\n"
+        "    for (var i = 0; i < 1000; i++)\n"
+        "        seed = (seed * 1103 + 12345) % 10007\n"
+        "        total = (total + a[seed % 1000]) % 1000003\n"
+        "        s = s + (i * i) % 7\n"
+        "        x = x * 1.25 - x / 4.0 + a[i % 10] / 1000.0\n"
+        "        d = d - (a[i] / 7) % 5\n"
+        "    end\n"
+        "    return total & \",\" & s & \",\" & (x * 1000) % 1000000 & \",\" & d\n"
+        "end\n";
+    EXPECT_EQ(run(source, "main"), R"("496969,-2147482795,-968000,-284")");
+}
+
 // A call's arguments reach the parameters the same whichever way they
 // take: lone locals and literals straight into a plain function's
 // parameters as copies ("quiet"), an argument that is an expression by
