@@ -245,6 +245,7 @@ private:
         parseBody(function, kind == HeaderKind::Function ? BodyKind::Function : BodyKind::TllExport, false);
         function.setSlotNames(std::move(slotNames_));
         slotNames_.clear();
+        function.noteBodyDone();
     }
 
     // --- bodies -----------------------------------------------------------------

@@ -94,6 +94,22 @@ CallableBlock::CallableBlock(StatementKind kind, int32_t line, TRunManager* runM
     name_ = name;
 }
 
+void CallableBlock::noteBodyDone()
+{
+    numericReturn_ = nullptr;
+    if (!plainParameters_ || slotCount_ != parameterCount_ || parameterCount_ > kNumericReturnParameters)
+        return;
+    const BaseBlock* only = body().head();
+    if (!only || only->kind() != StatementKind::Return || only->next())
+        return;
+    const auto* lone = static_cast<const MyReturnBlock*>(only);
+    const scriv::CompiledExpression* expression = lone->compiled().get();
+    if (!expression || !expression->numericTree() || expression->numericCalls() > 0 ||
+        expression->loneLocalSlot() >= 0)
+        return;
+    numericReturn_ = lone;
+}
+
 MyFunctionBlock::MyFunctionBlock(int32_t line, TRunManager* runManager, BlockFile file, const char16_t* name,
                                  std::u16string_view parameters)
     : CallableBlock(StatementKind::Function, line, runManager, std::move(file), name, parameters)

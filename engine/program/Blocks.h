@@ -224,6 +224,15 @@ public:
         slotCount_ = static_cast<int32_t>(slotNames_.size());
     }
 
+    // A function of at most kNumericReturnParameters plain parameters and
+    // no other variables whose body is one return of a number computed
+    // from them ("return a + b * 2 - c"): that return, whose expression
+    // has a numeric tree and makes no calls; otherwise null. Worked out by
+    // noteBodyDone once the body and its slots are known.
+    static constexpr int32_t kNumericReturnParameters = 4;
+    const MyReturnBlock* numericReturn() const { return numericReturn_; }
+    void noteBodyDone();
+
 protected:
     // A null name is refused: "不能设置函数名为空".
     CallableBlock(StatementKind kind, int32_t line, TRunManager* runManager, BlockFile file, const char16_t* name,
@@ -237,6 +246,7 @@ private:
     int32_t slotCount_ = 0;
     int32_t parameterCount_ = 0;
     bool plainParameters_ = true;
+    const MyReturnBlock* numericReturn_ = nullptr;
 };
 
 class MyFunctionBlock : public CallableBlock {

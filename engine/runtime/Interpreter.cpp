@@ -784,6 +784,38 @@ private:
     }
 }
 
+// The tree of a function whose body is one return of a number computed
+// from its plain parameters (CallableBlock::numericReturn), or null. Not
+// while a debugger may pause at the return: the body runs as usual then.
+[[gnu::always_inline]] inline const NumericTree* numericReturnTree(const CallableBlock& function)
+{
+    const MyReturnBlock* only = function.numericReturn();
+    if (!only || debugMode.load(std::memory_order_relaxed) != 0)
+        return nullptr;
+    return only->compiled()->numericTree();
+}
+
+// Runs that body's return as the body would: the stop request looked at
+// first, a failure placed at the return's line, the number straight into
+// result. False, having run nothing, when the tree declines (a variable
+// holding no number...): the body runs as usual then.
+[[gnu::always_inline]] inline bool runNumericReturn(const CallableBlock& function, const NumericTree& tree,
+                                                    LocalSlots slots, TValue& result)
+{
+    if (stopRequested()) {
+        result.Clear();
+        return true; // the body would stop before its return, giving null
+    }
+    Number value;
+    bool done = false;
+    const BaseBlock& only = *function.body().head();
+    runPlacedWhere([&only] { return std::pair{only.fileName().c_str(), only.line()}; },
+                   [&] { done = tree.run(slots, value); });
+    if (done)
+        storeNumber(value, result);
+    return done;
+}
+
 // Runs a function whose arguments are in its frame's slots already.
 [[gnu::always_inline]] inline void runCalled(const CallableBlock& function, CallFrame& frame, std::size_t count,
                                              TValue& result, bool copied = false)
@@ -828,6 +860,34 @@ void callAt(const CallableBlock& function, CallArguments& arguments, TValue& res
     runCalled(function, frame, count, result);
 }
 
+// A call of a function whose body is one numeric return (see
+// loneNumericReturn), every parameter plain and given, nothing to run in
+// the arguments: they are copied into room on the native stack and the
+// return's tree computes over them, with no frame. Nobody can see the
+// callee's variables meanwhile (no debugger, no call from the tree). When
+// the tree declines, the function runs in a frame of its own as usual,
+// over the same copies.
+constexpr std::size_t kNumericReturnRoom = CallableBlock::kNumericReturnParameters;
+
+[[gnu::noinline]] void callNumericReturn(const CallableBlock& function, const NumericTree& tree,
+                                         const ListPlan& arguments, ExpressionRuntime& caller, TValue& result,
+                                         const FunctionDirectory& functions, int depth, SlotStack& stack)
+{
+    const std::size_t count = arguments.items.size();
+    TValue values[kNumericReturnRoom];
+    bool defined[kNumericReturnRoom] = {true, true, true, true};
+    evaluateWrittenArguments<true>(arguments, caller, values, nullptr);
+    if (depth >= Interpreter::kMaxCallDepth)
+        throw MyException(u"函数调用层次过深");
+    if (runNumericReturn(function, tree, {values, defined}, result))
+        return;
+    CallFrame frame(&function, function.runManager(), functions, depth, stack);
+    TValue* slots = frame.slots().values;
+    for (std::size_t i = 0; i < count; ++i)
+        slots[i] = std::move(values[i]);
+    runCalled(function, frame, count, result, true);
+}
+
 void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, TValue& result)
 {
     const auto& callable = *static_cast<CallableBlock*>(function);
@@ -835,6 +895,13 @@ void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, 
     if (count > static_cast<std::size_t>(callable.slotCount())) {
         ExpressionRuntime::callFunction(function, arguments, result); // the ones beyond are dropped
         return;
+    }
+    if (arguments.runsNothing && count == static_cast<std::size_t>(callable.slotCount())) {
+        if (const NumericTree* tree = numericReturnTree(callable)) {
+            callNumericReturn(callable, *tree, arguments, *this, result, frame_.functions(), frame_.depth() + 1,
+                              frame_.stack());
+            return;
+        }
     }
     callWritten(callable, arguments, count, *this, result, frame_.functions(), frame_.depth() + 1, frame_.stack());
 }

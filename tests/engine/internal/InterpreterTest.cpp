@@ -323,6 +323,77 @@ TEST(InterpreterTest, BranchesThatOnlyReturn)
         EXPECT_EQ(run(source, item.function, {item.argument}), item.expected) << item.function << item.argument;
 }
 
+// A function whose body is one return of a number computed from its
+// parameters runs without a frame of its own; the same function with a
+// statement after its return (never reached) runs the usual way. Both must
+// give the same result or the same error, placed at the return's line.
+TEST(InterpreterTest, LoneNumberReturnsAgreeWithTheUsualWay)
+{
+    const char* const bodies[] = {"a + b * 2 - c", "a / b",    "a % b",         "a * a - b * b", "-a + c",
+                                  "a < b",         "a == b",   "(a = a + 1) * c", "a++ + b",       "a / b + c / 2",
+                                  "a && b || c",   "a + b + c"};
+    // Each value set as the caller's local variables p, q, r.
+    const char* const valueSets[] = {"1, 2, 3",          "2147483647, 1, 0", "1.5, 2, 0.25",   "7, 0, 1",
+                                     "-7, 2, -3",        "\"x\", 1, 2",       "\"3\", 4, 5",     "0.5, 0.0, 1",
+                                     "null, 1, 2",       "array(), 1, 2",    "2, 3.5, 2147483647"};
+    // The calls: every argument given as a local or a literal (the short
+    // way), fewer or more than the parameters, an argument computed.
+    const char* const calls[] = {"f(p, q, r)", "f(p, 2, r)", "f(9, q, 4.5)", "f(p, q)", "f(p, q, r, 4)", "f(p + 1, q, r)"};
+    for (const char* body : bodies) {
+        for (const char* values : valueSets) {
+            for (const char* call : calls) {
+                std::string caller = "function main()\n  var p\n  var q\n  var r\n";
+                std::string assign = std::string(values);
+                // p, q, r take the set's values one by one.
+                std::vector<std::string> parts;
+                std::size_t start = 0;
+                int depth = 0;
+                for (std::size_t i = 0; i <= assign.size(); ++i) {
+                    if (i < assign.size() && assign[i] == '(')
+                        ++depth;
+                    if (i < assign.size() && assign[i] == ')')
+                        --depth;
+                    if (i == assign.size() || (assign[i] == ',' && depth == 0)) {
+                        parts.push_back(assign.substr(start, i - start));
+                        start = i + 1;
+                    }
+                }
+                ASSERT_EQ(parts.size(), 3u);
+                caller += "  p = " + parts[0] + "\n  q = " + parts[1] + "\n  r = " + parts[2] + "\n";
+                caller += "  var s = " + std::string(call) + "\n  return s\nend\n";
+                // f last, so that the line after its return moves no other line.
+                const std::string shortWay = caller + "function f(a, b, c)\n  return " + std::string(body) + "\nend\n";
+                const std::string usualWay =
+                    caller + "function f(a, b, c)\n  return " + std::string(body) + "\n  var unused\nend\n";
+                EXPECT_EQ(run(shortWay, "main"), run(usualWay, "main")) << body << " over " << values << " by " << call;
+            }
+        }
+    }
+}
+
+// Known answers (by hand) on the short way, its errors placed at the
+// return's line, and the depth limit it still keeps.
+TEST(InterpreterTest, LoneNumberReturnsKeepResultsErrorsAndDepth)
+{
+    const std::string source = "function mix(a, b, c)\n  return a + b * 2 - c\nend\n"                  // 1-3
+                               "function ratio(a, b)\n  return a / b\nend\n"                            // 4-6
+                               "function loop(n)\n  var total = 0\n  for (var i = 0; i < n; i++)\n"    // 7-9
+                               "    total = mix(total, i, 3) % 1000000007\n  end\n  return total\nend\n" // 10-13
+                               "function down(n)\n  if (n > 0)\n    return down(n - 1)\n  end\n"         // 14-17
+                               "  return mix(1, 2, 3)\nend\n"                                            // 18-19
+                               "function byZero(n)\n  var x = 1\n  return ratio(n, 0)\nend\n";         // 20-23
+    // sum over i < 10 of (2i - 3) = 90 - 30.
+    EXPECT_EQ(run(source, "loop", {10}), "60");
+    EXPECT_EQ(run(source + "function half()\n  return ratio(7.0, 2)\nend\n", "half"), "3.500000");
+    EXPECT_EQ(run(source, "byZero", {1}),
+              "error: 错误文件:/p/main.t,错误行号:5行,错误信息:除法运算中,除数不能为0");
+    // The host's call of down(n) is level 0, down(0) level n, its mix
+    // n + 1: the limit of 1000 levels holds for mix as for any function,
+    // the failure placed at the call.
+    EXPECT_EQ(run(source, "down", {998}), "2");
+    EXPECT_EQ(run(source, "down", {999}), "error: 错误文件:/p/main.t,错误行号:18行,错误信息:函数调用层次过深");
+}
+
 // One, two and more calls in one numeric expression, each giving a number
 // or not.
 TEST(InterpreterTest, ManyCallsInOneNumericExpression)
