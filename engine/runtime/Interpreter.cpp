@@ -784,17 +784,6 @@ private:
     }
 }
 
-// The tree of a function whose body is one return of a number computed
-// from its plain parameters (CallableBlock::numericReturn), or null. Not
-// while a debugger may pause at the return: the body runs as usual then.
-[[gnu::always_inline]] inline const NumericTree* numericReturnTree(const CallableBlock& function)
-{
-    const MyReturnBlock* only = function.numericReturn();
-    if (!only || debugMode.load(std::memory_order_relaxed) != 0)
-        return nullptr;
-    return only->compiled()->numericTree();
-}
-
 // Runs that body's return as the body would: the stop request looked at
 // first, a failure placed at the return's line, the number straight into
 // result. False, having run nothing, when the tree declines (a variable
@@ -860,19 +849,20 @@ void callAt(const CallableBlock& function, CallArguments& arguments, TValue& res
     runCalled(function, frame, count, result);
 }
 
-// A call of a function whose body is one numeric return (see
-// loneNumericReturn), every parameter plain and given, nothing to run in
-// the arguments: they are copied into room on the native stack and the
+// A call of a function whose body is one numeric return
+// (CallableBlock::numericReturn), every parameter given, nothing to run in
+// the arguments, no debugger that could pause at the return: they are copied into room on the native stack and the
 // return's tree computes over them, with no frame. Nobody can see the
 // callee's variables meanwhile (no debugger, no call from the tree). When
 // the tree declines, the function runs in a frame of its own as usual,
 // over the same copies.
 constexpr std::size_t kNumericReturnRoom = CallableBlock::kNumericReturnParameters;
 
-[[gnu::noinline]] void callNumericReturn(const CallableBlock& function, const NumericTree& tree,
-                                         const ListPlan& arguments, ExpressionRuntime& caller, TValue& result,
-                                         const FunctionDirectory& functions, int depth, SlotStack& stack)
+[[gnu::noinline]] void callNumericReturn(const CallableBlock& function, const ListPlan& arguments,
+                                         ExpressionRuntime& caller, const CallFrame& callerFrame, TValue& result)
 {
+    const NumericTree& tree = *function.numericReturn()->compiled()->numericTree();
+    const int depth = callerFrame.depth() + 1;
     const std::size_t count = arguments.items.size();
     TValue values[kNumericReturnRoom];
     bool defined[kNumericReturnRoom] = {true, true, true, true};
@@ -881,7 +871,7 @@ constexpr std::size_t kNumericReturnRoom = CallableBlock::kNumericReturnParamete
         throw MyException(u"函数调用层次过深");
     if (runNumericReturn(function, tree, {values, defined}, result))
         return;
-    CallFrame frame(&function, function.runManager(), functions, depth, stack);
+    CallFrame frame(&function, function.runManager(), callerFrame.functions(), depth, callerFrame.stack());
     TValue* slots = frame.slots().values;
     for (std::size_t i = 0; i < count; ++i)
         slots[i] = std::move(values[i]);
@@ -896,12 +886,12 @@ void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, 
         ExpressionRuntime::callFunction(function, arguments, result); // the ones beyond are dropped
         return;
     }
-    if (arguments.runsNothing && count == static_cast<std::size_t>(callable.slotCount())) {
-        if (const NumericTree* tree = numericReturnTree(callable)) {
-            callNumericReturn(callable, *tree, arguments, *this, result, frame_.functions(), frame_.depth() + 1,
-                              frame_.stack());
-            return;
-        }
+    // Tested inside the test callWritten makes first, so that other calls
+    // pay nothing for it.
+    if (arguments.runsNothing && callable.plainParameters() && callable.numericReturn() &&
+        count == static_cast<std::size_t>(callable.slotCount()) && debugMode.load(std::memory_order_relaxed) == 0) {
+        callNumericReturn(callable, arguments, *this, frame_, result);
+        return;
     }
     callWritten(callable, arguments, count, *this, result, frame_.functions(), frame_.depth() + 1, frame_.stack());
 }
