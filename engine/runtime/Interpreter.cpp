@@ -796,10 +796,18 @@ private:
         return true; // the body would stop before its return, giving null
     }
     Number value;
-    bool done = false;
-    const BaseBlock& only = *function.body().head();
-    runPlacedWhere([&only] { return std::pair{only.fileName().c_str(), only.line()}; },
-                   [&] { done = tree.run(slots, value); });
+    bool done;
+    try {
+        done = tree.run(slots, value);
+    } catch (const MyException& error) {
+        const BaseBlock& only = *function.body().head();
+        throw placedError(error.getMessage(), only.fileName().c_str(), only.line());
+    } catch (const std::bad_alloc&) {
+        throw; // no message is made without memory: the run's caller reports it
+    } catch (...) {
+        const BaseBlock& only = *function.body().head();
+        throw placedError(u"未知异常!", only.fileName().c_str(), only.line());
+    }
     if (done)
         storeNumber(value, result);
     return done;
@@ -851,31 +859,82 @@ void callAt(const CallableBlock& function, CallArguments& arguments, TValue& res
 
 // A call of a function whose body is one numeric return
 // (CallableBlock::numericReturn), every parameter given, nothing to run in
-// the arguments, no debugger that could pause at the return: they are copied into room on the native stack and the
-// return's tree computes over them, with no frame. Nobody can see the
+// the arguments, no debugger that could pause at the return: they are
+// copied into room on the native stack and the return's tree computes over them, with no frame. Nobody can see the
 // callee's variables meanwhile (no debugger, no call from the tree). When
 // the tree declines, the function runs in a frame of its own as usual,
 // over the same copies.
-constexpr std::size_t kNumericReturnRoom = CallableBlock::kNumericReturnParameters;
+//
+// Arguments that are defined locals and literals are placed here in one
+// pass of known length; any other list (a missing variable, an empty
+// argument, a list that failed to read) goes to the general argument loop,
+// which raises what it raises.
+template <std::size_t Count>
+[[gnu::always_inline]] inline bool placeLocalsAndLiterals(const ListPlan& plan, LocalSlots slots, TValue* values)
+{
+    if (!slots.values || !plan.failure.empty())
+        return false;
+    const ListItem* items = plan.items.data();
+    for (std::size_t i = 0; i < Count; ++i) {
+        const ListItem& item = items[i];
+        const TValue* value = item.literal;
+        if (item.localSlot >= 0)
+            value = slots.defined[item.localSlot] ? &slots.values[item.localSlot].target() : nullptr;
+        if (!value) [[unlikely]] {
+            for (std::size_t j = 0; j < i; ++j)
+                values[j].Clear();
+            return false;
+        }
+        placeNumberPlainly(values[i], *value);
+    }
+    return true;
+}
 
+template <std::size_t Count>
 [[gnu::noinline]] void callNumericReturn(const CallableBlock& function, const ListPlan& arguments,
                                          ExpressionRuntime& caller, const CallFrame& callerFrame, TValue& result)
 {
+    static constexpr std::size_t kRoom = Count > 0 ? Count : 1;
     const NumericTree& tree = *function.numericReturn()->compiled()->numericTree();
     const int depth = callerFrame.depth() + 1;
-    const std::size_t count = arguments.items.size();
-    TValue values[kNumericReturnRoom];
-    bool defined[kNumericReturnRoom] = {true, true, true, true};
-    evaluateWrittenArguments<true>(arguments, caller, values, nullptr);
+    TValue values[kRoom];
+    bool defined[kRoom];
+    std::fill_n(defined, kRoom, true);
+    if (!placeLocalsAndLiterals<Count>(arguments, caller.localSlots(), values))
+        evaluateWrittenArguments<true>(arguments, caller, values, nullptr);
     if (depth >= Interpreter::kMaxCallDepth)
         throw MyException(u"函数调用层次过深");
     if (runNumericReturn(function, tree, {values, defined}, result))
         return;
     CallFrame frame(&function, function.runManager(), callerFrame.functions(), depth, callerFrame.stack());
     TValue* slots = frame.slots().values;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < Count; ++i)
         slots[i] = std::move(values[i]);
-    runCalled(function, frame, count, result, true);
+    runCalled(function, frame, Count, result, true);
+}
+
+[[gnu::always_inline]] inline void callNumericReturn(const CallableBlock& function, const ListPlan& arguments,
+                                                     ExpressionRuntime& caller, const CallFrame& callerFrame,
+                                                     TValue& result)
+{
+    static_assert(CallableBlock::kNumericReturnParameters == 4);
+    switch (arguments.items.size()) {
+    case 0:
+        callNumericReturn<0>(function, arguments, caller, callerFrame, result);
+        return;
+    case 1:
+        callNumericReturn<1>(function, arguments, caller, callerFrame, result);
+        return;
+    case 2:
+        callNumericReturn<2>(function, arguments, caller, callerFrame, result);
+        return;
+    case 3:
+        callNumericReturn<3>(function, arguments, caller, callerFrame, result);
+        return;
+    default:
+        callNumericReturn<4>(function, arguments, caller, callerFrame, result);
+        return;
+    }
 }
 
 void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, TValue& result)
