@@ -524,6 +524,36 @@ TEST_F(DebuggerLinkTest, BranchesThatOnlyReturnPauseAtTheirReturn)
     EXPECT_FALSE(pausedSinceLastLook());
 }
 
+// A function whose body is only a return of a number from its parameters
+// pauses at that return with its parameters in view, each call.
+TEST_F(DebuggerLinkTest, LoneNumberReturnsPauseAtTheirReturn)
+{
+    const auto source = writeSource("main.t", "function main()\n"
+                                              "  var a = 2\n"
+                                              "  return mix(a, 3) + mix(4, a)\n"
+                                              "end\n"
+                                              "function mix(x, y)\n"
+                                              "  return x * 10 + y\n"
+                                              "end\n");
+    openLink(MatchDebugBreakPoint);
+    setBreakPoint(0, source.path, 6);
+    setBreakPointCount(1);
+    auto run = start({source});
+
+    const auto intItem = [](const char16_t* name, int value) {
+        return name + kSep + u"整型" + kSep + u16(std::to_string(value)) + kSep;
+    };
+    const std::u16string expected[] = {intItem(u"x", 2) + intItem(u"y", 3), intItem(u"x", 4) + intItem(u"y", 2)};
+    for (const auto& text : expected) {
+        ASSERT_TRUE(waitForPause());
+        EXPECT_EQ(pausedLine(), 6);
+        EXPECT_EQ(utf8(pausedText()), utf8(text));
+        resume(MatchDebugBreakPoint);
+    }
+    EXPECT_EQ(run->outcome(), "65");
+    EXPECT_FALSE(pausedSinceLastLook());
+}
+
 TEST_F(DebuggerLinkTest, EachPauseReplacesTheTextOfTheLast)
 {
     const auto source = writeSource("main.t", "function main()\n"
