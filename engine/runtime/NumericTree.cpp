@@ -170,47 +170,22 @@ Number readElement(const NumericTreeNode& node, TreeSlots slots)
 // operand exists, the type of what it holds itself (no reference
 // followed: TVAR_INT or TVAR_DOUBLE for a number, anything else sends the
 // node the long way, which reads it again as nothing has changed), and
-// its int or double.
-struct LeftSlot {
+// its int or double. Each kind is written once, over the side it stands
+// on.
+template <NumericSide NumericTreeNode::*Side>
+struct SlotOperand {
     static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
-        return readSlot(slots, node.left.slot);
+        return readSlot(slots, (node.*Side).slot);
     }
     [[gnu::always_inline]] static bool exists(const NumericTreeNode& node, TreeSlots slots)
     {
-        return slots.defined[node.left.slot];
+        return slots.defined[(node.*Side).slot];
     }
     [[gnu::always_inline]] static const TValue& held(const NumericTreeNode& node, TreeSlots slots)
     {
-        return slots.values[node.left.slot];
-    }
-    [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots slots)
-    {
-        return held(node, slots).type();
-    }
-    [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots slots)
-    {
-        return held(node, slots).getInt();
-    }
-    [[gnu::always_inline]] static double doubleOf(const NumericTreeNode& node, TreeSlots slots)
-    {
-        return held(node, slots).getDouble();
-    }
-};
-struct RightSlot {
-    static constexpr bool kPlain = true;
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
-    {
-        return readSlot(slots, node.right.slot);
-    }
-    [[gnu::always_inline]] static bool exists(const NumericTreeNode& node, TreeSlots slots)
-    {
-        return slots.defined[node.right.slot];
-    }
-    [[gnu::always_inline]] static const TValue& held(const NumericTreeNode& node, TreeSlots slots)
-    {
-        return slots.values[node.right.slot];
+        return slots.values[(node.*Side).slot];
     }
     [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots slots)
     {
@@ -231,55 +206,52 @@ struct RightSlot {
     return constant.kind == Number::Kind::Int ? TVAR_INT : constant.isDouble() ? TVAR_DOUBLE : TVAR_NULL;
 }
 
-struct LeftConstant {
+template <NumericSide NumericTreeNode::*Side>
+struct ConstantOperand {
     static constexpr bool kPlain = true;
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return node.left.constant; }
+    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return (node.*Side).constant; }
     [[gnu::always_inline]] static bool exists(const NumericTreeNode&, TreeSlots) { return true; }
     [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots)
     {
-        return typeOfConstant(node.left.constant);
+        return typeOfConstant((node.*Side).constant);
     }
-    [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots) { return node.left.constant.whole; }
-    [[gnu::always_inline]] static double doubleOf(const NumericTreeNode& node, TreeSlots) { return node.left.constant.real; }
-};
-struct RightConstant {
-    static constexpr bool kPlain = true;
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return node.right.constant; }
-    [[gnu::always_inline]] static bool exists(const NumericTreeNode&, TreeSlots) { return true; }
-    [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots)
+    [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots)
     {
-        return typeOfConstant(node.right.constant);
+        return (node.*Side).constant.whole;
     }
-    [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots) { return node.right.constant.whole; }
-    [[gnu::always_inline]] static double doubleOf(const NumericTreeNode& node, TreeSlots) { return node.right.constant.real; }
+    [[gnu::always_inline]] static double doubleOf(const NumericTreeNode& node, TreeSlots)
+    {
+        return (node.*Side).constant.real;
+    }
 };
 
 template <typename Source>
 concept HasPlainForm = requires { Source::kPlain; };
-struct LeftCall {
+
+template <NumericSide NumericTreeNode::*Side>
+struct CallOperand {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots)
     {
-        return callNumbers[node.left.call];
+        return callNumbers[(node.*Side).call];
     }
 };
-struct RightCall {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots)
-    {
-        return callNumbers[node.right.call];
-    }
-};
-struct LeftNode {
+template <NumericSide NumericTreeNode::*Side>
+struct NodeOperand {
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
     {
-        return node.left.node->evaluate(*node.left.node, slots);
+        const NumericTreeNode& operand = *(node.*Side).node;
+        return operand.evaluate(operand, slots);
     }
 };
-struct RightNode {
-    [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots slots)
-    {
-        return node.right.node->evaluate(*node.right.node, slots);
-    }
-};
+
+using LeftSlot = SlotOperand<&NumericTreeNode::left>;
+using RightSlot = SlotOperand<&NumericTreeNode::right>;
+using LeftConstant = ConstantOperand<&NumericTreeNode::left>;
+using RightConstant = ConstantOperand<&NumericTreeNode::right>;
+using LeftCall = CallOperand<&NumericTreeNode::left>;
+using RightCall = CallOperand<&NumericTreeNode::right>;
+using LeftNode = NodeOperand<&NumericTreeNode::left>;
+using RightNode = NodeOperand<&NumericTreeNode::right>;
 
 template <NumericCode Code>
 [[gnu::always_inline]] inline Number apply(const Number& left, const Number& right)
