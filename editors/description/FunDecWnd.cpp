@@ -1,5 +1,7 @@
 #include "editors/description/FunDecWnd.h"
 
+#include "support/webview/ScriptedWebPage.h"
+
 #include <wx/clipbrd.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
@@ -14,20 +16,28 @@ constexpr char kPageProbe[] = "document.getElementById(\"FunctionExample\") ? \"
 
 CKXHtmlExample::CKXHtmlExample(wxWindow* parent) : wxPanel(parent, kFunctionDescriptionPageId)
 {
-    m_webView = wxWebView::New(this, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_webView, 1, wxEXPAND);
     SetSizer(sizer);
-    m_webView->EnableContextMenu(false);
-    m_webView->Bind(wxEVT_WEBVIEW_LOADED, &CKXHtmlExample::OnLoaded, this);
-    m_webView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CKXHtmlExample::OnScriptMessage, this);
-    m_webView->AddScriptMessageHandler(kScriptHandler);
+    m_page = ScriptedWebPage::Create(this);
+    if (!m_page)
+        return;
+    sizer->Add(m_page->View(), 1, wxEXPAND);
+    m_page->View()->EnableContextMenu(false);
+    // The view's events come up to this window, and stop coming once the
+    // window has gone.
+    Bind(wxEVT_WEBVIEW_LOADED, &CKXHtmlExample::OnLoaded, this);
+    Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CKXHtmlExample::OnScriptMessage, this);
     // F5 would reload the page and lose what it shows.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)
             event.Skip();
     });
-    m_webView->SetPage(wxString::FromUTF8(FunctionDescriptionPageHtml()), "about:blank");
+    m_page->Load(kScriptHandler, wxString::FromUTF8(FunctionDescriptionPageHtml()));
+}
+
+wxWebView* CKXHtmlExample::WebView() const
+{
+    return m_page ? m_page->View() : nullptr;
 }
 
 void CKXHtmlExample::OnLoaded(wxWebViewEvent& event)
@@ -36,16 +46,18 @@ void CKXHtmlExample::OnLoaded(wxWebViewEvent& event)
     if (m_ready)
         return;
     // The blank page reports its load first; only our page has the
-    // elements, and scripts only run once it is there.
-    wxString answer;
-    if (!m_webView->RunScript(kPageProbe, &answer) || answer != "1")
-        return;
-    m_ready = true;
-    if (m_pending) {
-        const FunctionPageMarkup markup = std::move(*m_pending);
-        m_pending.reset();
-        apply(markup);
-    }
+    // elements, and renderings wait until it is there. The answer comes
+    // later, and only while this window exists.
+    m_page->Run(kPageProbe, [this](std::optional<std::string> answer) {
+        if (m_ready || answer != "1")
+            return;
+        m_ready = true;
+        if (m_pending) {
+            const FunctionPageMarkup markup = std::move(*m_pending);
+            m_pending.reset();
+            apply(markup);
+        }
+    });
 }
 
 void CKXHtmlExample::OnScriptMessage(wxWebViewEvent& event)
@@ -59,7 +71,7 @@ void CKXHtmlExample::OnScriptMessage(wxWebViewEvent& event)
 
 void CKXHtmlExample::apply(const FunctionPageMarkup& markup)
 {
-    m_webView->RunScript(wxString::FromUTF8(RenderFunctionScript(markup)));
+    m_page->Run(RenderFunctionScript(markup));
 }
 
 void CKXHtmlExample::RenderFunction(std::u16string_view, std::u16string_view, std::u16string_view prototype,
@@ -77,10 +89,7 @@ std::optional<std::string> CKXHtmlExample::RunPageScript(const std::string& scri
 {
     if (!m_ready)
         return std::nullopt;
-    wxString output;
-    if (!m_webView->RunScript(wxString::FromUTF8(script), &output))
-        return std::nullopt;
-    return output.utf8_string();
+    return m_page->RunAndWait(script);
 }
 
 CKXFunDecWnd::CKXFunDecWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)

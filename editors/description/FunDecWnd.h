@@ -5,15 +5,19 @@
 // finished loading is kept and written as soon as it has. The page's copy
 // button posts the example's text to the "lumivaret" script message
 // handler, which puts it on the clipboard; the page then says "复制成功!".
-// The page neither reloads (F5) nor shows a context menu.
+// The page neither reloads (F5) nor shows a context menu. Scripts run
+// without waiting (ScriptedWebPage): the pane can be closed at any moment,
+// answers still on the way included.
 
 #include "editors/description/FunctionDescriptionPage.h"
 
 #include <wx/panel.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+class ScriptedWebPage;
 class wxWebView;
 class wxWebViewEvent;
 
@@ -27,19 +31,21 @@ public:
                         std::u16string_view description, std::u16string_view example);
     // Whether the page has loaded and takes renderings.
     bool IsPageReady() const { return m_ready; }
-    // Runs a script on the page; its result, or nothing when it failed or
-    // the page is not ready.
+    // Runs a script on the page and waits for its result (nothing when it
+    // failed or the page is not ready): for tests.
     std::optional<std::string> RunPageScript(const std::string& script);
     // The text the copy button put on the clipboard last.
     const std::string& LastCopiedText() const { return m_lastCopied; }
-    wxWebView* WebView() const { return m_webView; }
+    wxWebView* WebView() const;
+    // The page's scripts and their answers.
+    ScriptedWebPage* Scripts() const { return m_page.get(); }
 
 private:
     void OnLoaded(wxWebViewEvent& event);
     void OnScriptMessage(wxWebViewEvent& event);
     void apply(const FunctionPageMarkup& markup);
 
-    wxWebView* m_webView = nullptr;
+    std::shared_ptr<ScriptedWebPage> m_page;
     bool m_ready = false;
     std::optional<FunctionPageMarkup> m_pending;
     std::string m_lastCopied;

@@ -5,6 +5,8 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/WxText.h"
 
+#include "support/webview/ScriptedWebPage.h"
+
 #include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
@@ -50,37 +52,34 @@ CStartHtmlDia::~CStartHtmlDia()
 
 void CStartHtmlDia::CreatePage()
 {
-    // Starting the web engine runs the event loop for a moment, in which
-    // the page may be closed (the IDE told to end, a project opened): each
-    // step after that checks the window is still there.
+    // Starting the web engine may run the event loop for a moment, in which
+    // the page may be closed (the IDE told to end, a project opened).
     const wxWeakRef<wxWindow> alive(this);
     if (IsBeingDeleted())
         return;
-    wxWebView* view = wxWebView::New(this, wxID_ANY);
-    if (!alive || !view)
+    std::shared_ptr<ScriptedWebPage> page = ScriptedWebPage::Create(this);
+    if (!alive || !page)
         return;
-    m_webView = view;
-    GetSizer()->Add(m_webView, 1, wxEXPAND);
+    m_page = std::move(page);
+    GetSizer()->Add(m_page->View(), 1, wxEXPAND);
     Layout();
-    m_webView->EnableContextMenu(false);
-    m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
-    m_webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
+    m_page->View()->EnableContextMenu(false);
+    // The view's events come up to this window, and stop coming once the
+    // window has gone.
+    Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
+    Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
         if (isWebAddress(event.GetURL()))
             wxLaunchDefaultBrowser(event.GetURL());
     });
-    // The page's script says when it is there and posts every click. (No
-    // script is run from here: its answer could arrive after the page has
-    // been closed.)
-    m_webView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
+    // The page's script says when it is there and posts every click; no
+    // script is run from here.
+    Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
         const std::string message = event.GetString().utf8_string();
         if (message == kStartPageReadyMessage)
             m_ready = true;
         else
             m_presenter.OnPageMessage(message);
     });
-    m_webView->AddScriptMessageHandler(kStartPageMessageHandler);
-    if (!alive)
-        return;
     // F5 would reload the page.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)
@@ -89,7 +88,7 @@ void CStartHtmlDia::CreatePage()
     const AppGlobals& globals = g_App;
     const StartPageContent content
         = m_presenter.Content(globals.strAppDir, recentProjects(), {globals.strPlatformWebSite, {}, {}});
-    m_webView->SetPage(wxString::FromUTF8(BuildStartPageHtml(content)), "about:blank");
+    m_page->Load(kStartPageMessageHandler, wxString::FromUTF8(BuildStartPageHtml(content)));
 }
 
 // The page never leaves itself: its own links are handled by its script,
@@ -106,10 +105,12 @@ void CStartHtmlDia::OnNavigating(wxWebViewEvent& event)
 
 std::optional<std::string> CStartHtmlDia::RunPageScript(const std::string& script)
 {
-    if (!m_ready)
+    if (!m_ready || !m_page)
         return std::nullopt;
-    wxString output;
-    if (!m_webView->RunScript(wxString::FromUTF8(script), &output))
-        return std::nullopt;
-    return output.utf8_string();
+    return m_page->RunAndWait(script);
+}
+
+wxWebView* CStartHtmlDia::WebView() const
+{
+    return m_page ? m_page->View() : nullptr;
 }

@@ -6,15 +6,19 @@
 // to the main frame; the check boxes change the [StartPage] settings in
 // memory, and they are written when the window goes. The page neither
 // reloads (F5) nor shows a context menu; links to the platform's pages
-// open in the desktop's browser (http and https only).
+// open in the desktop's browser (http and https only). The web view is a
+// ScriptedWebPage: closing the page while the web engine still owes it an
+// answer leaves the view parked until the answer is in.
 
 #include "shell/core/StartPagePresenter.h"
 
 #include <wx/panel.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+class ScriptedWebPage;
 class wxWebView;
 class wxWebViewEvent;
 
@@ -26,18 +30,18 @@ public:
     // Whether the page has loaded and its script runs (the web view is
     // made just after the window).
     bool IsPageReady() const { return m_ready; }
-    // Runs a script on the page; its result, or nothing when it failed or
-    // the page is not ready.
+    // Runs a script on the page and waits for its result (nothing when it
+    // failed or the page is not ready): for tests.
     std::optional<std::string> RunPageScript(const std::string& script);
     const StartPagePresenter& Presenter() const { return m_presenter; }
-    wxWebView* WebView() const { return m_webView; }
+    wxWebView* WebView() const;
 
 private:
     void CreatePage();
     void OnNavigating(wxWebViewEvent& event);
 
     StartPagePresenter m_presenter;
-    wxWebView* m_webView = nullptr;
+    std::shared_ptr<ScriptedWebPage> m_page;
     bool m_ready = false;
 };
 

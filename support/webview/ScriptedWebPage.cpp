@@ -1,0 +1,182 @@
+#include "support/webview/ScriptedWebPage.h"
+
+#include "support/webview/WebViewParking.h"
+
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/webview.h>
+
+#include <cstdint>
+#include <deque>
+#include <utility>
+
+namespace {
+
+// wx waits for the answer of the script that registers a message handler
+// in a loop that yields to the event loop; a second registration started in
+// that wait would yield inside the first one's yield. Registrations
+// therefore take turns.
+bool g_registering = false;
+std::deque<std::weak_ptr<ScriptedWebPage>> g_waitingToRegister;
+
+void* tokenData(std::uint64_t token)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(token));
+}
+
+std::uint64_t tokenOf(const wxWebViewEvent& event)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(event.GetClientData()));
+}
+
+} // namespace
+
+std::shared_ptr<ScriptedWebPage> ScriptedWebPage::Create(wxWindow* owner)
+{
+    wxWebView* view = wxWebView::New(owner, wxID_ANY);
+    if (!view)
+        return nullptr;
+    std::shared_ptr<ScriptedWebPage> page(new ScriptedWebPage(view, owner));
+    page->bindEvents();
+    return page;
+}
+
+ScriptedWebPage::ScriptedWebPage(wxWebView* view, wxWindow* owner)
+    : m_view(view), m_owner(owner), m_scripts([this](const std::string& script, std::uint64_t token) {
+          if (m_view)
+              m_view->RunScriptAsync(wxString::FromUTF8(script), tokenData(token));
+      })
+{
+}
+
+ScriptedWebPage::~ScriptedWebPage() = default;
+
+void ScriptedWebPage::bindEvents()
+{
+    // The view's handlers keep the page (and so the routing of its answers)
+    // alive as long as the view itself; the owner's only point to it.
+    const std::shared_ptr<ScriptedWebPage> self = shared_from_this();
+    m_view->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, [self](wxWebViewEvent& event) { self->onScriptResult(event); });
+    m_view->Bind(wxEVT_DESTROY, [self](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == self->m_view)
+            self->m_view = nullptr;
+    });
+    const std::weak_ptr<ScriptedWebPage> weak = self;
+    m_owner->Bind(wxEVT_DESTROY, [weak](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (const auto page = weak.lock())
+            page->onOwnerDestroyed(event);
+    });
+}
+
+wxWebView* ScriptedWebPage::View() const
+{
+    return m_parked ? nullptr : m_view;
+}
+
+void ScriptedWebPage::Load(const wxString& messageHandler, const wxString& html)
+{
+    m_messageHandler = messageHandler;
+    m_html = html;
+    if (m_view)
+        m_view->CallAfter([self = shared_from_this()] { self->registerHandler(); });
+}
+
+void ScriptedWebPage::registerHandler()
+{
+    if (g_registering) {
+        g_waitingToRegister.push_back(weak_from_this());
+        return;
+    }
+    const std::shared_ptr<ScriptedWebPage> self = shared_from_this();
+    if (m_view && !m_scripts.Detached()) {
+        g_registering = true;
+        m_scripts.BeginEngineWait();
+        // Waits for the engine's answer; the owner may go meanwhile, in which
+        // case the view is parked and survives the wait.
+        m_view->AddScriptMessageHandler(m_messageHandler);
+        m_scripts.EndEngineWait();
+        g_registering = false;
+        if (m_view && !m_scripts.Detached())
+            m_view->SetPage(m_html, "about:blank");
+        releaseIfDone();
+    }
+    while (!g_waitingToRegister.empty()) {
+        const std::shared_ptr<ScriptedWebPage> next = g_waitingToRegister.front().lock();
+        g_waitingToRegister.pop_front();
+        if (next && next->m_view) {
+            next->m_view->CallAfter([next] { next->registerHandler(); });
+            break;
+        }
+    }
+}
+
+void ScriptedWebPage::Run(const std::string& script, PageScriptQueue::Answer answer)
+{
+    if (!m_view || m_parked) {
+        if (answer && !m_scripts.Detached())
+            answer(std::nullopt);
+        return;
+    }
+    m_scripts.Run(script, std::move(answer));
+}
+
+std::optional<std::string> ScriptedWebPage::RunAndWait(const std::string& script, std::chrono::milliseconds limit)
+{
+    struct Wait {
+        bool done = false;
+        std::optional<std::string> answer;
+        wxEventLoopBase* loop = nullptr;
+    };
+    const auto wait = std::make_shared<Wait>();
+    const std::shared_ptr<ScriptedWebPage> self = shared_from_this();
+    Run(script, [wait](std::optional<std::string> output) {
+        wait->answer = std::move(output);
+        wait->done = true;
+        if (wait->loop)
+            wait->loop->ScheduleExit();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!wait->done && !m_scripts.Detached() && std::chrono::steady_clock::now() < deadline) {
+        wxGUIEventLoop loop;
+        wxTimer tick;
+        tick.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.ScheduleExit(); });
+        tick.StartOnce(50);
+        wait->loop = &loop;
+        loop.Run();
+        wait->loop = nullptr;
+    }
+    return wait->answer;
+}
+
+void ScriptedWebPage::onScriptResult(wxWebViewEvent& event)
+{
+    // An answer without a token belongs to nobody here (wx's own waiting
+    // RunScript reports a late answer that way); it is dropped.
+    std::optional<std::string> output;
+    if (!event.IsError())
+        output = event.GetString().utf8_string();
+    const std::shared_ptr<ScriptedWebPage> self = shared_from_this();
+    m_scripts.Deliver(tokenOf(event), std::move(output));
+    releaseIfDone();
+}
+
+void ScriptedWebPage::onOwnerDestroyed(wxWindowDestroyEvent& event)
+{
+    if (!m_owner || event.GetEventObject() != m_owner)
+        return;
+    m_owner = nullptr;
+    m_scripts.Detach();
+    // Without an answer on the way the view simply goes with its owner.
+    if (m_view && m_scripts.AnswersPending()) {
+        m_parked = true;
+        WebViewParking::Park(m_view);
+    }
+}
+
+void ScriptedWebPage::releaseIfDone()
+{
+    if (m_parked && m_view && !m_scripts.AnswersPending())
+        WebViewParking::Release(m_view);
+}

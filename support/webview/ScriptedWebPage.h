@@ -1,0 +1,85 @@
+#pragma once
+
+// A web view (wxWebView, WebKitGTK) showing a page that the program drives
+// by script, made so that no script's answer can reach a destroyed view.
+//
+// wxWebView on GTK hands a script's answer to the view object it was
+// started on, whenever the web process sends it, and nothing cancels that
+// when the view is destroyed; its waiting RunScript also takes any answer
+// that arrives during its wait as its own, leaving its own answer to turn up
+// later. So this page:
+// - runs every script without waiting (RunScriptAsync with a token) and
+//   hands the answer to the code that asked for it;
+// - holds its scripts back while wx waits for the answer to the script that
+//   registers the page's message handler, and registers the handlers of two
+//   pages one after the other, never inside each other's wait;
+// - when its owner window is destroyed while an answer is still on the way,
+//   takes the view out of the owner into a hidden window (WebViewParking)
+//   and destroys it once the last answer is in.
+//
+// The web view's events (loaded, navigating, script messages) go up to the
+// owner like any child's, so the owner binds its handlers on itself; once
+// the view is parked they no longer reach it.
+
+#include "support/webview/PageScriptQueue.h"
+
+#include <wx/string.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+class wxWebView;
+class wxWebViewEvent;
+class wxWindow;
+class wxWindowDestroyEvent;
+
+class ScriptedWebPage : public std::enable_shared_from_this<ScriptedWebPage> {
+public:
+    // Makes the web view as a child of `owner`; nullptr when the web engine
+    // is not available. The caller places View() in the owner's sizer.
+    static std::shared_ptr<ScriptedWebPage> Create(wxWindow* owner);
+
+    ScriptedWebPage(const ScriptedWebPage&) = delete;
+    ScriptedWebPage& operator=(const ScriptedWebPage&) = delete;
+    ~ScriptedWebPage();
+
+    // The view; nullptr once it has been destroyed or parked.
+    wxWebView* View() const;
+
+    // On a later turn of the event loop: registers the page's script message
+    // handler `messageHandler` (its messages arrive as
+    // wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED), then shows `html`. Nothing is
+    // loaded when the owner has gone meanwhile.
+    void Load(const wxString& messageHandler, const wxString& html);
+
+    // Runs a script on the page; `answer` (if any) receives its result, or
+    // nothing when it failed. Never called once the owner has gone.
+    void Run(const std::string& script, PageScriptQueue::Answer answer = {});
+
+    // Runs a script and waits for its answer, running the event loop
+    // meanwhile (up to `limit`): for tests and tools, not for event handlers.
+    std::optional<std::string> RunAndWait(const std::string& script,
+                                          std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+    // Whether the web engine still owes this page an answer.
+    bool AnswersPending() const { return m_scripts.AnswersPending(); }
+    // Whether the view has been taken out of its gone owner to wait for them.
+    bool IsParked() const { return m_parked; }
+
+private:
+    explicit ScriptedWebPage(wxWebView* view, wxWindow* owner);
+    void bindEvents();
+    void registerHandler();
+    void onScriptResult(wxWebViewEvent& event);
+    void onOwnerDestroyed(wxWindowDestroyEvent& event);
+    void releaseIfDone();
+
+    wxWebView* m_view;
+    wxWindow* m_owner;
+    PageScriptQueue m_scripts;
+    wxString m_messageHandler;
+    wxString m_html;
+    bool m_parked = false;
+};
