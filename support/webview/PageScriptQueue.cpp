@@ -10,7 +10,7 @@ void PageScriptQueue::Run(std::string script, Answer answer)
 {
     if (m_detached)
         return;
-    if (InEngineWait()) {
+    if (Holding()) {
         m_held.push_back({std::move(script), std::move(answer)});
         return;
     }
@@ -39,16 +39,16 @@ bool PageScriptQueue::Deliver(std::uint64_t token, std::optional<std::string> ou
     return true;
 }
 
-void PageScriptQueue::BeginEngineWait()
+void PageScriptQueue::BeginHold()
 {
-    ++m_engineWaits;
+    ++m_holds;
 }
 
-void PageScriptQueue::EndEngineWait()
+void PageScriptQueue::EndHold()
 {
-    if (m_engineWaits > 0)
-        --m_engineWaits;
-    while (!InEngineWait() && !m_detached && !m_held.empty()) {
+    if (m_holds > 0)
+        --m_holds;
+    while (!Holding() && !m_detached && !m_held.empty()) {
         Held next = std::move(m_held.front());
         m_held.pop_front();
         start(std::move(next.script), std::move(next.answer));

@@ -5,10 +5,10 @@
 // answer comes back later, with that token, and goes to the code that asked.
 //
 // Two rules keep the answers where they belong:
-// - While the web engine waits for an answer of its own (wxWebView on GTK
-//   waits inside AddScriptMessageHandler and takes whatever answer arrives
-//   meanwhile as its own), scripts are held back and started once the wait
-//   is over, in the order they were asked for.
+// - While the page is being set up (wxWebView on GTK waits inside
+//   AddScriptMessageHandler for an answer of its own and takes whatever
+//   answer arrives meanwhile as its own), scripts are held back and started
+//   once the hold ends, in the order they were asked for.
 // - Once the page's owner has gone (Detach), answers are no longer passed on
 //   and held scripts are dropped; AnswersPending() still counts what is on
 //   the way, so the web view can be kept until the last answer is in.
@@ -31,25 +31,26 @@ public:
 
     explicit PageScriptQueue(Starter start);
 
-    // Runs the script now, or after the engine's own wait. `answer` may be
-    // empty when nobody needs the result.
+    // Runs the script now, or once the hold ends. `answer` may be empty
+    // when nobody needs the result.
     void Run(std::string script, Answer answer = {});
     // An answer came back. False for a token this queue did not give out
     // (or whose answer already came).
     bool Deliver(std::uint64_t token, std::optional<std::string> output);
 
-    void BeginEngineWait();
-    // Starts the scripts held back during the wait (none once detached).
-    void EndEngineWait();
-    bool InEngineWait() const { return m_engineWaits > 0; }
+    // Holds are counted; the scripts held back start when the last one ends
+    // (none once detached).
+    void BeginHold();
+    void EndHold();
+    bool Holding() const { return m_holds > 0; }
 
     // The page's owner has gone: answers are dropped from now on.
     void Detach();
     bool Detached() const { return m_detached; }
 
-    // Whether the engine still owes an answer: a started script's, or the
-    // one its own wait is for.
-    bool AnswersPending() const { return !m_started.empty() || InEngineWait(); }
+    // Whether the engine may still send an answer: a started script's, or,
+    // during a hold, the one the set-up waits for.
+    bool AnswersPending() const { return !m_started.empty() || Holding(); }
     std::size_t StartedCount() const { return m_started.size(); }
     std::size_t HeldCount() const { return m_held.size(); }
 
@@ -64,6 +65,6 @@ private:
     std::uint64_t m_lastToken = 0;
     std::map<std::uint64_t, Answer> m_started;
     std::deque<Held> m_held;
-    int m_engineWaits = 0;
+    int m_holds = 0;
     bool m_detached = false;
 };

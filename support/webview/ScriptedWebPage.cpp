@@ -17,7 +17,7 @@ namespace {
 // that wait would yield inside the first one's yield. Registrations
 // therefore take turns.
 bool g_registering = false;
-std::deque<std::weak_ptr<ScriptedWebPage>> g_waitingToRegister;
+std::deque<std::weak_ptr<ScriptedWebPage>> g_waitingToSetUp;
 
 void* tokenData(std::uint64_t token)
 {
@@ -79,35 +79,48 @@ void ScriptedWebPage::Load(const wxString& messageHandler, const wxString& html)
 {
     m_messageHandler = messageHandler;
     m_html = html;
-    if (m_view)
-        m_view->CallAfter([self = shared_from_this()] { self->registerHandler(); });
+    if (!m_view)
+        return;
+    // Scripts wait until the page is set; until then the view is not let
+    // go with an owner that leaves (the set-up below still has to end).
+    m_scripts.BeginHold();
+    m_view->CallAfter([self = shared_from_this()] { self->setUp(); });
 }
 
-void ScriptedWebPage::registerHandler()
+void ScriptedWebPage::setUp()
 {
-    if (g_registering) {
-        g_waitingToRegister.push_back(weak_from_this());
-        return;
-    }
     const std::shared_ptr<ScriptedWebPage> self = shared_from_this();
     if (m_view && !m_scripts.Detached()) {
+        if (g_registering) {
+            g_waitingToSetUp.push_back(weak_from_this());
+            return;
+        }
+        // wx's wait would take the answer of a script still on the way.
+        if (m_scripts.StartedCount() > 0) {
+            m_setUpAfterAnswers = true;
+            return;
+        }
         g_registering = true;
-        m_scripts.BeginEngineWait();
         // Waits for the engine's answer; the owner may go meanwhile, in which
         // case the view is parked and survives the wait.
         m_view->AddScriptMessageHandler(m_messageHandler);
-        m_scripts.EndEngineWait();
         g_registering = false;
         if (m_view && !m_scripts.Detached())
             m_view->SetPage(m_html, "about:blank");
-        releaseIfDone();
     }
-    while (!g_waitingToRegister.empty()) {
-        const std::shared_ptr<ScriptedWebPage> next = g_waitingToRegister.front().lock();
-        g_waitingToRegister.pop_front();
+    m_scripts.EndHold();
+    releaseIfDone();
+    setUpNextPage();
+}
+
+void ScriptedWebPage::setUpNextPage()
+{
+    while (!g_waitingToSetUp.empty()) {
+        const std::shared_ptr<ScriptedWebPage> next = g_waitingToSetUp.front().lock();
+        g_waitingToSetUp.pop_front();
         if (next && next->m_view) {
-            next->m_view->CallAfter([next] { next->registerHandler(); });
-            break;
+            next->m_view->CallAfter([next] { next->setUp(); });
+            return;
         }
     }
 }
@@ -159,6 +172,10 @@ void ScriptedWebPage::onScriptResult(wxWebViewEvent& event)
         output = event.GetString().utf8_string();
     const std::shared_ptr<ScriptedWebPage> self = shared_from_this();
     m_scripts.Deliver(tokenOf(event), std::move(output));
+    if (m_setUpAfterAnswers && m_scripts.StartedCount() == 0 && m_view) {
+        m_setUpAfterAnswers = false;
+        m_view->CallAfter([self] { self->setUp(); });
+    }
     releaseIfDone();
 }
 

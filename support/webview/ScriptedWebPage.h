@@ -10,9 +10,11 @@
 // later. So this page:
 // - runs every script without waiting (RunScriptAsync with a token) and
 //   hands the answer to the code that asked for it;
-// - holds its scripts back while wx waits for the answer to the script that
-//   registers the page's message handler, and registers the handlers of two
-//   pages one after the other, never inside each other's wait;
+// - holds its scripts back until the page is set (wx waits for the answer
+//   to the script that registers the page's message handler, taking any
+//   answer that comes meanwhile), starts that set-up only when no answer is
+//   on the way, and sets up two pages one after the other, never inside
+//   each other's wait;
 // - when its owner window is destroyed while an answer is still on the way,
 //   takes the view out of the owner into a hidden window (WebViewParking)
 //   and destroys it once the last answer is in.
@@ -71,7 +73,8 @@ public:
 private:
     explicit ScriptedWebPage(wxWebView* view, wxWindow* owner);
     void bindEvents();
-    void registerHandler();
+    void setUp();
+    void setUpNextPage();
     void onScriptResult(wxWebViewEvent& event);
     void onOwnerDestroyed(wxWindowDestroyEvent& event);
     void releaseIfDone();
@@ -81,5 +84,6 @@ private:
     PageScriptQueue m_scripts;
     wxString m_messageHandler;
     wxString m_html;
+    bool m_setUpAfterAnswers = false;
     bool m_parked = false;
 };

@@ -23,6 +23,8 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/OutputPane.h"
 #include "support/text/TextConversion.h"
+#include "support/webview/ScriptedWebPage.h"
+#include "support/webview/WebViewParking.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -32,6 +34,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/webview.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +207,26 @@ TEST_F(LibraryGuiTest, MarkupInADescriptionShowsAsWritten)
     EXPECT_EQ(page.RunPageScript("String(document.getElementsByTagName('b').length + "
                                  "document.getElementsByTagName('i').length)"),
               "0");
+}
+
+// The IDE closed right after a function was shown: the page's rendering is
+// still owed an answer, which must not reach a destroyed web view. The view
+// waits, parked, for it and goes afterwards.
+TEST_F(LibraryGuiTest, ClosingTheIdeWhileThePageOwesAnAnswerLetsTheViewGoAfterIt)
+{
+    CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
+    ASSERT_TRUE(WaitFor([&] { return page.IsPageReady(); }));
+    const wxWeakRef<wxWebView> view(page.WebView());
+    m_library->DescriptionPane()->ShowFunction(u"g", u"f", u"f()", u"d", u"e");
+    ASSERT_TRUE(page.Scripts()->AnswersPending());
+
+    m_frame->Close(true);
+    // The frame's deferred deletion, before any answer can come in.
+    wxTheApp->ProcessIdle();
+    ASSERT_EQ(wxGetApp().MainFrame(), nullptr);
+    ASSERT_TRUE(view) << "destroyed with an answer on the way";
+    EXPECT_EQ(view->GetParent(), WebViewParking::Existing());
+    EXPECT_TRUE(WaitFor([&] { return !view && WebViewParking::Existing() == nullptr; }));
 }
 
 TEST_F(LibraryGuiTest, TheTreeIsRefilledWhenTheCatalogueIsReplaced)

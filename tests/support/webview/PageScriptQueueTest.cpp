@@ -1,7 +1,7 @@
 // The scripts of a web page and their answers, without a web view: answers
 // reach the code that asked for them whatever their order, scripts asked
-// for during the web engine's own wait are held until it is over (so that
-// wait never takes their answers), and once the page's owner has gone
+// for during a hold (the web engine's own wait) start once it is over, so
+// that wait never takes their answers, and once the page's owner has gone
 // nothing is passed on while the answers still owed keep being counted.
 
 #include "support/webview/PageScriptQueue.h"
@@ -67,16 +67,16 @@ TEST_F(PageScriptQueueTest, AnswersNobodyAskedForAreRefused)
     EXPECT_EQ(answers, (std::vector<std::string>{"a=1"}));
 }
 
-TEST_F(PageScriptQueueTest, ScriptsAskedForDuringTheEnginesWaitStartAfterItInOrder)
+TEST_F(PageScriptQueueTest, ScriptsAskedForDuringAHoldStartAfterItInOrder)
 {
-    queue.BeginEngineWait();
+    queue.BeginHold();
     EXPECT_TRUE(queue.AnswersPending()) << "the engine's own answer is owed";
     queue.Run("probe", Note("probe"));
     queue.Run("render");
     EXPECT_TRUE(started.empty()) << "an answer arriving now would be taken by the engine's wait";
     EXPECT_EQ(queue.HeldCount(), 2u);
 
-    queue.EndEngineWait();
+    queue.EndHold();
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[0].script, "probe");
     EXPECT_EQ(started[1].script, "render");
@@ -85,18 +85,18 @@ TEST_F(PageScriptQueueTest, ScriptsAskedForDuringTheEnginesWaitStartAfterItInOrd
     EXPECT_EQ(answers, (std::vector<std::string>{"probe=1"}));
 }
 
-TEST_F(PageScriptQueueTest, NestedEngineWaitsHoldScriptsUntilTheLastEnds)
+TEST_F(PageScriptQueueTest, NestedHoldsKeepScriptsUntilTheLastEnds)
 {
-    queue.BeginEngineWait();
-    queue.BeginEngineWait();
+    queue.BeginHold();
+    queue.BeginHold();
     queue.Run("a");
-    queue.EndEngineWait();
+    queue.EndHold();
     EXPECT_TRUE(started.empty());
-    queue.EndEngineWait();
+    queue.EndHold();
     EXPECT_EQ(started.size(), 1u);
     // An end without a beginning changes nothing.
-    queue.EndEngineWait();
-    EXPECT_FALSE(queue.InEngineWait());
+    queue.EndHold();
+    EXPECT_FALSE(queue.Holding());
 }
 
 TEST_F(PageScriptQueueTest, AfterTheOwnerHasGoneAnswersAreCountedButNotPassedOn)
@@ -115,13 +115,13 @@ TEST_F(PageScriptQueueTest, AfterTheOwnerHasGoneAnswersAreCountedButNotPassedOn)
     EXPECT_EQ(started.size(), 2u);
 }
 
-TEST_F(PageScriptQueueTest, DetachingDuringTheEnginesWaitDropsTheHeldScripts)
+TEST_F(PageScriptQueueTest, DetachingDuringAHoldDropsTheHeldScripts)
 {
-    queue.BeginEngineWait();
+    queue.BeginHold();
     queue.Run("probe", Note("probe"));
     queue.Detach();
     EXPECT_TRUE(queue.AnswersPending()) << "the engine still owes its own answer";
-    queue.EndEngineWait();
+    queue.EndHold();
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(queue.HeldCount(), 0u);
     EXPECT_FALSE(queue.AnswersPending());
