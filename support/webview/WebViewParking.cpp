@@ -1,5 +1,6 @@
 #include "support/webview/WebViewParking.h"
 
+#include <wx/app.h>
 #include <wx/weakref.h>
 
 namespace {
@@ -10,13 +11,6 @@ WebViewParking* g_parking = nullptr;
 
 WebViewParking::WebViewParking() : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(1, 1), 0)
 {
-    // A web process that never answers: its views are destroyed with the
-    // window, which lets the program end.
-    m_limit.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (g_parking == this)
-            g_parking = nullptr;
-        Destroy();
-    });
 }
 
 WebViewParking::~WebViewParking()
@@ -32,11 +26,13 @@ WebViewParking* WebViewParking::Existing()
 
 void WebViewParking::Park(wxWindow* view)
 {
+    // A window already closing (the program ends) is no place to wait.
+    if (g_parking && wxTheApp && wxTheApp->IsScheduledForDestruction(g_parking))
+        g_parking = nullptr;
     if (!g_parking)
         g_parking = new WebViewParking;
     view->Hide();
     view->Reparent(g_parking);
-    g_parking->m_limit.StartOnce(static_cast<int>(std::chrono::milliseconds(kLongestStay).count()));
 }
 
 void WebViewParking::Release(wxWindow* view)
@@ -58,6 +54,5 @@ void WebViewParking::closeIfEmpty()
         return;
     if (g_parking == this)
         g_parking = nullptr;
-    m_limit.Stop();
     Destroy();
 }
