@@ -192,9 +192,11 @@ StringHash::StringHash(T_ARRAY_TYPE mode, int32_t size) : StringHash(mode == T_A
 }
 
 // Value by value, with the same ids, slots and order, so that the copy
-// probes exactly like the original.
-StringHash::StringHash(const StringHash& other)
-    : count_(other.count_), nextAutoIndex_(other.nextAutoIndex_), capacity_(other.capacity_), mode_(other.mode_)
+// probes exactly like the original. A copy made to hand its values over
+// to another array (operator=) keeps them out of its own room.
+StringHash::StringHash(const StringHash& other, bool lendRoom)
+    : count_(other.count_), nextAutoIndex_(other.nextAutoIndex_), capacity_(other.capacity_), mode_(other.mode_),
+      roomLent_(!lendRoom)
 {
     if (mode_ == T_ARRAY_INDEX) {
         elements_ = std::make_unique<TValue[]>(count_);
@@ -206,7 +208,7 @@ StringHash::StringHash(const StringHash& other)
         keyed_ = std::make_unique<Keyed>(*other.keyed_);
     const uint32_t ids = other.values_.size();
     for (uint32_t id = 0; id < ids; ++id)
-        values_.at(values_.append()) = other.values_.at(id);
+        values_.at(appendValue()) = other.values_.at(id);
     if (!keyed_)
         return;
     // What the original keeps for its holders is free room in the copy.
@@ -222,7 +224,7 @@ StringHash::StringHash(const StringHash& other)
 StringHash& StringHash::operator=(const StringHash& other)
 {
     if (this != &other) {
-        StringHash copy(other);
+        StringHash copy(other, false);
         if (pinned()) {
             reserveOneMore(parked().stores);
             reserveOneMore(parked().elements);
@@ -333,9 +335,17 @@ void StringHash::makeKeyed() const
     keyed_ = std::move(keyed);
 }
 
+uint32_t StringHash::appendValue() const
+{
+    const bool lend = !roomLent_ && values_.size() == 0;
+    const uint32_t id = values_.append(lend ? room() : nullptr);
+    roomLent_ = roomLent_ || lend;
+    return id;
+}
+
 TValue* StringHash::appendToSequence()
 {
-    const uint32_t id = values_.append();
+    const uint32_t id = appendValue();
     // Grown the way a full table grows when its next entry comes.
     if (count_ >= static_cast<uint32_t>(capacity_))
         capacity_ += growthStep(capacity_);
@@ -520,7 +530,7 @@ uint32_t StringHash::newEntry(std::u16string_view key, const KeyHashes& hashes)
         keyed.firstFree = keyed.entries[id].hashA;
     } else {
         try {
-            id = values_.append();
+            id = appendValue();
         } catch (...) {
             keyed.keys.remove(text);
             throw;
@@ -1044,6 +1054,10 @@ bool StringHash::ClearArray()
         waiting.stores.push_back(std::move(values_));
     }
     keyed_.reset();
+    // Room the cleared values held is free again; room a parked store
+    // holds waits for the last unpin.
+    if (values_.holdsRoom(room()))
+        roomLent_ = false;
     values_.clear();
     count_ = 0;
     nextAutoIndex_ = 0;

@@ -1,46 +1,66 @@
 #include <scrivcore/ValueStore.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
 ValueStore::ValueStore(ValueStore&& other) noexcept
-    : first_(std::exchange(other.first_, nullptr)), rest_(std::move(other.rest_)), size_(std::exchange(other.size_, 0))
+    : rest_(std::exchange(other.rest_, nullptr)), size_(std::exchange(other.size_, 0)),
+      firstLent_(std::exchange(other.firstLent_, false)), first_(std::exchange(other.first_, nullptr))
 {
-    other.rest_.clear();
 }
 
 ValueStore& ValueStore::operator=(ValueStore&& other) noexcept
 {
     if (this != &other) {
         clear();
-        first_ = std::exchange(other.first_, nullptr);
-        rest_ = std::move(other.rest_);
-        other.rest_.clear();
+        rest_ = std::exchange(other.rest_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        firstLent_ = std::exchange(other.firstLent_, false);
+        first_ = std::exchange(other.first_, nullptr);
     }
     return *this;
 }
 
-uint32_t ValueStore::append()
+// Everything that can fail comes before anything changes.
+void ValueStore::addChunk(uint32_t chunkIndex, TValue* firstRoom)
+{
+    if (chunkIndex == 0) {
+        if (firstRoom) {
+            first_ = firstRoom;
+            firstLent_ = true;
+            return;
+        }
+        first_ = static_cast<TValue*>(::operator new(kFirstChunk * sizeof(TValue)));
+        firstLent_ = false;
+        return;
+    }
+    const std::size_t length = static_cast<std::size_t>(kFirstChunk) << chunkIndex;
+    auto* chunk = static_cast<TValue*>(::operator new(length * sizeof(TValue)));
+    const uint32_t held = chunkIndex - 1; // chunks in the list so far
+    if (held == 0 || std::has_single_bit(held)) {
+        TValue** list = nullptr;
+        try {
+            list = new TValue*[held == 0 ? 1 : held * 2];
+        } catch (...) {
+            ::operator delete(chunk);
+            throw;
+        }
+        std::copy(rest_, rest_ + held, list);
+        delete[] rest_;
+        rest_ = list;
+    }
+    rest_[held] = chunk;
+}
+
+uint32_t ValueStore::append(TValue* firstRoom)
 {
     const uint32_t id = size_;
     // The first id of chunk k is kFirstChunk * (2^k - 1): a new chunk
     // starts exactly there.
-    const uint32_t chunkIndex = static_cast<uint32_t>(std::bit_width(id / kFirstChunk + 1)) - 1;
-    if (id == kFirstChunk * ((1u << chunkIndex) - 1)) {
-        const std::size_t length = static_cast<std::size_t>(kFirstChunk) << chunkIndex;
-        auto* chunk = static_cast<TValue*>(::operator new(length * sizeof(TValue)));
-        if (chunkIndex == 0) {
-            first_ = chunk;
-        } else {
-            try {
-                rest_.push_back(chunk);
-            } catch (...) {
-                ::operator delete(chunk);
-                throw;
-            }
-        }
-    }
+    const uint32_t chunkIndex = chunkOf(id);
+    if (id == kFirstChunk * ((1u << chunkIndex) - 1))
+        addChunk(chunkIndex, firstRoom);
     new (&at(id)) TValue();
     ++size_;
     return id;
@@ -50,10 +70,14 @@ void ValueStore::clear() noexcept
 {
     for (uint32_t id = 0; id < size_; ++id)
         at(id).~TValue();
-    size_ = 0;
-    ::operator delete(first_);
+    const uint32_t chunks = size_ > kFirstChunk ? chunkOf(size_ - 1) : 0;
+    for (uint32_t k = 0; k < chunks; ++k)
+        ::operator delete(rest_[k]);
+    delete[] rest_;
+    rest_ = nullptr;
+    if (!firstLent_)
+        ::operator delete(first_);
     first_ = nullptr;
-    for (TValue* chunk : rest_)
-        ::operator delete(chunk);
-    rest_.clear();
+    firstLent_ = false;
+    size_ = 0;
 }

@@ -1334,6 +1334,77 @@ TEST(StringHashTest, APinnedSequenceKeepsItsValuesThroughClearing)
     EXPECT_EQ(describe(*array.hashedAndSetValue(0)), "s:new");
 }
 
+// The first values of an array live inside the array object. Holders of
+// those values keep reading them through clearing, through the array being
+// assigned another (keyed or filled by index, shorter or longer) and
+// through refills that follow; the array itself reads the new values, also
+// after the last unpin and a later clearing. Under the sanitizers a value
+// freed or overwritten under a holder is an error as well.
+TEST(StringHashTest, HoldersOfTheFirstValuesKeepThemThroughEveryReplacement)
+{
+    const auto fill = [](StringHash& array, const std::string& prefix, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            *array.hashedAndSetValue(i) = u16(prefix + std::to_string(i)).c_str();
+    };
+    StringHash keyed;
+    *keyed.getHashedValue(u"k") = u"keyed";
+    StringHash longer;
+    fill(longer, "long ", 9);
+
+    StringHash array;
+    fill(array, "first ", 3);
+    std::vector<TValue*> held;
+    for (int32_t i = 0; i < 3; ++i)
+        held.push_back(array.hashedAndSetValue(i));
+    array.pin();
+    ASSERT_TRUE(array.ClearArray());
+    fill(array, "second ", 4);
+    held.push_back(array.hashedAndSetValue(1));
+    array = keyed;
+    *array.getHashedValue(u"k2") = u"more";
+    held.push_back(array.getHashedValue(u"k"));
+    array = longer;
+    fill(array, "third ", 6);
+    ASSERT_TRUE(array.ClearArray());
+    fill(array, "fourth ", 2);
+
+    const std::vector<std::string> expected = {"s:first 0", "s:first 1", "s:first 2", "s:second 1", "s:keyed"};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(describe(*held[i]), expected[i]) << i;
+    EXPECT_EQ(array.GetCurrentLength(), 2);
+    EXPECT_EQ(describe(*array.hashedAndSetValue(1)), "s:fourth 1");
+    array.unpin();
+    EXPECT_EQ(describe(*array.hashedAndSetValue(0)), "s:fourth 0");
+    ASSERT_TRUE(array.ClearArray());
+    fill(array, "fifth ", 5);
+    EXPECT_EQ(array.toText(), u"array(\"0\"=\"fifth 0\",\"1\"=\"fifth 1\",\"2\"=\"fifth 2\",\"3\"=\"fifth 3\",\"4\"=\"fifth 4\")");
+    EXPECT_EQ(longer.GetCurrentLength(), 9);
+    EXPECT_EQ(describe(*longer.hashedAndSetValue(5)), "s:long 5");
+}
+
+// A copy of a small array holds values of its own: writes through either
+// side, pinned or not, stay on that side.
+TEST(StringHashTest, CopiesOfASmallArrayKeepTheirValuesApart)
+{
+    StringHash array;
+    *array.hashedAndSetValue(0) = u"zero";
+    *array.hashedAndSetValue(1) = int32_t{1};
+    StringHash copy(array);
+    array.pin();
+    StringHash pinnedCopy(array);
+    *array.hashedAndSetValue(0) = u"changed";
+    *copy.hashedAndSetValue(1) = int32_t{2};
+    *pinnedCopy.hashedAndSetValue(2) = u"added";
+    array.unpin();
+    EXPECT_EQ(describe(*array.hashedAndSetValue(0)), "s:changed");
+    EXPECT_EQ(describe(*array.hashedAndSetValue(1)), "i:1");
+    EXPECT_EQ(describe(*copy.hashedAndSetValue(0)), "s:zero");
+    EXPECT_EQ(describe(*copy.hashedAndSetValue(1)), "i:2");
+    EXPECT_EQ(describe(*pinnedCopy.hashedAndSetValue(0)), "s:zero");
+    EXPECT_EQ(pinnedCopy.GetCurrentLength(), 3);
+    EXPECT_EQ(array.GetCurrentLength(), 2);
+}
+
 } // namespace
 
 namespace {

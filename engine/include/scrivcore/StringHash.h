@@ -41,7 +41,11 @@ enum T_ARRAY_TYPE : int32_t {
 // Storage: the values live in chunks that never move, the rest of an
 // entry (its hashes and key text) in one vector, both indexed by the
 // entry's id; the slots, the insertion order and the lookup aids hold ids.
-// Nothing is allocated per entry. The room of a deleted entry is taken by
+// Nothing is allocated per entry. The first few values live inside the
+// array object itself (room lent to the first store of values; a store
+// that replaces it while the old one still holds values there takes its
+// chunks from the heap), so a small array is one allocation, and reading
+// it touches only the object. The room of a deleted entry is taken by
 // a later one (once no holder can point at it any more).
 //
 // Operations that allocate throw std::bad_alloc when memory runs out,
@@ -60,7 +64,7 @@ public:
 
     explicit StringHash(int32_t capacity = kDefaultCapacity);
     StringHash(T_ARRAY_TYPE mode, int32_t size);
-    StringHash(const StringHash& other);
+    StringHash(const StringHash& other) : StringHash(other, true) {}
     StringHash& operator=(const StringHash& other);
     ~StringHash();
 
@@ -164,7 +168,13 @@ private:
     };
     static constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
+    StringHash(const StringHash& other, bool lendRoom);
     const TValue* findIntegerElsewhere(int32_t key) const noexcept;
+    // The room inside the object for the first values.
+    TValue* room() const noexcept { return reinterpret_cast<TValue*>(room_); }
+    // A new null value at the end of values_ (in the room while it is
+    // free); its id.
+    uint32_t appendValue() const;
     static KeyHashes checkHashes(const char16_t* key);
     static uint32_t startHash(std::u16string_view key);
     static int32_t growthStep(int32_t capacity);
@@ -213,14 +223,18 @@ private:
     uint8_t mode_ = T_ARRAY_HASH;
     // Something was parked while pinned, for the last unpin to free.
     mutable bool waiting_ = false;
+    // A store of values holds (or may still hold) values in room_.
+    mutable bool roomLent_ = false;
     // Hash mode: the values by entry id. An array whose keys are 0, 1, 2...
     // in order (the common case: filled by index or appended to) is kept
     // as its values alone; its keys get their text and hashes only when
     // something needs them (keyed_ is then made, value i keeping id i).
     // Reading an element by position needs the words above, keyed_ and
-    // the first words of values_: they come first, within one cache line.
+    // values_ (its first-chunk pointer last): they come first, within one
+    // cache line, with the room for the first values right behind them.
     mutable std::unique_ptr<Keyed> keyed_;
     mutable ValueStore values_;
+    alignas(TValue) mutable unsigned char room_[ValueStore::kFirstChunk * sizeof(TValue)];
     // Index mode: the elements.
     std::unique_ptr<TValue[]> elements_;
     mutable std::unique_ptr<Parked> parked_;

@@ -8,6 +8,12 @@
 // store; ids are handed out in order. Chunk memory is touched only as
 // values are added, so the untouched tail of a large chunk costs no pages.
 //
+// The first chunk may be room that the store's owner lends it (room for
+// kFirstChunk values inside the array object, so that a small array is one
+// allocation and its values sit beside it): the store then never frees
+// that room, and the lender keeps it alive as long as the store holds
+// values in it.
+//
 // append() either adds a null value or throws std::bad_alloc leaving the
 // store as it was.
 
@@ -16,10 +22,11 @@
 
 #include <bit>
 #include <cstdint>
-#include <vector>
 
 class SCRIVCORE_API ValueStore {
 public:
+    static constexpr uint32_t kFirstChunk = 4;
+
     ValueStore() = default;
     ValueStore(const ValueStore&) = delete;
     ValueStore& operator=(const ValueStore&) = delete;
@@ -33,19 +40,32 @@ public:
     {
         if (id < kFirstChunk)
             return first_[id];
-        const uint32_t chunk = static_cast<uint32_t>(std::bit_width(id / kFirstChunk + 1)) - 1;
+        const uint32_t chunk = chunkOf(id);
         return rest_[chunk - 1][id - kFirstChunk * ((1u << chunk) - 1)];
     }
 
-    // A new null value at the end; its id.
-    uint32_t append();
-    // Destroys every value and frees the chunks.
+    // A new null value at the end; its id. When the first chunk is needed
+    // and firstRoom is given, the values of that chunk go there (room for
+    // kFirstChunk values, kept alive by the caller while the store holds
+    // them).
+    uint32_t append(TValue* firstRoom = nullptr);
+    // Destroys every value and frees the chunks (lent room is left as is).
     void clear() noexcept;
+    // Whether the first chunk is the given room.
+    bool holdsRoom(const TValue* room) const noexcept { return firstLent_ && first_ == room; }
 
 private:
-    static constexpr uint32_t kFirstChunk = 4;
+    static uint32_t chunkOf(uint32_t id) noexcept
+    {
+        return static_cast<uint32_t>(std::bit_width(id / kFirstChunk + 1)) - 1;
+    }
+    void addChunk(uint32_t chunkIndex, TValue* firstRoom);
 
-    TValue* first_ = nullptr;
-    std::vector<TValue*> rest_;
+    // Chunk k (k >= 1) at rest_[k - 1]; the list has room for a power of
+    // two of chunks.
+    TValue** rest_ = nullptr;
     uint32_t size_ = 0;
+    bool firstLent_ = false;
+    // Last, so that the owner can place its lent room right behind it.
+    TValue* first_ = nullptr;
 };
