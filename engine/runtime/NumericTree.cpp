@@ -124,7 +124,7 @@ Number readGlobal(const NumericTreeNode& node, TreeSlots)
 // for them overlaps with the work of the rounds between.
 [[gnu::always_inline]] inline void prefetchNeighbours(const StringHash& array, int32_t key)
 {
-    for (const int32_t neighbour : {key - 2, key + 2}) {
+    for (const int32_t neighbour : {key - 8, key + 8}) {
         if (const TValue* value = array.findInteger(neighbour); value && value->type() == TVAR_ARRAY)
             __builtin_prefetch(value->readArray());
     }
