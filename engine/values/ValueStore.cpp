@@ -39,9 +39,9 @@ void ValueStore::addChunk(uint32_t chunkIndex, TValue* firstRoom)
     auto* chunk = static_cast<TValue*>(::operator new(length * sizeof(TValue)));
     const uint32_t held = chunkIndex - 1; // chunks in the list so far
     if (held == 0 || std::has_single_bit(held)) {
-        TValue** list = nullptr;
+        std::uintptr_t* list = nullptr;
         try {
-            list = new TValue*[held == 0 ? 1 : held * 2];
+            list = new std::uintptr_t[held == 0 ? 1 : held * 2];
         } catch (...) {
             ::operator delete(chunk);
             throw;
@@ -50,7 +50,7 @@ void ValueStore::addChunk(uint32_t chunkIndex, TValue* firstRoom)
         delete[] rest_;
         rest_ = list;
     }
-    rest_[held] = chunk;
+    rest_[held] = reinterpret_cast<std::uintptr_t>(chunk) - std::uintptr_t{firstIdOf(chunkIndex)} * sizeof(TValue);
 }
 
 uint32_t ValueStore::append(TValue* firstRoom)
@@ -59,20 +59,47 @@ uint32_t ValueStore::append(TValue* firstRoom)
     // The first id of chunk k is kFirstChunk * (2^k - 1): a new chunk
     // starts exactly there.
     const uint32_t chunkIndex = chunkOf(id);
-    if (id == kFirstChunk * ((1u << chunkIndex) - 1))
+    if (id == firstIdOf(chunkIndex))
         addChunk(chunkIndex, firstRoom);
     new (&at(id)) TValue();
     ++size_;
     return id;
 }
 
+namespace {
+
+// Values destroyed in order; the texts and arrays a few places ahead are
+// asked for meanwhile: those of a large array lie all over memory, and
+// freeing one waits for it to arrive.
+void destroyValues(TValue* values, uint32_t count) noexcept
+{
+    constexpr uint32_t kAhead = 8;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const TValue& ahead = values[i + kAhead];
+            if (ahead.type() == TVAR_ARRAY)
+                __builtin_prefetch(ahead.readArray());
+            else if (ahead.type() == TVAR_STRING)
+                __builtin_prefetch(&ahead.stringStorage());
+        }
+        values[i].~TValue();
+    }
+}
+
+} // namespace
+
 void ValueStore::clear() noexcept
 {
-    for (uint32_t id = 0; id < size_; ++id)
-        at(id).~TValue();
+    uint32_t left = size_;
+    if (left > 0)
+        destroyValues(first_, std::min(left, kFirstChunk));
     const uint32_t chunks = size_ > kFirstChunk ? chunkOf(size_ - 1) : 0;
-    for (uint32_t k = 0; k < chunks; ++k)
-        ::operator delete(rest_[k]);
+    for (uint32_t k = 1; k <= chunks; ++k) {
+        left = size_ - firstIdOf(k);
+        destroyValues(chunkStart(k), std::min(left, kFirstChunk << k));
+    }
+    for (uint32_t k = 1; k <= chunks; ++k)
+        ::operator delete(chunkStart(k));
     delete[] rest_;
     rest_ = nullptr;
     if (!firstLent_)

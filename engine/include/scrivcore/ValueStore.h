@@ -40,8 +40,7 @@ public:
     {
         if (id < kFirstChunk)
             return first_[id];
-        const uint32_t chunk = chunkOf(id);
-        return rest_[chunk - 1][id - kFirstChunk * ((1u << chunk) - 1)];
+        return *reinterpret_cast<TValue*>(rest_[chunkOf(id) - 1] + std::uintptr_t{id} * sizeof(TValue));
     }
 
     // A new null value at the end; its id. When the first chunk is needed
@@ -59,11 +58,19 @@ private:
     {
         return static_cast<uint32_t>(std::bit_width(id / kFirstChunk + 1)) - 1;
     }
+    // The id of the first value of chunk k.
+    static uint32_t firstIdOf(uint32_t chunk) noexcept { return kFirstChunk * ((1u << chunk) - 1); }
+    TValue* chunkStart(uint32_t chunk) const noexcept
+    {
+        return reinterpret_cast<TValue*>(rest_[chunk - 1] + std::uintptr_t{firstIdOf(chunk)} * sizeof(TValue));
+    }
     void addChunk(uint32_t chunkIndex, TValue* firstRoom);
 
-    // Chunk k (k >= 1) at rest_[k - 1]; the list has room for a power of
-    // two of chunks.
-    TValue** rest_ = nullptr;
+    // Chunk k (k >= 1) through rest_[k - 1]: the chunk's address less the
+    // room of the ids before it, so that value id lies id values past it
+    // (one addition instead of an offset worked out per read). The list
+    // has room for a power of two of chunks.
+    std::uintptr_t* rest_ = nullptr;
     uint32_t size_ = 0;
     bool firstLent_ = false;
     // Last, so that the owner can place its lent room right behind it.
