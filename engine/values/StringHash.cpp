@@ -335,7 +335,7 @@ void StringHash::makeKeyed() const
     keyed_ = std::move(keyed);
 }
 
-uint32_t StringHash::appendValue() const
+inline uint32_t StringHash::appendValue() const
 {
     const bool lend = !roomLent_ && values_.size() == 0;
     const uint32_t id = values_.append(lend ? room() : nullptr);
@@ -343,7 +343,7 @@ uint32_t StringHash::appendValue() const
     return id;
 }
 
-TValue* StringHash::appendToSequence()
+inline TValue* StringHash::appendToSequence()
 {
     const uint32_t id = appendValue();
     // Grown the way a full table grows when its next entry comes.

@@ -53,19 +53,6 @@ void ValueStore::addChunk(uint32_t chunkIndex, TValue* firstRoom)
     rest_[held] = reinterpret_cast<std::uintptr_t>(chunk) - std::uintptr_t{firstIdOf(chunkIndex)} * sizeof(TValue);
 }
 
-uint32_t ValueStore::append(TValue* firstRoom)
-{
-    const uint32_t id = size_;
-    // The first id of chunk k is kFirstChunk * (2^k - 1): a new chunk
-    // starts exactly there.
-    const uint32_t chunkIndex = chunkOf(id);
-    if (id == firstIdOf(chunkIndex))
-        addChunk(chunkIndex, firstRoom);
-    new (&at(id)) TValue();
-    ++size_;
-    return id;
-}
-
 namespace {
 
 // Values destroyed in order; the texts and arrays a few places ahead are

@@ -22,6 +22,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <new>
 
 class SCRIVCORE_API ValueStore {
 public:
@@ -47,7 +48,15 @@ public:
     // and firstRoom is given, the values of that chunk go there (room for
     // kFirstChunk values, kept alive by the caller while the store holds
     // them).
-    uint32_t append(TValue* firstRoom = nullptr);
+    uint32_t append(TValue* firstRoom = nullptr)
+    {
+        const uint32_t id = size_;
+        if (startsChunk(id))
+            addChunk(chunkOf(id), firstRoom);
+        new (&at(id)) TValue();
+        ++size_;
+        return id;
+    }
     // Destroys every value and frees the chunks (lent room is left as is).
     void clear() noexcept;
     // Whether the first chunk is the given room.
@@ -57,6 +66,11 @@ private:
     static uint32_t chunkOf(uint32_t id) noexcept
     {
         return static_cast<uint32_t>(std::bit_width(id / kFirstChunk + 1)) - 1;
+    }
+    // Whether id is the first of its chunk (kFirstChunk * (2^k - 1)).
+    static bool startsChunk(uint32_t id) noexcept
+    {
+        return id % kFirstChunk == 0 && std::has_single_bit(id / kFirstChunk + 1);
     }
     // The id of the first value of chunk k.
     static uint32_t firstIdOf(uint32_t chunk) noexcept { return kFirstChunk * ((1u << chunk) - 1); }
