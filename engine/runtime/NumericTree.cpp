@@ -120,15 +120,9 @@ Number readGlobal(const NumericTreeNode& node, TreeSlots)
 
 // Scans of an array of arrays ("items[i][0]" for i = 0, 1, 2... or
 // downwards) reach each inner array in a place of its own in memory: the
-// arrays two places on either side are asked for ahead, so that the wait
+// arrays eight places on either side are asked for ahead, so that the wait
 // for them overlaps with the work of the rounds between.
-[[gnu::always_inline]] inline void prefetchNeighbours(const StringHash& array, int32_t key)
-{
-    for (const int32_t neighbour : {key - 8, key + 8}) {
-        if (const TValue* value = array.findInteger(neighbour); value && value->type() == TVAR_ARRAY)
-            __builtin_prefetch(value->readArray());
-    }
-}
+constexpr int32_t kPrefetchDistance = 8;
 
 // An element found where it lies: the same entry the general way's walk
 // reaches, or null when the walk would create, convert or complain.
@@ -152,7 +146,7 @@ Number readGlobal(const NumericTreeNode& node, TreeSlots)
         if (!current)
             return nullptr;
         if (k + 1 < read.indexCount)
-            prefetchNeighbours(array, key);
+            array.prefetchArraysAround(key, kPrefetchDistance);
     }
     return current;
 }

@@ -95,6 +95,23 @@ public:
         return findIntegerElsewhere(key);
     }
 
+    // Asks ahead for the arrays held by the values distance places either
+    // side of key, in an array filled by index or of fixed length (where a
+    // scan over arrays of arrays goes next); changes nothing.
+    void prefetchArraysAround(int32_t key, int32_t distance) const noexcept
+    {
+        if (keyed_)
+            return;
+        for (const int64_t neighbour : {int64_t{key} - distance, int64_t{key} + distance}) {
+            if (neighbour < 0 || neighbour >= count_)
+                continue;
+            const auto position = static_cast<uint32_t>(neighbour);
+            const TValue& value = mode_ == T_ARRAY_HASH ? values_.at(position) : elements_[position];
+            if (value.type() == TVAR_ARRAY)
+                __builtin_prefetch(value.readArray());
+        }
+    }
+
     // --- hash-mode operations (positions are in insertion order) ---
     uint32_t Hashed(const char16_t* key) const;
     bool Hash(const char16_t* key);
