@@ -506,6 +506,32 @@ TEST(InterpreterTest, ReturningAVariableGivesItsValue)
 // A copy of an array behaves as an array of its own, however it was made
 // (an argument, a return, an element, a foreach variable) and on whichever
 // side the writing happens, at any depth.
+// Small arrays keep their first values inside themselves: swapped between
+// places, copied and then written, walked by foreach, grown past that room,
+// nested into themselves, and replaced while a by-reference parameter
+// still points into one of them, each keeps what the language says it
+// holds. The answer is worked out by hand.
+TEST(InterpreterTest, SmallArraysKeepTheirValuesThroughSwapsReferencesAndReplacement)
+{
+    const std::string source = "var items = array()\n"
+                               "function replace(&v, w)\n  items = w\n  v = \"written\"\n  return v\nend\n"
+                               "function main()\n"
+                               "  for (var i = 0; i < 12; i++)\n    items[i] = array(i * 3 % 7, \"r\" & i)\n  end\n"
+                               "  var kept = items[2]\n"
+                               "  var t = items[1]\n  items[1] = items[5]\n  items[5] = t\n  t[0] = -1\n"
+                               "  foreach (r : items)\n    r[1] = 0\n  end\n"
+                               "  var first = items[0]\n"
+                               "  var out = replace(items[0][1], array(array(9, 8, 7, 6, 5), kept))\n"
+                               "  items[0][4] = \"grown\"\n"
+                               "  items[1][0] = items[0][0] + items[1][0]\n"
+                               "  first[2] = first\n"
+                               "  return out & items[0][4] & items[1][0] & kept[1] & first[0] & t[0] & \"|\" & first\n"
+                               "end\n";
+    EXPECT_EQ(run(source, "main"),
+              // The target's entry is made before its value is copied in.
+              R"~("writtengrown15r20-1|array("0"=0,"1"="r0","2"=array("0"=0,"1"="r0","2"=null))")~");
+}
+
 TEST(InterpreterTest, ArrayCopiesNeverSeeEachOthersChanges)
 {
     const std::string source =
