@@ -208,7 +208,7 @@ StringHash::StringHash(const StringHash& other, bool lendRoom)
         keyed_ = std::make_unique<Keyed>(*other.keyed_);
     const uint32_t ids = other.values_.size();
     for (uint32_t id = 0; id < ids; ++id)
-        values_.at(appendValue()) = other.values_.at(id);
+        appendValue() = other.values_.at(id);
     if (!keyed_)
         return;
     // What the original keeps for its holders is free room in the copy.
@@ -335,22 +335,22 @@ void StringHash::makeKeyed() const
     keyed_ = std::move(keyed);
 }
 
-inline uint32_t StringHash::appendValue() const
+inline TValue& StringHash::appendValue() const
 {
     const bool lend = !roomLent_ && values_.size() == 0;
-    const uint32_t id = values_.append(lend ? room() : nullptr);
+    TValue& value = values_.append(lend ? room() : nullptr);
     roomLent_ = roomLent_ || lend;
-    return id;
+    return value;
 }
 
 inline TValue* StringHash::appendToSequence()
 {
-    const uint32_t id = appendValue();
+    TValue& value = appendValue();
     // Grown the way a full table grows when its next entry comes.
     if (count_ >= static_cast<uint32_t>(capacity_))
         capacity_ += growthStep(capacity_);
     ++count_;
-    return &values_.at(id);
+    return &value;
 }
 
 // ---------------------------------------------------------------------------
@@ -530,7 +530,8 @@ uint32_t StringHash::newEntry(std::u16string_view key, const KeyHashes& hashes)
         keyed.firstFree = keyed.entries[id].hashA;
     } else {
         try {
-            id = appendValue();
+            id = values_.size();
+            appendValue();
         } catch (...) {
             keyed.keys.remove(text);
             throw;

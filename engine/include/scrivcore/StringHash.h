@@ -190,8 +190,8 @@ private:
     // The room inside the object for the first values.
     TValue* room() const noexcept { return reinterpret_cast<TValue*>(room_); }
     // A new null value at the end of values_ (in the room while it is
-    // free); its id.
-    uint32_t appendValue() const;
+    // free); its id is values_.size() before the call.
+    TValue& appendValue() const;
     static KeyHashes checkHashes(const char16_t* key);
     static uint32_t startHash(std::u16string_view key);
     static int32_t growthStep(int32_t capacity);

@@ -44,18 +44,18 @@ public:
         return *reinterpret_cast<TValue*>(rest_[chunkOf(id) - 1] + std::uintptr_t{id} * sizeof(TValue));
     }
 
-    // A new null value at the end; its id. When the first chunk is needed
-    // and firstRoom is given, the values of that chunk go there (room for
-    // kFirstChunk values, kept alive by the caller while the store holds
-    // them).
-    uint32_t append(TValue* firstRoom = nullptr)
+    // A new null value at the end (its id is size() before the call). When
+    // the first chunk is needed and firstRoom is given, the values of that
+    // chunk go there (room for kFirstChunk values, kept alive by the caller
+    // while the store holds them).
+    TValue& append(TValue* firstRoom = nullptr)
     {
         const uint32_t id = size_;
         if (startsChunk(id))
             addChunk(chunkOf(id), firstRoom);
-        new (&at(id)) TValue();
+        TValue* value = new (&at(id)) TValue();
         ++size_;
-        return id;
+        return *value;
     }
     // Destroys every value and frees the chunks (lent room is left as is).
     void clear() noexcept;
