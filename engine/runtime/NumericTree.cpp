@@ -125,9 +125,13 @@ Number readGlobal(const NumericTreeNode& node, TreeSlots)
 constexpr int32_t kPrefetchDistance = 8;
 
 // An element found where it lies: the same entry the general way's walk
-// reaches, or null when the walk would create, convert or complain.
+// reaches, or null when the walk would create, convert or complain. Levels
+// is the read's count of indexes when known where the node is made (a
+// loop the compiler lays out flat), else 0.
+template <uint32_t Levels = 0>
 [[gnu::always_inline]] inline const TValue* findElement(const NumericElementRead& read, TreeSlots slots)
 {
+    const uint32_t levels = Levels != 0 ? Levels : read.indexCount;
     const TValue* current = nullptr;
     if (read.baseSlot >= 0) {
         if (!slots.defined[read.baseSlot])
@@ -136,7 +140,7 @@ constexpr int32_t kPrefetchDistance = 8;
     } else if (!(current = globalRead(*read.global))) {
         return nullptr;
     }
-    for (uint32_t k = 0; k < read.indexCount; ++k) {
+    for (uint32_t k = 0; k < levels; ++k) {
         const TValue& holder = current->target();
         int32_t key = 0;
         if (holder.type() != TVAR_ARRAY || !keyOf(read.indexes[k], slots, key))
@@ -145,7 +149,7 @@ constexpr int32_t kPrefetchDistance = 8;
         current = array.findInteger(key);
         if (!current)
             return nullptr;
-        if (k + 1 < read.indexCount)
+        if (k + 1 < levels)
             array.prefetchArraysAround(key, kPrefetchDistance);
     }
     return current;
@@ -153,10 +157,25 @@ constexpr int32_t kPrefetchDistance = 8;
 
 // An element's number, or a failed number when it is not found in place
 // or holds no number.
+template <uint32_t Levels>
 Number readElement(const NumericTreeNode& node, TreeSlots slots)
 {
-    const TValue* found = findElement(*node.left.element, slots);
+    const TValue* found = findElement<Levels>(*node.left.element, slots);
     return found ? numberIn(found->target()) : Number::failed();
+}
+
+// The reader for a count of indexes: "a[i]" and "items[i][0]" laid out
+// flat, deeper ones by the loop.
+NumericTreeNode::Evaluator elementReaderFor(uint32_t levels)
+{
+    switch (levels) {
+    case 1:
+        return readElement<1>;
+    case 2:
+        return readElement<2>;
+    default:
+        return readElement<0>;
+    }
 }
 
 // Where an operand of a node comes from. Slots and constants also have a
@@ -596,7 +615,7 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
                 NumericElementRead* read = new (reads++) NumericElementRead();
                 tree.readsSlots_ = describeElement(operands[operand], *read, indexes) || tree.readsSlots_;
                 node.left.element = read;
-                node.evaluate = readElement;
+                node.evaluate = elementReaderFor(read->indexCount);
             }
             tree.readsPlaces_ = true;
             Item item{Item::Kind::Node, {}, op.code};
