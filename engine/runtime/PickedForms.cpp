@@ -199,6 +199,20 @@ private:
         const Number right = read(node.operand);
         if (right.failedHere())
             return right;
+        // Two ints under + - *, the usual case, as the operator table's
+        // arithmetic gives them.
+        if (left.kind == Number::Kind::Int && right.kind == Number::Kind::Int) {
+            switch (node.type) {
+            case ExpNodeType::Add:
+                return Number::ofInt(wrappingAdd(left.whole, right.whole));
+            case ExpNodeType::Subtract:
+                return Number::ofInt(wrappingSubtract(left.whole, right.whole));
+            case ExpNodeType::Multiply:
+                return Number::ofInt(wrappingMultiply(left.whole, right.whole));
+            default:
+                break;
+            }
+        }
         if (node.type == ExpNodeType::Remainder) {
             if (left.isDouble() || right.isDouble() || right.whole == 0)
                 return Number::failed();
