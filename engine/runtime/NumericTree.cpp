@@ -155,6 +155,18 @@ template <uint32_t Levels = 0>
     return current;
 }
 
+const TValue* findElementOfAnyDepth(const NumericElementRead& read, TreeSlots slots)
+{
+    switch (read.indexCount) {
+    case 1:
+        return findElement<1>(read, slots);
+    case 2:
+        return findElement<2>(read, slots);
+    default:
+        return findElement(read, slots);
+    }
+}
+
 // An element's number, or a failed number when it is not found in place
 // or holds no number.
 template <uint32_t Levels>
@@ -720,7 +732,7 @@ TValue* NumericTree::findPlace(LocalSlots slots, MyVarList* globals) const
     try {
         const NumericTreeNode& root = *root_;
         const TValue* found = root.evaluate == readGlobal ? globalRead(*root.left.global)
-                                                          : findElement(*root.left.element, treeSlots(slots));
+                                                          : findElementOfAnyDepth(*root.left.element, treeSlots(slots));
         // The general way's walk hands out the same entry to be changed.
         return const_cast<TValue*>(found);
     } catch (const MyException&) {
