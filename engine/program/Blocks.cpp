@@ -94,11 +94,150 @@ CallableBlock::CallableBlock(StatementKind kind, int32_t line, TRunManager* runM
     name_ = name;
 }
 
+namespace {
+
+using scriv::CompiledExpression;
+using scriv::Operand;
+using scriv::OperandKind;
+
+// Most calls one expression of a body without a frame makes (its
+// results are kept on the native stack).
+constexpr uint32_t kCallsWithoutFrame = 4;
+
+bool isNumberLiteral(OperandKind kind)
+{
+    return kind == OperandKind::Number || kind == OperandKind::Hex;
+}
+
+bool isNumberValue(const TValue& value)
+{
+    return value.type() == TVAR_INT || value.type() == TVAR_DOUBLE;
+}
+
+// A parameter read as it is: no step, no assignment.
+bool readsParameter(const Operand& operand, int32_t parameters)
+{
+    return operand.localSlot >= 0 && operand.localSlot < parameters && operand.postfix == scriv::Postfix::None &&
+           !operand.assignTarget;
+}
+
+bool assignsAnything(const CompiledExpression& expression)
+{
+    for (const scriv::ExpNode& node : expression.nodes()) {
+        if (node.type == scriv::ExpNodeType::Assign)
+            return true;
+    }
+    return false;
+}
+
+// An expression read without error that the numeric way computes and
+// that assigns nothing.
+bool computesAsNumbers(const CompiledExpression& expression)
+{
+    return expression.failure() == CompiledExpression::Failure::None && expression.root() >= 0 &&
+           expression.takesNumericWay() && expression.numericTree() && !assignsAnything(expression);
+}
+
+bool argumentFromParameters(const scriv::ListItem& item, int32_t parameters);
+
+// Every operand a parameter, a number literal or (with calls allowed) a
+// call of a program's function by name with such arguments.
+bool operandsFromParameters(const CompiledExpression& expression, int32_t parameters, bool callsAllowed)
+{
+    for (const Operand& operand : expression.operands()) {
+        if (operand.kind == OperandKind::Variable) {
+            if (!readsParameter(operand, parameters))
+                return false;
+        } else if (operand.kind == OperandKind::Call) {
+            if (!callsAllowed || !operand.hasParts())
+                return false;
+            const scriv::OperandParts& parts = operand.partsMade();
+            if (parts.arrayLiteral || !parts.arguments.failure.empty())
+                return false;
+            for (const scriv::ListItem& item : parts.arguments.items) {
+                if (!argumentFromParameters(item, parameters))
+                    return false;
+            }
+        } else if (!isNumberLiteral(operand.kind)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A parameter, a number literal, or a number computed from them without
+// calls.
+bool argumentFromParameters(const scriv::ListItem& item, int32_t parameters)
+{
+    if (!item.value)
+        return false; // an empty argument is null
+    if (item.localSlot >= 0)
+        return item.localSlot < parameters;
+    if (item.literal)
+        return isNumberValue(*item.literal);
+    const CompiledExpression& value = *item.value;
+    return computesAsNumbers(value) && value.numericCalls() == 0 &&
+           operandsFromParameters(value, parameters, false);
+}
+
+// A condition or returned expression of a body without a frame.
+bool numberFromParameters(const CompiledExpression* expression, int32_t parameters)
+{
+    return expression && computesAsNumbers(*expression) &&
+           expression->numericCalls() <= kCallsWithoutFrame && operandsFromParameters(*expression, parameters, true);
+}
+
+// A returned value: also a lone parameter or a lone number literal.
+bool returnsFromParameters(const BaseBlock& block, int32_t parameters)
+{
+    if (block.kind() != StatementKind::Return)
+        return false;
+    const CompiledExpression* expression = static_cast<const MyReturnBlock&>(block).compiled().get();
+    if (!expression)
+        return false;
+    if (const int32_t slot = expression->loneLocalSlot(); slot >= 0)
+        return slot < parameters;
+    if (const Operand* lone = expression->loneOperand())
+        return isNumberLiteral(lone->kind) && isNumberValue(lone->constant);
+    return numberFromParameters(expression, parameters);
+}
+
+// A branch that holds one return of that kind and defines nothing.
+bool branchReturnsFromParameters(const BodyBlock& branch, int32_t parameters)
+{
+    const BaseBlock* head = branch.body().head();
+    return branch.body().count() == 1 && branch.declaredSlots().empty() && returnsFromParameters(*head, parameters);
+}
+
+bool guardReturnsFromParameters(const MyIfBlock& guard, int32_t parameters)
+{
+    if (!numberFromParameters(guard.compiled().get(), parameters) || !branchReturnsFromParameters(guard, parameters))
+        return false;
+    const BlockList* branches = guard.branches();
+    for (const BaseBlock* branch = branches ? branches->head() : nullptr; branch; branch = branch->next()) {
+        if (branch->kind() == StatementKind::ElseIf) {
+            const auto& elseif = static_cast<const MyElseifBlock&>(*branch);
+            if (!numberFromParameters(elseif.compiled().get(), parameters))
+                return false;
+        } else if (branch->kind() != StatementKind::Else) {
+            return false;
+        }
+        if (!branchReturnsFromParameters(static_cast<const BodyBlock&>(*branch), parameters))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void CallableBlock::noteBodyDone()
 {
     numericReturn_ = nullptr;
+    numericBody_ = false;
+    keepCallsAnswer(0);
     if (!plainParameters_ || slotCount_ != parameterCount_ || parameterCount_ > kNumericReturnParameters)
         return;
+    numericBody_ = returnsOnlyNumbers();
     const BaseBlock* only = body().head();
     if (!only || only->kind() != StatementKind::Return || only->next())
         return;
@@ -108,6 +247,17 @@ void CallableBlock::noteBodyDone()
         expression->loneLocalSlot() >= 0)
         return;
     numericReturn_ = lone;
+}
+
+bool CallableBlock::returnsOnlyNumbers() const
+{
+    // Guards, then one return.
+    const BaseBlock* block = body().head();
+    for (; block && block->kind() == StatementKind::If; block = block->next()) {
+        if (!guardReturnsFromParameters(static_cast<const MyIfBlock&>(*block), parameterCount_))
+            return false;
+    }
+    return block && !block->next() && returnsFromParameters(*block, parameterCount_);
 }
 
 MyFunctionBlock::MyFunctionBlock(int32_t line, TRunManager* runManager, BlockFile file, const char16_t* name,

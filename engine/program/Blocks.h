@@ -13,6 +13,7 @@
 #include <scrivcore/TValue.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -231,7 +232,21 @@ public:
     // noteBodyDone once the body and its slots are known.
     static constexpr int32_t kNumericReturnParameters = 4;
     const MyReturnBlock* numericReturn() const { return numericReturn_; }
+    // A function of the same kind of parameters whose body is made only of
+    // returns of numbers computed from them, some guarded by ifs whose
+    // branches each only return: "if (n < 2) return n end" then
+    // "return fib(n - 1) + fib(n - 2)". Conditions and returned
+    // expressions have numeric trees; they may call functions with
+    // arguments that are parameters, number literals or numbers computed
+    // from them without calls. Nothing such a body runs changes a variable,
+    // so it may run without a frame (see the interpreter).
+    bool numericBody() const { return numericBody_; }
     void noteBodyDone();
+    // Whether the functions such a body calls can be reached without a
+    // frame, as the interpreter last found it, with the native table's
+    // generation it found it under (see keepCallsAnswer); 0 when never.
+    uint64_t callsAnswer() const { return callsAnswer_.load(std::memory_order_relaxed); }
+    void keepCallsAnswer(uint64_t answer) const { callsAnswer_.store(answer, std::memory_order_relaxed); }
 
 protected:
     // A null name is refused: "不能设置函数名为空".
@@ -239,6 +254,8 @@ protected:
                   std::u16string_view parameters);
 
 private:
+    bool returnsOnlyNumbers() const;
+
     std::u16string name_;
     std::u16string parameters_;
     std::vector<ParameterSpec> parameterSpecs_;
@@ -247,6 +264,8 @@ private:
     int32_t parameterCount_ = 0;
     bool plainParameters_ = true;
     const MyReturnBlock* numericReturn_ = nullptr;
+    bool numericBody_ = false;
+    mutable std::atomic<uint64_t> callsAnswer_{0};
 };
 
 class MyFunctionBlock : public CallableBlock {

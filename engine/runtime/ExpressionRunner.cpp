@@ -787,6 +787,11 @@ bool evaluateNumericWithCalls(const CompiledExpression& expression, ExpressionRu
     return evaluateWithCalls(expression, *expression.numericTree(), runtime, result, resultNeeded);
 }
 
+void applyAfterCalls(const CompiledExpression& expression, LocalSlots slots, TValue* callValues, TValue& result)
+{
+    applyTreeAfterCalls(expression, slots, callValues, result, true);
+}
+
 void evaluateArgumentGenerally(const CompiledExpression& value, ExpressionRuntime& runtime, TValue& argument,
                                ArrayPins* pins)
 {

@@ -8,7 +8,8 @@
 // so nothing runs twice. The result may be a reference, as on the general
 // way. False, having run nothing, when the runtime has no local slots.
 
-class ExpressionRuntime;
+#include "program/ExpressionContext.h"
+
 class TValue;
 
 namespace scriv {
@@ -17,5 +18,10 @@ class CompiledExpression;
 
 bool evaluateNumericWithCalls(const CompiledExpression& expression, ExpressionRuntime& runtime, TValue& result,
                               bool resultNeeded);
+
+// The general tree of an expression with calls over the values its calls
+// gave (callValues, in text order; moved from) and its variables' slots,
+// as the numeric way with calls applies it when a call gave no number.
+void applyAfterCalls(const CompiledExpression& expression, LocalSlots slots, TValue* callValues, TValue& result);
 
 } // namespace scriv
