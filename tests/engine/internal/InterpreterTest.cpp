@@ -394,6 +394,87 @@ TEST(InterpreterTest, LoneNumberReturnsKeepResultsErrorsAndDepth)
     EXPECT_EQ(run(source, "down", {999}), "error: 错误文件:/p/main.t,错误行号:18行,错误信息:函数调用层次过深");
 }
 
+// Functions made only of guarded returns of numbers run without frames,
+// and so do the calls they make to functions of their kind; every
+// function below ends with a line that is empty on that way and holds a
+// variable nobody reaches on the usual way (which makes each take a frame,
+// keeping every line where it was). Both must give the same result, or
+// the same error at the same line.
+TEST(InterpreterTest, GuardedNumberReturnsAgreeWithTheUsualWay)
+{
+    const struct {
+        const char* name;
+        const char* functions;
+    } programs[] = {
+        {"recursion", "function f(a, b)\n  if (a < 2)\n    return a + b\n  end\n  return f(a - 1, b) + f(a - 2, b)\n"},
+        {"branches", "function f(a, b)\n  if (a <= 0)\n    return b\n  elseif (a == 1)\n    return f(a - 1, b) * 3\n"
+                     "  elseif (a < 4)\n    return a * b\n  else\n    return f(a - 2, b + 1) - f(a - 3, b)\n  end\n"
+                     "  return 0\n"},
+        {"calls in conditions",
+         "function f(a, b)\n  if (h(a) > h(b))\n    return h(a) / 2\n  end\n  if (h(b) == 0)\n    return b % a\n  end\n"
+         "  return a - b\n$E\nend\nfunction h(x)\n  if (x < 0)\n    return -x\n  end\n  return x * 2\n"},
+        {"a bool given back", "function f(a, b)\n  return g(a, b) + g(b, a) * 2\n$E\nend\n"
+                              "function g(x, y)\n  if (x > 100)\n    return 1\n  end\n  return x < y\n"},
+        {"callee of another kind", "function f(a, b)\n  if (a > 3)\n    return k(a, b) + f(a - 1, b)\n  end\n"
+                                   "  return k(b, a)\n$E\nend\nfunction k(x, y)\n  var z = x * 10\n  return z + y\n"},
+        {"fewer and more arguments", "function f(a, b)\n  if (a > 0)\n    return g(a) + m(a, b, 1, 2, 3)\n  end\n"
+                                     "  return g(a, b, 7)\n$E\nend\nfunction g(x, y)\n  return x + y\n$E\nend\n"
+                                     "function m(p, q, r, s, t)\n  return p * q + r - s + t\n"},
+        {"by reference", "function f(a, b)\n  return r(a) + a\n$E\nend\nfunction r(&x)\n  x = x + 1\n  return x\n"},
+        {"missing function", "function f(a, b)\n  if (a > 2)\n    return a\n  end\n  return nowhere(a) + b\n"},
+        {"bool arguments", "function f(a, b)\n  return g(a < b, b) + 1\n$E\nend\nfunction g(x, y)\n  return x + y\n"},
+        {"divisions", "function f(a, b)\n  if (a / b > 2)\n    return g(a - 1, b) / b\n  end\n  return g(a, b - b) + 1\n"
+                      "$E\nend\nfunction g(x, y)\n  if (x < 0)\n    return x\n  end\n  return x % y\n"},
+        {"doubles and wrapping", "function f(a, b)\n  if (a > 1000)\n    return a * 2 + f(1, b)\n  end\n"
+                                 "  return a * 0.5 + b * 2147483647\n"},
+        {"literals and lone values", "function f(a, b)\n  if (a == 3)\n    return 7\n  elseif (b == 3)\n"
+                                     "    return 2.5\n  end\n  return g(a, 4.5) + g(2, b)\n$E\nend\n"
+                                     "function g(x, y)\n  return y\n"},
+    };
+    const char* const valueSets[] = {"10, 3",   "7, -2",  "6, 2.5",       "5.5, 1",     "2147483647, 1", "-2147483648, 5",
+                                     "0, 0",    "1, 0",   "\"4\", 1",     "null, 2",    "array(), 1",    "3, \"x\"",
+                                     "4, 0.0",  "2, 3",   "2500, 2"};
+    const char* const calls[] = {"f(p, q)", "f(5, q)", "f(p, q) + f(q, p)"};
+    for (const auto& program : programs) {
+        for (const char* values : valueSets) {
+            const std::string set(values);
+            const std::size_t comma = set.find(", ");
+            for (const char* call : calls) {
+                const std::string source = "function main()\n  var p = " + set.substr(0, comma) + "\n  var q = " +
+                                           set.substr(comma + 2) + "\n  return " + call + "\nend\n" +
+                                           program.functions + "$E\nend\n";
+                std::string shortWay = source;
+                std::string usualWay = source;
+                for (std::size_t at; (at = shortWay.find("$E")) != std::string::npos;)
+                    shortWay.replace(at, 2, "");
+                for (std::size_t at; (at = usualWay.find("$E")) != std::string::npos;)
+                    usualWay.replace(at, 2, "  var unused");
+                EXPECT_EQ(run(shortWay, "main"), run(usualWay, "main"))
+                    << program.name << " over " << values << " by " << call;
+            }
+        }
+    }
+}
+
+// Known answers (by hand and from Python) on the way without frames: the
+// depth limit where the usual way keeps it, an error deep down placed at
+// its own line, and a stop request ending a long recursion.
+TEST(InterpreterTest, GuardedNumberReturnsKeepResultsErrorsAndDepth)
+{
+    const std::string source = "function fib(n)\n  if (n < 2)\n    return n\n  end\n"                   // 1-4
+                               "  return fib(n - 1) + fib(n - 2)\nend\n"                                 // 5-6
+                               "function down(n)\n  if (n > 0)\n    return down(n - 1)\n  end\n"         // 7-10
+                               "  return 10 / n\nend\n"                                                  // 11-12
+                               "function start(n)\n  return down(n)\nend\n";                             // 13-15
+    EXPECT_EQ(run(source, "fib", {20}), "6765");
+    EXPECT_EQ(run(source, "fib", {25}), "75025");
+    // start is level 0, down(n) level 1, down(0) level n + 1.
+    EXPECT_EQ(run(source, "start", {50}), "error: 错误文件:/p/main.t,错误行号:11行,错误信息:除法运算中,除数不能为0");
+    EXPECT_EQ(run(source, "start", {998}), "error: 错误文件:/p/main.t,错误行号:11行,错误信息:除法运算中,除数不能为0");
+    EXPECT_EQ(run(source, "start", {999}), "error: 错误文件:/p/main.t,错误行号:9行,错误信息:函数调用层次过深");
+}
+
+
 // One, two and more calls in one numeric expression, each giving a number
 // or not.
 TEST(InterpreterTest, ManyCallsInOneNumericExpression)
@@ -840,6 +921,12 @@ bool stopsOnRequest(const std::string& source)
     }
     runner.join();
     return true;
+}
+
+TEST(InterpreterTest, StopRequestEndsARecursionWithoutFrames)
+{
+    EXPECT_TRUE(stopsOnRequest("function fib(n)\n  if (n < 2)\n    return n\n  end\n"
+                               "  return fib(n - 1) + fib(n - 2)\nend\nfunction spin()\n  return fib(60)\nend\n"));
 }
 
 TEST(InterpreterTest, EveryLoopStopsOnRequestWhateverItsBody)
