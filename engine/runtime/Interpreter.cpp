@@ -1184,11 +1184,28 @@ private:
         return numberGiven(other);
     }
 
+    // Room for the arguments of one call, as values. They are numbers and
+    // bools only (parameters holding numbers, number literals, numbers
+    // computed from them): none holds storage, so none needs destroying,
+    // and the room costs nothing to set up.
+    class ArgumentRoom {
+    public:
+        TValue* values() { return std::launder(reinterpret_cast<TValue*>(bytes_)); }
+        void place(std::size_t i, const Number& number)
+        {
+            TValue* value = ::new (bytes_ + i * sizeof(TValue)) TValue;
+            storeNumber(number, *value);
+        }
+
+    private:
+        alignas(TValue) unsigned char bytes_[CallableBlock::kNumericReturnParameters * sizeof(TValue)];
+    };
+
     // One call: its arguments computed as numbers into the callee's room
     // (its parameters), then the callee run without a frame when it is of
     // that kind and was given a number for each of its slots, in a frame
     // of its own otherwise.
-    Number call(const Operand& operand, LocalSlots slots, int depth, TValue& other)
+    [[gnu::always_inline]] Number call(const Operand& operand, LocalSlots slots, int depth, TValue& other)
     {
         const OperandParts& parts = operand.partsMade();
         const auto& callee = *static_cast<const CallableBlock*>(parts.function);
@@ -1196,17 +1213,26 @@ private:
         const std::size_t count = arguments.items.size();
         if (count > CallableBlock::kNumericReturnParameters) [[unlikely]]
             return callWithMany(callee, arguments, slots, depth, other);
-        TValue values[CallableBlock::kNumericReturnParameters];
+        ArgumentRoom room;
         bool numbers = true;
-        for (std::size_t i = 0; i < count; ++i)
-            numbers &= placeArgument(arguments.items[i], slots, values[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Number number = argument(arguments.items[i], slots);
+            room.place(i, number);
+            numbers &= isIntOrDouble(number);
+        }
         if (depth + 1 >= Interpreter::kMaxCallDepth)
             throw MyException(u"函数调用层次过深");
         if (numbers && callee.numericBody() && count == static_cast<std::size_t>(callee.slotCount()) &&
             debugMode.load(std::memory_order_relaxed) == 0) [[likely]]
-            return run(callee, values, depth + 1, other);
+            return run(callee, room.values(), depth + 1, other);
+        return callInFrame(callee, room.values(), count, depth + 1, other);
+    }
+
+    [[gnu::noinline]] Number callInFrame(const CallableBlock& callee, TValue* values, std::size_t count, int depth,
+                                         TValue& other)
+    {
         ReadyArguments ready(values, count);
-        callAt(callee, ready, other, functions_, depth + 1, stack_);
+        callAt(callee, ready, other, functions_, depth, stack_);
         return numberGiven(other);
     }
 
@@ -1215,33 +1241,26 @@ private:
     {
         InlineBuffer<TValue, 8> values(arguments.items.size());
         for (std::size_t i = 0; i < values.size(); ++i)
-            placeArgument(arguments.items[i], slots, values.data()[i]);
+            storeNumber(argument(arguments.items[i], slots), values.data()[i]);
         if (depth + 1 >= Interpreter::kMaxCallDepth)
             throw MyException(u"函数调用层次过深");
-        ReadyArguments ready(values.data(), values.size());
-        callAt(callee, ready, other, functions_, depth + 1, stack_);
-        return numberGiven(other);
+        return callInFrame(callee, values.data(), values.size(), depth + 1, other);
     }
 
-    // An argument's value as evaluateWrittenArguments gives it to a plain
-    // parameter; true when it is an int or a double.
-    static bool placeArgument(const ListItem& item, LocalSlots slots, TValue& value)
+    // An argument's number, as evaluateWrittenArguments gives it to a
+    // plain parameter.
+    [[gnu::always_inline]] static Number argument(const ListItem& item, LocalSlots slots)
     {
-        if (item.localSlot >= 0) {
-            value = slots.values[item.localSlot];
-            return true;
-        }
-        if (item.literal) {
-            value = *item.literal;
-            return true;
-        }
+        if (item.localSlot >= 0)
+            return readNumber(slots.values[item.localSlot]);
+        if (item.literal)
+            return readNumber(*item.literal);
         Number number;
         // Over parameters that hold numbers, a tree without calls or
         // places never declines.
         if (!item.value->numericTree()->run(slots, number)) [[unlikely]]
             throw MyException(u"未知异常!");
-        storeNumber(number, value);
-        return isIntOrDouble(number);
+        return number;
     }
 
     const FunctionDirectory& functions_;
