@@ -1267,6 +1267,16 @@ private:
     SlotStack& stack_;
 };
 
+// Apart from the lone numeric returns' way, which stays small.
+[[gnu::noinline]] void runWithoutFrame(const CallableBlock& function, TValue* values, int depth,
+                                       const CallFrame& callerFrame, TValue& result)
+{
+    FramelessRun run(callerFrame.functions(), callerFrame.stack());
+    const Number value = run.run(function, values, depth, result);
+    if (!value.failedHere())
+        storeNumber(value, result);
+}
+
 // The arguments of a call without a frame (see callWithoutFrame): defined
 // locals and literals are placed here in one pass of known length; any other list (a missing variable, an empty
 // argument, a list that failed to read) goes to the general argument loop,
@@ -1317,10 +1327,7 @@ template <std::size_t Count>
         if (runNumericReturn(function, *only->compiled()->numericTree(), {values, defined}, result))
             return;
     } else if (std::all_of(values, values + Count, isNumberValue)) {
-        FramelessRun run(callerFrame.functions(), callerFrame.stack());
-        const Number value = run.run(function, values, depth, result);
-        if (!value.failedHere())
-            storeNumber(value, result);
+        runWithoutFrame(function, values, depth, callerFrame, result);
         return;
     }
     CallFrame frame(&function, function.runManager(), callerFrame.functions(), depth, callerFrame.stack());
