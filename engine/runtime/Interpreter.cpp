@@ -1361,6 +1361,15 @@ template <std::size_t Count>
     }
 }
 
+// Apart from FrameRuntime::callFunction, so that what that picks among
+// costs no setting up of what a frame needs: it passes every call on.
+[[gnu::noinline]] void callInFrame(const CallableBlock& function, const ListPlan& arguments, ExpressionRuntime& caller,
+                                   const CallFrame& callerFrame, TValue& result)
+{
+    callWritten(function, arguments, arguments.items.size(), caller, result, callerFrame.functions(),
+                callerFrame.depth() + 1, callerFrame.stack());
+}
+
 void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, TValue& result)
 {
     const auto& callable = *static_cast<CallableBlock*>(function);
@@ -1376,7 +1385,7 @@ void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, 
         callWithoutFrame(callable, arguments, *this, frame_, result);
         return;
     }
-    callWritten(callable, arguments, count, *this, result, frame_.functions(), frame_.depth() + 1, frame_.stack());
+    callInFrame(callable, arguments, *this, frame_, result);
 }
 
 } // namespace
