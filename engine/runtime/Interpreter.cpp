@@ -39,6 +39,11 @@ bool stopRequested()
     return GlobalRunTime::isStop();
 }
 
+[[noreturn, gnu::noinline]] void raiseTooDeep()
+{
+    throw MyException(u"函数调用层次过深");
+}
+
 // A copy of a value with a reference replaced by what it refers to.
 void storeDereferenced(TValue& target, TValue&& value)
 {
@@ -818,7 +823,7 @@ private:
                                              TValue& result, bool copied = false)
 {
     if (frame.depth() >= Interpreter::kMaxCallDepth)
-        throw MyException(u"函数调用层次过深");
+        raiseTooDeep();
     result.Clear();
     bindArguments(function, frame, count, copied);
     Flow flow{false, result};
@@ -1221,7 +1226,7 @@ private:
             numbers &= isIntOrDouble(number);
         }
         if (depth + 1 >= Interpreter::kMaxCallDepth)
-            throw MyException(u"函数调用层次过深");
+            raiseTooDeep();
         if (numbers && callee.numericBody() && count == static_cast<std::size_t>(callee.slotCount()) &&
             debugMode.load(std::memory_order_relaxed) == 0) [[likely]]
             return run(callee, room.values(), depth + 1, other);
@@ -1243,7 +1248,7 @@ private:
         for (std::size_t i = 0; i < values.size(); ++i)
             storeNumber(argument(arguments.items[i], slots), values.data()[i]);
         if (depth + 1 >= Interpreter::kMaxCallDepth)
-            throw MyException(u"函数调用层次过深");
+            raiseTooDeep();
         return callInFrame(callee, values.data(), values.size(), depth + 1, other);
     }
 
@@ -1310,31 +1315,36 @@ template <std::size_t Count>
 // callee's variables meanwhile (no debugger; a call from the body sees its
 // own). When neither applies, the function runs in a frame of its own as
 // usual, over the same copies.
+// The function in a frame of its own after all, over the arguments'
+// values.
+[[gnu::noinline]] void runInFrameOver(const CallableBlock& function, TValue* values, std::size_t count, int depth,
+                                      const CallFrame& callerFrame, TValue& result)
+{
+    CallFrame frame(&function, function.runManager(), callerFrame.functions(), depth, callerFrame.stack());
+    std::move(values, values + count, frame.slots().values);
+    runCalled(function, frame, count, result, true);
+}
+
 template <std::size_t Count>
 [[gnu::noinline]] void callWithoutFrame(const CallableBlock& function, const ListPlan& arguments,
                                         ExpressionRuntime& caller, const CallFrame& callerFrame, TValue& result)
 {
+    static_assert(Count <= CallableBlock::kNumericReturnParameters);
     static constexpr std::size_t kRoom = Count > 0 ? Count : 1;
     const int depth = callerFrame.depth() + 1;
     TValue values[kRoom];
-    bool defined[kRoom];
-    std::fill_n(defined, kRoom, true);
     if (!placeLocalsAndLiterals<Count>(arguments, caller.localSlots(), values))
         evaluateWrittenArguments<true>(arguments, caller, values, nullptr);
     if (depth >= Interpreter::kMaxCallDepth)
-        throw MyException(u"函数调用层次过深");
+        raiseTooDeep();
     if (const MyReturnBlock* only = function.numericReturn()) {
-        if (runNumericReturn(function, *only->compiled()->numericTree(), {values, defined}, result))
+        if (runNumericReturn(function, *only->compiled()->numericTree(), {values, kParametersExist}, result))
             return;
     } else if (std::all_of(values, values + Count, isNumberValue)) {
         runWithoutFrame(function, values, depth, callerFrame, result);
         return;
     }
-    CallFrame frame(&function, function.runManager(), callerFrame.functions(), depth, callerFrame.stack());
-    TValue* slots = frame.slots().values;
-    for (std::size_t i = 0; i < Count; ++i)
-        slots[i] = std::move(values[i]);
-    runCalled(function, frame, Count, result, true);
+    runInFrameOver(function, values, Count, depth, callerFrame, result);
 }
 
 [[gnu::always_inline]] inline void callWithoutFrame(const CallableBlock& function, const ListPlan& arguments,
