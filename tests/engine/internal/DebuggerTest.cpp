@@ -554,6 +554,36 @@ TEST_F(DebuggerLinkTest, LoneNumberReturnsPauseAtTheirReturn)
     EXPECT_FALSE(pausedSinceLastLook());
 }
 
+// A function made only of guarded number returns runs the usual way under
+// the debugger: it pauses at the branch's return in every call, each with
+// that call's own parameter.
+TEST_F(DebuggerLinkTest, GuardedNumberReturnsPauseInEveryCall)
+{
+    const auto source = writeSource("main.t", "function main()\n"
+                                              "  return fib(3)\n"
+                                              "end\n"
+                                              "function fib(n)\n"
+                                              "  if (n < 2)\n"
+                                              "    return n\n"
+                                              "  end\n"
+                                              "  return fib(n - 1) + fib(n - 2)\n"
+                                              "end\n");
+    openLink(MatchDebugBreakPoint);
+    setBreakPoint(0, source.path, 6);
+    setBreakPointCount(1);
+    auto run = start({source});
+
+    // fib(3) calls fib(2), which calls fib(1) and fib(0); then fib(1).
+    for (const int n : {1, 0, 1}) {
+        ASSERT_TRUE(waitForPause());
+        EXPECT_EQ(pausedLine(), 6);
+        EXPECT_EQ(utf8(pausedText()), utf8(u"n" + kSep + u"整型" + kSep + u16(std::to_string(n)) + kSep));
+        resume(MatchDebugBreakPoint);
+    }
+    EXPECT_EQ(run->outcome(), "2");
+    EXPECT_FALSE(pausedSinceLastLook());
+}
+
 TEST_F(DebuggerLinkTest, EachPauseReplacesTheTextOfTheLast)
 {
     const auto source = writeSource("main.t", "function main()\n"

@@ -421,7 +421,8 @@ TEST(InterpreterTest, GuardedNumberReturnsAgreeWithTheUsualWay)
                                      "  return g(a, b, 7)\n$E\nend\nfunction g(x, y)\n  return x + y\n$E\nend\n"
                                      "function m(p, q, r, s, t)\n  return p * q + r - s + t\n"},
         {"by reference", "function f(a, b)\n  return r(a) + a\n$E\nend\nfunction r(&x)\n  x = x + 1\n  return x\n"},
-        {"missing function", "function f(a, b)\n  if (a > 2)\n    return a\n  end\n  return nowhere(a) + b\n"},
+        {"text given back", "function f(a, b)\n  if (a > 2)\n    return t(a) * b\n  end\n  return f(a + 1, b) & t(b)\n"
+                            "$E\nend\nfunction t(x)\n  var y = \"7\"\n  if (x > 5)\n    y = \"x\"\n  end\n  return y\n"},
         {"bool arguments", "function f(a, b)\n  return g(a < b, b) + 1\n$E\nend\nfunction g(x, y)\n  return x + y\n"},
         {"divisions", "function f(a, b)\n  if (a / b > 2)\n    return g(a - 1, b) / b\n  end\n  return g(a, b - b) + 1\n"
                       "$E\nend\nfunction g(x, y)\n  if (x < 0)\n    return x\n  end\n  return x % y\n"},
