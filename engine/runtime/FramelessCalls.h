@@ -17,8 +17,6 @@
 // all of plain functions of the program runs in a frame from its start.
 // The depth limit is raised where the usual way raises it, and a failure
 // is placed at the statement that runs, as there.
-//
-// It raises what the usual way raises, placed as there.
 
 #include "program/ExpressionContext.h"
 
