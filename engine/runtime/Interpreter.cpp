@@ -432,9 +432,15 @@ private:
     {
         if (stopsAtDebugger(block))
             return;
-        const CompiledExpression& expression = *block.compiled();
         if (numeric.run(frame_.slots()))
             return;
+        runExpressionGenerally(block);
+    }
+
+    // An expression statement the numeric way declined.
+    [[gnu::noinline]] void runExpressionGenerally(const MyExpBlock& block)
+    {
+        const CompiledExpression& expression = *block.compiled();
         TValue discarded;
         FrameRuntime runtime(frame_, block);
         if (expression.numericCalls() > 0 && evaluateNumericWithCalls(expression, runtime, discarded, false))
@@ -590,14 +596,98 @@ private:
         return !flow_.returned && loopControl != LoopControl::Break;
     }
 
+    // A loop body whose statements are all expressions or variable
+    // definitions, a few of them (nothing in it breaks, continues or
+    // returns), read once for all rounds.
+    struct ReadyBody {
+        static constexpr int kMostStatements = 8;
+        const BaseBlock* blocks[kMostStatements];
+        NumericStatement numeric[kMostStatements];
+        int count = 0;
+        bool declares = false; // the body defines variables, which end with each round
+    };
+
+    // Fills ready for the loop's body; false when the body is empty, too
+    // long or holds other statements.
+    static bool readyBody(const BodyBlock& loop, ReadyBody& ready)
+    {
+        for (const BaseBlock* block = loop.body().head(); block; block = block->next()) {
+            if (ready.count == ReadyBody::kMostStatements)
+                return false;
+            if (block->kind() == StatementKind::Expression)
+                ready.numeric[ready.count] = NumericStatement(*static_cast<const MyExpBlock&>(*block).compiled());
+            else if (block->kind() != StatementKind::VariableDefinition)
+                return false;
+            ready.blocks[ready.count++] = block;
+        }
+        ready.declares = !loop.declaredSlots().empty();
+        return ready.count > 0;
+    }
+
+    // One round of a ready body, as runIteration runs it: the stop request
+    // looked at before every statement, a failure placed at its statement,
+    // the body's variables ended with the round. False when the loop must
+    // end (a stop request).
+    [[gnu::always_inline]] bool runReadyRound(const BodyBlock& loop, const ReadyBody& ready, LocalSlots slots)
+    {
+        if (!ready.declares)
+            return runReadyStatements(ready, slots);
+        ScopeRelease scope(frame_, loop);
+        return runReadyStatements(ready, slots);
+    }
+
+    [[gnu::always_inline]] bool runReadyStatements(const ReadyBody& ready, LocalSlots slots)
+    {
+        const BaseBlock* block = nullptr;
+        try {
+            for (int i = 0; i < ready.count; ++i) {
+                block = ready.blocks[i];
+                if (stopRequested()) {
+                    flow_.returned = true;
+                    return false;
+                }
+                if (block->kind() != StatementKind::Expression) {
+                    runVar(static_cast<const MyVarBlock&>(*block));
+                    continue;
+                }
+                const auto& statement = static_cast<const MyExpBlock&>(*block);
+                if (stopsAtDebugger(statement) || ready.numeric[i].run(slots))
+                    continue;
+                runExpressionGenerally(statement);
+            }
+        } catch (const MyException& error) {
+            throw placedError(error.getMessage(), fileOf(*block), block->line());
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            throw placedError(u"未知异常!", fileOf(*block), block->line());
+        }
+        return true;
+    }
+
+    // A loop's condition; one that compares ints held in locals decided in
+    // place.
+    [[gnu::always_inline]] bool loopConditionHolds(const SlotComparison* comparison, const NumericTree* tree,
+                                                   const CompiledExpressionPtr& expression, const BaseBlock& statement,
+                                                   LocalSlots slots)
+    {
+        bool holds = false;
+        if (comparison && comparison->decide(slots, holds))
+            return holds;
+        return conditionHolds(tree, expression, frame_, statement, slots);
+    }
+
     void runWhile(const MyWhileBlock& block)
     {
         if (stopsAtDebugger(block))
             return;
         const LocalSlots slots = frame_.slots();
         const NumericTree* condition = block.compiled()->numericTree();
-        while (conditionHolds(condition, block.compiled(), frame_, block, slots)) {
-            if (!runIteration(block))
+        const SlotComparison* comparison = condition ? condition->slotComparison() : nullptr;
+        ReadyBody ready;
+        const bool isReady = readyBody(block, ready);
+        while (loopConditionHolds(comparison, condition, block.compiled(), block, slots)) {
+            if (!(isReady ? runReadyRound(block, ready, slots) : runIteration(block)))
                 return;
             if (stopRequested()) {
                 flow_.returned = true;
@@ -628,9 +718,12 @@ private:
         // forms: read once for the whole loop.
         const LocalSlots slots = frame_.slots();
         const NumericTree* condition = block.compiledCondition->numericTree();
+        const SlotComparison* comparison = condition ? condition->slotComparison() : nullptr;
         const NumericStatement step(*block.compiledStep);
-        while (conditionHolds(condition, block.compiledCondition, frame_, block, slots)) {
-            if (!runIteration(block))
+        ReadyBody ready;
+        const bool isReady = readyBody(block, ready);
+        while (loopConditionHolds(comparison, condition, block.compiledCondition, block, slots)) {
+            if (!(isReady ? runReadyRound(block, ready, slots) : runIteration(block)))
                 return;
             debugStatementHook(block);
             if (step.run(slots))

@@ -691,8 +691,23 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
     tree.onlyReads_ = !tree.checksFirst_ && !tree.readsCalls_ && std::none_of(ops.begin(), ops.end(), [](const NumericOp& op) {
         return op.code == NumericCode::Assign;
     });
+    // A comparison of a local with a local or an int constant, whose
+    // operands no assignment changes: loops decide it in place.
+    const Item& root = stack.back();
+    const NumericTreeNode& top = *root.side.node;
+    const bool comparison = root.code >= NumericCode::Greater && root.code <= NumericCode::NotEqual;
+    const bool intConstant = root.rightKind == Item::Kind::Constant && top.right.constant.kind == Number::Kind::Int;
+    if (comparison && !tree.runsWithCare_ && root.leftKind == Item::Kind::Slot &&
+        (root.rightKind == Item::Kind::Slot || intConstant)) {
+        tree.comparesSlots_ = true;
+        tree.comparison_.code = root.code;
+        tree.comparison_.left = top.left.slot;
+        tree.comparison_.rightSlot = intConstant ? -1 : top.right.slot;
+        tree.comparison_.constant = intConstant ? top.right.constant.whole : 0;
+    }
     return owner;
 }
+
 
 bool NumericTree::describeElement(const Operand& operand, NumericElementRead& read, NumericIndexSource*& indexes)
 {

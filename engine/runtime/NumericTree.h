@@ -58,6 +58,33 @@ struct NumericTreeNode {
     NumericSide right; // the only side of a prefix operator or an assignment
 };
 
+// A condition that only compares a local with a local or an int constant
+// ("i < n", "j < 1000"): a loop decides it every round without running the
+// tree, when both sides are ints held in their slots.
+struct SlotComparison {
+    NumericCode code = NumericCode::Less;
+    int32_t left = -1;
+    int32_t rightSlot = -1; // -1: the right side is constant
+    int32_t constant = 0;
+
+    // True, with the comparison's truth in holds, when both sides are ints
+    // held in the slots themselves; false, having read nothing that
+    // matters, when the tree must decide.
+    [[gnu::always_inline]] bool decide(LocalSlots slots, bool& holds) const
+    {
+        if (!slots.defined[left] || slots.values[left].type() != TVAR_INT)
+            return false;
+        int32_t right = constant;
+        if (rightSlot >= 0) {
+            if (!slots.defined[rightSlot] || slots.values[rightSlot].type() != TVAR_INT)
+                return false;
+            right = slots.values[rightSlot].getInt();
+        }
+        holds = compared(code, slots.values[left].getInt(), right).whole != 0;
+        return true;
+    }
+};
+
 // The tree and everything it holds lie in one block of memory: the tree,
 // its nodes, its variables.
 class NumericTree {
@@ -126,6 +153,9 @@ public:
     bool onlyReads() const { return onlyReads_; }
     // The tree reads globals or elements (see run).
     bool readsPlaces() const { return readsPlaces_; }
+    // The comparison the tree is, when it is one of a local with a local
+    // or an int constant; null otherwise.
+    const SlotComparison* slotComparison() const { return comparesSlots_ ? &comparison_ : nullptr; }
 
 private:
     friend struct NumericTreeRelease;
@@ -168,6 +198,9 @@ private:
     bool onlyReads_ = false;
     // bindsFirst_ or readsPlaces_: run takes runWithCare.
     bool runsWithCare_ = false;
+    // See slotComparison().
+    bool comparesSlots_ = false;
+    SlotComparison comparison_;
 };
 
 // The truth of a condition that only computes with numbers, as its value
@@ -200,6 +233,7 @@ inline bool evaluateNumericValue(const CompiledExpression& expression, LocalSlot
 // What that needs of the expression, read once: a loop that runs the
 // statement every round keeps it.
 struct NumericStatement {
+    NumericStatement() = default;
     explicit NumericStatement(const CompiledExpression& expression)
         : tree(expression.numericTree()), lone(expression.loneLocalStep())
     {
@@ -215,14 +249,21 @@ struct NumericStatement {
         if (lone.slot < 0 || !slots.values || !slots.defined[lone.slot])
             return false;
         TValue& value = slots.values[lone.slot].target();
-        if (value.type() != TVAR_INT && value.type() != TVAR_DOUBLE)
+        // A number holds no storage: the stepped one is written over it.
+        // A variable alone is read and let go, as the general way does.
+        if (value.type() == TVAR_INT) {
+            if (lone.step != 0)
+                value.placeInt(wrappingAdd(value.getInt(), lone.step));
+            return true;
+        }
+        if (value.type() != TVAR_DOUBLE)
             return false;
-        if (lone.step != 0) // a variable alone is read and let go, as the general way does
-            stepNumber(value, lone.step);
+        if (lone.step != 0)
+            value.placeDouble(value.getDouble() + lone.step);
         return true;
     }
 
-    const NumericTree* tree;
+    const NumericTree* tree = nullptr;
     CompiledExpression::LocalStep lone;
 };
 

@@ -896,6 +896,91 @@ TEST(InterpreterTest, StopRequestEndsRunningScripts)
     EXPECT_TRUE(finished.load());
 }
 
+// Loops whose condition compares a local with a local or a constant, whose
+// body holds only expressions and variable definitions and whose step is
+// "i++" or "i--" run their rounds a shorter way; the same loops with a
+// branch that never runs at the end of the body and their condition
+// joined with "&& 1" run the usual way. Both must give the same result or
+// the same error at the same line.
+TEST(InterpreterTest, LoopRoundsAgreeWithTheUsualWay)
+{
+    // Each loop counts up or down from p to q; r takes part in the body.
+    // Conditions and starting values are chosen so that every loop ends
+    // (ints wrap around at the limits).
+    const struct {
+        const char* condition;
+        const char* step;
+        const char* p;
+        const char* q;
+    } loops[] = {
+        {"i < q", "i++", "0", "5"},
+        {"i < 5", "i++", "0", "0"},
+        {"i <= q", "i++", "-2", "3"},
+        {"i != q", "i++", "2147483645", "-2147483647"},
+        {"i == q", "i++", "7", "7"},
+        {"i > q", "i--", "3", "-3"},
+        {"i >= -3", "i--", "3", "0"},
+        {"i > q", "i--", "-2147483647", "2147483646"},
+        {"i < q", "i++", "0.5", "4"},
+        {"i < q", "i++", "0", "3.5"},
+        {"i < q", "i++", "\"1\"", "4"},
+        {"i < q", "i++", "1", "\"4\""},
+        {"i < q", "i++", "null", "2"},
+        {"i < q", "i++", "array()", "2"},
+        {"q > i", "i++", "0", "4"},
+        {"i < q", "i = i + 2", "0", "7"},
+    };
+    const char* const bodies[] = {
+        "    s = s + i * r\n    n++\n",
+        "    var t = i * r\n    s = s + t\n    n--\n",
+        "    s = s + 10 / (q - i - 1)\n",
+        "    r = r & \"\"\n    s = s + r\n",
+        "    var t = s\n    var u = t + i\n    s = u % 1000\n    n = n + t\n",
+    };
+    const char* const rValues[] = {"3", "1.5", "\"2\"", "null", "2147483647"};
+    for (const auto& loop : loops) {
+        for (const char* body : bodies) {
+            for (const char* r : rValues) {
+                const std::string head = std::string("function main()\n  var p = ") + loop.p + "\n  var q = " + loop.q +
+                                         "\n  var r = " + r + "\n  var s = 0\n  var n = r\n";
+                const std::string tail = "  return s & \",\" & n & \",\" & r\nend\n";
+                const std::string noBranch = "    if (0)\n      s = -1\n    end\n";
+                const auto forLoop = [&](const std::string& condition, const std::string& last) {
+                    return head + "  for (var i = p; " + condition + "; " + loop.step + ")\n" + body + last + "  end\n" +
+                           tail;
+                };
+                const auto whileLoop = [&](const std::string& condition, const std::string& last) {
+                    return head + "  var i = p\n  while (" + condition + ")\n" + body + "    " + loop.step + "\n" +
+                           last + "  end\n" + tail;
+                };
+                const std::string condition = loop.condition;
+                const std::string usualCondition = "(" + condition + ") && 1";
+                EXPECT_EQ(run(forLoop(condition, ""), "main"), run(forLoop(usualCondition, noBranch), "main"))
+                    << "for " << condition << " from " << loop.p << " to " << loop.q << " r " << r << "\n" << body;
+                EXPECT_EQ(run(whileLoop(condition, ""), "main"), run(whileLoop(usualCondition, noBranch), "main"))
+                    << "while " << condition << " from " << loop.p << " to " << loop.q << " r " << r << "\n" << body;
+            }
+        }
+    }
+}
+
+// Known answers (worked by hand) of loops that take the shorter way: the
+// rounds, a failure placed at its statement, ints wrapping at the limits.
+TEST(InterpreterTest, LoopRoundsKeepResultsAndErrorPlaces)
+{
+    const std::string source = "function sum(n)\n  var s = 0\n  for (var i = 0; i < n; i++)\n" // 1-3
+                               "    var t = i * 2\n    s = s + t\n  end\n  return s\nend\n"      // 4-8
+                               "function fail(n)\n  var s = 0\n  var i = 0\n  while (i < n)\n" // 9-12
+                               "    s = s + 6 / (3 - i)\n    i++\n  end\n  return s\nend\n"    // 13-17
+                               "function wrap(n)\n  var c = 0\n"                                 // 18-19
+                               "  for (var i = 2147483640; i != -2147483640; i++)\n    c++\n  end\n  return c\nend\n";
+    EXPECT_EQ(run(source, "sum", {10}), "90");
+    EXPECT_EQ(run(source, "sum", {0}), "0");
+    EXPECT_EQ(run(source, "fail", {3}), "11");
+    EXPECT_EQ(run(source, "fail", {4}), "error: 错误文件:/p/main.t,错误行号:13行,错误信息:除法运算中,除数不能为0");
+    EXPECT_EQ(run(source, "wrap", {0}), "16");
+}
+
 // Whether a function that never ends by itself returns once a stop is
 // requested. A loop that ignores the request is left spinning, its program
 // never freed, so that the rest of the suite still runs.
@@ -940,6 +1025,8 @@ TEST(InterpreterTest, EveryLoopStopsOnRequestWhateverItsBody)
         "var i = 0\n  while (1)\n    i++\n  end\n",
         "for (var i = 0; 1; i++)\n    if (i < 0)\n      break\n    end\n  end\n",
         "var a = array(1, 2, 3)\n  while (1)\n    foreach (v : a)\n    end\n  end\n",
+        "var n = 5\n  for (var i = 0; i < n; i)\n    var t = i\n    n = n + 0\n  end\n",
+        "var i = 0\n  while (i < 10)\n    var t = i\n  end\n",
     };
     for (const char* loop : loops)
         EXPECT_TRUE(stopsOnRequest(std::string("function spin()\n  ") + loop + "end\n")) << loop;
