@@ -12,6 +12,7 @@
 
 #include "values/NumberText.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace scriv {
@@ -25,16 +26,47 @@ struct Number {
     // Fail: a variable was missing or held no number; the general way
     // must evaluate the expression.
     enum class Kind : uint8_t { Int, Double, Bool, Fail };
-    // The int first: passed in a register, it is then the register's low
-    // half and needs no shifting out.
-    int32_t whole;
+    // The int (also a bool's 0 or 1) or the double in one word, the kind in
+    // the next: returned from a node, each comes back in a register of its
+    // own, nothing packed or unpacked on the way.
+    // An int is written as the whole word (bits), so that no part of the
+    // word is left over from before and has to be kept.
+    union {
+        int32_t whole;
+        double real;
+        uint64_t bits;
+    };
     Kind kind;
-    double real;
+    static_assert(std::endian::native == std::endian::little, "an int is the low half of bits");
 
-    static Number ofInt(int32_t value) { return {value, Kind::Int, 0.0}; }
-    static Number ofDouble(double value) { return {0, Kind::Double, value}; }
-    static Number ofBool(bool value) { return {value ? 1 : 0, Kind::Bool, 0.0}; }
-    static Number failed() { return {0, Kind::Fail, 0.0}; }
+    static Number ofInt(int32_t value)
+    {
+        Number number;
+        number.bits = static_cast<uint32_t>(value);
+        number.kind = Kind::Int;
+        return number;
+    }
+    static Number ofDouble(double value)
+    {
+        Number number;
+        number.real = value;
+        number.kind = Kind::Double;
+        return number;
+    }
+    static Number ofBool(bool value)
+    {
+        Number number;
+        number.bits = value ? 1 : 0;
+        number.kind = Kind::Bool;
+        return number;
+    }
+    static Number failed()
+    {
+        Number number;
+        number.bits = 0;
+        number.kind = Kind::Fail;
+        return number;
+    }
 
     bool isDouble() const { return kind == Kind::Double; }
     bool failedHere() const { return kind == Kind::Fail; }
