@@ -321,15 +321,42 @@ template <NumericCode Code, typename T>
         return apply<Code>(Number::ofDouble(a), Number::ofDouble(b));
 }
 
+// A computed number on the left and a plain operand of the same kind (two
+// ints or two doubles) on the right: the operation in a straight line.
+// False when they differ or the operand is missing.
+template <NumericCode Code, typename Plain>
+[[gnu::always_inline]] inline bool applyWithPlain(const Number& computed, const NumericTreeNode& node, TreeSlots slots,
+                                                  Number& result)
+{
+    if (!Plain::exists(node, slots)) [[unlikely]]
+        return false;
+    const TVARTYPE type = Plain::type(node, slots);
+    if (computed.kind == Number::Kind::Int && type == TVAR_INT) {
+        const int32_t plain = Plain::intOf(node, slots);
+        result = applyPlain<Code>(computed.whole, plain);
+        return true;
+    }
+    if (computed.kind == Number::Kind::Double && type == TVAR_DOUBLE) {
+        const double plain = Plain::doubleOf(node, slots);
+        result = applyPlain<Code>(computed.real, plain);
+        return true;
+    }
+    return false;
+}
+
 // The left operand is read before the right one, as the operands of the
 // expression are read in text order. Two slots or constants holding ints,
-// or both doubles, take a straight line; anything else the long way,
-// which reads them again (reading changes nothing).
+// or both doubles, take a straight line, as do a computed number and a
+// plain operand of its kind, and two computed numbers of one kind;
+// anything else the long way, which reads plain operands again (reading
+// changes nothing) and never computes a number twice.
 template <NumericCode Code, typename Left, typename Right>
 Number binary(const NumericTreeNode& node, TreeSlots slots)
 {
-    if constexpr (HasPlainForm<Left> && HasPlainForm<Right> && Code != NumericCode::And &&
-                  Code != NumericCode::Or) {
+    constexpr bool logical = Code == NumericCode::And || Code == NumericCode::Or;
+    constexpr bool leftPlain = HasPlainForm<Left>;
+    constexpr bool rightPlain = HasPlainForm<Right>;
+    if constexpr (leftPlain && rightPlain && !logical) {
         if (bothHold(Left::exists(node, slots), Right::exists(node, slots))) [[likely]] {
             const TVARTYPE leftType = Left::type(node, slots);
             const TVARTYPE rightType = Right::type(node, slots);
@@ -338,6 +365,53 @@ Number binary(const NumericTreeNode& node, TreeSlots slots)
             if (leftType == TVAR_DOUBLE && rightType == TVAR_DOUBLE)
                 return applyPlain<Code>(Left::doubleOf(node, slots), Right::doubleOf(node, slots));
         }
+    } else if constexpr (!leftPlain && rightPlain && !logical) {
+        const Number left = Left::get(node, slots);
+        if (left.failedHere())
+            return left;
+        Number result;
+        if (applyWithPlain<Code, Right>(left, node, slots, result)) [[likely]]
+            return result;
+        const Number right = Right::get(node, slots);
+        if (right.failedHere())
+            return right;
+        return apply<Code>(left, right);
+    } else if constexpr (leftPlain && !rightPlain && !logical) {
+        // The left is looked at first: missing, or holding no number of
+        // its own, it fails before the right runs, as on the long way.
+        if (Left::exists(node, slots)) [[likely]] {
+            const TVARTYPE leftType = Left::type(node, slots);
+            if (leftType == TVAR_INT) [[likely]] {
+                const Number right = Right::get(node, slots);
+                if (right.failedHere())
+                    return right;
+                const int32_t left = Left::intOf(node, slots);
+                if (right.kind == Number::Kind::Int) [[likely]]
+                    return applyPlain<Code>(left, right.whole);
+                return apply<Code>(Number::ofInt(left), right);
+            }
+            if (leftType == TVAR_DOUBLE) {
+                const Number right = Right::get(node, slots);
+                if (right.failedHere())
+                    return right;
+                const double left = Left::doubleOf(node, slots);
+                if (right.kind == Number::Kind::Double) [[likely]]
+                    return applyPlain<Code>(left, right.real);
+                return apply<Code>(Number::ofDouble(left), right);
+            }
+        }
+    } else if constexpr (!leftPlain && !rightPlain && !logical) {
+        const Number left = Left::get(node, slots);
+        if (left.failedHere())
+            return left;
+        const Number right = Right::get(node, slots);
+        if (right.failedHere())
+            return right;
+        if (left.kind == Number::Kind::Int && right.kind == Number::Kind::Int)
+            return applyPlain<Code>(left.whole, right.whole);
+        if (left.kind == Number::Kind::Double && right.kind == Number::Kind::Double)
+            return applyPlain<Code>(left.real, right.real);
+        return apply<Code>(left, right);
     }
     return binaryLongWay<Code, Left, Right>(node, slots);
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <set>
@@ -734,13 +735,11 @@ TEST(NumericPathTest, AgreesWithTheGeneralWay)
 // ints, doubles, the two mixed, the int limits, zero divisors, a slot
 // holding a reference, text, null and a missing variable gives what the
 // general way gives.
-TEST(NumericPathTest, StraightLinesAgreeWithTheGeneralWay)
+// Value sets for a, b and c: ints, the int limits, zero divisors, doubles,
+// the two mixed, text, null, a missing variable and references (to
+// outside).
+std::vector<SlotValues> straightLineCases(TValue& outside)
 {
-    const char16_t* const operators[] = {u"+", u"-", u"*", u"/", u"%", u"<", u">", u"<=", u">=", u"==", u"!="};
-    const char16_t* const shapes[] = {u"a # b", u"a # 3", u"a # 2.5", u"7 # b", u"1.5 # b", u"a # 0", u"c = a # b",
-                                      u"c = c + a # b", u"c = c - (a # b)", u"c = c + a", u"c = c - 2.5"};
-    TValue outside;
-    outside = int32_t(6);
     std::vector<SlotValues> cases;
     const auto add = [&cases](TValue a, TValue b, TValue c, bool aDefined = true) {
         SlotValues values;
@@ -774,13 +773,28 @@ TEST(NumericPathTest, StraightLinesAgreeWithTheGeneralWay)
     reference.setReference(&outside);
     add(number(int32_t(4)), reference, number(int32_t(1)));
     add(number(int32_t(4)), number(int32_t(2)), reference);
+    return cases;
+}
+
+// Each shape with # replaced by each operator (a shape without # once),
+// over every value set, each with the result wanted and not: the numeric
+// way and the general way give the same outcome and leave the same values.
+void expectShapesAgreeWithTheGeneralWay(std::initializer_list<const char16_t*> shapes)
+{
+    const char16_t* const operators[] = {u"+", u"-", u"*", u"/", u"%", u"<", u">", u"<=", u">=", u"==", u"!="};
+    TValue outside;
+    outside = int32_t(6);
+    const std::vector<SlotValues> cases = straightLineCases(outside);
     const scriv::NameResolver resolver = [](std::u16string_view name) { return SlotRuntime::slotOf(name); };
     for (const char16_t* shape : shapes) {
         for (const char16_t* op : operators) {
             std::u16string text(shape);
-            if (const auto at = text.find(u'#'); at != std::u16string::npos)
+            bool replaced = false;
+            for (auto at = text.find(u'#'); at != std::u16string::npos; at = text.find(u'#')) {
                 text.replace(at, 1, op);
-            else if (op != operators[0])
+                replaced = true;
+            }
+            if (!replaced && op != operators[0])
                 continue;
             const auto expression = scriv::CompiledExpression::compile(text, true, &resolver);
             for (const SlotValues& values : cases) {
@@ -800,6 +814,29 @@ TEST(NumericPathTest, StraightLinesAgreeWithTheGeneralWay)
             }
         }
     }
+}
+
+// Nodes over two slots or constants, and sums into a variable, have a
+// straight line for two ints and for two doubles: every operator over
+// ints, doubles, the two mixed, the int limits, zero divisors, a slot
+// holding a reference, text, null and a missing variable gives what the
+// general way gives.
+TEST(NumericPathTest, StraightLinesAgreeWithTheGeneralWay)
+{
+    expectShapesAgreeWithTheGeneralWay({u"a # b", u"a # 3", u"a # 2.5", u"7 # b", u"1.5 # b", u"a # 0", u"c = a # b",
+                                        u"c = c + a # b", u"c = c - (a # b)", u"c = c + a", u"c = c - 2.5"});
+}
+
+// Nodes over other nodes, with a slot or a constant on the other side or a
+// node on both, have straight lines of their own for two ints and two
+// doubles; they agree with the general way as those over slots do,
+// also where a side assigns or steps a variable.
+TEST(NumericPathTest, NodesOverNodesAgreeWithTheGeneralWay)
+{
+    expectShapesAgreeWithTheGeneralWay({u"(a + 0) # b", u"a # (b - 0)", u"(a * 1) # (b + 0)", u"(a # b) # c",
+                                        u"a # (b # c)", u"-a # 3", u"2.5 # (a - b)", u"(a # b) # 2",
+                                        u"c = (a # c) # (b # a)", u"(a + 0) # (c = b)", u"(a - 0) # b++",
+                                        u"c # (a = b)", u"(a # b) < (b # a) && c"});
 }
 
 TEST(NumericPathTest, NumbersInExistingVariablesTakeTheNumericWay)
