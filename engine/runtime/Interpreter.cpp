@@ -601,8 +601,16 @@ private:
     // returns), read once for all rounds.
     struct ReadyBody {
         static constexpr int kMostStatements = 8;
-        const BaseBlock* blocks[kMostStatements];
-        NumericStatement numeric[kMostStatements];
+        struct Entry {
+            const BaseBlock* block;
+            NumericStatement numeric;
+        };
+        // Loops are entered often for a few rounds: only the entries the
+        // body fills are written.
+        ReadyBody() {}
+        union {
+            Entry entries[kMostStatements];
+        };
         int count = 0;
         bool declares = false; // the body defines variables, which end with each round
     };
@@ -614,11 +622,13 @@ private:
         for (const BaseBlock* block = loop.body().head(); block; block = block->next()) {
             if (ready.count == ReadyBody::kMostStatements)
                 return false;
+            ReadyBody::Entry& entry = ready.entries[ready.count];
             if (block->kind() == StatementKind::Expression)
-                ready.numeric[ready.count] = NumericStatement(*static_cast<const MyExpBlock&>(*block).compiled());
+                entry.numeric = NumericStatement(*static_cast<const MyExpBlock&>(*block).compiled());
             else if (block->kind() != StatementKind::VariableDefinition)
                 return false;
-            ready.blocks[ready.count++] = block;
+            entry.block = block;
+            ++ready.count;
         }
         ready.declares = !loop.declaredSlots().empty();
         return ready.count > 0;
@@ -641,7 +651,7 @@ private:
         const BaseBlock* block = nullptr;
         try {
             for (int i = 0; i < ready.count; ++i) {
-                block = ready.blocks[i];
+                block = ready.entries[i].block;
                 if (stopRequested()) {
                     flow_.returned = true;
                     return false;
@@ -651,7 +661,7 @@ private:
                     continue;
                 }
                 const auto& statement = static_cast<const MyExpBlock&>(*block);
-                if (stopsAtDebugger(statement) || ready.numeric[i].run(slots))
+                if (stopsAtDebugger(statement) || ready.entries[i].numeric.run(slots))
                     continue;
                 runExpressionGenerally(statement);
             }
