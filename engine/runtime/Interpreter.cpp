@@ -253,6 +253,10 @@ void evaluate(const CompiledExpressionPtr& expression, CallFrame& frame, const B
                                                   const BaseBlock& statement, LocalSlots slots)
 {
     bool truth = false;
+    if (const NumericTree* tree = expression->numericTree()) {
+        if (const SlotComparison* comparison = tree->slotComparison(); comparison && comparison->decide(slots, truth))
+            return truth;
+    }
     if (evaluateNumericTruth(*expression, slots, truth))
         return truth;
     return conditionHoldsGenerally(expression, frame, statement);

@@ -964,6 +964,34 @@ TEST(InterpreterTest, LoopRoundsAgreeWithTheUsualWay)
     }
 }
 
+// A branch whose condition compares a local with a local or an int
+// constant decides it in place when both hold ints; the same condition
+// joined with "&& 1" takes the usual way. Both agree over every operator
+// and ints at the limits, doubles, text, null, arrays and references.
+TEST(InterpreterTest, BranchComparisonsOfLocalsAgreeWithTheUsualWay)
+{
+    const char* const operators[] = {"<", "<=", ">", ">=", "==", "!="};
+    const char* const rights[] = {"q", "3", "-2147483648", "2147483647", "2.5"};
+    const char* const values[] = {"3",   "-2147483648", "2147483647", "2.5", "3.0",    "\"3\"",
+                                  "null", "array()",    "true",       "0",   "\"abc\""};
+    for (const char* op : operators) {
+        for (const char* right : rights) {
+            for (const char* p : values) {
+                for (const char* q : {"3", "2147483647", "3.0", "\"4\"", "null"}) {
+                    const std::string condition = std::string("p ") + op + " " + right;
+                    const auto program = [&](const std::string& tested) {
+                        return std::string("function main()\n  var p = ") + p + "\n  var q = " + q +
+                               "\n  return check(p, q) & \",\" & check(q, p)\nend\n"
+                               "function check(p, &q)\n  if (" + tested + ")\n    return 1\n  end\n  return 0\nend\n";
+                    };
+                    EXPECT_EQ(run(program(condition), "main"), run(program("(" + condition + ") && 1"), "main"))
+                        << condition << " with p " << p << ", q " << q;
+                }
+            }
+        }
+    }
+}
+
 // Known answers (worked by hand) of loops that take the shorter way: the
 // rounds, a failure placed at its statement, ints wrapping at the limits.
 TEST(InterpreterTest, LoopRoundsKeepResultsAndErrorPlaces)
