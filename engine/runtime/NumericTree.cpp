@@ -774,7 +774,7 @@ NumericTreePtr NumericTree::build(const std::vector<NumericOp>& ops, const std::
     if (comparison && !tree.runsWithCare_ && root.leftKind == Item::Kind::Slot &&
         (root.rightKind == Item::Kind::Slot || intConstant)) {
         tree.comparesSlots_ = true;
-        tree.comparison_.code = root.code;
+        tree.comparison_.describe(root.code);
         tree.comparison_.left = top.left.slot;
         tree.comparison_.rightSlot = intConstant ? -1 : top.right.slot;
         tree.comparison_.constant = intConstant ? top.right.constant.whole : 0;

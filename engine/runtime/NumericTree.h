@@ -62,10 +62,21 @@ struct NumericTreeNode {
 // ("i < n", "j < 1000"): a loop decides it every round without running the
 // tree, when both sides are ints held in their slots.
 struct SlotComparison {
-    NumericCode code = NumericCode::Less;
     int32_t left = -1;
     int32_t rightSlot = -1; // -1: the right side is constant
     int32_t constant = 0;
+    // The comparison's truth when the left is below, equal to or above the
+    // right: the operator read once, not every round.
+    bool whenBelow = false;
+    bool whenEqual = false;
+    bool whenAbove = false;
+
+    void describe(NumericCode code)
+    {
+        whenBelow = compared(code, 0, 1).whole != 0;
+        whenEqual = compared(code, 0, 0).whole != 0;
+        whenAbove = compared(code, 1, 0).whole != 0;
+    }
 
     // True, with the comparison's truth in holds, when both sides are ints
     // held in the slots themselves; false, having read nothing that
@@ -80,7 +91,8 @@ struct SlotComparison {
                 return false;
             right = slots.values[rightSlot].getInt();
         }
-        holds = compared(code, slots.values[left].getInt(), right).whole != 0;
+        const int32_t value = slots.values[left].getInt();
+        holds = value < right ? whenBelow : value == right ? whenEqual : whenAbove;
         return true;
     }
 };
