@@ -767,6 +767,9 @@ private:
         SlotRelease keyVariable(frame_, block.keySlot);
         TValue& value = frame_.define(block.valueSlot);
         TValue* key = block.keySlot >= 0 ? &frame_.define(block.keySlot) : nullptr;
+        const LocalSlots slots = frame_.slots();
+        ReadyBody ready;
+        const bool isReady = readyBody(block, ready);
         for (int32_t i = 0;; ++i) {
             // The array is read again every time: the body may add to it,
             // shorten it or replace it.
@@ -780,7 +783,7 @@ private:
                     key->Clear();
                 value = *array->IndexArrayGetAt(static_cast<uint32_t>(i));
             }
-            if (!runIteration(block))
+            if (!(isReady ? runReadyRound(block, ready, slots) : runIteration(block)))
                 return;
             debugStatementHook(block);
         }

@@ -898,9 +898,9 @@ TEST(InterpreterTest, StopRequestEndsRunningScripts)
 
 // Loops whose condition compares a local with a local or a constant, whose
 // body holds only expressions and variable definitions and whose step is
-// "i++" or "i--" run their rounds a shorter way; the same loops with a
-// branch that never runs at the end of the body and their condition
-// joined with "&& 1" run the usual way. Both must give the same result or
+// "i++" or "i--" run their rounds a shorter way, as do foreach loops over
+// such bodies; the same loops with a branch that never runs at the end of
+// the body and their condition joined with "&& 1" run the usual way. Both must give the same result or
 // the same error at the same line.
 TEST(InterpreterTest, LoopRoundsAgreeWithTheUsualWay)
 {
@@ -953,6 +953,12 @@ TEST(InterpreterTest, LoopRoundsAgreeWithTheUsualWay)
                     return head + "  var i = p\n  while (" + condition + ")\n" + body + "    " + loop.step + "\n" +
                            last + "  end\n" + tail;
                 };
+                const auto foreachLoop = [&](const std::string& last) {
+                    return head + "  var list = array(p, q, r, 2.5, \"x\")\n  foreach (v : list)\n    var i = v\n" +
+                           body + last + "  end\n" + tail;
+                };
+                EXPECT_EQ(run(foreachLoop(""), "main"), run(foreachLoop(noBranch), "main"))
+                    << "foreach from " << loop.p << " to " << loop.q << " r " << r << "\n" << body;
                 const std::string condition = loop.condition;
                 const std::string usualCondition = "(" + condition + ") && 1";
                 EXPECT_EQ(run(forLoop(condition, ""), "main"), run(forLoop(usualCondition, noBranch), "main"))
