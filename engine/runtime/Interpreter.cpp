@@ -734,13 +734,14 @@ private:
         const NumericTree* condition = block.compiledCondition->numericTree();
         const SlotComparison* comparison = condition ? condition->slotComparison() : nullptr;
         const NumericStatement step(*block.compiledStep);
+        const SlotStep intStep(step, slots);
         ReadyBody ready;
         const bool isReady = readyBody(block, ready);
         while (loopConditionHolds(comparison, condition, block.compiledCondition, block, slots)) {
             if (!(isReady ? runReadyRound(block, ready, slots) : runIteration(block)))
                 return;
             debugStatementHook(block);
-            if (step.run(slots))
+            if (intStep.run(slots) || step.run(slots))
                 continue;
             TValue discarded;
             FrameRuntime runtime(frame_, block);

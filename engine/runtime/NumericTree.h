@@ -148,6 +148,25 @@ public:
         }
     }
 
+    // The same for a statement, whose value nobody reads (and which reads
+    // no globals).
+    bool runForEffect(LocalSlots slots) const
+    {
+        if (!slots.values && readsSlots_)
+            return false;
+        if (runsWithCare_) [[unlikely]] {
+            Number value;
+            return run(slots, value);
+        }
+        try {
+            return !root_->evaluate(*root_, treeSlots(slots)).failedHere();
+        } catch (const MyException&) {
+            if (!allVariablesExist(slots))
+                return false;
+            throw;
+        }
+    }
+
     // Runs the tree of an expression whose operands were read already, as
     // the general way reads them: its calls ran (calls holds the number
     // each gave, in text order), its variables exist and were stepped.
@@ -253,10 +272,8 @@ struct NumericStatement {
 
     bool run(LocalSlots slots) const
     {
-        if (tree) {
-            Number value;
-            return tree->run(slots, value);
-        }
+        if (tree)
+            return tree->runForEffect(slots);
         // A lone local, stepped or not: it must exist and hold a number.
         if (lone.slot < 0 || !slots.values || !slots.defined[lone.slot])
             return false;
@@ -277,6 +294,34 @@ struct NumericStatement {
 
     const NumericTree* tree = nullptr;
     CompiledExpression::LocalStep lone;
+};
+
+// A loop's step that is "i++" or "i--" on a local: while the local holds an
+// int in its slot, the stepped int is written over it; otherwise the step
+// runs as a statement.
+struct SlotStep {
+    SlotStep(const NumericStatement& statement, LocalSlots slots)
+    {
+        if (!statement.tree && statement.lone.slot >= 0 && statement.lone.step != 0 && slots.values) {
+            slot = statement.lone.slot;
+            step = statement.lone.step;
+        }
+    }
+
+    // False, having changed nothing, when the statement must run.
+    [[gnu::always_inline]] bool run(LocalSlots slots) const
+    {
+        if (slot < 0 || !slots.defined[slot])
+            return false;
+        TValue& value = slots.values[slot];
+        if (value.type() != TVAR_INT)
+            return false;
+        value.placeInt(wrappingAdd(value.getInt(), step));
+        return true;
+    }
+
+    int32_t slot = -1;
+    int32_t step = 0;
 };
 
 inline bool runNumericStatement(const CompiledExpression& expression, LocalSlots slots)
