@@ -945,9 +945,9 @@ TEST(InterpreterTest, LoopRoundsAgreeWithTheUsualWay)
                                          "\n  var r = " + r + "\n  var s = 0\n  var n = r\n";
                 const std::string tail = "  return s & \",\" & n & \",\" & r\nend\n";
                 const std::string noBranch = "    if (0)\n      s = -1\n    end\n";
-                const auto forLoop = [&](const std::string& condition, const std::string& last) {
-                    return head + "  for (var i = p; " + condition + "; " + loop.step + ")\n" + body + last + "  end\n" +
-                           tail;
+                const auto forLoop = [&](const std::string& condition, const std::string& step,
+                                         const std::string& last) {
+                    return head + "  for (var i = p; " + condition + "; " + step + ")\n" + body + last + "  end\n" + tail;
                 };
                 const auto whileLoop = [&](const std::string& condition, const std::string& last) {
                     return head + "  var i = p\n  while (" + condition + ")\n" + body + "    " + loop.step + "\n" +
@@ -961,7 +961,10 @@ TEST(InterpreterTest, LoopRoundsAgreeWithTheUsualWay)
                     << "foreach from " << loop.p << " to " << loop.q << " r " << r << "\n" << body;
                 const std::string condition = loop.condition;
                 const std::string usualCondition = "(" + condition + ") && 1";
-                EXPECT_EQ(run(forLoop(condition, ""), "main"), run(forLoop(usualCondition, noBranch), "main"))
+                // A step whose value is added to: it takes the usual way too.
+                const std::string usualStep = "(" + std::string(loop.step) + ") + 0";
+                EXPECT_EQ(run(forLoop(condition, loop.step, ""), "main"),
+                          run(forLoop(usualCondition, usualStep, noBranch), "main"))
                     << "for " << condition << " from " << loop.p << " to " << loop.q << " r " << r << "\n" << body;
                 EXPECT_EQ(run(whileLoop(condition, ""), "main"), run(whileLoop(usualCondition, noBranch), "main"))
                     << "while " << condition << " from " << loop.p << " to " << loop.q << " r " << r << "\n" << body;
