@@ -89,20 +89,15 @@ inline Number readNumber(const TValue& value)
     return value.type() == TVAR_INT ? Number::ofInt(value.getInt()) : Number::ofDouble(value.getDouble());
 }
 
+// Ints first, then doubles: the usual numbers.
 [[gnu::always_inline]] inline void storeNumber(const Number& number, TValue& target)
 {
-    switch (number.kind) {
-    case Number::Kind::Int:
+    if (number.kind == Number::Kind::Int)
         target = number.whole;
-        break;
-    case Number::Kind::Double:
+    else if (number.kind == Number::Kind::Double)
         target = number.real;
-        break;
-    case Number::Kind::Bool:
-    case Number::Kind::Fail:
+    else
         target = number.whole != 0;
-        break;
-    }
 }
 
 // Add, Subtract, Multiply or Divide.
