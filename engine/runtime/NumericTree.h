@@ -265,8 +265,10 @@ inline bool evaluateNumericValue(const CompiledExpression& expression, LocalSlot
 // statement every round keeps it.
 struct NumericStatement {
     NumericStatement() = default;
+    // A tree that reads what calls gave never runs here (see
+    // NumericTree::run): such a statement goes to the general way at once.
     explicit NumericStatement(const CompiledExpression& expression)
-        : tree(expression.numericTree()), lone(expression.loneLocalStep())
+        : tree(expression.numericCalls() > 0 ? nullptr : expression.numericTree()), lone(expression.loneLocalStep())
     {
     }
 
