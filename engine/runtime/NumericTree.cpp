@@ -192,10 +192,9 @@ NumericTreeNode::Evaluator elementReaderFor(uint32_t levels)
 
 // Where an operand of a node comes from. Slots and constants also have a
 // plain form that the straight lines of the nodes read: whether the
-// operand exists, the type of what it holds itself (no reference
-// followed: TVAR_INT or TVAR_DOUBLE for a number, anything else sends the
-// node the long way, which reads it again as nothing has changed), and
-// its int or double. Each kind is written once, over the side it stands
+// operand exists, whether what it holds itself is an int or a double (no
+// reference followed: anything else sends the node the long way, which
+// reads it again as nothing has changed), and its int or double. Each kind is written once, over the side it stands
 // on.
 template <NumericSide NumericTreeNode::*Side>
 struct SlotOperand {
@@ -212,9 +211,13 @@ struct SlotOperand {
     {
         return slots.values[(node.*Side).slot];
     }
-    [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots slots)
+    [[gnu::always_inline]] static bool isInt(const NumericTreeNode& node, TreeSlots slots)
     {
-        return held(node, slots).type();
+        return held(node, slots).type() == TVAR_INT;
+    }
+    [[gnu::always_inline]] static bool isDouble(const NumericTreeNode& node, TreeSlots slots)
+    {
+        return held(node, slots).type() == TVAR_DOUBLE;
     }
     [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots slots)
     {
@@ -226,19 +229,18 @@ struct SlotOperand {
     }
 };
 
-[[gnu::always_inline]] inline TVARTYPE typeOfConstant(const Number& constant)
-{
-    return constant.kind == Number::Kind::Int ? TVAR_INT : constant.isDouble() ? TVAR_DOUBLE : TVAR_NULL;
-}
-
 template <NumericSide NumericTreeNode::*Side>
 struct ConstantOperand {
     static constexpr bool kPlain = true;
     [[gnu::always_inline]] static Number get(const NumericTreeNode& node, TreeSlots) { return (node.*Side).constant; }
     [[gnu::always_inline]] static bool exists(const NumericTreeNode&, TreeSlots) { return true; }
-    [[gnu::always_inline]] static TVARTYPE type(const NumericTreeNode& node, TreeSlots)
+    [[gnu::always_inline]] static bool isInt(const NumericTreeNode& node, TreeSlots)
     {
-        return typeOfConstant((node.*Side).constant);
+        return (node.*Side).constant.kind == Number::Kind::Int;
+    }
+    [[gnu::always_inline]] static bool isDouble(const NumericTreeNode& node, TreeSlots)
+    {
+        return (node.*Side).constant.kind == Number::Kind::Double;
     }
     [[gnu::always_inline]] static int32_t intOf(const NumericTreeNode& node, TreeSlots)
     {
@@ -330,13 +332,12 @@ template <NumericCode Code, typename Plain>
 {
     if (!Plain::exists(node, slots)) [[unlikely]]
         return false;
-    const TVARTYPE type = Plain::type(node, slots);
-    if (computed.kind == Number::Kind::Int && type == TVAR_INT) {
+    if (computed.kind == Number::Kind::Int && Plain::isInt(node, slots)) {
         const int32_t plain = Plain::intOf(node, slots);
         result = applyPlain<Code>(computed.whole, plain);
         return true;
     }
-    if (computed.kind == Number::Kind::Double && type == TVAR_DOUBLE) {
+    if (computed.kind == Number::Kind::Double && Plain::isDouble(node, slots)) {
         const double plain = Plain::doubleOf(node, slots);
         result = applyPlain<Code>(computed.real, plain);
         return true;
@@ -358,11 +359,9 @@ Number binary(const NumericTreeNode& node, TreeSlots slots)
     constexpr bool rightPlain = HasPlainForm<Right>;
     if constexpr (leftPlain && rightPlain && !logical) {
         if (bothHold(Left::exists(node, slots), Right::exists(node, slots))) [[likely]] {
-            const TVARTYPE leftType = Left::type(node, slots);
-            const TVARTYPE rightType = Right::type(node, slots);
-            if (leftType == TVAR_INT && rightType == TVAR_INT) [[likely]]
+            if (Left::isInt(node, slots) && Right::isInt(node, slots)) [[likely]]
                 return applyPlain<Code>(Left::intOf(node, slots), Right::intOf(node, slots));
-            if (leftType == TVAR_DOUBLE && rightType == TVAR_DOUBLE)
+            if (Left::isDouble(node, slots) && Right::isDouble(node, slots))
                 return applyPlain<Code>(Left::doubleOf(node, slots), Right::doubleOf(node, slots));
         }
     } else if constexpr (!leftPlain && rightPlain && !logical) {
@@ -380,8 +379,7 @@ Number binary(const NumericTreeNode& node, TreeSlots slots)
         // The left is looked at first: missing, or holding no number of
         // its own, it fails before the right runs, as on the long way.
         if (Left::exists(node, slots)) [[likely]] {
-            const TVARTYPE leftType = Left::type(node, slots);
-            if (leftType == TVAR_INT) [[likely]] {
+            if (Left::isInt(node, slots)) [[likely]] {
                 const Number right = Right::get(node, slots);
                 if (right.failedHere())
                     return right;
@@ -390,7 +388,7 @@ Number binary(const NumericTreeNode& node, TreeSlots slots)
                     return applyPlain<Code>(left, right.whole);
                 return apply<Code>(Number::ofInt(left), right);
             }
-            if (leftType == TVAR_DOUBLE) {
+            if (Left::isDouble(node, slots)) {
                 const Number right = Right::get(node, slots);
                 if (right.failedHere())
                     return right;
@@ -470,7 +468,7 @@ Number assign(const NumericTreeNode& node, TreeSlots slots)
 template <NumericCode Code, typename Right>
 Number accumulate(const NumericTreeNode& node, TreeSlots slots)
 {
-    if (LeftSlot::exists(node, slots) && LeftSlot::type(node, slots) == TVAR_INT) [[likely]] {
+    if (LeftSlot::exists(node, slots) && LeftSlot::isInt(node, slots)) [[likely]] {
         const Number left = Number::ofInt(LeftSlot::intOf(node, slots));
         const Number right = Right::get(node, slots);
         if (right.kind == Number::Kind::Int) [[likely]] {
