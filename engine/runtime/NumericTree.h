@@ -272,7 +272,7 @@ struct NumericStatement {
     {
     }
 
-    bool run(LocalSlots slots) const
+    [[gnu::always_inline]] bool run(LocalSlots slots) const
     {
         if (tree)
             return tree->runForEffect(slots);
