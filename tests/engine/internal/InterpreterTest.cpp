@@ -1010,12 +1010,18 @@ TEST(InterpreterTest, LoopRoundsKeepResultsAndErrorPlaces)
                                "function fail(n)\n  var s = 0\n  var i = 0\n  while (i < n)\n" // 9-12
                                "    s = s + 6 / (3 - i)\n    i++\n  end\n  return s\nend\n"    // 13-17
                                "function wrap(n)\n  var c = 0\n"                                 // 18-19
-                               "  for (var i = 2147483640; i != -2147483640; i++)\n    c++\n  end\n  return c\nend\n";
+                               "  for (var i = 2147483640; i != -2147483640; i++)\n    c++\n  end\n  return c\nend\n" // 20-24
+                               "function defineFails(n)\n  var s = 0\n  for (var i = 0; i < n; i++)\n" // 25-27
+                               "    s = s + 1\n    var t = 6 / (3 - i)\n    s = s + t\n  end\n  return s\nend\n"; // 28-33
     EXPECT_EQ(run(source, "sum", {10}), "90");
     EXPECT_EQ(run(source, "sum", {0}), "0");
     EXPECT_EQ(run(source, "fail", {3}), "11");
     EXPECT_EQ(run(source, "fail", {4}), "error: 错误文件:/p/main.t,错误行号:13行,错误信息:除法运算中,除数不能为0");
     EXPECT_EQ(run(source, "wrap", {0}), "16");
+    // (1 + 6 / 3) + (1 + 6 / 2) + (1 + 6 / 1).
+    EXPECT_EQ(run(source, "defineFails", {3}), "14");
+    EXPECT_EQ(run(source, "defineFails", {4}),
+              "error: 错误文件:/p/main.t,错误行号:29行,错误信息:除法运算中,除数不能为0");
 }
 
 // Whether a function that never ends by itself returns once a stop is
