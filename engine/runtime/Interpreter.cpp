@@ -650,6 +650,7 @@ private:
         return runReadyStatements(ready, slots);
     }
 
+    // The statements of one round of a ready body (see runReadyRound).
     [[gnu::always_inline]] bool runReadyStatements(const ReadyBody& ready, LocalSlots slots)
     {
         const BaseBlock* block = nullptr;
@@ -698,9 +699,13 @@ private:
         const LocalSlots slots = frame_.slots();
         const NumericTree* condition = block.compiled()->numericTree();
         const SlotComparison* comparison = condition ? condition->slotComparison() : nullptr;
+        // Inner loops are often entered for no round at all: the body is
+        // read once a round is sure.
+        if (!loopConditionHolds(comparison, condition, block.compiled(), block, slots))
+            return;
         ReadyBody ready;
         const bool isReady = readyBody(block, ready);
-        while (loopConditionHolds(comparison, condition, block.compiled(), block, slots)) {
+        do {
             if (!(isReady ? runReadyRound(block, ready, slots) : runIteration(block)))
                 return;
             if (stopRequested()) {
@@ -708,7 +713,7 @@ private:
                 return;
             }
             debugStatementHook(block);
-        }
+        } while (loopConditionHolds(comparison, condition, block.compiled(), block, slots));
     }
 
     void runFor(const MyForBlock& block)
