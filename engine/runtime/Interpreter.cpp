@@ -339,6 +339,10 @@ public:
                         flow_.returned = true;
                         return;
                     }
+                    if (branch->body().onlyExpressions()) {
+                        runExpressions(branch->body());
+                        break;
+                    }
                     ScopeRelease scope(frame_, *branch);
                     runBody<branchMode>(branch->body(), loopControl);
                     break;
@@ -568,6 +572,21 @@ private:
         }
     }
 
+    // Runs a body in which nothing can break, continue, return or define a
+    // variable: the statements just run, each failure placed at its
+    // statement. False when a stop was requested.
+    bool runExpressions(const BlockList& body)
+    {
+        for (const BaseBlock* block = body.head(); block; block = block->next()) {
+            if (stopRequested()) {
+                flow_.returned = true;
+                return false;
+            }
+            runPlacedAt(*block, [&] { runExpression(static_cast<const MyExpBlock&>(*block)); });
+        }
+        return true;
+    }
+
     // Runs one iteration's body; false when the loop must end (a return,
     // a break or a stop request). The body's variables end with the
     // iteration. The stop request is looked at before every statement, and
@@ -582,18 +601,8 @@ private:
             }
             return true;
         }
-        if (body.onlyExpressions()) {
-            // Nothing in the body can break, continue, return or define a
-            // variable: the statements just run.
-            for (const BaseBlock* block = body.head(); block; block = block->next()) {
-                if (stopRequested()) {
-                    flow_.returned = true;
-                    return false;
-                }
-                runPlacedAt(*block, [&] { runExpression(static_cast<const MyExpBlock&>(*block)); });
-            }
-            return true;
-        }
+        if (body.onlyExpressions())
+            return runExpressions(body);
         LoopControl loopControl = LoopControl::Go;
         ScopeRelease scope(frame_, loop);
         runBody<BodyMode::LoopBody>(body, &loopControl);

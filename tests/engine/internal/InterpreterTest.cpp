@@ -1002,7 +1002,8 @@ TEST(InterpreterTest, BranchComparisonsOfLocalsAgreeWithTheUsualWay)
 }
 
 // Known answers (worked by hand) of loops that take the shorter way: the
-// rounds, a failure placed at its statement, ints wrapping at the limits.
+// rounds, a failure placed at its statement (also in a branch of
+// expressions), ints wrapping at the limits.
 TEST(InterpreterTest, LoopRoundsKeepResultsAndErrorPlaces)
 {
     const std::string source = "function sum(n)\n  var s = 0\n  for (var i = 0; i < n; i++)\n" // 1-3
@@ -1012,7 +1013,10 @@ TEST(InterpreterTest, LoopRoundsKeepResultsAndErrorPlaces)
                                "function wrap(n)\n  var c = 0\n"                                 // 18-19
                                "  for (var i = 2147483640; i != -2147483640; i++)\n    c++\n  end\n  return c\nend\n" // 20-24
                                "function defineFails(n)\n  var s = 0\n  for (var i = 0; i < n; i++)\n" // 25-27
-                               "    s = s + 1\n    var t = 6 / (3 - i)\n    s = s + t\n  end\n  return s\nend\n"; // 28-33
+                               "    s = s + 1\n    var t = 6 / (3 - i)\n    s = s + t\n  end\n  return s\nend\n" // 28-33
+                               "function branchFails(n)\n  var s = 0\n  for (var i = 0; i < n; i++)\n" // 34-36
+                               "    if (i >= 0)\n      s = s + 1\n      s = s + 6 / (3 - i)\n    end\n"  // 37-40
+                               "  end\n  return s\nend\n";                                             // 41-43
     EXPECT_EQ(run(source, "sum", {10}), "90");
     EXPECT_EQ(run(source, "sum", {0}), "0");
     EXPECT_EQ(run(source, "fail", {3}), "11");
@@ -1022,6 +1026,9 @@ TEST(InterpreterTest, LoopRoundsKeepResultsAndErrorPlaces)
     EXPECT_EQ(run(source, "defineFails", {3}), "14");
     EXPECT_EQ(run(source, "defineFails", {4}),
               "error: 错误文件:/p/main.t,错误行号:29行,错误信息:除法运算中,除数不能为0");
+    EXPECT_EQ(run(source, "branchFails", {3}), "14");
+    EXPECT_EQ(run(source, "branchFails", {4}),
+              "error: 错误文件:/p/main.t,错误行号:39行,错误信息:除法运算中,除数不能为0");
 }
 
 // Whether a function that never ends by itself returns once a stop is
@@ -1070,6 +1077,8 @@ TEST(InterpreterTest, EveryLoopStopsOnRequestWhateverItsBody)
         "var a = array(1, 2, 3)\n  while (1)\n    foreach (v : a)\n    end\n  end\n",
         "var n = 5\n  for (var i = 0; i < n; i)\n    var t = i\n    n = n + 0\n  end\n",
         "var i = 0\n  while (i < 10)\n    var t = i\n  end\n",
+        "var i = 0\n  while (1)\n    if (1)\n    end\n  end\n",
+        "var i = 0\n  while (i < 10)\n    if (1)\n      i = i * 1\n    end\n  end\n",
     };
     for (const char* loop : loops)
         EXPECT_TRUE(stopsOnRequest(std::string("function spin()\n  ") + loop + "end\n")) << loop;
