@@ -150,7 +150,7 @@ public:
 
     // The same for a statement, whose value nobody reads (and which reads
     // no globals).
-    bool runForEffect(LocalSlots slots) const
+    [[gnu::always_inline]] bool runForEffect(LocalSlots slots) const
     {
         if (!slots.values && readsSlots_)
             return false;
@@ -248,7 +248,7 @@ inline bool evaluateNumericTruth(const CompiledExpression& expression, LocalSlot
 
 // The value of an expression that only computes with numbers, into out;
 // false, having changed nothing, when the general way must do it.
-inline bool evaluateNumericValue(const CompiledExpression& expression, LocalSlots slots, TValue& out)
+[[gnu::always_inline]] inline bool evaluateNumericValue(const CompiledExpression& expression, LocalSlots slots, TValue& out)
 {
     const NumericTree* tree = expression.numericTree();
     Number value;
