@@ -23,16 +23,6 @@
 namespace scriv {
 namespace {
 
-bool stopRequested()
-{
-    return GlobalRunTime::isStop();
-}
-
-[[noreturn, gnu::noinline]] void raiseTooDeep()
-{
-    throw MyException(u"函数调用层次过深");
-}
-
 // Every parameter of such a body exists.
 constexpr bool kParametersExist[CallableBlock::kNumericReturnParameters] = {true, true, true, true};
 
@@ -149,14 +139,14 @@ private:
         const BaseBlock* block = function.body().head();
         try {
             for (;; block = block->next()) {
-                if (stopRequested())
+                if (GlobalRunTime::isStop())
                     return nothingReturned(other);
                 if (block->kind() == StatementKind::If) {
                     const BaseBlock* taken = takenReturn(function, static_cast<const MyIfBlock&>(*block), slots, depth);
                     if (!taken)
                         continue;
                     block = taken;
-                    if (stopRequested())
+                    if (GlobalRunTime::isStop())
                         return nothingReturned(other);
                 }
                 return returned(function, static_cast<const MyReturnBlock&>(*block), slots, depth, other);
@@ -361,7 +351,7 @@ private:
             numbers &= isIntOrDouble(number);
         }
         if (depth + 1 >= Interpreter::kMaxCallDepth)
-            raiseTooDeep();
+            Interpreter::raiseTooDeep();
         if (numbers && callee.numericBody() && count == static_cast<std::size_t>(callee.slotCount()) &&
             debugMode.load(std::memory_order_relaxed) == 0) [[likely]]
             return run(callee, room.values(), depth + 1, other);
@@ -382,7 +372,7 @@ private:
         for (std::size_t i = 0; i < values.size(); ++i)
             storeNumber(argument(arguments.items[i], slots), values.data()[i]);
         if (depth + 1 >= Interpreter::kMaxCallDepth)
-            raiseTooDeep();
+            Interpreter::raiseTooDeep();
         return callInFrame(callee, values.data(), values.size(), depth + 1, other);
     }
 

@@ -40,11 +40,6 @@ bool stopRequested()
     return GlobalRunTime::isStop();
 }
 
-[[noreturn, gnu::noinline]] void raiseTooDeep()
-{
-    throw MyException(u"函数调用层次过深");
-}
-
 // A copy of a value with a reference replaced by what it refers to.
 void storeDereferenced(TValue& target, TValue&& value)
 {
@@ -949,7 +944,7 @@ private:
                                              TValue& result, bool copied = false)
 {
     if (frame.depth() >= Interpreter::kMaxCallDepth)
-        raiseTooDeep();
+        Interpreter::raiseTooDeep();
     result.Clear();
     bindArguments(function, frame, count, copied);
     Flow flow{false, result};
@@ -1097,7 +1092,7 @@ template <std::size_t Count>
     if (!placeLocalsAndLiterals<Count>(arguments, caller.localSlots(), values))
         evaluateWrittenArguments<true>(arguments, caller, values, nullptr);
     if (depth >= Interpreter::kMaxCallDepth)
-        raiseTooDeep();
+        Interpreter::raiseTooDeep();
     if (const MyReturnBlock* only = function.numericReturn()) {
         if (runNumericReturn(function, *only->compiled()->numericTree(), {values, kParametersExist}, result))
             return;
@@ -1160,6 +1155,11 @@ void FrameRuntime::callFunction(BaseBlock* function, const ListPlan& arguments, 
 }
 
 } // namespace
+
+[[gnu::noinline, gnu::cold]] void Interpreter::raiseTooDeep()
+{
+    throw MyException(u"函数调用层次过深");
+}
 
 void Interpreter::call(const CallableBlock& function, TValue* arguments, std::size_t count, TValue& result,
                        const FunctionDirectory& functions)

@@ -32,6 +32,9 @@ public:
     // "函数调用层次过深" instead of exhausting the native stack.
     static constexpr int kMaxCallDepth = 1000;
 
+    // Raises that error; every way of calling shares it.
+    [[noreturn]] static void raiseTooDeep();
+
     // Calls a function (or exported function) with argument values;
     // variables and array elements among them are references, which
     // by-reference parameters keep. Raises the placed error of the innermost
