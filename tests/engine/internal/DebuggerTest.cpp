@@ -43,6 +43,12 @@ std::u16string u16(const std::string& text)
     return TString::fromUtf8(text);
 }
 
+// One int variable as the pause text shows it.
+std::u16string intItem(const char16_t* name, int value)
+{
+    return name + kSep + u"整型" + kSep + u16(std::to_string(value)) + kSep;
+}
+
 std::string utf8(std::u16string_view text)
 {
     return TString::toUtf8(text);
@@ -287,6 +293,18 @@ protected:
         return true;
     }
     bool pausedSinceLastLook() { return ::sem_trywait(paused_) == 0; }
+
+    // Waits for each pause in turn, checks its line and variable text and
+    // lets the run go on to the next breakpoint.
+    void expectPauses(const std::vector<std::pair<int32_t, std::u16string>>& pauses)
+    {
+        for (const auto& [line, text] : pauses) {
+            ASSERT_TRUE(waitForPause());
+            EXPECT_EQ(pausedLine(), line);
+            EXPECT_EQ(utf8(pausedText()), utf8(text));
+            resume(MatchDebugBreakPoint);
+        }
+    }
     void resume(MatchDebugFalg nextMode)
     {
         std::atomic_ref<int32_t>(record_->nextMode).store(nextMode);
@@ -470,9 +488,6 @@ TEST_F(DebuggerLinkTest, LoopsPauseAtTheirHeadOnEveryPass)
 
     // The while pauses before its first test and before every further
     // test; the for before its initialisation and before every step.
-    const auto intItem = [](const char16_t* name, int value) {
-        return name + kSep + u"整型" + kSep + u16(std::to_string(value)) + kSep;
-    };
     const std::vector<std::pair<int32_t, std::u16string>> expected = {
         {3, intItem(u"i", 0)},
         {3, intItem(u"i", 1)},
@@ -481,12 +496,9 @@ TEST_F(DebuggerLinkTest, LoopsPauseAtTheirHeadOnEveryPass)
         {6, intItem(u"i", 3) + intItem(u"j", 0)},
         {6, intItem(u"i", 4) + intItem(u"j", 1)},
     };
-    for (const auto& [line, text] : expected) {
-        ASSERT_TRUE(waitForPause());
-        EXPECT_EQ(pausedLine(), line);
-        EXPECT_EQ(utf8(pausedText()), utf8(text));
-        resume(MatchDebugBreakPoint);
-    }
+    expectPauses(expected);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(run->outcome(), "4");
     EXPECT_FALSE(pausedSinceLastLook());
 }
@@ -510,16 +522,10 @@ TEST_F(DebuggerLinkTest, BranchesThatOnlyReturnPauseAtTheirReturn)
     setBreakPointCount(2);
     auto run = start({source});
 
-    const auto intItem = [](const char16_t* name, int value) {
-        return name + kSep + u"整型" + kSep + u16(std::to_string(value)) + kSep;
-    };
     const std::vector<std::pair<int32_t, std::u16string>> expected = {{6, intItem(u"n", 1)}, {8, intItem(u"n", 5)}};
-    for (const auto& [line, text] : expected) {
-        ASSERT_TRUE(waitForPause());
-        EXPECT_EQ(pausedLine(), line);
-        EXPECT_EQ(utf8(pausedText()), utf8(text));
-        resume(MatchDebugBreakPoint);
-    }
+    expectPauses(expected);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(run->outcome(), "11");
     EXPECT_FALSE(pausedSinceLastLook());
 }
@@ -540,16 +546,9 @@ TEST_F(DebuggerLinkTest, LoneNumberReturnsPauseAtTheirReturn)
     setBreakPointCount(1);
     auto run = start({source});
 
-    const auto intItem = [](const char16_t* name, int value) {
-        return name + kSep + u"整型" + kSep + u16(std::to_string(value)) + kSep;
-    };
-    const std::u16string expected[] = {intItem(u"x", 2) + intItem(u"y", 3), intItem(u"x", 4) + intItem(u"y", 2)};
-    for (const auto& text : expected) {
-        ASSERT_TRUE(waitForPause());
-        EXPECT_EQ(pausedLine(), 6);
-        EXPECT_EQ(utf8(pausedText()), utf8(text));
-        resume(MatchDebugBreakPoint);
-    }
+    expectPauses({{6, intItem(u"x", 2) + intItem(u"y", 3)}, {6, intItem(u"x", 4) + intItem(u"y", 2)}});
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(run->outcome(), "65");
     EXPECT_FALSE(pausedSinceLastLook());
 }
@@ -574,12 +573,9 @@ TEST_F(DebuggerLinkTest, GuardedNumberReturnsPauseInEveryCall)
     auto run = start({source});
 
     // fib(3) calls fib(2), which calls fib(1) and fib(0); then fib(1).
-    for (const int n : {1, 0, 1}) {
-        ASSERT_TRUE(waitForPause());
-        EXPECT_EQ(pausedLine(), 6);
-        EXPECT_EQ(utf8(pausedText()), utf8(u"n" + kSep + u"整型" + kSep + u16(std::to_string(n)) + kSep));
-        resume(MatchDebugBreakPoint);
-    }
+    expectPauses({{6, intItem(u"n", 1)}, {6, intItem(u"n", 0)}, {6, intItem(u"n", 1)}});
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(run->outcome(), "2");
     EXPECT_FALSE(pausedSinceLastLook());
 }
