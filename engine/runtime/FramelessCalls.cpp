@@ -26,16 +26,6 @@ namespace {
 // Every parameter of such a body exists.
 constexpr bool kParametersExist[CallableBlock::kNumericReturnParameters] = {true, true, true, true};
 
-// The number a value holds; failed when it is no int or double.
-[[gnu::always_inline]] inline Number numberGiven(const TValue& value)
-{
-    if (value.type() == TVAR_INT)
-        return Number::ofInt(value.getInt());
-    if (value.type() == TVAR_DOUBLE)
-        return Number::ofDouble(value.getDouble());
-    return Number::failed();
-}
-
 [[gnu::always_inline]] inline bool isIntOrDouble(const Number& number)
 {
     return number.kind == Number::Kind::Int || number.kind == Number::Kind::Double;
@@ -129,7 +119,7 @@ private:
     [[gnu::noinline]] Number runInFrame(const CallableBlock& function, TValue* values, int depth, TValue& other)
     {
         frames_.runInFrame(function, values, depth, other);
-        return numberGiven(other);
+        return numberIn(other);
     }
 
     // The body's statements as runBody runs them; what fails is placed at
@@ -232,7 +222,7 @@ private:
                                            LocalSlots slots, int depth, TValue& other)
     {
         frames_.evaluateInFrame(function, *block.compiled(), block, slots, depth, other, true);
-        return numberGiven(other);
+        return numberIn(other);
     }
 
     // An expression with calls as evaluateWithCalls computes it: the calls
@@ -311,7 +301,7 @@ private:
         applyAfterCalls(expression, slots, values, other);
         if (other.type() == TVAR_REFERENCE)
             other = TValue(other.target());
-        return numberGiven(other);
+        return numberIn(other);
     }
 
     // Room for the arguments of one call, as values. They are numbers and
@@ -362,7 +352,7 @@ private:
                                          TValue& other)
     {
         frames_.callInFrame(callee, values, count, depth, other);
-        return numberGiven(other);
+        return numberIn(other);
     }
 
     [[gnu::noinline]] Number callWithMany(const CallableBlock& callee, const ListPlan& arguments, LocalSlots slots,

@@ -89,6 +89,17 @@ inline Number readNumber(const TValue& value)
     return value.type() == TVAR_INT ? Number::ofInt(value.getInt()) : Number::ofDouble(value.getDouble());
 }
 
+// A value's number, or a failed number when it holds no int or double.
+// Inline wherever it is used: reading an operand costs no call of its own.
+[[gnu::always_inline]] inline Number numberIn(const TValue& value)
+{
+    if (value.type() == TVAR_INT)
+        return Number::ofInt(value.getInt());
+    if (value.type() == TVAR_DOUBLE)
+        return Number::ofDouble(value.getDouble());
+    return Number::failed();
+}
+
 // Ints first, then doubles: the usual numbers.
 [[gnu::always_inline]] inline void storeNumber(const Number& number, TValue& target)
 {

@@ -41,17 +41,6 @@ namespace {
 // one tree at a time. Read without a call of the thread library.
 [[gnu::tls_model("initial-exec")]] constinit thread_local const Number* callNumbers = nullptr;
 
-// A value's number, or a failed number. Inline in every evaluator: reading
-// an operand costs no call of its own.
-[[gnu::always_inline]] inline Number numberIn(const TValue& value)
-{
-    if (value.type() == TVAR_INT)
-        return Number::ofInt(value.getInt());
-    if (value.type() == TVAR_DOUBLE)
-        return Number::ofDouble(value.getDouble());
-    return Number::failed();
-}
-
 // A local variable's number, or a failed number.
 [[gnu::always_inline]] inline Number readSlot(TreeSlots slots, int32_t slot)
 {
