@@ -47,9 +47,14 @@ std::vector<std::u16string> ListFolder(std::u16string_view folder, bool folders)
     std::error_code error;
     std::filesystem::directory_iterator it(ToFileSystemPath(folder), error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        // A link to a folder is neither: walking it could leave the project
+        // or come back into it without end ("a -> ." twice doubles each level).
         std::error_code kindError;
-        const bool isFolder = it->is_directory(kindError);
-        if (!kindError && isFolder == folders)
+        const bool isLink = it->is_symlink(kindError);
+        const bool isFolder = !kindError && it->is_directory(kindError);
+        if (kindError || (isLink && isFolder))
+            continue;
+        if (isFolder == folders)
             names.push_back(FromFileSystemPath(it->path().filename()));
     }
     std::sort(names.begin(), names.end());

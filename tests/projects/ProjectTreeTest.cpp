@@ -225,6 +225,25 @@ TEST_F(ProjectTreeTest, CopyDuringLabelEditGivesTheTextBeforeTheEdit)
     EXPECT_EQ(tree.TextToCopy(), u"");
 }
 
+// Links to folders are never walked: two links to "." would double each
+// level without end, and a link out of the project would show what lies
+// elsewhere. A link to a source file is still a source.
+TEST_F(ProjectTreeTest, LinksToFoldersAreNotWalked)
+{
+    Write("elsewhere/outside.t", "function outside()\nend\n");
+    std::filesystem::create_directory_symlink(".", Folder() / "demo" / "again");
+    std::filesystem::create_directory_symlink(".", Folder() / "demo" / "sub" / "loop");
+    std::filesystem::create_directory_symlink("../elsewhere", Folder() / "demo" / "out");
+    std::filesystem::create_directory_symlink("../elsewhere", Folder() / "demo" / "sub" / "out.t");
+    std::filesystem::create_symlink("b.t", Folder() / "demo" / "linked.t");
+    tree.FillProjectTree();
+    const TreeNodeId root = tree.Model().FirstRoot();
+    EXPECT_EQ(ChildTexts(root),
+              (std::vector<std::u16string>{u"b.t", u"linked.t", u"main.t", u"TLL模块", u"sub", u"资源"}));
+    EXPECT_EQ(ChildTexts(Find(u"sub")), (std::vector<std::u16string>{u"Y.T", u"x.t", u"资源"}));
+    EXPECT_EQ(Find(u"outside.t"), kNoNode);
+}
+
 TEST_F(ProjectTreeTest, UnlistableSourceFolderGivesOnlyTheModuleFolder)
 {
     state.SourceDir = Path("missing");
