@@ -75,6 +75,18 @@ bool ConfigStore::WriteValue(std::u16string_view key, std::u16string_view name, 
     return ensureFolder() && ProfileStore::Write(FilePath(), key, name, value, ProfileEncoding::Utf8);
 }
 
+bool ConfigStore::WriteValues(std::u16string_view key,
+                              const std::vector<std::pair<std::u16string, std::u16string>>& values)
+{
+    return ensureFolder() && ProfileStore::WriteKeys(FilePath(), key, values, false, ProfileEncoding::Utf8);
+}
+
+bool ConfigStore::ReplaceValues(std::u16string_view key,
+                                const std::vector<std::pair<std::u16string, std::u16string>>& values)
+{
+    return ensureFolder() && ProfileStore::WriteKeys(FilePath(), key, values, true, ProfileEncoding::Utf8);
+}
+
 bool ConfigStore::DeleteValue(std::u16string_view key, std::u16string_view name)
 {
     return ProfileStore::RemoveKey(FilePath(), key, name);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,14 @@ public:
     static std::optional<std::u16string> ReadValue(std::u16string_view key, std::u16string_view name);
     static bool WriteValue(std::u16string_view key, std::u16string_view name, std::u16string_view value);
     static bool DeleteValue(std::u16string_view key, std::u16string_view name);
+    // Writes the (name, value) pairs in one rewrite of the file: a kill
+    // leaves the old values or the new ones, never some of each. With
+    // ReplaceValues the key holds exactly these values afterwards (it is
+    // created when missing, also for none).
+    static bool WriteValues(std::u16string_view key,
+                            const std::vector<std::pair<std::u16string, std::u16string>>& values);
+    static bool ReplaceValues(std::u16string_view key,
+                              const std::vector<std::pair<std::u16string, std::u16string>>& values);
     static std::vector<std::u16string> ValueNames(std::u16string_view key);
 
     static std::optional<int32_t> ReadInt(std::u16string_view key, std::u16string_view name);

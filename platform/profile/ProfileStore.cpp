@@ -125,6 +125,30 @@ bool ProfileStore::RemoveKey(const std::filesystem::path& file, std::u16string_v
     return document->CanRewrite() && ReplaceFileAtomically(file, document->ToBytes());
 }
 
+bool ProfileStore::WriteKeys(const std::filesystem::path& file, std::u16string_view section,
+                             const std::vector<std::pair<std::u16string, std::u16string>>& entries,
+                             bool replaceSection, ProfileEncoding newFileEncoding)
+{
+    bool allWritten = true;
+    const bool replaced = editDocument(file, newFileEncoding, [&](ProfileDocument& document, bool& changed) {
+        if (replaceSection) {
+            for (const std::u16string& key : document.Keys(section)) {
+                while (document.RemoveKey(section, key))
+                    changed = true;
+            }
+            if (!document.HasSection(section))
+                changed = document.EnsureSection(section) || changed;
+        }
+        for (const auto& [key, value] : entries) {
+            const bool written = document.Write(section, key, value);
+            changed = written || changed;
+            allWritten = written && allWritten;
+        }
+        return true;
+    });
+    return replaced && allWritten;
+}
+
 bool ProfileStore::EnsureSection(const std::filesystem::path& file, std::u16string_view section,
                                  ProfileEncoding newFileEncoding)
 {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -38,6 +39,14 @@ public:
     // file included. False for a file that is there but cannot be read, or
     // that holds the key but cannot be rewritten; it is left as it is.
     static bool RemoveKey(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key);
+    // Writes several keys of the section in one rewrite of the file, so a
+    // kill leaves all of them or none; with replaceSection the section's
+    // other keys go in the same rewrite (the section is created even for no
+    // entries). False when an entry could not be written as one line (the
+    // others are written) or the file cannot be replaced.
+    static bool WriteKeys(const std::filesystem::path& file, std::u16string_view section,
+                          const std::vector<std::pair<std::u16string, std::u16string>>& entries, bool replaceSection,
+                          ProfileEncoding newFileEncoding = ProfileEncoding::Utf16LE);
     // Adds an empty section when it is missing (creating the file).
     static bool EnsureSection(const std::filesystem::path& file, std::u16string_view section,
                               ProfileEncoding newFileEncoding = ProfileEncoding::Utf16LE);

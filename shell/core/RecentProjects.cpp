@@ -27,14 +27,14 @@ void RecentFileList::Load()
     }
 }
 
+// One rewrite of the store: a kill while the list is saved leaves the old
+// list or the new one.
 bool RecentFileList::Save() const
 {
-    for (const std::u16string& name : ConfigStore::ValueNames(RegistryKey::kRecentFileList))
-        ConfigStore::DeleteValue(RegistryKey::kRecentFileList, name);
-    bool saved = ConfigStore::CreateKey(RegistryKey::kRecentFileList);
+    std::vector<std::pair<std::u16string, std::u16string>> values;
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        saved = ConfigStore::WriteValue(RegistryKey::kRecentFileList, fileValueName(i + 1), m_entries[i]) && saved;
-    return saved;
+        values.emplace_back(fileValueName(i + 1), m_entries[i]);
+    return ConfigStore::ReplaceValues(RegistryKey::kRecentFileList, values);
 }
 
 void RecentFileList::Add(std::u16string_view path)
@@ -78,6 +78,8 @@ void AddRecentProject(std::u16string_view path)
         if (entry != path)
             reordered.push_back(entry);
     }
+    std::vector<std::pair<std::u16string, std::u16string>> values;
     for (std::size_t i = 0; i < reordered.size() && i < kRecentFileCount; ++i)
-        ConfigStore::WriteValue(RegistryKey::kRecentFileList, fileValueName(i + 1), reordered[i]);
+        values.emplace_back(fileValueName(i + 1), reordered[i]);
+    ConfigStore::WriteValues(RegistryKey::kRecentFileList, values);
 }

@@ -4,6 +4,9 @@
 #include "shell/core/RecentProjects.h"
 #include "shell/core/SavedAccount.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using platform::ConfigStore;
 using shelltest::ShellFixture;
 using supporttest::ReadBytes;
@@ -18,6 +21,39 @@ protected:
         platform::SecretStore::Remove(u"zhang");
         ShellFixture::TearDown();
     }
+};
+
+// Counts the times a file is put in place in a folder (a rewrite through a
+// temporary file and a rename is one): each is a point where a kill cuts.
+class RewriteCounter {
+public:
+    explicit RewriteCounter(const std::filesystem::path& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
+    ~RewriteCounter() { close(m_fd); }
+    RewriteCounter(const RewriteCounter&) = delete;
+    RewriteCounter& operator=(const RewriteCounter&) = delete;
+    // Rewrites of the file so far.
+    int Count(const std::string& fileName)
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t length; (length = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && fileName == event->name)
+                    ++m_count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd;
+    int m_count = 0;
 };
 
 class RecentProjectsTest : public ShellFixture {
@@ -82,6 +118,31 @@ TEST_F(RecentProjectsTest, TheListKeepsFourProjectsNewestFirstAndSavesOverTheKey
     RecentFileList loaded;
     loaded.Load();
     EXPECT_EQ(loaded.Entries(), list.Entries());
+}
+
+// A kill between two rewrites of the store would leave part of the list:
+// the list is written in one rewrite, when saved at exit and when a
+// project is put first.
+TEST_F(RecentProjectsTest, TheListIsWrittenInOneRewriteOfTheStore)
+{
+    for (const char16_t* name : {u"File1", u"File2", u"File3", u"File4", u"File5"})
+        ASSERT_TRUE(ConfigStore::WriteValue(u"Recent File List", name, u"/old.lmvproj"));
+    RewriteCounter rewrites(ConfigStore::FilePath().parent_path());
+    const std::string file = ConfigStore::FilePath().filename().string();
+    RecentFileList list;
+    for (const char16_t* path : {u"/a.lmvproj", u"/b.lmvproj", u"/c.lmvproj", u"/d.lmvproj"})
+        list.Add(path);
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(rewrites.Count(file), 1);
+    EXPECT_EQ(ConfigStore::ValueNames(u"Recent File List"),
+              (std::vector<std::u16string>{u"File1", u"File2", u"File3", u"File4"}));
+    EXPECT_EQ(stored(u"File1"), "/d.lmvproj");
+
+    AddRecentProject(u"/b.lmvproj");
+    EXPECT_EQ(rewrites.Count(file), 2);
+    EXPECT_EQ(stored(u"File1"), "/b.lmvproj");
+    EXPECT_EQ(stored(u"File2"), "/d.lmvproj");
+    EXPECT_EQ(stored(u"File4"), "/a.lmvproj");
 }
 
 TEST_F(RecentProjectsTest, OnlyProjectFilesEnterTheList)
