@@ -1,14 +1,21 @@
 #include "projects/backup/BackupFolders.h"
 
 #include "support/text/CodePageConverter.h"
+#include "support/text/FolderTree.h"
 #include "support/text/LinkChain.h"
 #include "support/text/PathHelpers.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -47,6 +54,45 @@ std::u16string notePath(std::u16string_view root, std::u16string_view folderName
 }
 
 constexpr std::string_view kProjectFileExtension = ".lmvproj";
+
+bool isStagingName(std::u16string_view name)
+{
+    return name.starts_with(kStagingPrefix);
+}
+
+// The process id a staging folder's name carries; 0 when it has none.
+pid_t stagingOwner(std::u16string_view name)
+{
+    name.remove_prefix(kStagingPrefix.size());
+    std::string digits;
+    for (char16_t c : name.substr(0, name.find(u'-'))) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        digits.push_back(static_cast<char>(c));
+    }
+    long pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    return error == std::errc() && end == digits.data() + digits.size() ? static_cast<pid_t>(pid) : 0;
+}
+
+bool processRuns(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+std::u16string decimal(long long number)
+{
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string stagingName(std::u16string_view backupName)
+{
+    static std::atomic<unsigned> counter{0};
+    std::u16string name(kStagingPrefix);
+    name.append(decimal(::getpid())).append(u"-").append(backupName).append(u"-").append(decimal(++counter));
+    return name;
+}
 
 bool endsWith(std::string_view text, std::string_view tail)
 {
@@ -104,7 +150,9 @@ std::u16string StampOfBackupTime(std::u16string_view time)
 std::vector<std::u16string> ListBackupFolders(BackupKind kind, std::u16string_view root)
 {
     std::vector<std::u16string> names = subFolders(root);
-    std::erase_if(names, [kind](const std::u16string& name) { return !ParseBackupFolderName(kind, name); });
+    std::erase_if(names, [kind](const std::u16string& name) {
+        return isStagingName(name) || !ParseBackupFolderName(kind, name);
+    });
     return names;
 }
 
@@ -120,6 +168,42 @@ std::optional<std::u16string> FindAutoBackupFolder(std::u16string_view root, std
         }
     }
     return newest;
+}
+
+std::u16string MakeStagingFolder(std::u16string_view root, std::u16string_view backupName)
+{
+    if (root.empty())
+        return {};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::u16string path = JoinPath(root, stagingName(backupName));
+        // The mode a backup folder always had (the umask applies).
+        if (::mkdir(ToFileSystemPath(path).c_str(), 0777) == 0)
+            return path;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+void RemoveLeftoverStagingFolders(std::u16string_view root)
+{
+    for (const std::u16string& name : subFolders(root)) {
+        if (!isStagingName(name))
+            continue;
+        const pid_t owner = stagingOwner(name);
+        if (owner == ::getpid() || (owner > 0 && processRuns(owner)))
+            continue;
+        DeleteFolder(JoinPath(root, name), root);
+    }
+}
+
+bool RetireBackupFolder(std::u16string_view root, std::u16string_view folderName)
+{
+    const std::u16string aside = JoinPath(root, stagingName(folderName));
+    if (std::rename(ToFileSystemPath(JoinPath(root, folderName)).c_str(), ToFileSystemPath(aside).c_str()) != 0)
+        return false;
+    DeleteFolder(aside, root);
+    return true;
 }
 
 std::u16string ReadBackupNote(std::u16string_view root, std::u16string_view folderName)

@@ -11,6 +11,12 @@
 // end (marker, then exactly 14 digits), so a project whose own name holds
 // the marker ("my_bak_x") is still recognised. Nothing here throws; a
 // folder that cannot be listed reads as empty.
+//
+// A backup is built in a hidden staging folder beside the others
+// (".partial-<process id>-<backup name>-<n>") and renamed into place only
+// when complete, so a kill never leaves a partial backup under a backup's
+// name. A staging folder is never listed; one left by a process that has
+// ended is removed at the next backup into its root.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +30,7 @@ inline constexpr std::u16string_view kAutoBackupMarker = u"_autobak_";
 inline constexpr std::u16string_view kBackupPlatform = u"Lumivaret";
 inline constexpr std::u16string_view kBackupNoteExtension = u".txt";
 inline constexpr std::size_t kStampLength = 14;
+inline constexpr std::u16string_view kStagingPrefix = u".partial-";
 
 enum class BackupKind { Manual, Automatic };
 
@@ -55,6 +62,17 @@ std::vector<std::u16string> ListBackupFolders(BackupKind kind, std::u16string_vi
 // "<project>_autobak_" and 14 digits; the newest stamp when there are
 // several. nullopt when there is none.
 std::optional<std::u16string> FindAutoBackupFolder(std::u16string_view root, std::u16string_view project);
+
+// A new, empty staging folder in root for the backup named backupName;
+// empty when it cannot be made (errno tells why).
+std::u16string MakeStagingFolder(std::u16string_view root, std::u16string_view backupName);
+// Removes the staging folders in root that no running process is
+// building (this process's own are left to it).
+void RemoveLeftoverStagingFolders(std::u16string_view root);
+// Takes a finished backup's folder out of sight first (renamed to a
+// staging name), then deletes it: a kill midway leaves no partial backup
+// listed. False when it could not be renamed.
+bool RetireBackupFolder(std::u16string_view root, std::u16string_view folderName);
 
 // The note of a manual backup ("<root>/<folder>.txt", ANSI code page);
 // empty when the file is missing or cannot be read.

@@ -103,6 +103,15 @@ std::u16string makeStagingFolder(std::u16string_view target, std::u16string_view
     return FromFileSystemPath(pattern);
 }
 
+// The staging folder is private while it is built; the restored folder
+// takes the permission bits the project folder had (or the backup's).
+bool keepFolderMode(const fs::path& from, std::u16string_view staging)
+{
+    struct stat status {};
+    return ::stat(from.c_str(), &status) == 0
+           && ::chmod(ToFileSystemPath(staging).c_str(), status.st_mode & 07777) == 0;
+}
+
 // Removes a folder the restore put aside (a link is removed as a link).
 void removeAside(const std::u16string& path, std::u16string_view target)
 {
@@ -236,6 +245,8 @@ void BackupListPage::RestoreTo(std::u16string_view target)
     const bool restored = FindSubFolder(*folder, Root(), found)
                           && CopyIntoPlace(JoinPath(Root(), found), std::u16string(target), project);
     m_prompts.ShowMessage(format(restored ? kRestoreDone : kRestoreFailed, {project}));
+    if (restored && m_restored)
+        m_restored(JoinPath(target, project));
 }
 
 bool BackupListPage::CopyIntoPlace(const std::u16string& backupPath, const std::u16string& target,
@@ -248,8 +259,14 @@ bool BackupListPage::CopyIntoPlace(const std::u16string& backupPath, const std::
         return false;
     // The restored folder is what the project folder holds with the backup
     // copied over it (its files replaced, other files kept), built aside.
-    const bool existing = isRealFolder(destinationPath) || isLink(destinationPath);
-    if ((existing && !CopyFolder(destination, staging)) || !CopyFolder(backupPath, staging)) {
+    // Links of the project folder are copied as links and the backup's
+    // files replace them, so nothing is written where they point; a
+    // destination that is itself a link contributes nothing and is
+    // replaced.
+    const bool existingFolder = isRealFolder(destinationPath);
+    const bool existing = existingFolder || isLink(destinationPath);
+    if ((existingFolder && !CopyFolder(destination, staging)) || !CopyFolder(backupPath, staging)
+        || !keepFolderMode(existingFolder ? destinationPath : ToFileSystemPath(backupPath), staging)) {
         DeleteFolder(staging, target);
         return false;
     }

@@ -8,9 +8,12 @@
 // folder's content with the backup copied over it: its files replaced,
 // other files kept); only a complete result takes the destination's place
 // (the old folder is renamed aside and removed after the swap), so a
-// failed restore leaves the destination as it was. Delete removes only a real folder (not a link) whose name is a backup
-// name of the page's kind and whose canonical path lies inside the page's
-// backup folder, compared component by component, never following links.
+// failed restore leaves the destination as it was. Links in the
+// destination are never written through, and the restored folder keeps the
+// permission bits the project folder had. Delete removes only a real
+// folder (not a link) whose name is a backup name of the page's kind and
+// whose canonical path lies inside the page's backup folder, compared
+// component by component, never following links.
 // Messages go through IBackupPrompts; nothing throws.
 
 #include "projects/backup/BackupFolders.h"
@@ -66,6 +69,12 @@ public:
     // "还原": asks for a folder, then restores the selected backup into it.
     void OnRestore();
     void RestoreTo(std::u16string_view target);
+    // Called with the restored folder after each successful restore (the
+    // open documents in it are read again from disk).
+    void SetRestoredHandler(std::function<void(std::u16string_view folder)> restored)
+    {
+        m_restored = std::move(restored);
+    }
     // "删除": asks, deletes the selected backup (and its note), refreshes.
     void OnDelete();
     // Double-click on a manual row: the note dialog, then a refresh.
@@ -90,6 +99,7 @@ private:
     IBackupPrompts& m_prompts;
     std::function<std::u16string()> m_openProjectName;
     std::function<std::u16string()> m_restoreStartFolder;
+    std::function<void(std::u16string_view folder)> m_restored;
     std::vector<BackupRow> m_rows;
     std::optional<BackupRow> m_selected;
 };

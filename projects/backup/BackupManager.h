@@ -24,6 +24,12 @@ public:
                   AutoBackupSettingsTarget settings, std::function<std::u16string()> restoreStartFolder = {});
 
     BackupListPage& Manual() { return m_manual; }
+    // Called with the restored folder after a restore from either page.
+    void SetRestoredHandler(const std::function<void(std::u16string_view folder)>& restored)
+    {
+        m_manual.SetRestoredHandler(restored);
+        m_automatic.SetRestoredHandler(restored);
+    }
     BackupListPage& Automatic() { return m_automatic; }
 
     // The controls' first values: the switch and the minutes as a number.

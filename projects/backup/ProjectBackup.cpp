@@ -22,10 +22,10 @@ std::u16string concat(std::u16string_view a, std::u16string_view b, std::u16stri
     return text;
 }
 
-// mkdir that fails on an existing entry; errno tells why.
-bool createFolder(std::u16string_view path)
+bool entryExists(std::u16string_view path)
 {
-    return ::mkdir(ToFileSystemPath(path).c_str(), 0777) == 0;
+    struct stat status {};
+    return ::lstat(ToFileSystemPath(path).c_str(), &status) == 0;
 }
 
 bool renameNoReplace(std::u16string_view from, std::u16string_view to)
@@ -33,6 +33,50 @@ bool renameNoReplace(std::u16string_view from, std::u16string_view to)
     return ::renameat2(AT_FDCWD, ToFileSystemPath(from).c_str(), AT_FDCWD, ToFileSystemPath(to).c_str(),
                        RENAME_NOREPLACE)
            == 0;
+}
+
+// Swaps two folders in one step: a reader sees the old or the new one.
+bool exchange(std::u16string_view first, std::u16string_view second)
+{
+    return ::renameat2(AT_FDCWD, ToFileSystemPath(first).c_str(), AT_FDCWD, ToFileSystemPath(second).c_str(),
+                       RENAME_EXCHANGE)
+           == 0;
+}
+
+// The staging folder is built from the project's last automatic backup
+// (files shared, not copied) with the project copied over it, so files
+// deleted from the project since stay in the backup, as they always did.
+bool fillAutoBackup(const BackupProject& project, std::u16string_view autoRoot,
+                    const std::optional<std::u16string>& previous, std::u16string_view staging,
+                    const std::function<bool()>& cancelled)
+{
+    if (previous && !CloneFolder(JoinPath(autoRoot, *previous), staging, cancelled))
+        return false;
+    return CopyFolder(project.folder, staging, cancelled);
+}
+
+// The complete staging folder takes the new name; the project's older
+// automatic backups go only afterwards.
+bool putAutoBackupInPlace(const BackupProject& project, std::u16string_view autoRoot, std::u16string_view staging,
+                          const std::u16string& newName)
+{
+    const std::u16string newPath = JoinPath(autoRoot, newName);
+    struct stat existing {};
+    const bool sameSecond = ::lstat(ToFileSystemPath(newPath).c_str(), &existing) == 0 && S_ISDIR(existing.st_mode);
+    if (sameSecond) {
+        // The backup of this same second is replaced in one step; the
+        // staging name now holds the old one.
+        if (!exchange(staging, newPath))
+            return false;
+        DeleteFolder(staging, autoRoot);
+    } else if (!renameNoReplace(staging, newPath)) {
+        return false; // a file or a link of that name is never replaced
+    }
+    for (const std::u16string& name : ListBackupFolders(BackupKind::Automatic, autoRoot)) {
+        if (name != newName && ParseBackupFolderName(BackupKind::Automatic, name)->project == project.name)
+            RetireBackupFolder(autoRoot, name);
+    }
+    return true;
 }
 
 } // namespace
@@ -48,23 +92,36 @@ ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string
 {
     const std::u16string path = JoinPath(manualRoot, folderName);
     report.ShowProgress(10);
-    // Without a backup folder (its set-up failed) the name alone would be a
-    // folder relative to wherever the program runs.
-    if (manualRoot.empty() || !createFolder(path)) {
+    const auto fail = [&](ManualBackupResult result) {
         report.AddRow(concat(kManualBackupFailed, path), true);
         report.HideProgress();
-        return ManualBackupResult::FolderFailed;
+        return result;
+    };
+    // Without a backup folder (its set-up failed) the name alone would be a
+    // folder relative to wherever the program runs.
+    if (manualRoot.empty())
+        return fail(ManualBackupResult::FolderFailed);
+    RemoveLeftoverStagingFolders(manualRoot);
+    // A second backup within the same second never takes the first one's
+    // name, nor its note.
+    if (entryExists(path))
+        return fail(ManualBackupResult::FolderFailed);
+    const std::u16string staging = MakeStagingFolder(manualRoot, folderName);
+    if (staging.empty())
+        return fail(ManualBackupResult::FolderFailed);
+    report.ShowProgress(30);
+    const bool copied = CopyFolder(project.folder, staging);
+    report.ShowProgress(90);
+    if (!copied) {
+        DeleteFolder(staging, manualRoot);
+        return fail(ManualBackupResult::CopyFailed);
+    }
+    if (!renameNoReplace(staging, path)) {
+        DeleteFolder(staging, manualRoot);
+        return fail(ManualBackupResult::FolderFailed);
     }
     if (note)
         WriteBackupNote(manualRoot, folderName, *note);
-    report.ShowProgress(30);
-    const bool copied = CopyFolder(project.folder, path);
-    report.ShowProgress(90);
-    if (!copied) {
-        report.AddRow(concat(kManualBackupFailed, path), true);
-        report.HideProgress();
-        return ManualBackupResult::CopyFailed;
-    }
     report.AddRow(concat(u"项目 ", project.name, u" 备份成功！"), false);
     report.HideProgress();
     return ManualBackupResult::Done;
@@ -79,23 +136,26 @@ AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view
         || !CheckProjectFiles(project.folder))
         return AutoBackupResult::Skipped;
     const std::u16string newName = BackupFolderName(BackupKind::Automatic, project.name, clock());
-    const std::u16string newPath = JoinPath(autoRoot, newName);
-    if (const std::optional<std::u16string> existing = FindAutoBackupFolder(autoRoot, project.name)) {
-        // Within the same second the folder keeps its name.
-        if (*existing != newName && !renameNoReplace(JoinPath(autoRoot, *existing), newPath))
-            return AutoBackupResult::Skipped;
-    } else if (!createFolder(newPath)) {
-        const int error = errno;
-        // Not a folder (one would have been found): a file or a link that
-        // must not be written through.
-        if (error == EEXIST)
-            return AutoBackupResult::Skipped;
+    RemoveLeftoverStagingFolders(autoRoot);
+    const std::u16string staging = MakeStagingFolder(autoRoot, newName);
+    if (staging.empty()) {
+        const int reason = errno;
+        const std::u16string newPath = JoinPath(autoRoot, newName);
         run = false;
-        if (error == ENOENT)
+        if (reason == ENOENT)
             report.ShowMessage(concat(kAutoBackupFolderMissing, newPath));
         else
             report.AddRow(concat(kAutoBackupFolderFailed, newPath), true);
         return AutoBackupResult::FolderFailed;
     }
-    return CopyFolder(project.folder, newPath, cancelled) ? AutoBackupResult::Done : AutoBackupResult::CopyFailed;
+    const std::optional<std::u16string> previous = FindAutoBackupFolder(autoRoot, project.name);
+    if (!fillAutoBackup(project, autoRoot, previous, staging, cancelled)) {
+        DeleteFolder(staging, autoRoot);
+        return AutoBackupResult::CopyFailed;
+    }
+    if (!putAutoBackupInPlace(project, autoRoot, staging, newName)) {
+        DeleteFolder(staging, autoRoot);
+        return AutoBackupResult::Skipped;
+    }
+    return AutoBackupResult::Done;
 }

@@ -3,18 +3,25 @@
 // Copies of the open project folder: the manual backup ("项目备份") and one
 // run of the automatic backup.
 //
-// Manual: the backup folder "<project>_bak_<stamp>" is created exclusively
-// in the manual root before its note is written beside it, so two backups
-// in one second never share a note: the second fails with "备份失败！请检查
-// 目录%s". A copy that fails is reported with the same row. The steps
-// report to IManualBackupReport (the output pane and the progress bar).
+// Both are built in a hidden staging folder beside the other backups and
+// renamed to their backup name only when complete (see BackupFolders.h), so
+// a kill at any point leaves the last complete backups as they were and no
+// partial one listed; a failed copy removes its staging folder.
 //
-// Automatic: skipped when a project file of the folder is not XML; the
-// project's automatic backup ("<project>_autobak_" and 14 digits, the
-// newest when there are several) is renamed to a fresh stamp and refilled;
-// without one a new folder is made. A root that cannot be written switches
-// the automatic backup off in memory and is reported ("自动备份异常！请检查
-// 目录:%s" in a box when the folder is missing, a marked row otherwise).
+// Manual: "<project>_bak_<stamp>" in the manual root; its note is written
+// beside it once it is in place. A second backup in the same second fails
+// with "备份失败！请检查目录%s" and leaves the first one's note; so does a
+// copy that fails. The steps report to IManualBackupReport (the output pane
+// and the progress bar).
+//
+// Automatic: skipped when a project file of the folder is not XML. The new
+// backup starts from the project's last one (the newest "<project>_autobak_"
+// and 14 digits), its files shared rather than copied, and receives the
+// project over it, so files deleted from the project stay; once it is whole
+// it takes the fresh stamp's name and the project's older automatic backups
+// are removed. A root that cannot be written switches the automatic backup
+// off in memory and is reported ("自动备份异常！请检查目录:%s" in a box when
+// the folder is missing, a marked row otherwise).
 
 #include "projects/backup/BackupFolders.h"
 #include "projects/backup/BackupPrompts.h"

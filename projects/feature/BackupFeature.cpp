@@ -114,6 +114,9 @@ void BackupFeature::OnBackupManager()
     };
     BackupManager manager(Locations(), m_windows->Prompts(), [this] { return m_projects.Snapshot().ProjectName; },
                           {globals.bAutoBakRun, globals.nAutoBakMinutes, globals.strSettingsFile}, projectsFolder);
+    // A restore over the open project: its editors must not keep (and
+    // later save) the text the restore replaced.
+    manager.SetRestoredHandler([this](std::u16string_view folder) { m_shell->ReloadDocumentsInFolder(folder); });
     m_windows->ShowBackupManager(manager);
 }
 

@@ -225,6 +225,11 @@ public:
     virtual void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) = 0;
     // Web editors whose file lies in the old folder take the new folder.
     virtual void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) = 0;
+    // The files of the folder were replaced on disk (a restored backup):
+    // each editor of a file in it reads the file again when unmodified; for
+    // a modified one the user chooses between reloading and keeping the
+    // edited text, before anything is written.
+    virtual void ReloadDocumentsInFolder(std::u16string_view folder) = 0;
     virtual void OpenStartPage() = 0;
 
     // ---- the debugger (UI thread) ----

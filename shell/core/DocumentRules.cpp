@@ -29,3 +29,38 @@ std::optional<std::u16string> PathInRenamedFolder(std::u16string_view path, std:
     renamed.append(path.substr(from));
     return renamed;
 }
+
+namespace {
+
+bool isInFolder(std::u16string_view path, std::u16string_view folder)
+{
+    while (folder.size() > 1 && folder.back() == u'/')
+        folder.remove_suffix(1);
+    return !folder.empty() && path.size() > folder.size() && path.starts_with(folder)
+           && (folder.back() == u'/' || path[folder.size()] == u'/');
+}
+
+} // namespace
+
+std::u16string ReloadQuestion(std::u16string_view path)
+{
+    std::u16string question(path);
+    question.append(u"\n\n此文件已被还原的备份替换，但编辑器中还有未保存的修改。\n"
+                    u"重新加载还原的文件，还是保留编辑器中的修改？");
+    return question;
+}
+
+std::vector<std::size_t> DocumentsToReload(const std::vector<OpenDocumentState>& documents,
+                                           std::u16string_view folder,
+                                           const std::function<ReloadAnswer(std::u16string_view path)>& ask)
+{
+    std::vector<std::size_t> reloaded;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const OpenDocumentState& document = documents[i];
+        if (!isInFolder(document.path, folder))
+            continue;
+        if (!document.modified || (ask && ask(document.path) == ReloadAnswer::Reload))
+            reloaded.push_back(i);
+    }
+    return reloaded;
+}

@@ -464,6 +464,39 @@ void CLumivaretApp::RenameOpenFolder(std::u16string_view oldFolder, std::u16stri
     }
 }
 
+namespace {
+
+// The question about a modified document after a restore.
+ReloadAnswer askToReload(wxWindow* parent, std::u16string_view path)
+{
+    wxMessageDialog dialog(parent, ToWx(ReloadQuestion(path)), ToWx(kProductName),
+                           wxYES_NO | wxICON_QUESTION | wxCENTRE);
+    dialog.SetYesNoLabels(ToWx(kReloadButton), ToWx(kKeepMineButton));
+    return dialog.ShowModal() == wxID_YES ? ReloadAnswer::Reload : ReloadAnswer::KeepMine;
+}
+
+} // namespace
+
+void CLumivaretApp::ReloadDocumentsInFolder(std::u16string_view folder)
+{
+    std::vector<wxDocument*> documents;
+    std::vector<OpenDocumentState> states;
+    for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::Php, DocumentKind::Css,
+                                    DocumentKind::JavaScript}) {
+        for (wxDocument* document : DocumentsOf(kind)) {
+            documents.push_back(document);
+            states.push_back({FromWx(document->GetFilename()), document->IsModified()});
+        }
+    }
+    const std::vector<std::size_t> reload = DocumentsToReload(states, folder, [this](std::u16string_view path) {
+        return askToReload(GetTopWindow(), path);
+    });
+    // A file the restore did not bring back cannot be read: its editor
+    // keeps what it shows.
+    for (const std::size_t index : reload)
+        documents[index]->OnOpenDocument(documents[index]->GetFilename());
+}
+
 bool CLumivaretApp::IsScriptViewActive() const
 {
     wxDocument* document = m_docManager ? m_docManager->GetCurrentDocument() : nullptr;

@@ -64,6 +64,7 @@ public:
     void CloseDocumentsOfFile(std::u16string_view path) override;
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;
     void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) override;
+    void ReloadDocumentsInFolder(std::u16string_view folder) override;
     // True when the document in front is a script document.
     bool IsScriptViewActive() const;
     // The first view of the first document of the script template.

@@ -442,6 +442,12 @@ void ShellHost::RenameOpenFolder(std::u16string_view oldFolder, std::u16string_v
         m_documents->RenameOpenFolder(oldFolder, newFolder);
 }
 
+void ShellHost::ReloadDocumentsInFolder(std::u16string_view folder)
+{
+    if (m_documents)
+        m_documents->ReloadDocumentsInFolder(folder);
+}
+
 void ShellHost::OpenStartPage()
 {
     if (m_documents)

@@ -60,6 +60,7 @@ public:
     virtual void CloseDocumentsOfFile(std::u16string_view path) = 0;
     virtual void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) = 0;
     virtual void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) = 0;
+    virtual void ReloadDocumentsInFolder(std::u16string_view folder) = 0;
     virtual void OpenStartPage() = 0;
 };
 
@@ -130,6 +131,7 @@ public:
     void CloseDocumentsOfFile(std::u16string_view path) override;
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;
     void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) override;
+    void ReloadDocumentsInFolder(std::u16string_view folder) override;
     void OpenStartPage() override;
 
     void RaiseFrame() override;

@@ -66,7 +66,95 @@ bool copyLink(const fs::path& from, const fs::path& to)
     return !error;
 }
 
-bool copyTree(const fs::path& source, const fs::path& destination, const std::function<bool()>& cancelled)
+enum class FileCopy { Bytes, HardLink };
+
+bool writeAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Copies the bytes of a regular file into a new file that must not exist,
+// created without following a link, with the source's permission bits.
+bool copyBytes(const fs::path& from, const fs::path& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 07777);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool copied = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(in, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            copied = count == 0;
+            break;
+        }
+        if (!writeAll(out, buffer, static_cast<std::size_t>(count))) {
+            copied = false;
+            break;
+        }
+    }
+    copied = ::fchmod(out, status.st_mode & 07777) == 0 && copied;
+    copied = ::close(out) == 0 && copied;
+    ::close(in);
+    if (!copied)
+        ::unlink(to.c_str());
+    return copied;
+}
+
+// A file of the destination is replaced, never written into: a link there
+// is removed (its target stays untouched) and so is a hard link a clone
+// shares with its source. A folder in the way stops the copy.
+bool copyFile(const fs::path& from, const fs::path& to, FileCopy how)
+{
+    struct stat existing {};
+    if (::lstat(to.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode) || ::unlink(to.c_str()) != 0)
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    if (how == FileCopy::HardLink && ::link(from.c_str(), to.c_str()) == 0)
+        return true;
+    return copyBytes(from, to);
+}
+
+// A folder of the destination is reused only when it is a real folder: a
+// link there is replaced by a new folder, so nothing is copied through it.
+bool makeFolder(const fs::path& to)
+{
+    struct stat existing {};
+    if (::lstat(to.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return true;
+        if (!S_ISLNK(existing.st_mode) || ::unlink(to.c_str()) != 0)
+            return false;
+    }
+    return ::mkdir(to.c_str(), 0777) == 0;
+}
+
+bool copyTree(const fs::path& source, const fs::path& destination, const std::function<bool()>& cancelled,
+              FileCopy how)
 {
     std::vector<fs::path> names;
     if (!listFolder(source, names))
@@ -84,16 +172,28 @@ bool copyTree(const fs::path& source, const fs::path& destination, const std::fu
             if (!copyLink(from, to))
                 return false;
         } else if (fs::is_directory(status)) {
-            fs::create_directory(to, error);
-            if (error || !copyTree(from, to, cancelled))
+            if (!makeFolder(to) || !copyTree(from, to, cancelled, how))
                 return false;
-        } else {
-            fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-            if (error)
-                return false;
+        } else if (!fs::is_regular_file(status) || !copyFile(from, to, how)) {
+            return false; // a pipe or a device is never opened
         }
     }
     return true;
+}
+
+bool copyFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled,
+                FileCopy how)
+{
+    const fs::path sourcePath = ToFileSystemPath(source);
+    const fs::path destinationPath = ToFileSystemPath(destination);
+    std::error_code error;
+    const fs::path sourceCanonical = fs::weakly_canonical(sourcePath, error);
+    if (error)
+        return false;
+    const fs::path destinationCanonical = fs::weakly_canonical(destinationPath, error);
+    if (error || isWithin(destinationCanonical, sourceCanonical, true))
+        return false;
+    return copyTree(sourcePath, destinationPath, cancelled, how);
 }
 
 // Owns one file descriptor.
@@ -179,16 +279,12 @@ bool canonicalPath(const fs::path& path, fs::path& canonical)
 
 bool CopyFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled)
 {
-    const fs::path sourcePath = ToFileSystemPath(source);
-    const fs::path destinationPath = ToFileSystemPath(destination);
-    std::error_code error;
-    const fs::path sourceCanonical = fs::weakly_canonical(sourcePath, error);
-    if (error)
-        return false;
-    const fs::path destinationCanonical = fs::weakly_canonical(destinationPath, error);
-    if (error || isWithin(destinationCanonical, sourceCanonical, true))
-        return false;
-    return copyTree(sourcePath, destinationPath, cancelled);
+    return copyFolder(source, destination, cancelled, FileCopy::Bytes);
+}
+
+bool CloneFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled)
+{
+    return copyFolder(source, destination, cancelled, FileCopy::HardLink);
 }
 
 bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot)

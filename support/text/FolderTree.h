@@ -2,13 +2,17 @@
 
 // Copying and deleting whole folder trees (backups and their restore).
 // Neither follows symbolic links: a link is copied as a link and deleted as
-// a link, never walked into.
+// a link, never walked into, and a link already in the destination is
+// replaced, never written through.
 
 #include <functional>
 #include <string_view>
 
 // Copies the files and sub-folders of source into destination, which must
-// exist; existing files are overwritten and existing sub-folders reused.
+// exist; existing files are replaced (a new file takes the name, so a link
+// or a hard link there never carries the write elsewhere) and existing real
+// sub-folders reused. Only regular files, folders and links are copied: a
+// pipe or a device stops the copy unopened.
 // Stops and returns false at the first entry that cannot be copied, when a
 // folder cannot be listed or a sub-folder cannot be created; what was copied
 // before stays. Refuses (false, nothing copied) a destination that is the
@@ -17,6 +21,12 @@
 // long copy can end promptly; no file is left half-copied by it.
 bool CopyFolder(std::u16string_view source, std::u16string_view destination,
                 const std::function<bool()>& cancelled = {});
+
+// As CopyFolder, but each file becomes a hard link to the source's file
+// where the file system allows one (a copy otherwise): a cheap base that a
+// later CopyFolder into the destination updates without touching source.
+bool CloneFolder(std::u16string_view source, std::u16string_view destination,
+                 const std::function<bool()>& cancelled = {});
 
 // Deletes the folder with everything in it. Only folders that lie strictly
 // inside allowedRoot (the IDE passes its program folder) are touched,

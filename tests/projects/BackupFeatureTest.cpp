@@ -142,6 +142,25 @@ TEST_F(BackupFeatureTest, TheRestoreChooserStartsBesideTheOpenProject)
     EXPECT_EQ(prompts.folderStarts, (std::vector<std::u16string>{U16(folders.project().parent_path()), u""}));
 }
 
+// A restore over the open project has its open documents read again, so
+// the next save cannot undo it; a failed restore changes nothing.
+TEST_F(BackupFeatureTest, ARestoreHasTheDocumentsOfTheRestoredFolderReadAgain)
+{
+    OpenDemo();
+    prompts.noteAnswer = u"";
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_REAL_BAK));
+    windows->onManager = [this](BackupManager& manager) {
+        manager.Manual().Select(0);
+        prompts.answers = {true}; // replace the project of the same name
+        manager.Manual().RestoreTo(U16(folders.project().parent_path()));
+        manager.Manual().Select(0);
+        manager.Manual().RestoreTo(U16(folders.path() / "missing"));
+    };
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_BAKMANAGER));
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！", u"还原项目 Demo 失败！"}));
+    EXPECT_EQ(shell.reloadedFolders, (std::vector<std::u16string>{U16(folders.project())}));
+}
+
 TEST_F(BackupFeatureTest, ACancelledNoteMakesNoBackupAndNoProjectNoDialog)
 {
     EXPECT_FALSE(backups.OnBackupProject()); // no project open
@@ -240,7 +259,7 @@ TEST_F(BackupFeatureTest, TheShellsStopEndsACopyThatRuns)
     ASSERT_TRUE(shell.background.stopping);
     shell.background.stopping();
     EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::CopyFailed}));
-    EXPECT_TRUE(fs::is_empty(folders.autoRoot() / "Demo_autobak_20251213010000"));
+    EXPECT_TRUE(fs::is_empty(folders.autoRoot())); // no partial backup, no staging folder
 }
 
 TEST_F(BackupFeatureTest, WithoutBackupFoldersOrProjectFolderNothingIsWritten)

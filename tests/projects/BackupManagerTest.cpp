@@ -173,6 +173,41 @@ TEST_F(BackupPageTest, RestoreOverAProjectAsksAndReplacesItOnlyWhenTheCopyIsComp
     EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
 }
 
+// A downloaded project may hold links: a ".t" linked to a file elsewhere
+// and a folder linked out. The restore replaces them with the backup's
+// files and writes nothing where they point; the project folder keeps its
+// permission bits and every restore reports the folder it restored.
+TEST_F(BackupPageTest, RestoreNeverWritesThroughLinksAndKeepsTheFolderMode)
+{
+    AddManual("Demo_bak_20250102030405", "");
+    fs::create_directories(folders.manualRoot() / "Demo_bak_20250102030405" / "out");
+    WriteBytes(folders.manualRoot() / "Demo_bak_20250102030405" / "out" / "new.t", "from the backup");
+    const fs::path elsewhere = folders.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    WriteBytes(elsewhere / "main.t", "someone else's file");
+    fs::remove(folders.project() / "Demo" / "main.t");
+    fs::create_symlink(elsewhere / "main.t", folders.project() / "Demo" / "main.t");
+    fs::create_directory_symlink(elsewhere, folders.project() / "out");
+    fs::permissions(folders.project(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                           | fs::perms::others_read | fs::perms::others_exec);
+    std::vector<std::u16string> restored;
+    BackupListPage page = Page(BackupKind::Manual);
+    page.SetRestoredHandler([&](std::u16string_view folder) { restored.emplace_back(folder); });
+    page.Select(0);
+    prompts.answers = {true};
+    page.RestoreTo(U16(folders.project().parent_path()));
+
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！"}));
+    EXPECT_EQ(restored, (std::vector<std::u16string>{U16(folders.project())}));
+    EXPECT_EQ(ReadBytes(elsewhere / "main.t"), "someone else's file");
+    EXPECT_EQ(Names(elsewhere), (std::vector<std::string>{"main.t"}));
+    EXPECT_FALSE(fs::is_symlink(folders.project() / "Demo" / "main.t"));
+    EXPECT_EQ(ReadBytes(folders.project() / "Demo" / "main.t"), "backup Demo_bak_20250102030405");
+    EXPECT_FALSE(fs::is_symlink(folders.project() / "out"));
+    EXPECT_EQ(ReadBytes(folders.project() / "out" / "new.t"), "from the backup");
+    EXPECT_EQ(fs::status(folders.project()).permissions() & fs::perms::mask, static_cast<fs::perms>(0755));
+}
+
 TEST_F(BackupPageTest, RestoreOfABackupThatWentAwayFailsAndCopiesNothing)
 {
     const fs::path backup = folders.autoRoot() / "Demo_autobak_20250102030405";

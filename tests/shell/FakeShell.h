@@ -171,6 +171,7 @@ public:
     void OpenFileByType(std::u16string_view path) override { openedByType.emplace_back(path); }
     void CloseAllEditorDocuments() override { ++closeAllCalls; }
     void CloseDocumentsOfFile(std::u16string_view path) override { closedFiles.emplace_back(path); }
+    void ReloadDocumentsInFolder(std::u16string_view folder) override { reloadedFolders.emplace_back(folder); }
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override
     {
         renamedDocuments.push_back({std::u16string(oldPath), std::u16string(newPath)});
@@ -242,6 +243,7 @@ public:
     std::vector<std::u16string> openedByType;
     int closeAllCalls = 0;
     std::vector<std::u16string> closedFiles;
+    std::vector<std::u16string> reloadedFolders;
     std::vector<std::pair<std::u16string, std::u16string>> renamedDocuments;
     std::vector<std::pair<std::u16string, std::u16string>> renamedFolders;
     int startPageOpens = 0;

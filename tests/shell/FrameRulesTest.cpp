@@ -72,6 +72,26 @@ TEST(DocumentRulesTest, ARenamedFolderIsReplacedWhereverItOccursInTheFilesPath)
     EXPECT_EQ(PathInRenamedFolder(u"/p/web/a.js", u"", u"/x"), std::nullopt);
 }
 
+// After a restore into /p/Demo: unmodified documents in it read their file
+// again; modified ones only when the user answers Reload; others stay.
+TEST(DocumentRulesTest, ARestoreReloadsUnmodifiedDocumentsAndAsksAboutModifiedOnes)
+{
+    const std::vector<OpenDocumentState> documents{
+        {u"/p/Demo/Demo/main.t", false},  {u"/p/Demo/Demo/edited.t", true}, {u"/p/Demo/web/kept.js", true},
+        {u"/p/Demo2/Demo2/other.t", false}, {u"/q/main.t", true},           {u"/p/Demo/Demo/sub/x.t", false}};
+    std::vector<std::u16string> asked;
+    const auto answer = [&](std::u16string_view path) {
+        asked.emplace_back(path);
+        return path.ends_with(u"edited.t") ? ReloadAnswer::Reload : ReloadAnswer::KeepMine;
+    };
+    EXPECT_EQ(DocumentsToReload(documents, u"/p/Demo", answer), (std::vector<std::size_t>{0, 1, 5}));
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"/p/Demo/Demo/edited.t", u"/p/Demo/web/kept.js"}));
+    asked.clear();
+    EXPECT_EQ(DocumentsToReload(documents, u"/p/Demo/", answer), (std::vector<std::size_t>{0, 1, 5}));
+    EXPECT_TRUE(DocumentsToReload(documents, u"", answer).empty());
+    EXPECT_EQ(ReloadQuestion(u"/p/a.t").rfind(u"/p/a.t\n", 0), 0u);
+}
+
 TEST(NavigationHistoryTest, RemovingAFileTakesItsEntriesFromBothStacksExactly)
 {
     NavigationHistory history;

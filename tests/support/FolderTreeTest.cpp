@@ -118,6 +118,46 @@ TEST_F(CopyFolderTest, CopiesLinksAsLinksWithoutWalkingThem)
     EXPECT_EQ(ReadBytes(destination() / "sub" / "alias"), "alpha");
 }
 
+// A destination that holds links (a restore over a downloaded project):
+// the copy replaces them and writes nothing where they point.
+TEST_F(CopyFolderTest, LinksInTheDestinationAreReplacedNeverWrittenThrough)
+{
+    const fs::path outside = m_root / "outside";
+    fs::create_directory(outside);
+    WriteBytes(outside / "secret", "untouched");
+    fs::create_symlink(outside / "secret", destination() / "a.t");
+    fs::create_directory_symlink(outside, destination() / "sub");
+    ASSERT_TRUE(CopyFolder(U16(source()), U16(destination())));
+    EXPECT_EQ(ReadBytes(outside / "secret"), "untouched");
+    EXPECT_EQ(fs::directory_iterator(outside)->path().filename(), "secret");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::is_symlink(destination() / "a.t"));
+    EXPECT_EQ(ReadBytes(destination() / "a.t"), "alpha");
+    EXPECT_FALSE(fs::is_symlink(destination() / "sub"));
+    EXPECT_EQ(ReadBytes(destination() / "sub" / "deeper" / "c.t"), "gamma");
+}
+
+TEST_F(CopyFolderTest, AFileKeepsItsPermissionBits)
+{
+    fs::permissions(source() / "a.t", fs::perms::owner_read | fs::perms::owner_exec);
+    ASSERT_TRUE(CopyFolder(U16(source()), U16(destination())));
+    EXPECT_EQ(fs::status(destination() / "a.t").permissions(), fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+// A clone shares the files; copying over it afterwards leaves the source
+// as it was.
+TEST_F(CopyFolderTest, ACloneIsUpdatedWithoutChangingWhatItWasClonedFrom)
+{
+    ASSERT_TRUE(CloneFolder(U16(source()), U16(destination())));
+    EXPECT_EQ(ReadBytes(destination() / "sub" / "deeper" / "c.t"), "gamma");
+    const fs::path changed = m_root / "changed";
+    fs::create_directory(changed);
+    WriteBytes(changed / "a.t", "new alpha");
+    ASSERT_TRUE(CopyFolder(U16(changed), U16(destination())));
+    EXPECT_EQ(ReadBytes(destination() / "a.t"), "new alpha");
+    EXPECT_EQ(ReadBytes(source() / "a.t"), "alpha");
+}
+
 class DeleteFolderTest : public testing::Test {
 protected:
     void SetUp() override

@@ -1,0 +1,197 @@
+// Backups that survive a failure or a kill: each is built in a hidden
+// staging folder and renamed into place only when whole, so the last
+// complete backup stays and the manager never lists a partial one; what a
+// killed backup left behind goes at the next backup.
+
+#include "projects/BackupTestUtil.h"
+
+#include "projects/backup/BackupListPage.h"
+#include "projects/backup/ProjectBackup.h"
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace backuptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SilentManualReport final : public IManualBackupReport {
+public:
+    void AddRow(std::u16string_view text, bool mark) override { rows.emplace_back(text, mark); }
+    void ShowProgress(int32_t) override {}
+    void HideProgress() override {}
+    std::vector<std::pair<std::u16string, bool>> rows;
+};
+
+class SilentAutoReport final : public IAutoBackupReport {
+public:
+    void ShowMessage(std::u16string_view) override {}
+    void AddRow(std::u16string_view, bool) override {}
+};
+
+class BackupStagingTest : public ::testing::Test {
+protected:
+    BackupProject Project() const { return {U16(folders.project()), u"Demo"}; }
+
+    AutoBackupResult AutoBackup(std::u16string stamp)
+    {
+        SilentAutoReport report;
+        return RunAutoBackup(Project(), U16(folders.autoRoot()), [stamp] { return stamp; }, run, report);
+    }
+    ManualBackupResult ManualBackup(std::u16string_view stamp)
+    {
+        const std::u16string name = BackupFolderName(BackupKind::Manual, u"Demo", stamp);
+        return MakeManualBackup(Project(), U16(folders.manualRoot()), name, u"note", manualReport);
+    }
+
+    // What the backup manager lists on the page of the kind.
+    std::vector<std::u16string> Listed(BackupKind kind)
+    {
+        BackupListPage page(kind, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+        page.Refresh();
+        std::vector<std::u16string> times;
+        for (const BackupRow& row : page.Rows())
+            times.push_back(row.time);
+        return times;
+    }
+
+    // Files (not folders) below the folder, any depth.
+    static std::size_t FileCount(const fs::path& folder)
+    {
+        std::size_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+
+    static bool HasStagingFolder(const fs::path& root)
+    {
+        for (const std::string& name : Names(root))
+            if (name.starts_with(".partial-"))
+                return true;
+        return false;
+    }
+
+    BackupFolders folders;
+    std::atomic<bool> run{true};
+    SilentManualReport manualReport;
+    ScriptedBackupPrompts prompts;
+};
+
+} // namespace
+
+// A pipe in the project makes the copy fail after the files before it.
+TEST_F(BackupStagingTest, ACopyThatFailsMidwayLeavesTheLastBackupAndNothingListed)
+{
+    ASSERT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::Done);
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    const fs::path previous = folders.autoRoot() / "Demo_autobak_20251213010000";
+    const std::size_t files = FileCount(previous);
+
+    WriteBytes(folders.project() / "Demo" / "main.t", "changed");
+    ASSERT_EQ(mkfifo((folders.project() / "Demo" / "zz-pipe").c_str(), 0600), 0);
+    EXPECT_EQ(AutoBackup(u"20251213020000"), AutoBackupResult::CopyFailed);
+    EXPECT_EQ(ManualBackup(u"20251213020000"), ManualBackupResult::CopyFailed);
+
+    EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251213010000"}));
+    EXPECT_EQ(FileCount(previous), files);
+    EXPECT_EQ(ReadBytes(previous / "Demo" / "main.t"), "function main() end");
+    EXPECT_EQ(Names(folders.manualRoot()),
+              (std::vector<std::string>{"Demo_bak_20251213010000", "Demo_bak_20251213010000.txt"}));
+    EXPECT_EQ(Listed(BackupKind::Automatic), (std::vector<std::u16string>{u"2025-12-13 01:00:00"}));
+    EXPECT_EQ(Listed(BackupKind::Manual), (std::vector<std::u16string>{u"2025-12-13 01:00:00"}));
+}
+
+// Staging folders a killed backup left: never listed, removed by the next
+// backup into the same root; one of a process that still runs stays.
+TEST_F(BackupStagingTest, LeftoverStagingFoldersAreHiddenAndRemovedByTheNextBackup)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string ended = ".partial-" + std::to_string(child) + "-Demo_autobak_20251213000000-1";
+    const std::string running = ".partial-1-Demo_autobak_20251213000000-1"; // init runs
+    for (const fs::path& root : {folders.autoRoot(), folders.manualRoot()}) {
+        fs::create_directories(root / ended / "Demo");
+        WriteBytes(root / ended / "Demo" / "main.t", "partial");
+        fs::create_directory(root / running);
+    }
+    EXPECT_TRUE(Listed(BackupKind::Automatic).empty());
+    EXPECT_TRUE(Listed(BackupKind::Manual).empty());
+
+    ASSERT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::Done);
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{running, "Demo_autobak_20251213010000"}));
+    EXPECT_EQ(Names(folders.manualRoot()), (std::vector<std::string>{running, "Demo_bak_20251213010000",
+                                                                     "Demo_bak_20251213010000.txt"}));
+}
+
+// The automatic backup replaces the previous one only once it is whole:
+// the same second's backup is swapped in one step, a later one takes the
+// new name and the old one goes afterwards; deleted files stay, as before.
+TEST_F(BackupStagingTest, TheAutomaticBackupReplacesThePreviousOneOnlyWhenWhole)
+{
+    ASSERT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::Done);
+    const fs::path first = folders.autoRoot() / "Demo_autobak_20251213010000";
+    WriteBytes(folders.project() / "Demo" / "main.t", "second");
+    ASSERT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::Done);
+    EXPECT_EQ(ReadBytes(first / "Demo" / "main.t"), "second");
+
+    // A copy of the old backup's file held elsewhere keeps its bytes: the
+    // new backup shares files with the old one but never writes into them.
+    fs::create_hard_link(first / "Demo" / "main.t", folders.path() / "held");
+    fs::remove(folders.project() / "Demo" / "资源" / "logo.png");
+    WriteBytes(folders.project() / "Demo" / "main.t", "third");
+    ASSERT_EQ(AutoBackup(u"20251213010100"), AutoBackupResult::Done);
+    EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251213010100"}));
+    const fs::path latest = folders.autoRoot() / "Demo_autobak_20251213010100";
+    EXPECT_EQ(ReadBytes(latest / "Demo" / "main.t"), "third");
+    EXPECT_EQ(ReadBytes(latest / "Demo" / "资源" / "logo.png"), "png");
+    EXPECT_EQ(ReadBytes(folders.path() / "held"), "second");
+}
+
+// A child process runs the backup and is killed at varying points; each
+// time the manager lists only complete backups, the last complete
+// automatic backup is still there, and the next backup clears the rest.
+TEST_F(BackupStagingTest, AKilledBackupNeverLeavesAPartialOneListedNorLosesTheLastOne)
+{
+    for (int i = 0; i < 200; ++i)
+        WriteBytes(folders.project() / "Demo" / ("file" + std::to_string(i) + ".t"), std::string(2048, 'x'));
+    ASSERT_EQ(AutoBackup(u"20251213000000"), AutoBackupResult::Done);
+    const std::size_t files = FileCount(folders.project());
+
+    for (int round = 0; round < 24; ++round) {
+        const std::string minute = std::to_string(10 + round);
+        const std::u16string stamp = U16(fs::path("2025121310" + minute + "00"));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool automatic = round % 2 == 0;
+            const bool done = automatic ? AutoBackup(stamp) == AutoBackupResult::Done
+                                        : ManualBackup(stamp) == ManualBackupResult::Done;
+            _exit(done ? 0 : 1);
+        }
+        usleep(static_cast<useconds_t>(round * 1500));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "round " << round;
+
+        const std::vector<std::u16string> automatic = ListBackupFolders(BackupKind::Automatic, U16(folders.autoRoot()));
+        ASSERT_FALSE(automatic.empty()) << "round " << round;
+        for (const std::u16string& name : automatic)
+            EXPECT_EQ(FileCount(folders.autoRoot() / Utf8(name)), files) << Utf8(name);
+        for (const std::u16string& name : ListBackupFolders(BackupKind::Manual, U16(folders.manualRoot())))
+            EXPECT_EQ(FileCount(folders.manualRoot() / Utf8(name)), files) << Utf8(name);
+    }
+    ASSERT_EQ(AutoBackup(u"20251213235959"), AutoBackupResult::Done);
+    ASSERT_EQ(ManualBackup(u"20251213235959"), ManualBackupResult::Done);
+    EXPECT_FALSE(HasStagingFolder(folders.autoRoot()));
+    EXPECT_FALSE(HasStagingFolder(folders.manualRoot()));
+    EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251213235959"}));
+}
