@@ -29,23 +29,6 @@ public:
     projectstest::ScriptedPrompts prompts;
 };
 
-class ScriptedBackupWindows final : public IBackupWindows {
-public:
-    explicit ScriptedBackupWindows(ScriptedBackupPrompts& prompts) : m_prompts(prompts) {}
-    IBackupPrompts& Prompts() override { return m_prompts; }
-    void ShowBackupManager(BackupManager& manager) override
-    {
-        ++managersShown;
-        if (onManager)
-            onManager(manager);
-    }
-    int managersShown = 0;
-    std::function<void(BackupManager&)> onManager;
-
-private:
-    ScriptedBackupPrompts& m_prompts;
-};
-
 // A steady clock and a wall-clock stamp that the test moves.
 struct SteppedClocks {
     std::chrono::steady_clock::time_point now{};

@@ -7,6 +7,7 @@
 #include "projects/ProjectsTestUtil.h"
 
 #include "projects/backup/BackupPrompts.h"
+#include "projects/backup/BackupWindows.h"
 
 #include <deque>
 #include <filesystem>
@@ -54,6 +55,24 @@ public:
     std::vector<std::u16string> folderStarts;
     std::vector<std::u16string> noteTitles;
     std::vector<std::u16string> initialNotes;
+};
+
+// The backup manager's window, scripted: onManager runs in its place.
+class ScriptedBackupWindows final : public IBackupWindows {
+public:
+    explicit ScriptedBackupWindows(ScriptedBackupPrompts& prompts) : m_prompts(prompts) {}
+    IBackupPrompts& Prompts() override { return m_prompts; }
+    void ShowBackupManager(BackupManager& manager) override
+    {
+        ++managersShown;
+        if (onManager)
+            onManager(manager);
+    }
+    int managersShown = 0;
+    std::function<void(BackupManager&)> onManager;
+
+private:
+    ScriptedBackupPrompts& m_prompts;
 };
 
 // <tmp>/data/{bak,autobak}/Lumivaret and a project <tmp>/work/Demo with a

@@ -20,23 +20,6 @@
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-namespace {
-
-// The manager's window is scripted: the test restores through its pages.
-class ScriptedBackupWindows final : public IBackupWindows {
-public:
-    IBackupPrompts& Prompts() override { return prompts; }
-    void ShowBackupManager(BackupManager& manager) override
-    {
-        if (onManager)
-            onManager(manager);
-    }
-    backuptest::ScriptedBackupPrompts prompts;
-    std::function<void(BackupManager&)> onManager;
-};
-
-} // namespace
-
 // The program's features, as lumivaret/main.cpp wires them, with the
 // backups' windows scripted.
 class RestoreGuiApp final : public CLumivaretApp {
@@ -46,13 +29,14 @@ public:
         AddFeature(std::make_unique<EditorsFeature>());
         auto projects = std::make_unique<ProjectsFeature>(
             std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
-        auto windows = std::make_unique<ScriptedBackupWindows>();
+        auto windows = std::make_unique<backuptest::ScriptedBackupWindows>(prompts);
         backupWindows = windows.get();
         auto backups = std::make_unique<BackupFeature>(*projects, std::move(windows));
         AddFeature(std::move(projects));
         AddFeature(std::move(backups));
     }
-    ScriptedBackupWindows* backupWindows = nullptr;
+    backuptest::ScriptedBackupPrompts prompts;
+    backuptest::ScriptedBackupWindows* backupWindows = nullptr;
 };
 
 wxDECLARE_APP(RestoreGuiApp);
@@ -78,7 +62,7 @@ protected:
         view = OpenScript(fs::path(supporttest::Utf8(entry)));
         ASSERT_NE(view, nullptr);
         // A backup of the project as it is now.
-        Windows().prompts.noteAnswer = u"";
+        Prompts().noteAnswer = u"";
         ASSERT_TRUE(Shell().Commands().Run(CommandId::ID_KX_REAL_BAK));
         ASSERT_EQ(backuptest::Names(fs::path(supporttest::Utf8(Shell().Globals().ManualBackupRoot))).size(), 2u);
     }
@@ -89,7 +73,8 @@ protected:
     }
 
     static IShell& Shell() { return wxGetApp().Shell(); }
-    static ScriptedBackupWindows& Windows() { return *wxGetApp().backupWindows; }
+    static backuptest::ScriptedBackupWindows& Windows() { return *wxGetApp().backupWindows; }
+    static backuptest::ScriptedBackupPrompts& Prompts() { return wxGetApp().prompts; }
     fs::path project() const { return m_projects.path() / "问候"; }
     fs::path EntryPath() const { return fs::path(supporttest::Utf8(entry)); }
     CScintillaWnd& Editor() const { return *view->Editor(); }
@@ -106,11 +91,11 @@ protected:
     {
         Windows().onManager = [this](BackupManager& manager) {
             manager.Manual().Select(0);
-            Windows().prompts.answers = {true}; // "存在同名工程 问候 ,是否覆盖？"
+            Prompts().answers = {true}; // "存在同名工程 问候 ,是否覆盖？"
             manager.Manual().RestoreTo(U16(project().parent_path()));
         };
         ASSERT_TRUE(Shell().Commands().Run(CommandId::ID_KX_BAKMANAGER));
-        ASSERT_EQ(Windows().prompts.messages.back(), u"还原项目 问候 成功！");
+        ASSERT_EQ(Prompts().messages.back(), u"还原项目 问候 成功！");
     }
 
     supporttest::TemporaryFolder m_projects;
