@@ -59,7 +59,9 @@ protected:
         entry = Shell().Project().EntryFilePath();
         ASSERT_FALSE(entry.empty());
         original = ReadBytes(fs::path(supporttest::Utf8(entry)));
-        view = OpenScript(fs::path(supporttest::Utf8(entry)));
+        // The editor the opening of the project shows, or a new one.
+        ASSERT_TRUE(Shell().ActivateScriptView(entry));
+        view = ActiveScriptView();
         ASSERT_NE(view, nullptr);
         // A backup of the project as it is now.
         Prompts().noteAnswer = u"";
