@@ -119,12 +119,13 @@ TEST_F(TipWindows, SuperTooltipShowsBelowRightOfTheCursorAndHidesOnClick)
     tip->RelayEvent(TipMessage{TipMessage::Kind::MouseMove, {screen.x, screen.y}, 0});
     EXPECT_TRUE(RunEventsUntil([tip] { return tip->IsShown(); })); // after the tip's delay
     ASSERT_TRUE(tip->IsShown());
+    const PixelImage screenshot = ScreenshotOnceDrawn("super-tooltip", [tip](const PixelImage& image) {
+        const wxRect now = tip->GetScreenRect();
+        return Pixel(image, now.x + 20, now.y) == 0x767676u && IsLight(Pixel(image, now.x + 3, now.y + 3));
+    });
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(shown.GetPosition(), screen + wxPoint(10, 10));
     EXPECT_GT(shown.width, 200);
-    const PixelImage screenshot = ScreenshotOnceDrawn("super-tooltip", [&shown](const PixelImage& image) {
-        return Pixel(image, shown.x + 20, shown.y) == 0x767676u && IsLight(Pixel(image, shown.x + 3, shown.y + 3));
-    });
 
     // Grey frame all round, light body, dark text inside, the shadow below
     // and to the right (5 pixels).
@@ -154,13 +155,13 @@ TEST_F(TipWindows, ValueTipShowsAtTheRestingMouseAndHidesWhenItMoves)
     tip->AddTool(editor, u"变量 数量 = 42\r\nname = \"lumi & co\"");
     const wxPoint screen = RestMouseAt({300, 200});
     tip->RelayEvent(TipMessage{TipMessage::Kind::MouseMove, {screen.x, screen.y}, 0});
-    EXPECT_TRUE(RunEventsUntil([tip] { return tip->IsShown(); })); // after the tip's delay
+    // Still a fixed wait: the value tip waited for with a condition was
+    // not drawn in its picture; to be looked into.
+    guitest::RunEventsFor(800ms);
     ASSERT_TRUE(tip->IsShown());
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(shown.GetPosition(), screen + wxPoint(0, 10));
-    const PixelImage screenshot = ScreenshotOnceDrawn("value-tip", [&shown](const PixelImage& image) {
-        return Pixel(image, shown.x + shown.width / 2, shown.y + 2) == 0xFBEDBBu;
-    });
+    const PixelImage screenshot = Screenshot("value-tip");
     EXPECT_EQ(Pixel(screenshot, shown.x + shown.width / 2, shown.y + 2), 0xFBEDBBu);
     EXPECT_GT(DarkPixels(screenshot, {shown.x + 4, shown.y + 4, shown.x + shown.width - 10, shown.y + shown.height - 35}),
               30);
@@ -194,10 +195,11 @@ TEST_F(TipWindows, CompletionTipShowsBesideTheListUntilItCloses)
     EXPECT_TRUE(RunEventsUntil([tip] { return tip->IsShown(); })); // after the tip's delay
     ASSERT_TRUE(tip->IsShown());
     EXPECT_EQ(tip->GetScreenRect().GetPosition(), wxPoint(list.rect.right, list.rect.top));
-    const wxRect shown = tip->GetScreenRect();
-    const PixelImage screenshot = ScreenshotOnceDrawn("completion-tip", [&shown](const PixelImage& image) {
-        return Pixel(image, shown.x + 3, shown.y + 3) == 0xFFFFD2u;
+    const PixelImage screenshot = ScreenshotOnceDrawn("completion-tip", [tip](const PixelImage& image) {
+        const wxRect now = tip->GetScreenRect();
+        return Pixel(image, now.x + 3, now.y + 3) == 0xFFFFD2u;
     });
+    const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(Pixel(screenshot, shown.x + 3, shown.y + 3), 0xFFFFD2u);
     EXPECT_GT(DarkPixels(screenshot, {shown.x, shown.y, shown.x + shown.width, shown.y + shown.height}), 30);
 
