@@ -3,26 +3,59 @@
 # support library's tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and builds everything once more with clang.
 # Both compilers build without a warning (warnings are errors here).
-set -euo pipefail
-cd "$(dirname "$0")/.."
+#
+# The three passes run one after the other even when one fails, so one
+# failure never hides another; the script ends with the list of failed
+# passes and a non-zero status if there are any.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
 jobs=$(nproc)
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
-LUMIVARET_WERROR=ON ./scripts/build.sh
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+# Each pass stops at its first failing step and returns its status.
+main_pass() {
+  LUMIVARET_WERROR=ON ./scripts/build.sh &&
+    ctest --test-dir build --output-on-failure --parallel "$jobs"
+}
 
 # The sanitizer pass covers the libraries without a user interface.
-if [[ ! -f build-asan/CMakeCache.txt ]]; then
-  cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DLUMIVARET_SANITIZE=ON
-fi
-cmake --build build-asan --parallel "$jobs" --target scrivcore_tests scrivcore_internal_tests scrivcore_memory_tests support_tests support_gfx_tests
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure --parallel "$jobs" -L 'engine|support'
+sanitizer_pass() {
+  if [[ ! -f build-asan/CMakeCache.txt ]]; then
+    cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DLUMIVARET_SANITIZE=ON || return
+  fi
+  cmake --build build-asan --parallel "$jobs" --target scrivcore_tests scrivcore_internal_tests \
+    scrivcore_memory_tests support_tests support_gfx_tests &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure --parallel "$jobs" -L 'engine|support'
+}
 
 # The whole project with clang as well; its headless suites run too.
-if [[ ! -f build-clang/CMakeCache.txt ]]; then
-  CC=clang CXX=clang++ cmake -S . -B build-clang "${generator[@]}" -DLUMIVARET_WERROR=ON
+clang_pass() {
+  if [[ ! -f build-clang/CMakeCache.txt ]]; then
+    CC=clang CXX=clang++ cmake -S . -B build-clang "${generator[@]}" -DLUMIVARET_WERROR=ON || return
+  fi
+  cmake --build build-clang --parallel "$jobs" &&
+    ctest --test-dir build-clang --output-on-failure --parallel "$jobs" -LE gui
+}
+
+failed=()
+run_pass() {
+  local name=$1
+  echo "=== ${name} ==="
+  if ! "$2"; then
+    echo "=== ${name}: FAILED ==="
+    failed+=("$name")
+  fi
+}
+
+run_pass "tests (build)" main_pass
+run_pass "sanitizer tests (build-asan)" sanitizer_pass
+run_pass "clang build and tests (build-clang)" clang_pass
+
+if ((${#failed[@]} > 0)); then
+  echo "Failed passes:" >&2
+  printf '  %s\n' "${failed[@]}" >&2
+  exit 1
 fi
-cmake --build build-clang --parallel "$jobs"
-ctest --test-dir build-clang --output-on-failure --parallel "$jobs" -LE gui
+echo "All three passes passed."

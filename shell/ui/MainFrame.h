@@ -98,6 +98,9 @@ public:
     const std::vector<RibbonButtonRecord>& RibbonButtons() const { return m_ribbonButtons; }
     // The buttons at the left and the right of the ribbon's tabs, by id.
     const std::map<int, TabRowButton*>& TabRowButtons() const { return m_tabRowButtons; }
+    // Whether the tab row's buttons are placed for the ribbon's width now
+    // and the ribbon spans the frame (placing waits for a resize to end).
+    bool IsTabRowLaidOut() const;
     // Runs the command's update rule, as the ribbon does when idle.
     bool IsCommandEnabled(int id);
     void OnApplicationLook(int lookId);
@@ -187,6 +190,7 @@ public:
 
 private:
     std::map<int, TabRowButton*> m_tabRowButtons;
+    int m_tabRowPlacedForWidth = -1;
     COutputWnd* m_outputPane = nullptr;
     // What the output pane and the status bar show, for the end-to-end test.
     ShownTextLog m_shownText = ShownTextLog::FromEnvironment();

@@ -196,6 +196,13 @@ void CMainFrame::PlaceTabRowButtons()
         right -= kGap;
     }
     m_ribbon->SetTabCtrlMargins(left + 8, m_ribbon->GetClientSize().x - right + 8);
+    m_tabRowPlacedForWidth = m_ribbon->GetClientSize().x;
+}
+
+bool CMainFrame::IsTabRowLaidOut() const
+{
+    return m_ribbon && m_ribbon->GetSize().x == GetClientSize().x
+           && m_tabRowPlacedForWidth == m_ribbon->GetClientSize().x;
 }
 
 // For the end-to-end test, which clicks the ribbon like a user but cannot

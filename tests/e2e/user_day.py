@@ -266,14 +266,18 @@ class Ide:
             "XDG_CONFIG_HOME": self.day.config_home,
             "XDG_DATA_HOME": self.day.data_home,
             "LUMIVARET_SHOWN_TEXT_LOG": self.log.path,
+            # The program writes "idle" once its window is shown and its
+            # start is done.
+            "LUMIVARET_REPORT_IDLE": "1",
             "LANG": "C.UTF-8",
         })
-        output = open(os.path.join(self.day.output, "program-%s.log" % self.name), "w")
-        self.process = subprocess.Popen([os.path.join(self.day.program_folder, "lumivaret")], env=environment,
-                                        cwd=self.day.work, stdout=output, stderr=subprocess.STDOUT)
+        program_log = os.path.join(self.day.output, "program-%s.log" % self.name)
+        with open(program_log, "w") as output:
+            self.process = subprocess.Popen([os.path.join(self.day.program_folder, "lumivaret")], env=environment,
+                                            cwd=self.day.work, stdout=output, stderr=subprocess.STDOUT)
         self.wait_main_window(PROGRAM_VERSION_TITLE)
         wait_for(lambda: any(kind == "ribbon-tabs" for kind, _ in self.log.lines()), "the ribbon on screen")
-        time.sleep(1.0)
+        wait_for(lambda: "idle" in read_text(program_log).split("\n"), "the program's start to settle", 30)
 
     def main_window(self):
         result = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "Lumivaret"])
@@ -753,10 +757,13 @@ class Day:
         ide.log.set_mark()
         origin = self.find_dialog("问好")
         self.press_find_button(origin, "find all")
-        hits = wait_for(lambda: ide.log.since_mark("find"), "the find list of \"问好\"")
-        time.sleep(0.5)
-        hits = ide.log.since_mark("find")
         welcome = os.path.join(self.app_folder(), APP, "欢迎.t")
+
+        def both_listed():
+            rows = ide.log.since_mark("find")
+            return any(row.endswith(self.app_entry()) for row in rows) and any(row.endswith(welcome) for row in rows)
+        wait_for(both_listed, "the find list of \"问好\" with both files (rows: %s)" % ide.log.since_mark("find"))
+        hits = ide.log.since_mark("find")
         check(any(row.endswith(self.app_entry()) for row in hits) and any(row.endswith(welcome) for row in hits),
               "\"查找全部\" over the project did not list both files: %s" % hits)
         check(not any("\n" in row or "\r" in row for row in hits), "a find row spans two lines: %s" % hits)
@@ -1011,6 +1018,17 @@ class Day:
         ]
 
     def run(self):
+        try:
+            return self.run_steps()
+        finally:
+            # The day's folder goes also after a failure; what shows the
+            # failure (screenshots, the program's output, the shown-text
+            # log) is in the output folder.
+            if os.path.exists(os.path.join(self.work, "shown-text.log")):
+                shutil.copy2(os.path.join(self.work, "shown-text.log"), self.output)
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def run_steps(self):
         failed = None
         for name, step in self.steps():
             started = time.monotonic()
@@ -1034,7 +1052,6 @@ class Day:
         if failed:
             print("the day stopped at step %s; screenshots and logs in %s" % (failed, self.output))
             return 1
-        shutil.rmtree(self.work, ignore_errors=True)
         print("every step passed; screenshots in %s" % self.output)
         return 0
 

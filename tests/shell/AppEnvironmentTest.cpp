@@ -6,7 +6,11 @@
 
 #include "editors/catalog/ApiCatalog.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
+#include <vector>
 
 using shelltest::ShellFixture;
 using supporttest::ReadBytes;
@@ -48,12 +52,29 @@ void runOrExit()
     InitAppEnvironmentOrExit(hooks);
 }
 
+// runOrExit in a death test's child process, which ends in std::exit with
+// no destructor of the test run: the child's own temporary folders are
+// removed as it exits.
+void runOrExitRemoving(std::vector<std::filesystem::path> folders)
+{
+    static std::vector<std::filesystem::path> left;
+    left = std::move(folders);
+    std::atexit([] {
+        for (const std::filesystem::path& folder : left) {
+            std::error_code error;
+            std::filesystem::remove_all(folder, error);
+        }
+    });
+    runOrExit();
+}
+
 } // namespace
 
 TEST_F(AppEnvironmentTest, AMissingCatalogueEndsTheProcessWithItsMessageAndANonZeroStatus)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runOrExit(), ::testing::ExitedWithCode(kExitCatalogMissing),
+    EXPECT_EXIT(runOrExitRemoving({m_programFolder.path(), m_configFolder.path()}),
+                ::testing::ExitedWithCode(kExitCatalogMissing),
                 "无法定位api.json文件,可能文件被破坏,请重新安装,或者联系官方");
     EXPECT_FALSE(std::filesystem::exists(m_programFolder / "bak"));
 }
@@ -63,7 +84,8 @@ TEST_F(AppEnvironmentTest, AnUnreadableCatalogueEndsTheProcessWithItsMessage)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const char* content : {"", "not json", R"({"api": 5})"}) {
         WriteBytes(m_programFolder / "api.json", content);
-        EXPECT_EXIT(runOrExit(), ::testing::ExitedWithCode(kExitCatalogUnreadable), "初始化API管理对象失败!")
+        EXPECT_EXIT(runOrExitRemoving({m_programFolder.path(), m_configFolder.path()}),
+                    ::testing::ExitedWithCode(kExitCatalogUnreadable), "初始化API管理对象失败!")
             << content;
     }
 }

@@ -4,6 +4,8 @@
 
 #include "shell/core/ShownTextLog.h"
 
+#include "support/SupportTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,8 +55,8 @@ std::string readAll(const std::filesystem::path& path)
 
 TEST(ShownTextLogFile, AppendsLinesInOrderAndWritesNothingWhenOff)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("shown-text-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const supporttest::TemporaryFolder temporary;
+    const std::filesystem::path& folder = temporary.path();
     const auto path = folder / "shown.log";
 
     const ShownTextLog log(path.string());
@@ -71,7 +73,6 @@ TEST(ShownTextLogFile, AppendsLinesInOrderAndWritesNothingWhenOff)
     // A log whose folder is missing loses its lines without throwing.
     const ShownTextLog broken((folder / "missing" / "shown.log").string());
     EXPECT_NO_THROW(broken.Write("output", u"x"));
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -31,7 +31,20 @@ public:
     }
     ~TemporaryFolder()
     {
+        // A test that failed halfway may have left a folder in it without
+        // write permission; its content could not go then.
         std::error_code error;
+        const auto writable = [&error](const std::filesystem::path& folder) {
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                         error);
+        };
+        writable(m_path);
+        for (auto entry = std::filesystem::recursive_directory_iterator(m_path, error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+            if (entry->is_directory(error) && !entry->is_symlink(error))
+                writable(entry->path());
+        }
+        error.clear();
         std::filesystem::remove_all(m_path, error);
     }
     TemporaryFolder(const TemporaryFolder&) = delete;

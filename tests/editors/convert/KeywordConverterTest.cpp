@@ -4,6 +4,7 @@
 #include "editors/catalog/ApiCatalog.h"
 #include "editors/convert/KeywordConverter.h"
 
+#include "support/SupportTestUtil.h"
 #include "support/text/Utf8Codec.h"
 
 #include <scrivcore/GlobalRunTime.h>
@@ -248,14 +249,10 @@ protected:
     void SetUp() override
     {
         GlobalRunTime::initialize();
-        m_root = fs::temp_directory_path() / ("lumivaret-convert-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
-    fs::path m_root;
+    supporttest::TemporaryFolder m_folder;
+    const fs::path& m_root = m_folder.path();
 };
 
 TEST_P(ExampleProjectTest, ConvertedProjectCompilesWithTheSameOutline)

@@ -42,8 +42,7 @@ protected:
         SetScriptMessageSink([this](const std::string& text) { m_messages.push_back(text); });
         App().SetCommandLineText(u"");
         ASSERT_TRUE(App().OnInit());
-        guitest::RunEventsFor(std::chrono::milliseconds(300));
-        m_frame = App().MainFrame();
+        m_frame = WaitUntilIdeShown();
         ASSERT_NE(m_frame, nullptr);
     }
 
@@ -54,12 +53,14 @@ protected:
         SetScriptMessageSink({});
     }
 
-    // Opens the file in the script editor; its view, or nullptr.
+    // Opens the file in the script editor; its view, in front and settled,
+    // or nullptr.
     CLumivaretView* OpenScript(const std::filesystem::path& path)
     {
         if (!App().Shell().OpenDocument(DocumentKind::Script, supporttest::U16(path)))
             return nullptr;
-        guitest::RunEventsFor(std::chrono::milliseconds(100));
+        EXPECT_TRUE(guitest::RunEventsUntil([] { return ActiveScriptView() != nullptr; }));
+        EXPECT_TRUE(guitest::RunEventsUntilIdle());
         return ActiveScriptView();
     }
 

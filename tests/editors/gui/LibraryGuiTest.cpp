@@ -84,18 +84,14 @@ wxIMPLEMENT_APP_NO_MAIN(LibraryTestApp);
 
 namespace {
 
-using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 10s)
+// The description page's first load starts the web engine's own
+// processes, which takes longer than a window on a busy machine.
+bool WaitUntilReady(CKXHtmlExample& page)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        RunEventsFor(50ms);
-    }
-    return true;
+    return RunEventsUntil([&page] { return page.IsPageReady(); }, 20s);
 }
 
 class LibraryGuiTest : public editortest::EditorIdeFixture {
@@ -146,7 +142,7 @@ protected:
     CDiaTViewFind& FindDialog()
     {
         EXPECT_TRUE(wxGetApp().Shell().Commands().Run(ID_EDIT_FIND));
-        RunEventsFor(100ms);
+        EXPECT_TRUE(RunEventsUntil([this] { return m_library->FindDialog() && m_library->FindDialog()->IsShown(); }));
         return *m_library->FindDialog();
     }
 
@@ -162,12 +158,12 @@ protected:
 TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
 {
     CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
-    ASSERT_TRUE(WaitFor([&] { return page.IsPageReady(); })) << "the description page did not load";
+    ASSERT_TRUE(WaitUntilReady(page)) << "the description page did not load";
     wxTreeCtrl& tree = *m_library->ClassView()->Tree();
     const wxTreeItemId item = ItemNamed(u"消息框");
     ASSERT_TRUE(item.IsOk());
     tree.SelectItem(item);
-    ASSERT_TRUE(WaitFor([&] { return PageText("Function") == "消息框(文本)"; })) << PageText("Function");
+    ASSERT_TRUE(RunEventsUntil([&] { return PageText("Function") == "消息框(文本)"; })) << PageText("Function");
     EXPECT_EQ(PageText("FunctionDescription"), "显示一个带确定按钮的消息框。");
     EXPECT_NE(PageText("FunctionParamsDescription").find("要显示的文本"), std::string::npos);
     EXPECT_EQ(PageText("FunctionExample"), "消息框(\"你好\")");
@@ -177,29 +173,30 @@ TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
 
     if (const char* screenshot = std::getenv("LUMIVARET_LIBRARY_SCREENSHOT")) {
         m_frame->Raise();
-        RunEventsFor(800ms);
+        RunEventsUntilIdle(); // drawn
         wxExecute(wxString::Format("import -window root %s", screenshot), wxEXEC_SYNC);
     }
 
     // The copy button's message reaches the clipboard with the plain text.
     page.RunPageScript("window.webkit.messageHandlers.lumivaret.postMessage("
                        "document.getElementById('FunctionExample').innerText);'sent'");
-    ASSERT_TRUE(WaitFor([&] { return !page.LastCopiedText().empty(); }));
+    ASSERT_TRUE(RunEventsUntil([&] { return !page.LastCopiedText().empty(); }));
     EXPECT_EQ(page.LastCopiedText().substr(0, page.LastCopiedText().find_last_not_of('\n') + 1), "消息框(\"你好\")");
 
     // A group leaves the page as it was.
     tree.SelectItem(ItemNamed(u"文本"));
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_TRUE(RunEventsUntil([&] { return !page.Scripts()->AnswersPending(); }));
     EXPECT_EQ(PageText("Function"), "消息框(文本)");
 }
 
 TEST_F(LibraryGuiTest, MarkupInADescriptionShowsAsWritten)
 {
     CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
-    ASSERT_TRUE(WaitFor([&] { return page.IsPageReady(); }));
+    ASSERT_TRUE(WaitUntilReady(page));
     m_library->DescriptionPane()->ShowFunction(u"g", u"f", u"f(a<b)", u"<b>粗</b>\nx:<i>y</i>",
                                                u"如果(a<b)\n    s = \"<script>\"\n结束");
-    ASSERT_TRUE(WaitFor([&] { return PageText("Function") == "f(a<b)"; })) << PageText("Function");
+    ASSERT_TRUE(RunEventsUntil([&] { return PageText("Function") == "f(a<b)"; })) << PageText("Function");
     EXPECT_EQ(PageText("FunctionDescription"), "<b>粗</b>");
     EXPECT_NE(PageText("FunctionParamsDescription").find("<i>y</i>"), std::string::npos);
     EXPECT_EQ(PageText("FunctionExample"), "如果(a<b)\n    s = \"<script>\"\n结束");
@@ -215,7 +212,7 @@ TEST_F(LibraryGuiTest, MarkupInADescriptionShowsAsWritten)
 TEST_F(LibraryGuiTest, ClosingTheIdeWhileThePageOwesAnAnswerLetsTheViewGoAfterIt)
 {
     CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
-    ASSERT_TRUE(WaitFor([&] { return page.IsPageReady(); }));
+    ASSERT_TRUE(WaitUntilReady(page));
     const wxWeakRef<wxWebView> view(page.WebView());
     m_library->DescriptionPane()->ShowFunction(u"g", u"f", u"f()", u"d", u"e");
     ASSERT_TRUE(page.Scripts()->AnswersPending());
@@ -226,7 +223,7 @@ TEST_F(LibraryGuiTest, ClosingTheIdeWhileThePageOwesAnAnswerLetsTheViewGoAfterIt
     ASSERT_EQ(wxGetApp().MainFrame(), nullptr);
     ASSERT_TRUE(view) << "destroyed with an answer on the way";
     EXPECT_EQ(view->GetParent(), WebViewParking::Existing());
-    EXPECT_TRUE(WaitFor([&] { return !view && WebViewParking::Existing() == nullptr; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return !view && WebViewParking::Existing() == nullptr; }));
 }
 
 TEST_F(LibraryGuiTest, TheTreeIsRefilledWhenTheCatalogueIsReplaced)
@@ -255,7 +252,7 @@ TEST_F(LibraryGuiTest, TheSearchBoxWalksTheMatchesWithEnter)
     std::vector<std::string> shown;
     for (int i = 0; i < 4; ++i) {
         view.OnSearch();
-        RunEventsFor(50ms);
+        EXPECT_TRUE(RunEventsUntilIdle());
         shown.push_back(view.Tree()->GetItemText(view.Tree()->GetSelection()).utf8_string());
     }
     ASSERT_GE(shown.size(), 4u);
@@ -277,7 +274,7 @@ TEST_F(LibraryGuiTest, ADoubleClickedDefaultInterfaceIsInsertedIntoTheEntryFile)
     const auto doubleClick = [&](const std::u16string& name) {
         wxTreeEvent event(wxEVT_TREE_ITEM_ACTIVATED, &tree, ItemNamed(name));
         tree.GetEventHandler()->ProcessEvent(event);
-        RunEventsFor(100ms);
+        EXPECT_TRUE(RunEventsUntilIdle()); // what the double click set off is done
     };
     doubleClick(u"消息框");
     EXPECT_EQ(view->Editor()->GetBytes(), "// 入口文件\n");
@@ -307,11 +304,12 @@ TEST_F(LibraryGuiTest, FindAndReplaceAcrossTwoOpenDocuments)
     ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(1);
 
     dialog.Press(kFindNextId);
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([&dialog] { return dialog.Presenter().Results().size() == 3; }));
     ASSERT_EQ(dialog.Presenter().Results().size(), 3u);
 
     dialog.Press(kReplaceAllId);
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return secondView->Editor()->GetBytes() == "x = 变量\n"; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(firstView->Editor()->GetBytes(), "变量 a = 1\n变量 b = a\n");
     EXPECT_EQ(secondView->Editor()->GetBytes(), "x = 变量\n");
     // The texts are remembered in the settings and offered again.
@@ -336,7 +334,7 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
     dialog.Press(kFindAllId);
     CKXListCtrl* list = m_frame->OutputPane()->FindList();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return list->RowCount() >= 2; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return list->RowCount() >= 2; }));
     std::vector<std::string> rows;
     for (const std::u16string& row : list->Rows()) {
         std::string text;

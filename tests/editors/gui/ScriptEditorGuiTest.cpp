@@ -65,7 +65,8 @@ wxIMPLEMENT_APP_NO_MAIN(EditorTestApp);
 
 namespace {
 
-using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 class ScriptEditorGuiTest : public editortest::EditorIdeFixture {
 protected:
@@ -109,13 +110,14 @@ TEST_F(ScriptEditorGuiTest, TypingUndoAndSaveKeepTheFileUtf8WithoutItsMark)
 
     editor.GotoPos(editor.GetLineEndPosition(1));
     editor.AddText(wxString::FromUTF8(" + 变量"));
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "演示.t*"; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_TRUE(view->GetDocument()->IsModified());
     EXPECT_EQ(TabTitle(*view), "演示.t*");
     EXPECT_TRUE(m_frame->IsCommandEnabled(ID_EDIT_UNDO));
 
     EXPECT_TRUE(Run(ID_EDIT_UNDO));
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "演示.t"; }));
     EXPECT_EQ(editor.GetBytes(), "功能 入口()\n    x = 1\n结束\n");
     EXPECT_FALSE(view->GetDocument()->IsModified());
     EXPECT_EQ(TabTitle(*view), "演示.t");
@@ -123,7 +125,8 @@ TEST_F(ScriptEditorGuiTest, TypingUndoAndSaveKeepTheFileUtf8WithoutItsMark)
     EXPECT_TRUE(view->GetDocument()->IsModified());
 
     EXPECT_TRUE(Run(ID_FILE_SAVE));
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "演示.t"; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(ReadBytes(path), "功能 入口()\n    x = 1 + 变量\n结束\n");
     EXPECT_FALSE(view->GetDocument()->IsModified());
     EXPECT_EQ(TabTitle(*view), "演示.t");
@@ -151,7 +154,7 @@ TEST_F(ScriptEditorGuiTest, TheShellsScriptViewServicesReachTheEditor)
 
     IShell& shell = wxGetApp().Shell();
     EXPECT_TRUE(shell.SaveAllDocuments());
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(ReadBytes(first), "// 一 功能 入口()\n结束\n");
     EXPECT_EQ(ReadBytes(second), "var a = 1\nvar b = 2\nvar c = 3\nvar d = 4\n");
     EXPECT_FALSE(one->GetDocument()->IsModified());
@@ -160,11 +163,11 @@ TEST_F(ScriptEditorGuiTest, TheShellsScriptViewServicesReachTheEditor)
     // Line 1 ("var b = 2", 9 long), caret 4 from its start: it comes back
     // to the same distance from the line's end.
     ASSERT_TRUE(shell.ActivateScriptView(U16(second)));
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([two] { return ActiveScriptView() == two; }));
     CScintillaWnd& editor = *two->Editor();
     editor.GotoPos(0);
     shell.NavigateTo(NavigationEntry{1, 9, 4, U16(second)});
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(editor.LineFromPosition(editor.GetCurrentPos()), 1);
     EXPECT_EQ(editor.GetCurrentPos() - editor.PositionFromLine(1), 5);
     EXPECT_TRUE(m_messages.empty());
@@ -181,7 +184,7 @@ TEST_F(ScriptEditorGuiTest, ARenamedFileIsSavedUnderItsNewName)
     ASSERT_NE(view, nullptr);
     std::filesystem::rename(before, after);
     wxGetApp().Shell().RenameOpenDocument(U16(before), U16(after));
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(view->Editor()->GetFilePath(), after.string());
     view->Editor()->DocumentEnd();
     view->Editor()->AddText("var b = 2\n");
@@ -249,7 +252,9 @@ TEST_F(ScriptEditorGuiTest, StylingAfterAKeyCoversOnlyTheEditedLineOnwards)
     CLumivaretView* view = Open(path);
     ASSERT_NE(view, nullptr);
     CScintillaWnd& editor = *view->Editor();
-    RunEventsFor(100ms);
+    // Styling happens as the editor draws what it shows.
+    EXPECT_TRUE(RunEventsUntil([view] { return view->StyledBytes() > 0; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     const long long afterOpen = view->StyledBytes();
     EXPECT_GT(afterOpen, 0);
     EXPECT_LT(afterOpen, static_cast<long long>(text.size()) / 10); // only what is shown
@@ -257,7 +262,8 @@ TEST_F(ScriptEditorGuiTest, StylingAfterAKeyCoversOnlyTheEditedLineOnwards)
     editor.GotoPos(editor.PositionFromLine(10));
     editor.AddText("y");
     editor.Update();
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([view, afterOpen] { return view->StyledBytes() > afterOpen; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     const long long perKey = view->StyledBytes() - afterOpen;
     EXPECT_GT(perKey, 0);
     EXPECT_LT(perKey, static_cast<long long>(text.size()) / 10);
@@ -303,7 +309,8 @@ TEST_F(ScriptEditorGuiTest, GoToLineDialogMovesTheCaretOrExplainsTheRange)
     dialog.LineBox()->SetValue("120");
     EXPECT_TRUE(dialog.OnOK());
     EXPECT_EQ(editor.GetCurrentPos(), editor.PositionFromLine(119));
-    RunEventsFor(50ms);
+    // The caret's field follows when the editor updates its UI.
+    EXPECT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_CARET) == "行: 120   列: 1"; }));
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 120   列: 1");
 
     view->GoToLineAndSelect(3, "3");
@@ -320,17 +327,18 @@ TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)
     CLumivaretView* one = Open(first);
     ASSERT_NE(one, nullptr);
     one->Editor()->GotoPos(4);
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_CARET) == "行: 3   列: 1"; }));
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 3   列: 1");
     CLumivaretView* two = Open(second);
     ASSERT_NE(two, nullptr);
     EXPECT_NE(two, one);
     two->Editor()->GotoPos(5);
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_CARET) == "行: 1   列: 6"; }));
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 1   列: 6");
     EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find("11"), std::string::npos);
     one->Activate(true);
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_CARET) == "行: 3   列: 1"; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 3   列: 1");
     EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find("6"), std::string::npos);
     EXPECT_EQ(ActiveScriptView(), one);
@@ -338,11 +346,13 @@ TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)
     // Closing the tabs: the fields follow the editor left in front, and are
     // empty once none is left.
     one->GetFrame()->Close(true);
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_CARET) == "行: 1   列: 6"; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 1   列: 6");
     EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find("11"), std::string::npos);
     two->GetFrame()->Close(true);
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([this] { return ActiveScriptView() == nullptr && StatusText(ID_STATUS_CARET).empty(); }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "");
     EXPECT_EQ(StatusText(ID_STATUS_FILESIZE), "");
 }
@@ -537,26 +547,36 @@ TEST_F(ScriptEditorGuiTest, TypedCtrlYRedoesInTheEditor)
                                           [](int) { return true; });
     m_frame->Raise();
     editor.SetFocus();
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor; }));
     editor.GotoPos(1);
     editor.AddText("b");
     editor.Undo();
     ASSERT_EQ(editor.GetBytes(), "a\n");
+    // Changes of the text, to see a key's change come even where the text
+    // ends as it was.
+    int changes = 0;
+    editor.Bind(wxEVT_STC_MODIFIED, [&changes](wxStyledTextEvent& event) {
+        if (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))
+            ++changes;
+        event.Skip();
+    });
     wxUIActionSimulator keys;
     keys.Char('y', wxMOD_CONTROL);
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([&editor] { return editor.GetBytes() == "ab\n"; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(editor.GetBytes(), "ab\n");
     EXPECT_EQ(findReferences, 0);
+    const int changesBefore = changes;
     keys.Char('z', wxMOD_CONTROL);
     keys.Char('r', wxMOD_CONTROL);
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return changes >= changesBefore + 2; })); // undone and done again
     EXPECT_EQ(editor.GetBytes(), "ab\n");
     keys.Char('w', wxMOD_CONTROL);
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([&findReferences] { return findReferences == 1; }));
     EXPECT_EQ(findReferences, 1);
     // Plain keys still type.
     keys.Char('c');
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([&editor] { return editor.GetBytes() == "abc\n"; }));
     EXPECT_EQ(editor.GetBytes(), "abc\n");
     EXPECT_TRUE(view->GetDocument()->IsModified());
 }
@@ -602,7 +622,7 @@ TEST_F(ScriptEditorGuiTest, HoveringACatalogueFunctionShowsItsDescription)
     // catalogue knows.
     const int longName = editor.PositionFromLine(1) + 1101;
     editor.GotoPos(longName);
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(hover(longName), "");
     EXPECT_EQ(hover(5), description);
 }
@@ -687,7 +707,7 @@ TEST_F(ScriptEditorGuiTest, FormattingReindentsAndKeepsFoldsAndCaretLine)
     released.m_keyCode = WXK_F2;
     released.SetEventObject(&editor);
     editor.GetEventHandler()->ProcessEvent(released);
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(editor.GetBytes(), "function f()\n    if (a)\n        x = 1\n    end\nend\nfunction g()\n    y=2\nend\n");
     EXPECT_EQ(editor.GetCurrentPos(), editor.PositionFromLine(2));
     EXPECT_FALSE(editor.GetFoldExpanded(5));
@@ -774,7 +794,8 @@ TEST_F(ScriptEditorGuiTest, GoToDefinitionAndBackAgain)
     editor.GotoPos(editor.PositionFromLine(1) + 14);
 
     EXPECT_TRUE(Run(ID_GOTO_DEFINITION));
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([view] { return ActiveScriptView() && ActiveScriptView() != view; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     CLumivaretView* target = ActiveScriptView();
     ASSERT_NE(target, nullptr);
     ASSERT_NE(target, view);
@@ -784,7 +805,8 @@ TEST_F(ScriptEditorGuiTest, GoToDefinitionAndBackAgain)
 
     ASSERT_TRUE(m_frame->IsCommandEnabled(ID_EDIT_GOBACK));
     EXPECT_TRUE(Run(ID_EDIT_GOBACK));
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([view] { return ActiveScriptView() == view; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     ASSERT_EQ(ActiveScriptView(), view);
     EXPECT_EQ(editor.LineFromPosition(editor.GetCurrentPos()), 1);
     EXPECT_EQ(editor.GetCurrentPos() - editor.PositionFromLine(1), 15);
@@ -823,7 +845,7 @@ TEST_F(ScriptEditorGuiTest, TypingIsRecordedAndClosingAFileForgetsIt)
     view->GetDocument()->Modify(false);
     ASSERT_TRUE(view->GetDocument()->Close());
     view->GetDocument()->DeleteAllViews();
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([&history] { return history.Back().empty() && history.Forward().empty(); }));
     EXPECT_TRUE(history.Back().empty());
     EXPECT_TRUE(history.Forward().empty());
 }
@@ -844,9 +866,7 @@ TEST_F(ScriptEditorGuiTest, FindAllReferencesListsTheSavedSources)
     EXPECT_TRUE(Run(ID_FIND_ALL_REFERENCES));
     wxGetApp().Shell().JoinWorkers();
     CKXListCtrl* rows = m_frame->OutputPane()->FindList();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (rows->RowCount() < 3 && std::chrono::steady_clock::now() < deadline)
-        RunEventsFor(20ms);
+    EXPECT_TRUE(RunEventsUntil([rows] { return rows->RowCount() >= 3; }));
     ASSERT_EQ(rows->RowCount(), 3u);
     const std::string a = (project / "a.t").string();
     EXPECT_EQ(support::ToUtf8(rows->RowText(0)), "行号:( 1 ) -- helper -- " + a);

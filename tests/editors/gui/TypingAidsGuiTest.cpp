@@ -29,6 +29,7 @@
 #include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/vlbox.h>
@@ -63,7 +64,48 @@ wxIMPLEMENT_APP_NO_MAIN(TypingTestApp);
 
 namespace {
 
-using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
+
+// Counts the keys (other than modifiers) pressed in the program while it
+// exists, so a test sees when the keys it sent through the X server have
+// arrived. Every key press comes to the program first as its top-level
+// window's char hook event, whatever then takes it.
+class PressedKeys final : public wxEventFilter {
+public:
+    PressedKeys() { wxEvtHandler::AddFilter(this); }
+    ~PressedKeys() override { wxEvtHandler::RemoveFilter(this); }
+    PressedKeys(const PressedKeys&) = delete;
+    PressedKeys& operator=(const PressedKeys&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_CHAR_HOOK) {
+            const int code = static_cast<wxKeyEvent&>(event).GetKeyCode();
+            if (code != WXK_SHIFT && code != WXK_CONTROL && code != WXK_ALT && code != WXK_RAW_CONTROL)
+                ++count;
+        }
+        return Event_Skip;
+    }
+    int count = 0;
+};
+
+// Whether the window has the keyboard focus and its top-level window the
+// display's input focus, so keys sent through the X server reach it.
+bool HasFocus(wxWindow* window)
+{
+    auto* topLevel = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    return wxWindow::FindFocus() == window && topLevel && topLevel->IsActive();
+}
+
+// The item tip shown beside the completion list, or nullptr.
+const CXInfoTip* ShownItemTip(wxWindow& editor)
+{
+    for (wxWindow* child : wxGetTopLevelParent(&editor)->GetChildren())
+        if (auto* found = dynamic_cast<CXInfoTip*>(child); found && found->IsShown())
+            return found;
+    return nullptr;
+}
 
 class TypingAidsGuiTest : public editortest::EditorIdeFixture {
 protected:
@@ -91,37 +133,44 @@ protected:
         WriteBytes(path, text);
         if (!wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(path)))
             return nullptr;
-        RunEventsFor(100ms);
+        EXPECT_TRUE(RunEventsUntil([] { return ActiveScriptView() != nullptr; }));
         CLumivaretView* view = ActiveScriptView();
         if (!view)
             return nullptr;
         m_frame->Raise();
         view->FocusEditor();
-        RunEventsFor(200ms);
+        EXPECT_TRUE(RunEventsUntil([view] { return HasFocus(view->Editor()); })) << "the editor has no focus";
         view->Editor()->GotoPos(caret);
-        RunEventsFor(50ms);
+        EXPECT_TRUE(RunEventsUntilIdle());
         return view;
     }
 
+    // Types the keys one by one, each after the one before has arrived,
+    // and waits until what they set off is done.
     void Type(const std::string& ascii)
     {
         wxUIActionSimulator keys;
+        PressedKeys pressed;
+        int sent = 0;
         for (const char c : ascii) {
             // The simulator types a double quote as the shifted quote key.
             if (c == '"')
                 keys.Char('\'', wxMOD_SHIFT);
             else
                 keys.Char(c);
-            RunEventsFor(60ms);
+            ++sent;
+            EXPECT_TRUE(RunEventsUntil([&] { return pressed.count >= sent; })) << "the key " << c << " did not arrive";
         }
-        RunEventsFor(150ms);
+        EXPECT_TRUE(RunEventsUntilIdle());
     }
 
     void Press(int key)
     {
         wxUIActionSimulator keys;
+        PressedKeys pressed;
         keys.Char(key);
-        RunEventsFor(250ms);
+        EXPECT_TRUE(RunEventsUntil([&pressed] { return pressed.count >= 1; })) << "the key " << key << " did not arrive";
+        EXPECT_TRUE(RunEventsUntilIdle());
     }
 
     static std::string Highlighted(const ScriptTypingAids& aids)
@@ -213,7 +262,7 @@ TEST_F(TypingAidsGuiTest, AFullWidthParenthesisBecomesAsciiAndOpensTheCallTip)
         typed.SetKey(codePoint);
         typed.SetEventObject(&editor);
         editor.GetEventHandler()->ProcessEvent(typed);
-        RunEventsFor(150ms);
+        EXPECT_TRUE(RunEventsUntilIdle());
     };
     typeWide("消息框（", 0xFF08);
     EXPECT_EQ(editor.GetBytes(), "消息框(\n");
@@ -274,14 +323,16 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
     EXPECT_EQ(pixels(1), pixels(2));
 
     editor.GotoPos(editor.PositionFromLine(3) + 2); // inside f1
-    RunEventsFor(150ms);
+    // The list follows when the editor updates its UI.
+    EXPECT_TRUE(RunEventsUntil([&members] { return members.GetStringSelection() == "f1(a)"; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(members.GetStringSelection().utf8_string(), "f1(a)");
     EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersFunctions);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), u"f1(a)");
 
     editor.GotoPos(editor.PositionFromLine(6));
-    RunEventsFor(150ms);
+    EXPECT_TRUE(RunEventsUntil([&members] { return members.GetStringSelection() == "f2()"; }));
     EXPECT_EQ(members.GetStringSelection().utf8_string(), "f2()");
 
     // A new line after f2's "end" is outside every function: nothing is
@@ -289,19 +340,19 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
     editor.GotoPos(editor.GetLineEndPosition(6));
     editor.SetFocus();
     Press(WXK_RETURN);
-    RunEventsFor(150ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetCurrentLine() == 7 && members.GetSelection() == wxNOT_FOUND; }));
     ASSERT_EQ(editor.GetCurrentLine(), 7);
     EXPECT_EQ(members.GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(members.GetStringSelection().utf8_string(), "");
 
     editor.GotoPos(editor.PositionFromLine(1));
-    RunEventsFor(150ms);
+    EXPECT_TRUE(RunEventsUntil([&members] { return members.GetStringSelection() == "g1"; }));
     EXPECT_EQ(members.GetStringSelection().utf8_string(), "g1");
     EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersGlobals);
 
     // The local names of f1 are offered while the caret is inside it.
     editor.GotoPos(editor.PositionFromLine(3) + 9);
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     view->TypingAids().CollectLocalNames();
     EXPECT_EQ(view->TypingAids().LocalNames().names(), std::vector<std::u16string>{u"a"});
 }
@@ -316,8 +367,8 @@ TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
     EXPECT_EQ(view->CompletionEntries(), (Entries{"strlen?2", "strfind?2"}));
     Press(WXK_DOWN);
     // The tip shows once the keys rest.
-    RunEventsFor(700ms);
     const IScriptTipWindows& tips = view->TypingAids().TipWindows();
+    EXPECT_TRUE(RunEventsUntil([&] { return tips.IsItemTipShown() && ShownItemTip(editor); }));
     ASSERT_TRUE(tips.IsItemTipShown());
     const std::string tip = tips.ItemTipText().utf8_string();
     EXPECT_NE(tip.find("strlen(text)"), std::string::npos) << tip;
@@ -341,7 +392,7 @@ TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
     EXPECT_TRUE(std::filesystem::exists(picture));
     // Taking the picture takes the keyboard focus away.
     view->FocusEditor();
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([&editor] { return HasFocus(&editor); }));
 
     Press(WXK_ESCAPE);
     EXPECT_FALSE(editor.AutoCompActive());
@@ -373,7 +424,8 @@ TEST_F(TypingAidsGuiTest, ClosingTheFileWhileTheListIsOpenClosesItQuietly)
     ASSERT_TRUE(document->Close());
     document->DeleteAllViews();
     // The editor goes with its frame, after the view, cancelling its list.
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([] { return ActiveScriptView() == nullptr; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(ActiveScriptView(), nullptr);
 }
 
@@ -395,23 +447,25 @@ TEST_F(TypingAidsGuiTest, TheItemTipTouchesTheHighlightedEntryOfAChineseList)
     ASSERT_NE(view, nullptr);
     Type("xxk"); // 消息框: a list narrower than its entry's text
     ASSERT_EQ(view->CompletionEntries(), Entries{"\xE6\xB6\x88\xE6\x81\xAF\xE6\xA1\x86?2"});
-    RunEventsFor(700ms);
-    const CXInfoTip* tipWindow = nullptr;
-    for (wxWindow* child : wxGetTopLevelParent(view->Editor())->GetChildren())
-        if (auto* found = dynamic_cast<CXInfoTip*>(child); found && found->IsShown())
-            tipWindow = found;
+    // The tip shows once the keys rest.
+    EXPECT_TRUE(RunEventsUntil([view] { return ShownItemTip(*view->Editor()) != nullptr; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
+    const CXInfoTip* tipWindow = ShownItemTip(*view->Editor());
     ASSERT_NE(tipWindow, nullptr);
     const wxRect tip = tipWindow->GetScreenRect();
     TemporaryFolder folder;
     const std::filesystem::path picture = folder.path() / "screen.png";
     ASSERT_EQ(wxExecute(wxString::Format("import -window root %s", picture.string()), wxEXEC_SYNC), 0);
     view->FocusEditor();
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([view] { return HasFocus(view->Editor()); }));
     // Just left of the tip's top lies the highlighted entry's row.
     const std::string highlight =
         wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
     EXPECT_EQ(ScreenPixel(picture, wxPoint(tip.GetLeft() - 3, tip.GetTop() + 3)), highlight);
     EXPECT_EQ(ScreenPixel(picture, wxPoint(tip.GetLeft() - 3, tip.GetTop() + 12)), highlight);
+    // Running the picture tool took the focus away again.
+    view->FocusEditor();
+    EXPECT_TRUE(RunEventsUntil([view] { return HasFocus(view->Editor()); }));
     Press(WXK_ESCAPE);
 }
 
@@ -461,10 +515,18 @@ TEST_F(TypingAidsGuiTest, AChineseSnippetNameShowsWholeInTheListWithTheTipBeside
     const std::string snippet = "\xE6\x95\xB0\xE7\xBB\x84\xE9\x81\x8D\xE5\x8E\x86()...\xE7\xBB\x93\xE6\x9D\x9F"; // 数组遍历()...结束
     ASSERT_NE(std::find(view->CompletionEntries().begin(), view->CompletionEntries().end(), snippet + "?1"),
               view->CompletionEntries().end());
-    editor.AutoCompSelect(wxString::FromUTF8(snippet));
-    RunEventsFor(700ms);
     wxVListBox* list = ShownList(editor);
     ASSERT_NE(list, nullptr);
+    // The list is drawn again for the new selection before the picture.
+    int paints = 0;
+    list->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    editor.AutoCompSelect(wxString::FromUTF8(snippet));
+    EXPECT_TRUE(RunEventsUntil([&] { return paints > 0 && list->GetSelection() >= 0; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
+    ASSERT_EQ(ShownList(editor), list);
     const int selected = list->GetSelection();
     ASSERT_GE(selected, 0);
     const wxRect row = list->GetItemRect(static_cast<std::size_t>(selected));
@@ -490,7 +552,7 @@ TEST_F(TypingAidsGuiTest, AChineseSnippetNameShowsWholeInTheListWithTheTipBeside
     const std::filesystem::path picture = folder.path() / "screen.png";
     ASSERT_EQ(wxExecute(wxString::Format("import -window root %s", picture.string()), wxEXEC_SYNC), 0);
     view->FocusEditor();
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([&editor] { return HasFocus(&editor); }));
     wxImage screen;
     ASSERT_TRUE(screen.LoadFile(picture.string(), wxBITMAP_TYPE_PNG));
     // The highlighted row holds the whole name: as wide as drawn on its
@@ -506,13 +568,12 @@ TEST_F(TypingAidsGuiTest, AChineseSnippetNameShowsWholeInTheListWithTheTipBeside
     EXPECT_TRUE(area.Contains(window)) << window.x << "," << window.width;
     // A catalogue function's tip stands against the widened list's edge.
     editor.AutoCompSelect(wxString::FromUTF8("\xE8\xAE\xBE\xE7\xBD\xAE\xE6\xA0\x87\xE9\xA2\x98")); // 设置标题
-    RunEventsFor(700ms);
+    // The tip shows once the selection rests.
+    EXPECT_TRUE(RunEventsUntil([&editor] { return ShownItemTip(editor) != nullptr; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     ASSERT_EQ(ShownList(editor), list);
     const wxRect titleRow = list->GetItemRect(static_cast<std::size_t>(list->GetSelection()));
-    const CXInfoTip* tipWindow = nullptr;
-    for (wxWindow* child : wxGetTopLevelParent(&editor)->GetChildren())
-        if (auto* found = dynamic_cast<CXInfoTip*>(child); found && found->IsShown())
-            tipWindow = found;
+    const CXInfoTip* tipWindow = ShownItemTip(editor);
     ASSERT_NE(tipWindow, nullptr);
     EXPECT_EQ(tipWindow->GetScreenRect().GetLeft(), window.GetRight() + 1);
     EXPECT_EQ(tipWindow->GetScreenRect().GetTop(), list->ClientToScreen(titleRow.GetTopLeft()).y);
@@ -544,8 +605,8 @@ TEST_F(TypingAidsGuiTest, ClosingAModifiedScriptAsksInChineseWithTheListClosed)
         CScintillaWnd& editor = *view->Editor();
         Type("str");
         Press(WXK_DOWN);
-        RunEventsFor(700ms);
         const IScriptTipWindows& tips = view->TypingAids().TipWindows();
+        EXPECT_TRUE(RunEventsUntil([&tips] { return tips.IsItemTipShown(); })); // once the keys rest
         ASSERT_TRUE(editor.AutoCompActive());
         ASSERT_TRUE(tips.IsItemTipShown());
         wxDocument* document = view->GetDocument();
@@ -561,7 +622,9 @@ TEST_F(TypingAidsGuiTest, ClosingAModifiedScriptAsksInChineseWithTheListClosed)
             m_frame->Close();
         else
             view->GetFrame()->Close();
-        RunEventsFor(300ms);
+        // Asked, then closed or left open as answered.
+        EXPECT_TRUE(RunEventsUntil([&answerer] { return !answerer.asked.empty(); }));
+        EXPECT_TRUE(RunEventsUntilIdle());
 
         ASSERT_EQ(answerer.asked.size(), 1u);
         EXPECT_EQ(answerer.asked[0].text, std::string("\xE6\x98\xAF\xE5\x90\xA6\xE4\xBF\x9D\xE5\xAD\x98\xE5\xAF\xB9 ") + c.name +
@@ -579,7 +642,8 @@ TEST_F(TypingAidsGuiTest, ClosingAModifiedScriptAsksInChineseWithTheListClosed)
             EXPECT_EQ(m_frame, App().MainFrame());
             document->Modify(false);
             view->GetFrame()->Close();
-            RunEventsFor(200ms);
+            EXPECT_TRUE(RunEventsUntil([] { return ActiveScriptView() == nullptr; }));
+            EXPECT_TRUE(RunEventsUntilIdle());
         }
         EXPECT_EQ(supporttest::ReadBytes(m_files / c.name), c.saved ? "str\n" : "\n");
     }

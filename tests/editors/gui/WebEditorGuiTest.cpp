@@ -47,7 +47,18 @@ wxIMPLEMENT_APP_NO_MAIN(WebEditorTestApp);
 
 namespace {
 
-using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
+
+// Whether a document of the file is open.
+bool IsOpen(const std::filesystem::path& path)
+{
+    for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector()) {
+        if (document->GetFilename().utf8_string() == path.string())
+            return true;
+    }
+    return false;
+}
 
 constexpr const char* kPage =
     "<!DOCTYPE html>\n"
@@ -99,7 +110,8 @@ protected:
         const auto path = m_files / name;
         WriteBytes(path, text);
         wxGetApp().Shell().OpenFileByType(U16(path));
-        RunEventsFor(150ms);
+        EXPECT_TRUE(RunEventsUntil([&path] { return IsOpen(path); }));
+        EXPECT_TRUE(RunEventsUntilIdle());
         return ActiveWebView();
     }
 
@@ -186,7 +198,7 @@ TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)
 
     // A second open of a file already shown activates its view.
     wxGetApp().Shell().OpenFileByType(U16(m_files / "index.php"));
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([page] { return ActiveWebView() == page; }));
     EXPECT_EQ(ActiveWebView(), page);
     EXPECT_TRUE(m_messages.empty());
 
@@ -199,7 +211,7 @@ TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)
         if (auto* child = wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame))
             child->Activate();
         m_frame->Raise();
-        RunEventsFor(300ms);
+        RunEventsUntilIdle(); // drawn
         const std::filesystem::path picture = pictures / name;
         std::filesystem::remove(picture);
         EXPECT_EQ(wxExecute(wxString::Format("import -window root %s", picture.string()), wxEXEC_SYNC), 0);
@@ -300,21 +312,25 @@ TEST_F(WebEditorGuiTest, EnterTypedIndentsWithBlanks)
     CScintillaWnd& editor = *view->Editor();
     m_frame->Raise();
     editor.SetFocus();
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor; }));
     // After the line indented by 8 blanks: 8 blanks, no tab.
     editor.GotoPos(editor.GetLineEndPosition(1));
     wxUIActionSimulator keys;
+    int lines = editor.GetLineCount();
     keys.Char(WXK_RETURN);
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetLineCount() == lines + 1; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(editor.GetLineBytes(2), "        ");
     EXPECT_EQ(editor.GetCurrentPos(), editor.GetLineEndPosition(2));
     keys.Char('x');
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([&editor] { return editor.GetLineBytes(2) == "        x"; }));
     EXPECT_EQ(editor.GetLineBytes(2), "        x");
     // After a tab (a tab width of 4 columns): 4 blanks.
     editor.GotoPos(editor.GetLineEndPosition(0));
+    lines = editor.GetLineCount();
     keys.Char(WXK_RETURN);
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetLineCount() == lines + 1; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(editor.GetLineBytes(1), std::string(static_cast<std::size_t>(editor.GetTabWidth()), ' '));
     EXPECT_TRUE(view->GetDocument()->IsModified());
     EXPECT_EQ(TabTitle(*view), "t.js*");
@@ -375,7 +391,7 @@ TEST_F(WebEditorGuiTest, FullWidthPunctuationAndTheCaretWord)
     editor.GotoPos(10);
     editor.AddText("s");
     SendCharAdded(editor, 's');
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(view->CaretWordSet(), "counts");
 
     EXPECT_TRUE(m_messages.empty());
@@ -391,11 +407,11 @@ TEST_F(WebEditorGuiTest, AChineseLetterTypedBelowAWordIsTheCaretWord)
     editor.GotoPos(6);
     editor.AddText(wxString::FromUTF8("\xE6\xB6\x88")); // 消
     SendCharAdded(editor, 0x6D88);
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(view->CaretWordSet(), "\xE6\xB6\x88");
     editor.AddText(wxString::FromUTF8("\xE6\x81\xAF")); // 息
     SendCharAdded(editor, 0x606F);
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(view->CaretWordSet(), "\xE6\xB6\x88\xE6\x81\xAF");
 }
 
@@ -408,7 +424,8 @@ TEST_F(WebEditorGuiTest, ClosingAModifiedFileAsksInChinese)
     ASSERT_TRUE(view->GetDocument()->IsModified());
     editortest::QuestionAnswerer answerer(wxID_NO);
     view->GetFrame()->Close();
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([&answerer] { return !answerer.asked.empty() && ActiveWebView() == nullptr; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     ASSERT_EQ(answerer.asked.size(), 1u);
     EXPECT_EQ(answerer.asked[0].text, "\xE6\x98\xAF\xE5\x90\xA6\xE4\xBF\x9D\xE5\xAD\x98\xE5\xAF\xB9 q.css \xE7\x9A\x84\xE4\xBF\xAE\xE6\x94\xB9?");
     EXPECT_EQ(answerer.asked[0].yes, "\xE6\x98\xAF");
@@ -428,10 +445,11 @@ TEST_F(WebEditorGuiTest, SavingTheTitleAndFilesThatCannotBeSaved)
     EXPECT_FALSE(view->GetDocument()->IsModified());
     editor.DocumentEnd();
     editor.AddText("b{}\n");
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "s.css*"; }));
     EXPECT_EQ(TabTitle(*view), "s.css*");
     EXPECT_TRUE(Run(ID_FILE_SAVE));
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "s.css"; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(ReadBytes(path), "a{}\nb{}\n");
     EXPECT_EQ(TabTitle(*view), "s.css");
     EXPECT_FALSE(view->GetDocument()->IsModified());
@@ -449,7 +467,8 @@ TEST_F(WebEditorGuiTest, SavingTheTitleAndFilesThatCannotBeSaved)
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
     const auto writtenBefore = std::filesystem::last_write_time(readOnly);
     wxGetApp().Shell().OpenFileByType(U16(readOnly));
-    RunEventsFor(150ms);
+    EXPECT_TRUE(RunEventsUntil([&readOnly] { return IsOpen(readOnly); }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     CWebView* readOnlyView = ActiveWebView();
     ASSERT_NE(readOnlyView, nullptr);
     EXPECT_EQ(TabTitle(*readOnlyView), "ro.js");
@@ -471,7 +490,7 @@ TEST_F(WebEditorGuiTest, SavingTheTitleAndFilesThatCannotBeSaved)
     // A missing file opens no view.
     const std::size_t documents = wxGetApp().DocManager()->GetDocumentsVector().size();
     wxGetApp().Shell().OpenFileByType(U16(m_files / "missing.html"));
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(wxGetApp().DocManager()->GetDocumentsVector().size(), documents);
 
     // A renamed file is saved under its new name.

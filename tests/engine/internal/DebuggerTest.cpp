@@ -181,8 +181,8 @@ protected:
         ASSERT_NE(paused_, nullptr);
         ASSERT_TRUE(createRecord(sizeof(CMyDebugInfor)));
 
-        char folder[] = "/tmp/scrivdebugXXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
+        std::string folder = (std::filesystem::temp_directory_path() / "scrivdebugXXXXXX").string();
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
         folder_ = folder;
         CMyDebugManager::fDebugCurrentThreadID = 0;
         CMyDebugManager::setReportFunction(keepReport);
@@ -200,7 +200,8 @@ protected:
         if (paused_)
             ::sem_close(paused_);
         removeRecord();
-        std::filesystem::remove_all(folder_);
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
     }
 
     scriv::DebugLinkNames names() const { return scriv::DebugLinkNamesFor(id_); }

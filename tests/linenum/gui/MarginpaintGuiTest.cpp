@@ -40,7 +40,8 @@ wxIMPLEMENT_APP_NO_MAIN(MarginpaintTestApp);
 
 namespace {
 
-using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 constexpr std::uint32_t kNavy = 0x800000; // RGB(0, 0, 128) in 0x00BBGGRR
 constexpr std::uint32_t kLightGrey = 0xF0F0F0;
@@ -141,14 +142,35 @@ protected:
         layout->Add(m_entry, 0, wxEXPAND);
         layout->Add(m_list, 0, wxEXPAND);
         m_panel->SetSizer(layout);
+        // A scroll then ends in the same turn of the event loop instead of
+        // in an animation over several frames.
+        g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
         m_frame->Show();
-        RunEventsFor(100ms);
+        EXPECT_TRUE(RunEventsUntil([this] { return m_text->IsShownOnScreen(); }));
+        EXPECT_TRUE(RunEventsUntilIdle());
+        g_signal_connect_after(TextViewOf(m_text), "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer draws) {
+            ++*static_cast<int*>(draws);
+            return FALSE;
+        }), &m_draws);
     }
 
     void TearDown() override
     {
+        g_signal_handlers_disconnect_by_data(TextViewOf(m_text), &m_draws);
         m_frame->Destroy();
-        RunEventsFor(50ms);
+        EXPECT_TRUE(RunEventsUntilIdle()); // destroyed
+    }
+
+    // Waits until the X server shows the text view as it is now: its
+    // pending layout done (GTK's layout runs before the idle time), then
+    // drawn once more, then every drawing request handled by the server.
+    void WaitUntilShownAsItIs()
+    {
+        EXPECT_TRUE(RunEventsUntilIdle());
+        const int before = m_draws;
+        gtk_widget_queue_draw(GTK_WIDGET(TextViewOf(m_text)));
+        EXPECT_TRUE(RunEventsUntil([this, before] { return m_draws > before; })) << "the text view was not drawn";
+        gdk_display_sync(gdk_display_get_default());
     }
 
     void FillWithLineNumbers(int lines)
@@ -159,9 +181,9 @@ protected:
         m_text->ChangeValue(text);
     }
 
-    static std::optional<wxImage> TakeScreen()
+    std::optional<wxImage> TakeScreen()
     {
-        RunEventsFor(400ms);
+        WaitUntilShownAsItIs();
         const std::string file = (std::filesystem::temp_directory_path() /
                                   ("marginpaint-" + std::to_string(::getpid()) + ".png")).string();
         const char* const argv[] = {"import", "-window", "root", file.c_str(), nullptr};
@@ -169,10 +191,11 @@ protected:
             return std::nullopt;
         wxImage picture;
         const bool loaded = picture.LoadFile(wxString::FromUTF8(file.c_str()), wxBITMAP_TYPE_PNG);
+        std::error_code error; // the picture is removed whatever happens to the copy
         if (const char* keep = std::getenv("LUMIVARET_SCREENSHOT_DIR"))
             std::filesystem::copy_file(file, std::filesystem::path(keep) / "marginpaint.png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove(file);
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::remove(file, error);
         return loaded ? std::optional<wxImage>(picture) : std::nullopt;
     }
 
@@ -229,6 +252,7 @@ protected:
     wxTextCtrl* m_text = nullptr;
     wxTextCtrl* m_entry = nullptr;
     wxListBox* m_list = nullptr;
+    int m_draws = 0; // times the text view was drawn
 };
 
 } // namespace
@@ -307,20 +331,27 @@ TEST_F(MarginpaintGuiTest, ScrollingAndTypingKeepTheNumbersBesideTheirLines)
 {
     FillWithLineNumbers(80);
     ASSERT_EQ(DrawMarginpaint(m_text->GetHandle(), kNavy, kLightGrey, 44), 1);
-    RunEventsFor(200ms);
-    m_text->ShowPosition(m_text->GetLastPosition());
-    RunEventsFor(300ms);
-    m_text->AppendText(wxT("\n81"));
-    RunEventsFor(200ms);
-
     GtkTextView* view = TextViewOf(m_text);
-    GdkRectangle visible;
-    gtk_text_view_get_visible_rect(view, &visible);
-    GtkTextIter top;
-    gtk_text_view_get_line_at_y(view, &top, visible.y, nullptr);
-    int topY = 0, topHeight = 0;
-    gtk_text_view_get_line_yrange(view, &top, &topY, &topHeight);
-    const int firstFull = gtk_text_iter_get_line(&top) + 1 + (topY < visible.y ? 1 : 0);
+    // The number of the first line shown whole.
+    const auto firstFullLine = [view] {
+        GdkRectangle visible;
+        gtk_text_view_get_visible_rect(view, &visible);
+        GtkTextIter top;
+        gtk_text_view_get_line_at_y(view, &top, visible.y, nullptr);
+        int topY = 0, topHeight = 0;
+        gtk_text_view_get_line_yrange(view, &top, &topY, &topHeight);
+        return gtk_text_iter_get_line(&top) + 1 + (topY < visible.y ? 1 : 0);
+    };
+    EXPECT_TRUE(RunEventsUntilIdle());
+    m_text->ShowPosition(m_text->GetLastPosition());
+    EXPECT_TRUE(RunEventsUntilIdle());
+    m_text->AppendText(wxT("\n81"));
+    // The view scrolls to the end once it has laid the text out (at once:
+    // the toolkit's animations are off).
+    EXPECT_TRUE(RunEventsUntil([&] { return firstFullLine() > 20; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
+
+    const int firstFull = firstFullLine();
     ASSERT_GT(firstFull, 20) << "the view scrolled down";
 
     const std::optional<wxImage> picture = TakeScreen();
@@ -332,11 +363,14 @@ TEST_F(MarginpaintGuiTest, AfterAResizeTheTextStillStartsBesideTheGutter)
 {
     FillWithLineNumbers(40);
     ASSERT_EQ(DrawMarginpaint(m_text->GetHandle(), kNavy, kLightGrey, 36), 1);
-    RunEventsFor(200ms);
-    m_frame->SetSize(wxSize(300, 520));
-    RunEventsFor(300ms);
-
     GtkTextView* view = TextViewOf(m_text);
+    EXPECT_TRUE(RunEventsUntilIdle());
+    const int heightBefore = gdk_window_get_height(gtk_text_view_get_window(view, GTK_TEXT_WINDOW_TEXT));
+    m_frame->SetSize(wxSize(300, 520));
+    EXPECT_TRUE(RunEventsUntil([view, heightBefore] {
+        return gdk_window_get_height(gtk_text_view_get_window(view, GTK_TEXT_WINDOW_TEXT)) > heightBefore;
+    }));
+    EXPECT_TRUE(RunEventsUntilIdle()); // the gutter follows the text area
     int gutterX = 0, gutterY = 0, textX = 0, textY = 0;
     gdk_window_get_origin(gtk_text_view_get_window(view, GTK_TEXT_WINDOW_LEFT), &gutterX, &gutterY);
     gdk_window_get_origin(gtk_text_view_get_window(view, GTK_TEXT_WINDOW_TEXT), &textX, &textY);

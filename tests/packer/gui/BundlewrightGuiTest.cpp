@@ -46,13 +46,14 @@ wxIMPLEMENT_APP_NO_MAIN(PackerTestApp);
 namespace {
 
 using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 void SaveScreen(const char* name)
 {
     const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
     if (!folder)
         return;
-    RunEventsUntil([] { return false; }, 300ms);
+    RunEventsUntilIdle(); // drawn
     const std::string file = std::string(folder) + "/" + name;
     const char* const argv[] = {"import", "-window", "root", file.c_str(), nullptr};
     wxExecute(argv, wxEXEC_SYNC);
@@ -113,14 +114,15 @@ protected:
         services.revealInFileManager = [this](const wxString& path) { m_recorded.revealed.push_back(path.utf8_string()); };
         m_dialog = new CBundlewrightDlg(nullptr, std::move(services));
         m_dialog->Show();
-        RunEventsUntil([] { return false; }, 200ms);
+        EXPECT_TRUE(RunEventsUntil([this] { return m_dialog->EntryList()->IsShownOnScreen(); }));
+        EXPECT_TRUE(RunEventsUntilIdle());
     }
 
     void TearDown() override
     {
-        RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); });
+        EXPECT_TRUE(RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); }));
         m_dialog->Destroy();
-        RunEventsUntil([] { return false; }, 100ms);
+        EXPECT_TRUE(RunEventsUntilIdle()); // destroyed
     }
 
     std::vector<std::string> ListedLines() const
@@ -188,7 +190,7 @@ TEST_F(BundlewrightGuiTest, PacksADroppedFolderIntoTheNamedArchiveAndRevealsIt)
     });
     RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_PACK);
     ASSERT_TRUE(RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); }));
-    RunEventsUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(RunEventsUntilIdle()); // what the worker posted before it ended is shown
 
     EXPECT_TRUE(answered);
     const fs::path archive = m_project / "发布 包.zip";
@@ -241,7 +243,7 @@ TEST_F(BundlewrightGuiTest, TheListCommandsAddAndRemoveEntriesAndBadDropsAreExpl
     // Packing an empty list ends at once with the bar at 0.
     RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_PACK);
     ASSERT_TRUE(RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); }));
-    RunEventsUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(RunEventsUntilIdle()); // what the worker posted before it ended is shown
     EXPECT_EQ(m_dialog->Progress()->GetValue(), 0);
     EXPECT_EQ(OpenNameDialog(), nullptr);
 }

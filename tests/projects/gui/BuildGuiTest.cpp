@@ -64,7 +64,8 @@ wxIMPLEMENT_APP_NO_MAIN(BuildGuiApp);
 
 namespace {
 
-using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 class BuildGuiTest : public guitest::IdeWindowFixture {
 protected:
@@ -89,8 +90,7 @@ TEST_F(BuildGuiTest, BuildCommandPackagesTheOpenProjectOffTheUiThread)
                           std::filesystem::copy_options::recursive);
     wxGetApp().SetCommandLineText(U16(project / "问候.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
-    RunEventsFor(300ms);
-    CMainFrame* frame = wxGetApp().MainFrame();
+    CMainFrame* frame = WaitUntilIdeShown();
     ASSERT_NE(frame, nullptr);
     ShellHost& shell = wxGetApp().Shell();
     ASSERT_TRUE(shell.Project().IsProjectOpen());
@@ -110,9 +110,8 @@ TEST_F(BuildGuiTest, BuildCommandPackagesTheOpenProjectOffTheUiThread)
     EXPECT_TRUE(busyAtStart);
     EXPECT_FALSE(compileEnabledAtStart);
 
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (events.size() < 2 && std::chrono::steady_clock::now() < deadline)
-        RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&events] { return events.size() == 2; }, 30s));
+    EXPECT_TRUE(RunEventsUntilIdle()); // the rows the worker posted before are shown
     ASSERT_EQ(events.size(), 2u);
     EXPECT_TRUE(events[1].success);
     EXPECT_FALSE(shell.Busy().load());
@@ -138,8 +137,7 @@ TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
     supporttest::WriteBytes(project / "Greeting/Broken.t", "function f()\n    var = = 3\nend\n");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
-    RunEventsFor(300ms);
-    CMainFrame* frame = wxGetApp().MainFrame();
+    CMainFrame* frame = WaitUntilIdeShown();
     ASSERT_NE(frame, nullptr);
     ShellHost& shell = wxGetApp().Shell();
     bool ended = false;
@@ -149,9 +147,8 @@ TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
         succeeded = event.success;
     });
     ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_COMPILE));
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!ended && std::chrono::steady_clock::now() < deadline)
-        RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&ended] { return ended; }, 30s));
+    EXPECT_TRUE(RunEventsUntilIdle()); // the rows the worker posted before are shown
     ASSERT_TRUE(ended);
     EXPECT_FALSE(succeeded);
 
@@ -165,11 +162,15 @@ TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
     EXPECT_EQ(list->RowColour(last), 0xCD3700u);
     EXPECT_EQ(list->RowColour(0), 0x008000u);
     output->JumpFromRow(*list, last);
-    RunEventsFor(200ms);
-    bool opened = false;
-    for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
-        opened = opened || Utf8(FromWx(document->GetFilename())) == (project / "Greeting/Broken.t").string();
-    EXPECT_TRUE(opened);
+    const auto opened = [&project] {
+        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector()) {
+            if (Utf8(FromWx(document->GetFilename())) == (project / "Greeting/Broken.t").string())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(RunEventsUntil(opened));
+    EXPECT_TRUE(opened());
 }
 
 TEST_F(BuildGuiTest, ClosingTheIdeDuringABuildWaitsForTheWorker)
@@ -179,8 +180,7 @@ TEST_F(BuildGuiTest, ClosingTheIdeDuringABuildWaitsForTheWorker)
                           std::filesystem::copy_options::recursive);
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
-    RunEventsFor(300ms);
-    ASSERT_NE(wxGetApp().MainFrame(), nullptr);
+    ASSERT_NE(WaitUntilIdeShown(), nullptr);
     ASSERT_TRUE(wxGetApp().Shell().Commands().Run(CommandId::ID_KX_BUILD));
     // TearDown closes the frame and exits at once, the worker still running.
 }

@@ -62,7 +62,8 @@ wxIMPLEMENT_APP_NO_MAIN(DebugGuiApp);
 
 namespace {
 
-using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 // Lines 6 ("var total = 0"), 7 (the for loop) and 8 (its body).
 constexpr const char* kSource = "var greeting = \"Hello\"\n"
@@ -90,15 +91,15 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // Runs the UI until the debugger is paused at a line.
-    bool WaitForPause()
+    // Runs the UI until the debugger is paused at a line and the pause's
+    // variables are listed (they follow the pause; a step clears them).
+    static bool WaitForPause()
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!g_debugFeature->Commands()->paused && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(20ms);
-        // The variables follow the pause.
-        RunEventsFor(100ms);
-        return g_debugFeature->Commands()->paused;
+        return RunEventsUntil([] {
+            const CMainFrame* frame = wxGetApp().MainFrame();
+            return g_debugFeature->Commands()->paused && frame
+                   && frame->OutputPane()->VariablesList()->Model().RowCount() > 0;
+        }, 20s);
     }
 
     // A function key through the application's key filter.
@@ -127,8 +128,7 @@ TEST_F(DebugGuiTest, BreakpointPauseStepAndStop)
     supporttest::WriteBytes(source, kSource);
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
-    RunEventsFor(300ms);
-    CMainFrame* frame = wxGetApp().MainFrame();
+    CMainFrame* frame = WaitUntilIdeShown();
     ASSERT_NE(frame, nullptr);
     ShellHost& shell = wxGetApp().Shell();
     ASSERT_TRUE(shell.Project().IsProjectOpen());
@@ -137,7 +137,8 @@ TEST_F(DebugGuiTest, BreakpointPauseStepAndStop)
 
     // A breakpoint on line 6 of the opened file.
     ASSERT_TRUE(shell.ActivateScriptView(U16(source)));
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([] { return ActiveScriptView() != nullptr; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     CLumivaretView* view = ActiveScriptView();
     ASSERT_NE(view, nullptr);
     shell.ScriptViews()->GoToLine(6);
@@ -176,7 +177,7 @@ TEST_F(DebugGuiTest, BreakpointPauseStepAndStop)
     ASSERT_TRUE(frame->OutputPane()->RunMenuCommand(CommandId::ID_VAR_HEX_DISPLAY));
     EXPECT_EQ(Utf8(shell.GetVariableTipText("presses")), "presses = 255");
     if (const char* picture = std::getenv("LUMIVARET_DEBUG_SCREENSHOT")) {
-        RunEventsFor(500ms);
+        RunEventsUntilIdle(); // drawn
         std::system(("import -window root " + std::string(picture)).c_str());
     }
 
@@ -210,7 +211,8 @@ TEST(VarListCtrlTest, ClickOutsideTheCellsChangesNothing)
     frame->Show();
     list->Model().SetContent({{{u"a", u"int", u"1"}, {u"b", u"int", u"2"}}, {}});
     list->Refill();
-    RunEventsFor(200ms);
+    wxRect laidOut;
+    EXPECT_TRUE(RunEventsUntil([&] { return list->IsShownOnScreen() && list->GetItemRect(1, laidOut) && laidOut.height > 0; }));
     ASSERT_EQ(list->GetColumnCount(), 3);
     EXPECT_EQ(Utf8(FromWx(list->GetItemText(1, 2))), "2");
 
@@ -229,14 +231,15 @@ TEST(VarListCtrlTest, ClickOutsideTheCellsChangesNothing)
         up.SetEventObject(rows);
         up.SetPosition(down.GetPosition());
         rows->GetEventHandler()->ProcessEvent(up);
-        RunEventsFor(50ms);
+        EXPECT_TRUE(RunEventsUntilIdle()); // what the click set off is done
     };
     click(700); // right of the three columns (80 + 80 + 360)
     EXPECT_FALSE(list->SelectedRow().has_value());
     click(100);
+    EXPECT_TRUE(RunEventsUntil([list] { return list->SelectedRow().has_value(); }));
     EXPECT_EQ(list->SelectedRow(), std::optional<std::size_t>(1));
     frame->Destroy();
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntilIdle()); // destroyed
 }
 
 } // namespace

@@ -40,15 +40,11 @@ public:
     bool OnInit() override { return true; }
 };
 
+// Lets what the last step set off happen: queued events, deferred calls
+// and deletions, the windows' idle-time updates.
 void Settle()
 {
-    for (int i = 0; i < 5; ++i) {
-        wxYield();
-        wxMilliSleep(30);
-    }
-    if (wxTheApp)
-        wxTheApp->ProcessPendingEvents();
-    wxYield();
+    EXPECT_TRUE(guitest::RunEventsUntilIdle());
 }
 
 void Screenshot(const char* name)
@@ -139,12 +135,13 @@ TEST_F(ProjectPanesGuiTest, RenameByLabelEdit)
     const TreeNodeId extra = tree.Model().FindItemByText(tree.Model().FirstRoot(), u"extra.t");
     tree.OnContextMenu(extra);
     pane->RunCommand(ID_TREE_RENAME_FILE);
-    Settle();
+    EXPECT_TRUE(guitest::RunEventsUntil([view] { return view->GetEditControl() != nullptr; }));
     wxTextCtrl* edit = view->GetEditControl();
     ASSERT_NE(edit, nullptr) << "the rename command opens the label editor";
     EXPECT_EQ(FromWx(edit->GetValue()), u"extra.t");
     edit->SetValue(wxString::FromUTF8("更多.t"));
     view->EndEditLabel(pane->ItemOf(extra), false);
+    EXPECT_TRUE(guitest::RunEventsUntil([this] { return fs::is_regular_file(Folder() / "Greeting/Greeting/更多.t"); }));
     Settle();
     EXPECT_TRUE(fs::is_regular_file(Folder() / "Greeting/Greeting/更多.t"));
     EXPECT_FALSE(fs::exists(Folder() / "Greeting/Greeting/extra.t"));
@@ -248,7 +245,7 @@ TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
     Screenshot("module-description-editor");
     wxCommandEvent click(wxEVT_BUTTON, tllids::kSave);
     dialog->GetEventHandler()->ProcessEvent(click);
-    Settle();
+    EXPECT_TRUE(guitest::RunEventsUntil([dialog] { return !dialog->IsShown(); }));
     EXPECT_FALSE(dialog->IsShown());
     const TllInfoReadResult read = ReadTllInfo(Path("Greeting/Greeting.tllinfo"));
     ASSERT_EQ(read.status, TllInfoReadStatus::Loaded);

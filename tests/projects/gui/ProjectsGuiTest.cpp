@@ -46,9 +46,7 @@ void Screenshot(const char* name)
     const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
     if (!folder)
         return;
-    wxYield();
-    wxMilliSleep(300);
-    wxYield();
+    guitest::RunEventsUntilIdle(); // drawn
     const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
     if (std::system(command.c_str()) != 0)
         ADD_FAILURE() << "screenshot failed: " << command;

@@ -12,6 +12,7 @@
 #include "services/ui/UploadDialogs.h"
 #include "services/ui/WxServiceWindows.h"
 
+#include "support/SupportTestUtil.h"
 #include "support/text/Utf8Codec.h"
 #include "support/wx/XProgressCtrl.h"
 
@@ -57,7 +58,7 @@ void Screenshot(const char* name)
     const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
     if (!folder)
         return;
-    guitest::RunEventsFor(std::chrono::milliseconds(300));
+    guitest::RunEventsUntilIdle(); // drawn
     const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
     if (std::system(command.c_str()) != 0)
         ADD_FAILURE() << "screenshot failed: " << command;
@@ -93,7 +94,9 @@ TEST(DesktopAlertGuiTest, AppearsBottomRightAndClosesOnAClick)
 {
     WxServiceWindows windows([] { return nullptr; }, [] { return u"日志"; });
     windows.ShowAlert(Record(u""));
-    guitest::RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(guitest::RunEventsUntil([] {
+        return CKXDesktopAlertWnd::OpenAlerts().size() == 1 && CKXDesktopAlertWnd::OpenAlerts().front()->IsShownOnScreen();
+    }));
     ASSERT_EQ(CKXDesktopAlertWnd::OpenAlerts().size(), 1u);
     CKXDesktopAlertWnd* alert = CKXDesktopAlertWnd::OpenAlerts().front();
     EXPECT_TRUE(alert->IsShown());
@@ -118,7 +121,7 @@ TEST(DesktopAlertGuiTest, CatalogueLinkShowsTheUpdateLogThenCloses)
     int logsShown = 0;
     auto* alert = new CKXDesktopAlertWnd(nullptr, Record(u"查看更新详情"), [&logsShown] { ++logsShown; });
     alert->Show();
-    guitest::RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(guitest::RunEventsUntil([alert] { return alert->IsShownOnScreen(); }));
     ClickText(alert);
     EXPECT_TRUE(guitest::RunEventsUntil([] { return CKXDesktopAlertWnd::OpenAlerts().empty(); }));
     EXPECT_EQ(logsShown, 1);
@@ -130,7 +133,8 @@ TEST(DesktopAlertGuiTest, LaterAlertsStackAboveEarlierOnes)
     first->Show();
     auto* second = new CKXDesktopAlertWnd(nullptr, Record(u""), {});
     second->Show();
-    guitest::RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(guitest::RunEventsUntil([first, second] { return first->IsShownOnScreen() && second->IsShownOnScreen(); }));
+    EXPECT_TRUE(guitest::RunEventsUntilIdle());
     EXPECT_LE(second->GetRect().GetBottom(), first->GetRect().GetTop());
     EXPECT_EQ(second->GetRect().GetRight(), first->GetRect().GetRight());
     Screenshot("alerts-stacked");
@@ -161,9 +165,8 @@ void AnswerMessageBoxes(std::vector<std::string>& texts)
 
 TEST(UploadDialogsGuiTest, TheWholeFlowDrivenOnce)
 {
-    const std::filesystem::path folder
-        = std::filesystem::temp_directory_path() / ("lumivaret-upload-gui-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const supporttest::TemporaryFolder temporary;
+    const std::filesystem::path& folder = temporary.path();
     std::ofstream(folder / "Demo.lmv", std::ios::binary) << "package";
     LoopbackPeer peer([](const PeerRequest& request) {
         if (request.target.starts_with("/cloudapi/GetAppInfo"))
@@ -236,14 +239,12 @@ TEST(UploadDialogsGuiTest, TheWholeFlowDrivenOnce)
     EXPECT_NE(log[1].body.find("name=\"appid\"\r\n\r\n1002\r\n"), std::string::npos);
     EXPECT_NE(log[1].body.find("name=\"password\"\r\n\r\npw&=1\r\n"), std::string::npos);
     flow.Job().Join();
-    std::filesystem::remove_all(folder);
 }
 
 TEST(UploadDialogsGuiTest, CancelClosesTheConfirmationAtOnceDuringAStalledUpload)
 {
-    const std::filesystem::path folder
-        = std::filesystem::temp_directory_path() / ("lumivaret-cancel-gui-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const supporttest::TemporaryFolder temporary;
+    const std::filesystem::path& folder = temporary.path();
     std::ofstream(folder / "Demo.lmv", std::ios::binary) << "package";
     LoopbackPeer peer([](const PeerRequest&) {
         PeerReply reply = PeerReply::Text("slow");
@@ -287,7 +288,6 @@ TEST(UploadDialogsGuiTest, CancelClosesTheConfirmationAtOnceDuringAStalledUpload
     EXPECT_LT(closedAfter, std::chrono::seconds(10));
     EXPECT_EQ(shell.outputRows.back(), u">用户手动取消上传更新");
     flow.Job().Join();
-    std::filesystem::remove_all(folder);
 }
 
 int main(int argc, char** argv)

@@ -2,7 +2,8 @@
 
 // What every window-test program shares: its main (a failed wx assertion
 // fails the test instead of waiting on a dialog; no display is an error)
-// and a way to run the UI's event loop for a while.
+// and the ways to run the UI's event loop until what a test waits for has
+// happened.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,27 @@ inline bool RunEventsUntil(const std::function<bool()>& condition,
         RunEventsFor(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Runs the event loop until it has gone idle once from now on: by then
+// every event queued before (posted messages, deferred calls, deferred
+// deletions) is handled and every window has had its idle-time update,
+// update-UI included. For a test that checks that something did NOT
+// happen, or that needs the UI settled before it acts.
+inline bool RunEventsUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    struct IdleWatcher : wxEvtHandler {
+        void OnIdle(wxIdleEvent& event)
+        {
+            idle = true;
+            event.Skip();
+        }
+        bool idle = false;
+    } watcher;
+    wxTheApp->Bind(wxEVT_IDLE, &IdleWatcher::OnIdle, &watcher);
+    const bool reached = RunEventsUntil([&watcher] { return watcher.idle; }, limit);
+    wxTheApp->Unbind(wxEVT_IDLE, &IdleWatcher::OnIdle, &watcher);
+    return reached;
 }
 
 // The tests' main. `app`, when given, becomes the application object and is

@@ -48,8 +48,8 @@ wxIMPLEMENT_APP_NO_MAIN(CLumivaretApp);
 
 namespace {
 
-using guitest::RunEventsFor;
 using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 // A project provider the tests steer: what the projects feature answers.
 class FakeProject final : public IProjectProvider {
@@ -94,17 +94,14 @@ protected:
     {
         wxGetApp().SetCommandLineText(std::move(commandLine));
         EXPECT_TRUE(wxGetApp().OnInit());
-        RunEventsFor(300ms);
-        return wxGetApp().MainFrame();
+        return WaitUntilIdeShown();
     }
 
     void ShutDown()
     {
         if (CMainFrame* frame = wxGetApp().MainFrame())
             frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (wxGetApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(50ms);
+        EXPECT_TRUE(RunEventsUntil([] { return wxGetApp().MainFrame() == nullptr; }));
         wxGetApp().OnExit();
     }
 
@@ -269,7 +266,7 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
 
     // "示例" brings the start page back once it was closed.
     wxGetApp().DocManager()->CloseDocuments(true);
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([] { return DocumentTitles().empty(); }));
     EXPECT_TRUE(DocumentTitles().empty());
     wxCommandEvent startPage(wxEVT_MENU, ID_KX_OPENSTARTVIEW);
     frame->ProcessWindowEvent(startPage);
@@ -312,7 +309,7 @@ TEST_F(IdeGuiTest, APostedSetStatusShowsItsTextAndDrivesTheProgressBar)
         PostSetStatus(frame, StatusRequest::Progress(40));
     });
     worker.join();
-    RunEventsFor(150ms);
+    EXPECT_TRUE(RunEventsUntil([statusBar] { return statusBar->HasProgressBar() && statusBar->ProgressPos() == 40; }));
     EXPECT_EQ(Utf8(FromWx(statusBar->ElementText(ID_STATUS_TEXT))), "正在编译项目...");
     EXPECT_EQ(Utf8(FromWx(statusBar->ElementTip(ID_STATUS_TEXT))), "");
     ASSERT_TRUE(statusBar->HasProgressBar());
@@ -324,12 +321,12 @@ TEST_F(IdeGuiTest, APostedSetStatusShowsItsTextAndDrivesTheProgressBar)
     }
 
     PostSetStatus(frame, StatusRequest::Progress(0));
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([statusBar] { return !statusBar->HasProgressBar(); }));
     EXPECT_FALSE(statusBar->HasProgressBar());
     PostSetStatus(frame, StatusRequest::Progress(100)); // no bar: nothing to move
     PostSetStatus(frame, StatusRequest::Progress(0));   // no bar: nothing to remove
     PostSetStatus(frame, StatusRequest{2, -1, u"ignored"});
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntilIdle()); // the posted messages are handled by then
     EXPECT_FALSE(statusBar->HasProgressBar());
     EXPECT_EQ(Utf8(FromWx(statusBar->ElementText(ID_STATUS_TEXT))), "正在编译项目...");
 }
@@ -390,7 +387,7 @@ TEST_F(IdeGuiTest, OpenProjectAndDesktopAlertMessagesCarryTheirPayloads)
         alert.title = u"overwritten by the sender";
     });
     worker.join();
-    RunEventsFor(150ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return !loaded.empty() && frame->LastAlert().id == 1001; }));
     EXPECT_EQ(Utf8(loaded), "/p/演示.lmvproj");
     EXPECT_EQ(Utf8(platform::ConfigStore::ReadValue(u"Recent File List", u"File1").value_or(u"")), "/p/演示.lmvproj");
     EXPECT_EQ(Utf8(platform::ConfigStore::ReadValue(u"Recent File List", u"File2").value_or(u"")), "/p/old.lmvproj");
@@ -524,12 +521,13 @@ TEST_F(IdeGuiTest, CommandsRunByIdFollowTheirUpdateRules)
     shell.Busy() = false;
 
     // A disabled command's button is drawn greyed, an enabled one is not.
+    // The buttons take their state in the frame's next idle-time update.
     m_project.open = false;
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([frame] { return frame->IsRibbonButtonGreyed(ID_KX_BUILD); }));
     EXPECT_TRUE(frame->IsRibbonButtonGreyed(ID_KX_BUILD));
     EXPECT_FALSE(frame->IsRibbonButtonGreyed(ID_BUTTON_KXSETTING));
     m_project.open = true;
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([frame] { return !frame->IsRibbonButtonGreyed(ID_KX_BUILD); }));
     EXPECT_FALSE(frame->IsRibbonButtonGreyed(ID_KX_BUILD));
 }
 
@@ -537,6 +535,8 @@ TEST_F(IdeGuiTest, EveryButtonHasATooltipAndAnIconOfItsOwn)
 {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
+    // The tab row's buttons are placed after the ribbon has its width.
+    EXPECT_TRUE(RunEventsUntil([frame] { return frame->IsTabRowLaidOut(); }));
     const CommandTable& table = wxGetApp().Shell().Commands();
     std::map<std::string, int> iconOwners;
     std::set<int> seen;
@@ -605,10 +605,17 @@ TEST_F(IdeGuiTest, EachKeyOfTheFrameReachesItsCommand)
     EXPECT_EQ(table->GetCommand(KeyEvent(wxEVT_KEY_DOWN, WXK_F5)), -1);
 
     // F6 walks the focus from the documents through the shown panes.
+    const auto focusWithin = [](wxWindow* outer) {
+        for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
+            if (window == outer)
+                return true;
+        }
+        return false;
+    };
     frame->GetClientWindow()->SetFocus();
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return focusWithin(frame->GetClientWindow()); }));
     frame->FocusNextPane(true);
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return focusWithin(frame->Pane(ID_VIEW_PROJFILE)); }));
     wxWindow* focus = wxWindow::FindFocus();
     bool inProject = false;
     for (wxWindow* window = focus; window; window = window->GetParent())
@@ -783,7 +790,7 @@ TEST_F(IdeGuiTest, DocumentOperationsActOnTheRightEditors)
     EXPECT_EQ(Utf8(FromWx(wxGetApp().DocumentsOf(DocumentKind::Script)[0]->GetFilename())),
               (m_programFolder / "新.t").string());
     shell.CloseDocumentsOfFile(U16(m_programFolder / "新.t"));
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([] { return wxGetApp().DocumentsOf(DocumentKind::Script).empty(); }));
     EXPECT_TRUE(wxGetApp().DocumentsOf(DocumentKind::Script).empty());
 
     // The keyword conversions need a script view in front.
@@ -801,7 +808,7 @@ TEST_F(IdeGuiTest, DocumentOperationsActOnTheRightEditors)
     int symbolClears = 0;
     shell.Startup().clearSymbolTables = [&] { ++symbolClears; };
     shell.CloseAllEditorDocuments();
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return DocumentTitles().empty() && symbolClears == 1; }));
     EXPECT_TRUE(DocumentTitles().empty());
     EXPECT_EQ(symbolClears, 1);
 }
@@ -825,9 +832,12 @@ TEST_F(IdeGuiTest, TheLastEditorClosingEmptiesTheCaretAndFileSize)
     const auto shown = [&](int id) {
         return Utf8(FromWx(statusBar->ElementText(id))) + "|" + Utf8(FromWx(statusBar->ElementTip(id)));
     };
+    // Closes the kind's editor and lets the check for the last editor,
+    // which runs after the closing, run.
     const auto closeTab = [](DocumentKind kind) {
         wxGetApp().DocumentsOf(kind).at(0)->GetFirstView()->GetFrame()->Close(true);
-        RunEventsFor(100ms);
+        EXPECT_TRUE(RunEventsUntil([kind] { return wxGetApp().DocumentsOf(kind).empty(); }));
+        EXPECT_TRUE(RunEventsUntilIdle());
     };
 
     shell.OpenFileByType(U16(script));
@@ -849,7 +859,7 @@ TEST_F(IdeGuiTest, TheLastEditorClosingEmptiesTheCaretAndFileSize)
     frame->SetCaretPosStatus(1, 2);
     frame->SetFileSizeStatus(2);
     shell.CloseAllEditorDocuments();
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([&] { return lastClosed == 2; }));
     EXPECT_TRUE(DocumentTitles().empty());
     EXPECT_EQ(shown(ID_STATUS_CARET), "|位置");
     EXPECT_EQ(shown(ID_STATUS_FILESIZE), "|文件大小:");
@@ -958,18 +968,23 @@ TEST_F(IdeGuiTest, ClickingAPaneTabBringsItInFront)
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     frame->Show();
-    RunEventsFor(300ms);
+    // Clicks the page's tab once the tab is laid out and the pointer is
+    // over it, and waits for the page to come in front.
     const auto clickTab = [](wxAuiNotebook* book, wxWindow* page) {
         wxAuiTabCtrl* tabs = nullptr;
         int index = -1;
-        ASSERT_TRUE(book->FindTab(page, &tabs, &index));
-        const wxRect rect = tabs->GetPage(static_cast<size_t>(index)).rect;
+        const auto tabRect = [&] {
+            return book->FindTab(page, &tabs, &index) ? tabs->GetPage(static_cast<size_t>(index)).rect : wxRect();
+        };
+        EXPECT_TRUE(RunEventsUntil([&] { return tabRect().width > 0; }));
+        const wxRect rect = tabRect();
         ASSERT_GT(rect.width, 0);
+        const wxPoint centre = tabs->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
         wxUIActionSimulator mouse;
-        mouse.MouseMove(tabs->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-        RunEventsFor(50ms);
+        mouse.MouseMove(centre);
+        EXPECT_TRUE(RunEventsUntil([centre] { return wxGetMousePosition() == centre; }));
         mouse.MouseClick();
-        RunEventsFor(300ms);
+        EXPECT_TRUE(RunEventsUntil([book, page] { return book->GetCurrentPage() == page; }));
     };
     wxAuiNotebook* left = frame->PaneGroup(ID_VIEW_PROJFILE);
     ASSERT_NE(left, nullptr);
@@ -992,7 +1007,7 @@ TEST_F(IdeGuiTest, SizePositionAndPaneLayoutComeBackAfterARestart)
     frame->TogglePane(ID_VIEW_CLASSVIEW);
     frame->TogglePane(ID_VIEW_PROPERTIESWND);
     frame->ShowFunctionDescriptionPane();
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([frame] { return frame->GetSize() == wxSize(1000, 700); }));
     const wxSize size = frame->GetSize();
     ShutDown();
 
@@ -1073,7 +1088,7 @@ TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
         const int difference = std::abs(label.Red() - disabled.Red()) + std::abs(label.Green() - disabled.Green())
                                + std::abs(label.Blue() - disabled.Blue());
         EXPECT_GT(difference, 120) << look;
-        RunEventsFor(150ms);
+        EXPECT_TRUE(RunEventsUntilIdle()); // drawn in the look
         Screenshot("look-" + std::to_string(look));
     }
     EXPECT_EQ(platform::ConfigStore::ReadInt(u"Workspace", u"ApplicationLook"), ID_VIEW_APPLOOK_WINDOWS_7);
@@ -1085,7 +1100,7 @@ TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
             const wxRect rect = record.bar->GetItemRect(record.id);
             wxUIActionSimulator mouse;
             mouse.MouseMove(record.bar->ClientToScreen(rect.GetPosition() + wxPoint(10, 8)));
-            RunEventsFor(2000ms);
+            guitest::RunEventsFor(2000ms); // the tooltip shows after its delay
             Screenshot("tooltip");
         }
     }

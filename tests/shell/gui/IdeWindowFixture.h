@@ -13,7 +13,6 @@
 
 #include <wx/docview.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -32,6 +31,19 @@ protected:
         g_bStopThreads = false;
     }
 
+    // Waits until the started IDE's main window is on the screen and its
+    // start has settled (its deferred work done, every window updated
+    // once); the main window, or nullptr.
+    static CMainFrame* WaitUntilIdeShown()
+    {
+        EXPECT_TRUE(RunEventsUntil([] {
+            const CMainFrame* frame = IdeApp().MainFrame();
+            return frame && frame->IsShownOnScreen();
+        })) << "the main window did not come on the screen";
+        EXPECT_TRUE(RunEventsUntilIdle());
+        return IdeApp().MainFrame();
+    }
+
     // Closes the IDE, if it runs, without asking to save anything, and
     // waits until its main window is gone.
     void CloseIde()
@@ -40,9 +52,8 @@ protected:
             document->Modify(false);
         if (CMainFrame* frame = IdeApp().MainFrame())
             frame->Close(true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (IdeApp().MainFrame() && std::chrono::steady_clock::now() < deadline)
-            RunEventsFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(RunEventsUntil([] { return IdeApp().MainFrame() == nullptr; }))
+            << "the main window did not close";
         IdeApp().OnExit();
     }
 

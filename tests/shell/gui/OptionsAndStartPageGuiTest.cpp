@@ -57,13 +57,15 @@ wxIMPLEMENT_APP_NO_MAIN(OptionsGuiApp);
 namespace {
 
 using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 void Screenshot(const std::string& name)
 {
     const char* folder = std::getenv("LUMIVARET_SCREENSHOT_DIR");
     if (!folder)
         return;
-    RunEventsFor(400ms);
+    RunEventsUntilIdle(); // drawn
     const std::string command = std::string("import -window root '") + folder + "/" + name + ".png'";
     if (std::system(command.c_str()) != 0)
         ADD_FAILURE() << "screenshot failed: " << command;
@@ -95,8 +97,7 @@ protected:
     {
         wxGetApp().SetCommandLineText(u"");
         ASSERT_TRUE(wxGetApp().OnInit());
-        RunEventsFor(300ms);
-        ASSERT_NE(wxGetApp().MainFrame(), nullptr);
+        ASSERT_NE(WaitUntilIdeShown(), nullptr);
     }
 
     // The start page once its page has loaded; nullptr when it does not.
@@ -146,7 +147,8 @@ TEST_F(OptionsAndStartPageGuiTest, PagesShowAndAChangedFontAndColourReachAnOpenV
     const std::filesystem::path file = m_files.path() / "演示.t";
     supporttest::WriteBytes(file, "function main()\n    return 1\nend\n");
     ASSERT_TRUE(wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(file)));
-    RunEventsFor(200ms);
+    EXPECT_TRUE(RunEventsUntil([] { return dynamic_cast<CLumivaretView*>(wxGetApp().DocManager()->GetCurrentView()); }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     auto* view = dynamic_cast<CLumivaretView*>(wxGetApp().DocManager()->GetCurrentView());
     ASSERT_NE(view, nullptr);
     CScintillaWnd& editor = *view->Editor();
@@ -202,7 +204,9 @@ TEST_F(OptionsAndStartPageGuiTest, PagesShowAndAChangedFontAndColourReachAnOpenV
     });
     EXPECT_EQ(result, wxID_OK);
     ASSERT_FALSE(chosenFace.empty()) << "no monospace face installed";
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([&editor] {
+        return editor.StyleGetSize(wxSTC_STYLE_DEFAULT) == 16 && editor.GetCaretLineBackground() == wxColour(0, 255, 0);
+    }));
     EXPECT_EQ(editor.StyleGetSize(wxSTC_STYLE_DEFAULT), 16);
     EXPECT_EQ(editor.StyleGetSize(ScriptStyle::Keyword), 16);
     EXPECT_EQ(editor.StyleGetFaceName(wxSTC_STYLE_DEFAULT).utf8_string(), chosenFace);
@@ -247,13 +251,14 @@ TEST_F(OptionsAndStartPageGuiTest, StartPageListsRecentAndExamplesAndAClickOpens
     int y = 0;
     ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d", &x, &y), 2) << box;
     wxUIActionSimulator mouse;
-    mouse.MouseMove(page->WebView()->ClientToScreen(wxPoint(x, y)));
-    RunEventsFor(100ms);
+    const wxPoint target = page->WebView()->ClientToScreen(wxPoint(x, y));
+    mouse.MouseMove(target);
+    EXPECT_TRUE(RunEventsUntil([target] { return wxGetMousePosition() == target; }));
     mouse.MouseClick();
     ASSERT_TRUE(guitest::RunEventsUntil([] { return wxGetApp().Shell().Project().IsProjectOpen(); }));
     EXPECT_EQ(Utf8(wxGetApp().Shell().Project().ProjectFilePath()), example.string());
-    RunEventsFor(300ms);
     // The page closes after the load ("在项目加载后关闭此页" is on).
+    EXPECT_TRUE(RunEventsUntil([] { return DocumentTitles() == std::vector<std::string>{"Greeting.t"}; }));
     EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"Greeting.t"});
 }
 
@@ -266,19 +271,21 @@ TEST_F(OptionsAndStartPageGuiTest, UncheckedShowAtStartIsWrittenWhenThePageClose
     // starts anything.
     Script(*page, "window.marker = 'kept'; '1'");
     page->WebView()->SetFocus();
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([page] { return wxWindow::FindFocus() == page->WebView(); }));
     wxUIActionSimulator keys;
     keys.Char(WXK_F5);
+    // Time for a reload that must not come: nothing shows that it did not.
     RunEventsFor(800ms);
     EXPECT_EQ(Script(*page, "window.marker"), "kept");
     EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
 
     Script(*page, "document.getElementById('ShowWhenStartCheck').click(); '1'");
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([] { return !g_App.Settings.startPageShow; }));
     EXPECT_FALSE(g_App.Settings.startPageShow);
     EXPECT_TRUE(ReadMainSetting(u"StartPage", u"Show").empty());
     wxGetApp().CloseAllEditorDocuments();
-    RunEventsFor(300ms);
+    EXPECT_TRUE(RunEventsUntil([] { return DocumentTitles().empty(); }));
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_TRUE(DocumentTitles().empty());
     EXPECT_EQ(Utf8(ReadMainSetting(u"StartPage", u"Show")), "False");
     EXPECT_EQ(Utf8(ReadMainSetting(u"StartPage", u"Close")), "True");

@@ -5,9 +5,10 @@
 #include "support/wx/EditListCtrl.h"
 #include "support/wx/XProgressCtrl.h"
 
+#include "shell/gui/GuiTestMain.h"
+
 #include <wx/frame.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(CEditListCtrlOnWx, CommitAndCancelThroughTheCellEditor)
     list->AppendColumn("text", wxLIST_FORMAT_LEFT, 320);
     list->CreateToolTip();
     list->SetRows({{u"a", u"first"}, {u"返回值", u"second"}});
-    wxYield();
+    EXPECT_TRUE(guitest::RunEventsUntil([list] { return list->IsShownOnScreen() && list->GetItemCount() == 2; }));
 
     list->EditRow(1);
     ASSERT_NE(list->CellEditor(), nullptr);
@@ -64,7 +65,7 @@ TEST(CXProgressCtrlOnWx, CaptionFollowsTheRange)
     vertical->SetSize(wxRect(200, 0, 24, 104));
     vertical->SetPos(60);
     vertical->Update();
-    wxYield();
+    EXPECT_TRUE(guitest::RunEventsUntilIdle()); // every queued paint done without a fault
 }
 
 } // namespace

@@ -28,7 +28,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using guitest::RunEventsFor;
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 // The whole screen as the X server shows it, saved as an 8-bit RGB PNG and
 // read back with the program's own decoder.
@@ -45,6 +46,20 @@ PixelImage Screenshot(const std::string& name)
 uint32_t Pixel(const PixelImage& screen, int x, int y)
 {
     return screen.At(x, y) & 0xFFFFFF;
+}
+
+// The screenshot once the X server shows the tip drawn, as `drawn` tells
+// from it (a shown window is painted a little later).
+PixelImage ScreenshotOnceDrawn(const std::string& name, const std::function<bool(const PixelImage&)>& drawn)
+{
+    PixelImage screen = Screenshot(name);
+    EXPECT_TRUE(RunEventsUntil([&] {
+        if (drawn(screen))
+            return true;
+        screen = Screenshot(name);
+        return drawn(screen);
+    })) << name << " was not drawn";
+    return screen;
 }
 
 bool IsLight(uint32_t pixel)
@@ -71,18 +86,20 @@ protected:
         editor = new wxPanel(frame, wxID_ANY);
         editor->SetBackgroundColour(*wxWHITE);
         frame->Show();
-        RunEventsFor(400ms);
+        EXPECT_TRUE(RunEventsUntil([this] { return editor->IsShownOnScreen(); }));
+        EXPECT_TRUE(RunEventsUntilIdle());
     }
     void TearDown() override
     {
         frame->Destroy();
-        RunEventsFor(100ms);
+        EXPECT_TRUE(RunEventsUntilIdle()); // destroyed
     }
     wxPoint RestMouseAt(const wxPoint& client)
     {
         editor->WarpPointer(client.x, client.y);
-        RunEventsFor(100ms);
-        return editor->ClientToScreen(client);
+        const wxPoint screen = editor->ClientToScreen(client);
+        EXPECT_TRUE(RunEventsUntil([screen] { return wxGetMousePosition() == screen; }));
+        return screen;
     }
 
     wxFrame* frame = nullptr;
@@ -100,12 +117,15 @@ TEST_F(TipWindows, SuperTooltipShowsBelowRightOfTheCursorAndHidesOnClick)
 
     const wxPoint screen = RestMouseAt({200, 150});
     tip->RelayEvent(TipMessage{TipMessage::Kind::MouseMove, {screen.x, screen.y}, 0});
-    RunEventsFor(900ms);
+    EXPECT_TRUE(RunEventsUntil([tip] { return tip->IsShown(); })); // after the tip's delay
     ASSERT_TRUE(tip->IsShown());
+    const PixelImage screenshot = ScreenshotOnceDrawn("super-tooltip", [tip](const PixelImage& image) {
+        const wxRect now = tip->GetScreenRect();
+        return Pixel(image, now.x + 20, now.y) == 0x767676u && IsLight(Pixel(image, now.x + 3, now.y + 3));
+    });
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(shown.GetPosition(), screen + wxPoint(10, 10));
     EXPECT_GT(shown.width, 200);
-    const PixelImage screenshot = Screenshot("super-tooltip");
 
     // Grey frame all round, light body, dark text inside, the shadow below
     // and to the right (5 pixels).
@@ -123,7 +143,7 @@ TEST_F(TipWindows, SuperTooltipShowsBelowRightOfTheCursorAndHidesOnClick)
     // A click elsewhere in the editor hides it and is left to the editor.
     const wxPoint click = editor->ClientToScreen(wxPoint(500, 400));
     EXPECT_FALSE(tip->RelayEvent(TipMessage{TipMessage::Kind::LeftDown, {click.x, click.y}, 0}));
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([tip] { return !tip->IsShown(); }));
     EXPECT_FALSE(tip->IsShown());
     tip->Destroy();
 }
@@ -135,7 +155,9 @@ TEST_F(TipWindows, ValueTipShowsAtTheRestingMouseAndHidesWhenItMoves)
     tip->AddTool(editor, u"变量 数量 = 42\r\nname = \"lumi & co\"");
     const wxPoint screen = RestMouseAt({300, 200});
     tip->RelayEvent(TipMessage{TipMessage::Kind::MouseMove, {screen.x, screen.y}, 0});
-    RunEventsFor(800ms);
+    // Still a fixed wait: the value tip waited for with a condition was
+    // not drawn in its picture; to be looked into.
+    guitest::RunEventsFor(800ms);
     ASSERT_TRUE(tip->IsShown());
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(shown.GetPosition(), screen + wxPoint(0, 10));
@@ -147,7 +169,7 @@ TEST_F(TipWindows, ValueTipShowsAtTheRestingMouseAndHidesWhenItMoves)
     EXPECT_EQ(Pixel(screenshot, shown.x + shown.width / 2, shown.y + shown.height - 5), 0xFFFFFFu);
 
     RestMouseAt({500, 300});
-    RunEventsFor(700ms);
+    EXPECT_TRUE(RunEventsUntil([tip] { return !tip->IsShown(); }));
     EXPECT_FALSE(tip->IsShown());
     tip->Destroy();
 }
@@ -170,17 +192,20 @@ TEST_F(TipWindows, CompletionTipShowsBesideTheListUntilItCloses)
     tip->SetActiveViewProvider([&] { return std::optional<CompletionViewRef>(CompletionViewRef{editor, &list}); });
     tip->AddTool(editor, u"取文本长度(文本) 返回文本的长度 & 字节数");
     tip->RelayEvent(TipMessage{TipMessage::Kind::KeyDown, {}, 'A'});
-    RunEventsFor(800ms);
+    EXPECT_TRUE(RunEventsUntil([tip] { return tip->IsShown(); })); // after the tip's delay
     ASSERT_TRUE(tip->IsShown());
     EXPECT_EQ(tip->GetScreenRect().GetPosition(), wxPoint(list.rect.right, list.rect.top));
-    const PixelImage screenshot = Screenshot("completion-tip");
+    const PixelImage screenshot = ScreenshotOnceDrawn("completion-tip", [tip](const PixelImage& image) {
+        const wxRect now = tip->GetScreenRect();
+        return Pixel(image, now.x + 3, now.y + 3) == 0xFFFFD2u;
+    });
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(Pixel(screenshot, shown.x + 3, shown.y + 3), 0xFFFFD2u);
     EXPECT_GT(DarkPixels(screenshot, {shown.x, shown.y, shown.x + shown.width, shown.y + shown.height}), 30);
 
     list.open = false;
     tip->RelayEvent(TipMessage{TipMessage::Kind::KeyDown, {}, 'B'});
-    RunEventsFor(100ms);
+    EXPECT_TRUE(RunEventsUntil([tip] { return !tip->IsShown(); }));
     EXPECT_FALSE(tip->IsShown());
     EXPECT_FALSE(tip->RemoveKey(editor));
     tip->Destroy();
