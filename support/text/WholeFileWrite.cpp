@@ -18,8 +18,11 @@ constexpr std::size_t kUniqueLetters = 6; // what mkstemp puts in for "XXXXXX"
 
 // Taken when the program starts: a temporary older than this cannot belong
 // to a write of this program, and one of another instance is being written
-// now, so newer than it.
-const fs::file_time_type g_programStart = fs::file_time_type::clock::now();
+// now, so newer than it. File times come from a coarser clock (and some
+// file systems keep whole seconds), so a file written just after the start
+// may carry a slightly earlier time: the margin keeps it.
+constexpr std::chrono::seconds kFileTimeMargin{2};
+const fs::file_time_type g_staleBefore = fs::file_time_type::clock::now() - kFileTimeMargin;
 
 bool isLetterOrDigit(char c)
 {
@@ -46,7 +49,7 @@ bool isLeftover(const fs::path& entry)
         return false;
     std::error_code error;
     const fs::file_time_type changed = fs::last_write_time(entry, error);
-    return !error && changed < g_programStart;
+    return !error && changed < g_staleBefore;
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 // write of the same file removes such leftovers: entries of exactly that
 // file's temporary-name form that are regular files (never links or
 // folders), belong to this user and were last changed before this program
-// started, so a write another instance is doing at this moment keeps its
-// temporary.
+// started (less a margin of two seconds for coarse file times), so a write
+// another instance is doing at this moment keeps its temporary.
 
 #include <filesystem>
 #include <string>
