@@ -1,5 +1,7 @@
 #include "editors/script/ScriptFile.h"
 
+#include "support/text/WholeFileWrite.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -46,20 +48,6 @@ bool readAll(int descriptor, char* buffer, std::size_t count)
             return false;
         buffer += got;
         count -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int descriptor, const char* data, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t wrote = ::write(descriptor, data, count);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        data += wrote;
-        count -= static_cast<std::size_t>(wrote);
     }
     return true;
 }
@@ -135,18 +123,9 @@ ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text)
     if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)
         return ScriptFileStatus::WriteFailed;
 
-    const fs::path targetPath = fs::u8path(target);
-    std::string temporary = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    FileDescriptor file(::mkstemp(temporary.data()));
-    if (!file.valid())
+    // The file keeps its permission bits; leftovers of killed saves go.
+    if (!support::ReplaceFileWhole(fs::u8path(target), text))
         return ScriptFileStatus::WriteFailed;
-    const bool written = writeAll(file.get(), text.data(), text.size()) &&
-                         ::fchmod(file.get(), info.st_mode & 07777) == 0 && ::fsync(file.get()) == 0 &&
-                         file.close() && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return ScriptFileStatus::WriteFailed;
-    }
     return ScriptFileStatus::Ok;
 }
 

@@ -56,12 +56,17 @@ void SplitCommandTokens(std::vector<std::u16string>& tokens, std::u16string_view
 std::u16string BuildArchiveCommand(std::u16string_view command, std::u16string_view archivePath,
                                    const std::vector<std::u16string>& items);
 
+// How an item that is a symbolic link (or holds one) goes into the archive:
+// as what it points to, or as the link itself (7-Zip's -snl).
+enum class SymbolicLinks { Follow, StoreAsLinks };
+
 // Runs one archive command string; true when the update succeeded, false
 // for a command outside the update group. Throws as described above.
-bool RunArchiveCommand(std::u16string_view command);
+bool RunArchiveCommand(std::u16string_view command, SymbolicLinks links = SymbolicLinks::Follow);
 
-// The IDE's name for the same entry: takes an archive command string and
-// returns success (throws like RunArchiveCommand).
+// The IDE's entry for its package build: takes an archive command string
+// and returns success (throws like RunArchiveCommand). Links are stored as
+// links, so no file outside the staged items enters a package.
 bool Compress7z(std::u16string_view command);
 
 // The 7-Zip console program that runs the commands: "/usr/bin/7zz" when

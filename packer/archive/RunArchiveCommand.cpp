@@ -7,6 +7,7 @@
 
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
+#include "support/text/WholeFileWrite.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,8 +76,8 @@ fs::path resolvedTarget(const fs::path& archive)
 // A free name beside the target for the archive while it is being written.
 fs::path reserveTemporaryPath(const fs::path& target)
 {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkstemp(pattern.data());
+    std::string pattern;
+    const int descriptor = support::CreateTemporaryBeside(target, pattern);
     if (descriptor < 0)
         throw ArchiveCommandError("cannot create a file beside the archive: " + target.string());
     ::close(descriptor);
@@ -120,17 +121,22 @@ std::string trimmedMessage(std::string text)
 }
 
 std::vector<std::string> sevenZipArguments(const std::u16string& command, const fs::path& archiveFile,
-                                           const std::string& type, const std::vector<std::u16string>& tokens)
+                                           const std::string& type, const std::vector<std::u16string>& tokens,
+                                           SymbolicLinks links)
 {
     // -spd: names are never wildcards; "--": nothing after it is a switch.
-    std::vector<std::string> arguments{support::ToUtf8(lowerAscii(command)), "-t" + type, "-spd", "-y", "-bso0", "-bsp0",
-                                       "--", archiveFile.string()};
+    std::vector<std::string> arguments{support::ToUtf8(lowerAscii(command)), "-t" + type, "-spd", "-y", "-bso0", "-bsp0"};
+    // -snl: a link is stored as a link, so what it points to stays out.
+    if (links == SymbolicLinks::StoreAsLinks)
+        arguments.push_back("-snl");
+    arguments.push_back("--");
+    arguments.push_back(archiveFile.string());
     for (std::size_t index = 2; index < tokens.size(); ++index)
         arguments.push_back(support::ToUtf8(tokens[index]));
     return arguments;
 }
 
-bool runUpdate(const std::vector<std::u16string>& tokens)
+bool runUpdate(const std::vector<std::u16string>& tokens, SymbolicLinks links)
 {
     if (tokens.size() < 2 || tokens[1].empty())
         throw ArchiveCommandError("Cannot find archive name");
@@ -148,7 +154,7 @@ bool runUpdate(const std::vector<std::u16string>& tokens)
         fs::remove(temporary.path());
 
     const SevenZipRun run =
-        RunSevenZip(SevenZipProgram(), sevenZipArguments(tokens[0], temporary.path(), archiveType(target), tokens));
+        RunSevenZip(SevenZipProgram(), sevenZipArguments(tokens[0], temporary.path(), archiveType(target), tokens, links));
     if (!run.started)
         throw ArchiveCommandError("7-Zip cannot find the code that works with archives.");
     if (run.exitCode != 0)
@@ -158,12 +164,13 @@ bool runUpdate(const std::vector<std::u16string>& tokens)
         fs::permissions(temporary.path(), fs::status(target).permissions(), error);
     fs::rename(temporary.path(), target);
     temporary.release();
+    support::RemoveStaleTemporaries(target);
     return true;
 }
 
 } // namespace
 
-bool RunArchiveCommand(std::u16string_view command)
+bool RunArchiveCommand(std::u16string_view command, SymbolicLinks links)
 {
     std::vector<std::u16string> tokens;
     SplitCommandTokens(tokens, command);
@@ -172,7 +179,7 @@ bool RunArchiveCommand(std::u16string_view command)
     if (classify(tokens[0]) != CommandGroup::Update)
         return false;
     try {
-        return runUpdate(tokens);
+        return runUpdate(tokens, links);
     } catch (const fs::filesystem_error& failure) {
         throw ArchiveCommandError(failure.what());
     }
@@ -180,7 +187,7 @@ bool RunArchiveCommand(std::u16string_view command)
 
 bool Compress7z(std::u16string_view command)
 {
-    return RunArchiveCommand(command);
+    return RunArchiveCommand(command, SymbolicLinks::StoreAsLinks);
 }
 
 void SetSevenZipProgram(std::string path)

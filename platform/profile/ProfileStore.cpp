@@ -1,5 +1,7 @@
 #include "platform/profile/ProfileStore.h"
 
+#include "support/text/WholeFileWrite.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -42,20 +44,6 @@ std::optional<ProfileDocument> loadDocument(const std::filesystem::path& file)
     if (!readWhole)
         return std::nullopt;
     return ProfileDocument::FromBytes(bytes);
-}
-
-bool writeAll(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 template <typename Edit>
@@ -162,24 +150,7 @@ bool ProfileStore::EnsureSection(const std::filesystem::path& file, std::u16stri
 
 bool ProfileStore::ReplaceFileAtomically(const std::filesystem::path& file, std::string_view bytes)
 {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0)
-        return false;
-    // A rewritten file keeps the permissions it had.
-    struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0)
-        ::fchmod(descriptor, existing.st_mode & 07777);
-    else
-        ::fchmod(descriptor, 0644);
-    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed || ::rename(pattern.c_str(), file.c_str()) != 0) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    return true;
+    return support::ReplaceFileWhole(file, bytes);
 }
 
 } // namespace platform

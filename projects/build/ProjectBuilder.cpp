@@ -47,6 +47,27 @@ bool entryExists(const fs::path& path)
     return fs::exists(fs::symlink_status(path, error)) && !error;
 }
 
+bool isLink(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error)) && !error;
+}
+
+bool isRegularFile(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(fs::symlink_status(path, error)) && !error;
+}
+
+// A planted link where the build writes its own output would send the
+// output to where the link points: the link goes, its target stays.
+void removeLinkAt(const fs::path& path)
+{
+    std::error_code ignored;
+    if (isLink(path))
+        fs::remove(path, ignored);
+}
+
 // The names of the files (not folders) directly in the folder, in name
 // order so that builds are reproducible; nothing when it cannot be listed.
 std::optional<std::vector<std::u16string>> fileNamesIn(const fs::path& folder)
@@ -117,6 +138,47 @@ std::u16string ProjectBuilder::ModulePath(std::u16string_view folder) const
     return JoinPath(folder, m_project.ProjectName + u".tll");
 }
 
+std::u16string ProjectBuilder::BuildFolderRefusal() const
+{
+    // The build writes into these folders and packs what the staging
+    // folder holds: a link would take both outside the project.
+    for (const std::u16string* folder : {&m_project.CompileDir, &m_project.BuildDir}) {
+        const fs::path path = ToFileSystemPath(*folder);
+        if (isLink(path) || (entryExists(path) && !isFolder(path)))
+            return std::u16string(kErrorRow) + u"生成和编译文件夹必须是项目中的文件夹,不能是链接或文件:" + *folder;
+    }
+    return {};
+}
+
+std::optional<std::string> ProjectBuilder::ChosenPackageKey()
+{
+    const std::string configured = m_tools.packageKey ? m_tools.packageKey() : std::string();
+    if (configured.empty()) {
+        const auto builtIn = PackageKey();
+        return std::string(builtIn.data(), 8);
+    }
+    // The cipher takes 8 bytes ending at a zero: any other key would quietly
+    // become a different one.
+    if (configured.size() != 8 || configured.find('\0') != std::string::npos) {
+        Fail(std::u16string(kErrorRow) + u"MainSettings.ini 中的 [Package] Key 不是 8 个字节,不能用作打包密钥");
+        return std::nullopt;
+    }
+    return configured;
+}
+
+bool ProjectBuilder::MakeBuildFolders()
+{
+    if (const std::u16string refusal = BuildFolderRefusal(); !refusal.empty())
+        return Fail(refusal);
+    std::error_code error;
+    for (const std::u16string* folder : {&m_project.BuildDir, &m_project.CompileDir}) {
+        fs::create_directory(ToFileSystemPath(*folder), error);
+        if (!isFolder(ToFileSystemPath(*folder)))
+            return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + *folder);
+    }
+    return true;
+}
+
 bool ProjectBuilder::Fail(std::u16string_view row)
 {
     m_output.AddRow(row, true);
@@ -127,9 +189,11 @@ bool ProjectBuilder::Fail(std::u16string_view row)
 bool ProjectBuilder::DoCompile()
 {
     m_output.ClearOutput();
+    // The clean prints the refusal row of a linked build folder.
+    const bool foldersUsable = BuildFolderRefusal().empty();
     CleanOutputs();
     m_output.AddRow(replaceFirst(u"========== 编译开始: 项目名称: %s ==========", m_project.ProjectName), false);
-    if (!m_project.IsOpen)
+    if (!m_project.IsOpen || !foldersUsable)
         return false;
     if (!entryExists(ToFileSystemPath(m_project.EntryFilePath))) {
         m_output.AddRow(u">没有获得项目默认文件", true);
@@ -156,8 +220,10 @@ bool ProjectBuilder::DoCompile()
 
 bool ProjectBuilder::DeleteOwnFile(std::u16string_view path)
 {
+    // Only a file the build could have written: a link or folder of that
+    // name is the user's.
     const fs::path file = ToFileSystemPath(path);
-    if (!entryExists(file) || isFolder(file))
+    if (!isRegularFile(file))
         return false;
     std::error_code error;
     return fs::remove(file, error) && !error;
@@ -166,13 +232,20 @@ bool ProjectBuilder::DeleteOwnFile(std::u16string_view path)
 bool ProjectBuilder::CleanOutputs()
 {
     const ProjectState& p = m_project;
+    if (const std::u16string refusal = BuildFolderRefusal(); !refusal.empty()) {
+        m_output.AddRow(refusal, true);
+        return false;
+    }
     if (p.CompileDir.empty() || !isFolder(ToFileSystemPath(p.CompileDir)) || p.BuildDir.empty() ||
         !isFolder(ToFileSystemPath(p.BuildDir)))
         return false;
     m_output.ClearOutput();
     m_output.AddRow(u">清理开始...", false);
+    // The staging folder holds only what a build staged; of the build
+    // folder only what the build writes there goes.
     DeleteFolderTree(p.CompileDir, false, p.ProjectDir);
-    DeleteFolderTree(p.BuildDir, false, p.ProjectDir);
+    DeleteOwnFile(PackagePath(p.BuildDir) + u".temp");
+    DeleteOwnFile(ModulePath(p.BuildDir));
     if (DeleteOwnFile(PackagePath(p.BuildDir)))
         m_output.AddRow(u">成功清理打包文件!", false);
     if (!p.OutputDir.empty() && DeleteOwnFile(PackagePath(p.OutputDir)))
@@ -194,11 +267,12 @@ bool ProjectBuilder::BuildTll()
     m_output.AddRow(u">开始生成tll模块...", false);
     m_output.Progress(-1);
     m_output.Progress(10);
-    std::error_code error;
-    fs::create_directories(ToFileSystemPath(p.BuildDir), error);
+    if (!MakeBuildFolders())
+        return false;
     // The engine replaces the module whole, so an older one stays until
     // the new one is complete.
     const std::u16string modulePath = ModulePath(p.BuildDir);
+    removeLinkAt(ToFileSystemPath(modulePath));
     m_output.AddRow(u">打包源文件...", false);
     m_output.Progress(40);
     ErrorBuffer buffer{};
@@ -252,10 +326,17 @@ bool ProjectBuilder::PackSourceFiles()
     return UpdateArchive(archive, items, u"项目资源文件打包的时候出现异常");
 }
 
-bool ProjectBuilder::CopyResourceFolder(std::u16string_view source, std::u16string_view target)
+bool ProjectBuilder::CopyResourceFolder(std::u16string_view source, std::u16string_view target,
+                                        std::u16string& refused)
 {
     const fs::path from = ToFileSystemPath(source);
     const fs::path to = ToFileSystemPath(target);
+    // Only regular files and folders are staged: a link (or a device, a
+    // pipe) would bring in what lies outside the project.
+    if (isLink(from)) {
+        refused.assign(source);
+        return false;
+    }
     if (!isFolder(from))
         return true;
     std::error_code error;
@@ -270,21 +351,18 @@ bool ProjectBuilder::CopyResourceFolder(std::u16string_view source, std::u16stri
         const fs::file_status status = fs::symlink_status(entry, error);
         if (error)
             return false;
-        if (fs::is_symlink(status)) {
-            if (entryExists(destination))
-                return false;
-            fs::copy_symlink(entry, destination, error);
-            if (error)
-                return false;
-        } else if (fs::is_directory(status)) {
+        if (fs::is_directory(status)) {
             if (!fs::create_directory(destination, error) || error)
                 return false;
-            if (!CopyResourceFolder(FromFileSystemPath(entry), FromFileSystemPath(destination)))
+            if (!CopyResourceFolder(FromFileSystemPath(entry), FromFileSystemPath(destination), refused))
                 return false;
-        } else {
+        } else if (fs::is_regular_file(status)) {
             // copy_options::none refuses an existing target; the source keeps its attributes.
             if (!fs::copy_file(entry, destination, fs::copy_options::none, error) || error)
                 return false;
+        } else {
+            refused = FromFileSystemPath(entry);
+            return false;
         }
     }
     return true;
@@ -296,14 +374,16 @@ bool ProjectBuilder::PackageApp()
     m_output.AddRow(u">开始生成...", false);
     m_output.Progress(-1);
     m_output.Progress(10);
-    std::error_code error;
-    fs::create_directories(ToFileSystemPath(p.BuildDir), error);
-    fs::create_directories(ToFileSystemPath(p.CompileDir), error);
+    const std::optional<std::string> key = ChosenPackageKey();
+    if (!key || !MakeBuildFolders())
+        return false;
     // The archive is made beside the package and enciphered into it, so an
     // older package stays until the new one is complete.
     const std::u16string packagePath = PackagePath(p.BuildDir);
     const std::u16string archivePath = packagePath + u".temp";
+    std::error_code error;
     fs::remove(ToFileSystemPath(archivePath), error);
+    removeLinkAt(ToFileSystemPath(packagePath));
 
     m_output.AddRow(u">开始打包附件...", false);
     m_output.Progress(20);
@@ -312,8 +392,12 @@ bool ProjectBuilder::PackageApp()
     if (!PackSourceFiles() || !entryExists(ToFileSystemPath(sourceArchive)))
         return Fail(u">没有发现编译后的源文件");
 
-    if (!CopyResourceFolder(JoinPath(p.SourceDir, u"资源"), p.CompileDir))
+    std::u16string refused;
+    if (!CopyResourceFolder(JoinPath(p.SourceDir, u"资源"), p.CompileDir, refused)) {
+        if (!refused.empty())
+            return Fail(std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" + refused);
         return Fail(u">编译资源文件出错,请检查是否有文件正在使用");
+    }
     const std::u16string webFolder = JoinPath(p.CompileDir, u"web");
     fs::create_directories(ToFileSystemPath(webFolder), error);
     if (!isFolder(ToFileSystemPath(webFolder)))
@@ -336,10 +420,7 @@ bool ProjectBuilder::PackageApp()
     bool enciphered = false;
     std::u16string failure;
     if (archived) {
-        const std::string configured = m_tools.packageKey ? m_tools.packageKey() : std::string();
-        const auto builtIn = PackageKey();
-        const char* key = configured.size() == 8 ? configured.c_str() : builtIn.data();
-        enciphered = DES::EncryptFile(archivePath, key, packagePath);
+        enciphered = DES::EncryptFile(archivePath, key->c_str(), packagePath);
         if (!enciphered)
             failure = std::u16string(kErrorRow) + u"生成打包文件失败:" + packagePath;
     }

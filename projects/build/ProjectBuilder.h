@@ -12,8 +12,14 @@
 //   line, or what failed), ">没有获得项目默认文件", ">没有发现编译后的源文件"
 //   or ">编译资源文件出错,请检查是否有文件正在使用";
 // - a step that fails never prints its success row and returns false;
-// - deletions only touch the build and staging folders inside the project
-//   folder and the project's own package or module in the output folder;
+// - the build and staging folders are real folders inside the project
+//   folder: a link there is refused with an error row, never written
+//   through, emptied or packed;
+// - deletions only touch what a build writes: the staging folder's
+//   content and the project's own package and module (regular files) in
+//   the build and output folders;
+// - only regular files and folders of the resources are staged, and
+//   nothing is packed that the build did not stage;
 // - the process's working directory is never changed; the user's source
 //   files are only read;
 // - the package and the module copies are written beside their target and
@@ -25,6 +31,7 @@
 #include "projects/core/CurrentProject.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +45,8 @@ struct BuildTools {
     // Adds the items to the 7z archive (creating it): true on success;
     // throws std::exception with the archiver's message when it fails.
     std::function<bool(std::u16string_view archive, const std::vector<std::u16string>& items)> updateArchive;
-    // The package key when a setting replaces the built-in one (8 bytes);
-    // empty or unset: PackageKey().
+    // The package key when a setting replaces the built-in one: 8 bytes,
+    // anything else is refused; empty or unset: PackageKey().
     std::function<std::string()> packageKey;
 };
 
@@ -66,13 +73,23 @@ public:
 
     // Copies the content of source into target, which exists; refuses a
     // name that is already there. True when everything was copied (also
-    // when source does not exist). Links are copied as links.
-    static bool CopyResourceFolder(std::u16string_view source, std::u16string_view target);
+    // when source does not exist). Only regular files and folders are
+    // copied: a link (source itself included) or any other kind of entry
+    // stops the copy, and refused then receives its path.
+    static bool CopyResourceFolder(std::u16string_view source, std::u16string_view target, std::u16string& refused);
 
     std::u16string PackagePath(std::u16string_view folder) const;
     std::u16string ModulePath(std::u16string_view folder) const;
 
 private:
+    // The refusal row when the staging or build folder is a link or no
+    // folder; empty when both are real folders or missing.
+    std::u16string BuildFolderRefusal() const;
+    // Refuses a linked build or staging folder, then makes the folders.
+    bool MakeBuildFolders();
+    // The configured package key, else the built-in one; a configured key
+    // that is not 8 bytes fails the step with a row naming the setting.
+    std::optional<std::string> ChosenPackageKey();
     bool PackSourceFiles();
     bool UpdateArchive(std::u16string_view archive, const std::vector<std::u16string>& items,
                        std::u16string_view exceptionMessage);

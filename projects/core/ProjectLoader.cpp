@@ -133,6 +133,10 @@ bool ProjectLoader::LoadProject(std::u16string_view path)
         m_host.RemoveRecentFile(path);
         return fail(previous, std::u16string(kProjectMissingMessage) + std::u16string(path));
     }
+    // The source folder is named after the project: a name of dots would
+    // make it the project folder itself or its parent.
+    if (projectName.find_first_not_of(u'.') == std::u16string::npos)
+        return fail(previous, kProjectNameInvalidMessage);
     const std::u16string enterFile = m_file.ReadProjectValue(kProjInfo, kEnterFile);
     if (!isPlainFileName(enterFile))
         return fail(previous, kProjectConfigErrorMessage);
@@ -150,7 +154,7 @@ bool ProjectLoader::LoadProject(std::u16string_view path)
     if (!isFolder(projectDir))
         return fail(previous, kProjectFolderMissingMessage);
     const std::u16string sourceDir = Join(projectDir, projectName);
-    if (projectName.empty() || !isFolder(sourceDir))
+    if (!isFolder(sourceDir))
         return fail(previous, kSourceFolderMissingMessage);
     const std::u16string buildDir = Join(projectDir, kBuildFolder);
     const std::u16string compileDir = Join(projectDir, kCompileFolder);

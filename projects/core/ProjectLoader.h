@@ -34,6 +34,8 @@ inline constexpr std::u16string_view kProjectFolderMissingMessage =
     u"项目配置文件出错,不能定位项目目录!";
 inline constexpr std::u16string_view kSourceFolderMissingMessage =
     u"项目配置文件出错,不能定位项目源文件目录!";
+inline constexpr std::u16string_view kProjectNameInvalidMessage =
+    u"项目文件名出错,去掉\".lmvproj\"后的项目名称不能为空或只有点!";
 inline constexpr std::u16string_view kBuildFolderFailedMessage =
     u"创建项目生成文件夹失败,请重试!";
 inline constexpr std::u16string_view kOpenProjectTitle =

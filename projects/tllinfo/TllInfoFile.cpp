@@ -1,7 +1,9 @@
 #include "projects/tllinfo/TllInfoFile.h"
 
 #include "support/text/PathHelpers.h"
+#include "support/text/LinkChain.h"
 #include "support/text/TextConversion.h"
+#include "support/text/WholeFileWrite.h"
 
 #include <json/json.h>
 
@@ -148,25 +150,14 @@ bool WriteTllInfo(std::u16string_view path, const TllInfoData& data, std::u16str
     const fs::path target = ToFileSystemPath(path);
     if (!KeepUnreadableFile(target))
         return false;
-    const std::string bytes = SerializeTllInfo(data);
-    fs::path temporary = target;
-    temporary += ".writing";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
+    // A link stays a link: the file it names is replaced, through a fresh
+    // temporary beside that file.
+    const std::string resolved = FollowLinkChain(target.string());
+    if (resolved.empty())
         return false;
-    }
+    const std::string bytes = SerializeTllInfo(data);
+    if (!support::ReplaceFileWhole(resolved, bytes))
+        return false;
     writtenText = FromUtf8(bytes);
     return true;
 }

@@ -7,8 +7,9 @@
 // "tlldesc" lists the functions in ascending order of their keys (UTF-16
 // code unit order) and is left out when there are none.
 //
-// Writing goes to a temporary file beside the target that is renamed over
-// it, so a failed write leaves the old file whole. A file already there
+// Writing goes to a fresh temporary file (created exclusively) beside the
+// file the path names, through links, that is renamed over it, so a
+// failed write leaves the old file whole. A file already there
 // that cannot be read or parsed is first moved aside to ".tllinfo.bak" (or
 // ".tllinfo.bak2", ... when that exists), so no text is ever lost.
 // Reading skips a leading byte-order mark; a member that is not a string

@@ -48,8 +48,9 @@ struct SettingsValues {
     bool showPassword = false;
     bool startPageShow = true;
     bool startPageClose = true;
-    // [Package] Key: the key application packages are enciphered with,
-    // 8 characters; empty for the built-in key. The platform must read
+    // [Package] Key as written: the key application packages are
+    // enciphered with, which must be 8 bytes (the build refuses any other);
+    // empty for the built-in key. The platform must read
     // packages with the same key.
     std::u16string packageKey;
 };

@@ -172,9 +172,9 @@ void LoadStartupSettings()
     using namespace SettingsKey;
     readFalseSwitch(kStartPage, kShow, g_App.Settings.startPageShow);
     readFalseSwitch(kStartPage, kClose, g_App.Settings.startPageClose);
-    // The package key: 8 bytes; anything else keeps the built-in key.
-    if (const std::u16string key = ReadMainSetting(kPackage, kKey); key.size() == 8)
-        g_App.Settings.packageKey = key;
+    // The package key as written: the build takes it when it is 8 bytes and
+    // refuses to build with any other, rather than quietly using its own.
+    g_App.Settings.packageKey = ReadMainSetting(kPackage, kKey);
     bool run = g_App.bAutoBakRun;
     readFalseSwitch(kBakManager, kRun, run);
     g_App.bAutoBakRun = run;

@@ -2,13 +2,13 @@
 
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
+#include "support/text/WholeFileWrite.h"
 #include "support/xml/TextConverter.h"
 #include "support/xml/XmlDocument.h"
 #include "support/xml/XmlEncoding.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -49,8 +49,6 @@ std::u16string systemMessage(int error)
         message.resize(kMessageLimit);
     return message;
 }
-
-std::atomic<unsigned> g_temporaryCounter{0};
 
 } // namespace
 
@@ -223,26 +221,16 @@ bool XmlTextFile::decode(std::string& bytes, std::u16string& text)
 
 bool XmlTextFile::openTemporary(const std::string& target)
 {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder + "." + name + ".tmp" + std::to_string(getpid()) + "-" +
-                                      std::to_string(g_temporaryCounter.fetch_add(1));
-        // 0666 lets the umask decide, as for any new file.
-        m_file = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_file >= 0) {
-            m_temporaryPath = candidate;
-            struct stat existing {};
-            if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-                fchmod(m_file, existing.st_mode & 07777);
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
+    m_file = support::CreateTemporaryBeside(target, m_temporaryPath);
+    if (m_file < 0) {
+        fileError(errno);
+        return false;
     }
-    fileError(errno);
-    return false;
+    // A rewritten file keeps its permission bits.
+    struct stat existing {};
+    const bool rewritten = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    fchmod(m_file, rewritten ? existing.st_mode & 07777 : 0644);
+    return true;
 }
 
 bool XmlTextFile::writeBytes(std::string_view bytes)
@@ -276,6 +264,7 @@ bool XmlTextFile::finishWrite(const std::string& target)
         return false;
     }
     m_temporaryPath.clear();
+    support::RemoveStaleTemporaries(target);
     return true;
 }
 

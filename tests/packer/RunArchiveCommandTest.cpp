@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace fs = std::filesystem;
 using packertest::ListArchive;
 using packertest::NamesIn;
@@ -129,4 +131,55 @@ TEST_F(RunArchiveCommandTest, AMissingSevenZipIsReportedByName)
     SetSevenZipProgram("");
     EXPECT_EQ(SevenZipProgram(), "/usr/bin/7zz");
     EXPECT_TRUE(NamesIn(m_output).empty());
+}
+
+namespace {
+
+// One entry's bytes as 7-Zip extracts them (a link stored as a link
+// extracts as the text of its target).
+std::string ExtractedBytes(const fs::path& archive, const std::string& entry)
+{
+    std::string bytes;
+    const std::string command = "7zz e -so -- '" + archive.string() + "' '" + entry + "' 2>/dev/null";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            bytes.append(buffer, count);
+        ::pclose(pipe);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// The IDE's package build stores a link as a link, so what it points to
+// never enters a package; the packaging tool packs what links point to.
+TEST_F(RunArchiveCommandTest, TheIdesEntryStoresLinksAsLinks)
+{
+    WriteBytes(m_folder / "secret", "SECRET");
+    fs::create_symlink(m_folder / "secret", m_source / "sub" / "link");
+    const fs::path package = m_output / "p.lmv.temp";
+    ASSERT_TRUE(Compress7z(u"u*" + U16(package) + u"*" + Item("sub")));
+    EXPECT_EQ(ExtractedBytes(package, "sub/link"), (m_folder / "secret").string());
+
+    const fs::path packed = m_output / "packed.zip";
+    ASSERT_TRUE(RunArchiveCommand(u"u*" + U16(packed) + u"*" + Item("sub")));
+    EXPECT_EQ(ExtractedBytes(packed, "sub/link"), "SECRET");
+}
+
+// A killed run leaves its temporary archive beside the target; the next
+// successful run of the same archive removes it, and nothing else.
+TEST_F(RunArchiveCommandTest, TheNextRunRemovesTheTemporaryArchiveAKilledRunLeft)
+{
+    const fs::path archive = m_output / "Pk.lmv.temp";
+    for (const char* name : {".Pk.lmv.temp.aB3dE9", ".Pk.lmv.temp.fresh1", ".Pk.lmv.temp.x", ".Other.zip.aB3dE9"})
+        WriteBytes(m_output / name, "left");
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {".Pk.lmv.temp.aB3dE9", ".Pk.lmv.temp.x", ".Other.zip.aB3dE9"})
+        fs::last_write_time(m_output / name, earlier);
+    ASSERT_TRUE(Compress7z(u"u*" + U16(archive) + u"*" + Item("sub")));
+    // ".fresh1" is being written by another instance right now.
+    EXPECT_EQ(NamesIn(m_output),
+              (std::set<std::string>{"Pk.lmv.temp", ".Pk.lmv.temp.fresh1", ".Pk.lmv.temp.x", ".Other.zip.aB3dE9"}));
 }

@@ -227,7 +227,7 @@ TEST_F(BuildFeatureTest, CleanAndOpenFolderCommands)
     fs::create_directories(Folder() / "Greeting/编译");
     Open(state);
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_CLEAR));
-    EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">清理开始...", u">清理完毕"}));
+    EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">清理开始...", u">成功清理打包文件!", u">清理完毕"}));
     EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
     EXPECT_EQ(openedFolders, (std::vector<std::u16string>{state.OutputDir}));

@@ -10,6 +10,9 @@
 #include "support/crypto/Des.h"
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <sys/stat.h>
 #include <regex>
 
 using namespace buildtest;
@@ -49,7 +52,7 @@ TEST_F(ProjectBuilderTest, CompileWithBuildFoldersCleansFirst)
     const fs::path before = fs::current_path();
     ProjectBuilder builder(state, output, RealTools());
     EXPECT_TRUE(builder.DoCompile());
-    EXPECT_EQ(output.rows, (std::vector<std::u16string>{u">清理开始...", u">清理完毕",
+    EXPECT_EQ(output.rows, (std::vector<std::u16string>{u">清理开始...", u">成功清理打包文件!", u">清理完毕",
                                                         u"========== 编译开始: 项目名称: 问候 ==========",
                                                         u">项目编译成功:问候"}));
     EXPECT_FALSE(fs::exists(Folder() / "问候" / "生成" / "问候.lmv"));
@@ -196,16 +199,23 @@ TEST_F(ProjectBuilderTest, EmptyOutputFolderKeepsTheBuildInTheBuildFolder)
     }
 }
 
-TEST_F(ProjectBuilderTest, CleanRemovesTheOutputsAndNothingElse)
+// Clean deletes only what a build writes: the staging folder's content and
+// the project's own package and module (also read-only, never a link of
+// that name); whatever else the build folder or the build path holds stays.
+TEST_F(ProjectBuilderTest, CleanRemovesWhatTheBuildWroteAndNothingElse)
 {
     ProjectState state = CopyExample("TextTools", kModuleProject);
     const fs::path project = Folder() / "TextTools";
     Write(project / "生成/TextTools.tll", "m");
+    Write(project / "生成/TextTools.lmv.temp", "archive of a killed build");
     Write(project / "生成/deep/er/file", "x");
+    Write(project / "生成/notes.txt", "user's");
     Write(project / "编译/staged", "s");
+    Write(project / "编译/deep/staged", "s");
     fs::permissions(project / "生成/TextTools.tll", fs::perms::owner_read);
     Write(Folder() / "outside/keep.txt", "keep");
     fs::create_directory_symlink(Folder() / "outside", project / "生成/link");
+    fs::create_symlink(Folder() / "outside/keep.txt", project / "生成/TextTools.lmv");
     Write(Folder() / "out/TextTools.tll", "copy");
     Write(Folder() / "out/TextTools.lmv", "pkg");
     Write(Folder() / "out/other.txt", "other");
@@ -215,8 +225,15 @@ TEST_F(ProjectBuilderTest, CleanRemovesTheOutputsAndNothingElse)
     EXPECT_TRUE(builder.CleanOutputs());
     EXPECT_EQ(output.rows, (std::vector<std::u16string>{u">清理开始...", u">成功清理自定义目录下的文件!",
                                                         u">成功清理自定义位置的文件!", u">清理完毕"}));
-    EXPECT_TRUE(fs::is_empty(project / "生成"));
     EXPECT_TRUE(fs::is_empty(project / "编译"));
+    EXPECT_FALSE(fs::exists(project / "生成/TextTools.tll"));
+    EXPECT_FALSE(fs::exists(project / "生成/TextTools.lmv.temp"));
+    EXPECT_EQ(supporttest::ReadBytes(project / "生成/deep/er/file"), "x");
+    EXPECT_EQ(supporttest::ReadBytes(project / "生成/notes.txt"), "user's");
+    EXPECT_TRUE(fs::is_symlink(project / "生成/link"));
+    EXPECT_TRUE(fs::is_symlink(project / "生成/TextTools.lmv"));
+    EXPECT_FALSE(fs::exists(Folder() / "out/TextTools.tll"));
+    EXPECT_FALSE(fs::exists(Folder() / "out/TextTools.lmv"));
     EXPECT_EQ(supporttest::ReadBytes(Folder() / "outside/keep.txt"), "keep");
     EXPECT_EQ(supporttest::ReadBytes(Folder() / "out/other.txt"), "other");
     EXPECT_TRUE(fs::exists(project / "TextTools/TextTools.t"));
@@ -354,25 +371,164 @@ TEST_F(ProjectBuilderTest, ResourceNamesWithArchiveCommandCharacters)
     }
 }
 
-// A key set in the settings replaces the built-in one; a key that is not
-// 8 bytes long is not taken.
-TEST_F(ProjectBuilderTest, AConfiguredPackageKeyEnciphersThePackage)
+// A key set in the settings replaces the built-in one. A key that is not 8
+// bytes (also 8 Chinese characters, 24 bytes) is refused with a row naming
+// the setting: nothing is enciphered with another key, the older package stays.
+TEST_F(ProjectBuilderTest, AConfiguredPackageKeyEnciphersThePackageOrIsRefused)
 {
-    for (const std::string configured : {"k3y-2026", "short"}) {
+    const auto builtIn = PackageKey();
+    const struct {
+        std::string configured;
+        bool builds;
+        std::string used;
+    } cases[] = {
+        {"k3y-2026", true, "k3y-2026"},
+        {"", true, std::string(builtIn.data())},
+        {"short", false, ""},
+        {"nine-char", false, ""},
+        {"八个中文字的密钥", false, ""},
+        {std::string("k3y\0-202", 8), false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configured);
         ProjectState state = CopyExample("Greeting", kApplicationProject);
         BuildTools tools = RealTools();
+        const std::string configured = c.configured;
         tools.packageKey = [configured] { return configured; };
         ProjectBuilder builder(state, output, tools);
         ASSERT_TRUE(builder.DoCompile());
-        ASSERT_TRUE(builder.PackageApp()) << Utf8(output.rows.back());
         const fs::path package = Folder() / "Greeting/生成/Greeting.lmv";
-        const auto builtIn = PackageKey();
-        const std::string used = configured.size() == 8 ? configured : std::string(builtIn.data());
-        ASSERT_TRUE(DES::DecryptFile(U16(package), used.c_str(), U16(Folder() / "package.7z"))) << configured;
-        EXPECT_EQ(supporttest::ReadBytes(Folder() / "package.7z").substr(0, 6), std::string("7z\xBC\xAF\x27\x1C", 6))
-            << configured;
+        Write(package, "older package");
+        if (c.builds) {
+            ASSERT_TRUE(builder.PackageApp()) << Utf8(output.rows.back());
+            ASSERT_TRUE(DES::DecryptFile(U16(package), c.used.c_str(), U16(Folder() / "package.7z")));
+            EXPECT_EQ(supporttest::ReadBytes(Folder() / "package.7z").substr(0, 6),
+                      std::string("7z\xBC\xAF\x27\x1C", 6));
+        } else {
+            EXPECT_FALSE(builder.PackageApp());
+            EXPECT_EQ(output.rows.back(), u">错误:MainSettings.ini 中的 [Package] Key 不是 8 个字节,不能用作打包密钥");
+            EXPECT_EQ(output.marked, (std::vector<std::u16string>{output.rows.back()}));
+            EXPECT_EQ(output.progress.back(), 0);
+            EXPECT_EQ(supporttest::ReadBytes(package), "older package");
+        }
         fs::remove_all(Folder() / "Greeting");
     }
+}
+
+// Every file of a folder (names and bytes), links listed as links.
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            contents[name] = supporttest::ReadBytes(entry.path());
+        else
+            contents[name] = "folder";
+    }
+    return contents;
+}
+
+// A downloaded project whose staging or build folder is a link to another
+// folder: compile, build and clean refuse with a row naming it, and nothing
+// is written into, deleted from or packed out of the folder it points to.
+TEST_F(ProjectBuilderTest, ALinkedBuildOrStagingFolderIsRefused)
+{
+    for (const int32_t type : {kApplicationProject, kModuleProject}) {
+        for (const char* linked : {"编译", "生成"}) {
+            const std::string name = type == kModuleProject ? "TextTools" : "Greeting";
+            SCOPED_TRACE(std::string(linked) + " of " + name);
+            ProjectState state = CopyExample(name, type);
+            const fs::path project = Folder() / name;
+            Write(project / name / "资源/authorized_keys", "the attacker's key");
+            Write(Folder() / "ssh/authorized_keys", "the user's key");
+            Write(Folder() / "ssh/id_rsa", "private");
+            Write(Folder() / "ssh" / (name + ".tll"), "a module of that name");
+            Write(Folder() / "ssh" / (name + ".lmv"), "a package of that name");
+            const auto before = Contents(Folder() / "ssh");
+            fs::create_directories(project / (std::string(linked) == "编译" ? "生成" : "编译"));
+            fs::create_directory_symlink(Folder() / "ssh", project / linked);
+            const std::u16string row = u">错误:生成和编译文件夹必须是项目中的文件夹,不能是链接或文件:" + U16(project / linked);
+
+            ProjectBuilder builder(state, output, RealTools());
+            EXPECT_FALSE(builder.CleanOutputs());
+            EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
+            EXPECT_FALSE(builder.DoCompile());
+            EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
+            output.marked.clear();
+            EXPECT_FALSE(type == kModuleProject ? builder.BuildTll() : builder.PackageApp());
+            EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
+            EXPECT_EQ(output.progress.back(), 0);
+            builder.EmptyStagingFolder();
+
+            EXPECT_EQ(Contents(Folder() / "ssh"), before);
+            EXPECT_TRUE(fs::is_symlink(project / linked));
+            fs::remove_all(project);
+            fs::remove_all(Folder() / "ssh");
+            output = RecordingOutput();
+        }
+    }
+}
+
+// Resources are staged as regular files and folders only: a link in them
+// (or the resource folder itself being one, or a pipe) stops the build with
+// a row naming it, and no package is made.
+TEST_F(ProjectBuilderTest, LinksInTheResourcesAreRefusedByName)
+{
+    const struct {
+        const char* entry;
+        bool folderLink;
+        bool pipe;
+    } cases[] = {
+        {"资源/secret.txt", false, false},
+        {"资源/web/secret.txt", false, false},
+        {"资源/images", true, false},
+        {"资源/web", true, false},
+        {"资源", true, false},
+        {"资源/fifo", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path source = Folder() / "Greeting/Greeting";
+        Write(source / "资源/icon.png", "png");
+        Write(source / "资源/web/index.html", "<html></html>");
+        Write(Folder() / "home/.ssh/id_rsa", "private");
+        const fs::path entry = source / c.entry;
+        fs::remove_all(entry);
+        fs::create_directories(entry.parent_path());
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+        else if (c.folderLink)
+            fs::create_directory_symlink(Folder() / "home/.ssh", entry);
+        else
+            fs::create_symlink(Folder() / "home/.ssh/id_rsa", entry);
+
+        ProjectBuilder builder(state, output, RealTools());
+        ASSERT_TRUE(builder.DoCompile());
+        EXPECT_FALSE(builder.PackageApp());
+        EXPECT_EQ(output.rows.back(), u">错误:资源中的链接和特殊文件不能打包:" + U16(entry));
+        EXPECT_EQ(output.marked, (std::vector<std::u16string>{output.rows.back()}));
+        EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
+        EXPECT_EQ(supporttest::ReadBytes(Folder() / "home/.ssh/id_rsa"), "private");
+        fs::remove_all(Folder() / "Greeting");
+    }
+}
+
+// A package build killed midway leaves 7-Zip's temporary archive in the
+// build folder; the next build removes it.
+TEST_F(ProjectBuilderTest, TheNextBuildRemovesTheTemporaryArchiveOfAKilledOne)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    const fs::path leftover = Folder() / "Greeting/生成/.Greeting.lmv.temp.aB3dE9";
+    Write(leftover, "half an archive");
+    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ProjectBuilder builder(state, output, RealTools());
+    ASSERT_TRUE(builder.DoCompile());
+    ASSERT_TRUE(builder.PackageApp()) << Utf8(output.rows.back());
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(ProjectBuilderTest, PackageKeyIsEightNonZeroBytes)

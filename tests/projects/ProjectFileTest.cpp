@@ -6,7 +6,9 @@
 
 #include "projects/core/ProjectLayout.h"
 
+#include <chrono>
 #include <csignal>
+#include <set>
 #include <sys/resource.h>
 
 using namespace projectstest;
@@ -252,6 +254,24 @@ TEST_F(ProjectFileTest, FailedSaveLosesNothing)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Folder()))
         ++entries;
     EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+}
+
+// A save killed midway (an earlier run of the program) leaves its temporary
+// beside the project file; the next save removes it, in the form this
+// version writes and in the one earlier versions wrote.
+TEST_F(ProjectFileTest, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    WriteProject(kSmallProject);
+    for (const char* name : {".demo.lmvproj.aB3dE9", ".demo.lmvproj.tmp4242-7", ".other.lmvproj.tmp4242-7"}) {
+        Write(name, "half a project file");
+        std::filesystem::last_write_time(Folder() / name,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    ASSERT_TRUE(file.WriteProjectValue(u"ProjInfo", u"EnterFile", u"main.t"));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"demo.lmvproj", ".other.lmvproj.tmp4242-7"}));
 }
 
 TEST_F(ProjectFileTest, SetProjectValueTrimsThePathOrRefusesAnEmptyOne)

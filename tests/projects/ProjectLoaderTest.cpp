@@ -129,7 +129,15 @@ TEST_F(ProjectLoaderTest, EveryFailedCheckHasItsMessage)
          u"项目配置文件出错,不能定位项目源文件目录!"},
         {"file name shorter than the extension",
          [&] { return Write("d/d.xml", projectXml("<EnterFile>d.t</EnterFile><Language>0</Language>")); },
-         u"项目配置文件出错,不能定位项目源文件目录!"},
+         u"项目文件名出错,去掉\".lmvproj\"后的项目名称不能为空或只有点!"},
+        // ".." and "." as the project name would make the parent folder or
+        // the project folder the source folder.
+        {"name of two dots",
+         [&] { return Write("f/...lmvproj", projectXml("<EnterFile>f.t</EnterFile><Language>0</Language>")); },
+         u"项目文件名出错,去掉\".lmvproj\"后的项目名称不能为空或只有点!"},
+        {"name of one dot",
+         [&] { return Write("g/..lmvproj", projectXml("<EnterFile>g.t</EnterFile><Language>0</Language>")); },
+         u"项目文件名出错,去掉\".lmvproj\"后的项目名称不能为空或只有点!"},
         {"build folder cannot be made",
          [&] {
              const std::u16string path = MakeProject("e", "<EnterFile>e.t</EnterFile><Language>0</Language>");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace projectstest;
@@ -91,6 +92,34 @@ TEST_F(TllInfoFileOnDisk, AnUnparsableFileIsKeptAsideBeforeANewOneIsWritten)
     EXPECT_EQ(Read("demo.tllinfo.bak"), "an older backup");
     EXPECT_EQ(Read("demo.tllinfo.bak2"), "hand-edited, broken {");
     EXPECT_EQ(Read("demo.tllinfo"), kSampleBytes);
+}
+
+// A downloaded project may hold links beside the description: a link under
+// the name a write once used is never written through, a link that is the
+// description itself stays a link and its file is replaced, and what a
+// killed write left goes at the next save.
+TEST_F(TllInfoFileOnDisk, LinksBesideTheFileAreNeverWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    Write("outside/authorized_keys", "keep");
+    fs::create_symlink(Folder() / "outside/authorized_keys", Folder() / "demo.tllinfo.writing");
+    std::u16string written;
+    ASSERT_TRUE(WriteTllInfo(Path("demo.tllinfo"), SampleData(), written));
+    EXPECT_EQ(Read("outside/authorized_keys"), "keep");
+    EXPECT_EQ(Read("demo.tllinfo"), kSampleBytes);
+
+    Write("real/linked.tllinfo", std::string(kSampleBytes));
+    fs::create_symlink(Folder() / "real/linked.tllinfo", Folder() / "linked.tllinfo");
+    Write("real/.linked.tllinfo.aB3dE9", "left by a killed save");
+    fs::last_write_time(Folder() / "real/.linked.tllinfo.aB3dE9",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    TllInfoData changed = SampleData();
+    changed.moduleDescription = u"新的说明";
+    ASSERT_TRUE(WriteTllInfo(Path("linked.tllinfo"), changed, written));
+    EXPECT_TRUE(fs::is_symlink(Folder() / "linked.tllinfo"));
+    EXPECT_EQ(ReadTllInfo(Path("real/linked.tllinfo")).data.moduleDescription, u"新的说明");
+    EXPECT_FALSE(fs::exists(Folder() / "real/.linked.tllinfo.aB3dE9"));
+    EXPECT_EQ(Read("outside/authorized_keys"), "keep");
 }
 
 TEST_F(TllInfoFileOnDisk, AFailedWriteLeavesTheOldFile)

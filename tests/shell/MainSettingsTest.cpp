@@ -203,12 +203,15 @@ TEST_F(MainSettingsTest, TwoThreadsWritingAtOnceKeepEveryValue)
     }
 }
 
-TEST_F(MainSettingsTest, APackageKeyOfEightCharactersReplacesTheBuiltInOne)
+// The key is taken as written: the build refuses one it cannot use (a
+// key dropped here would quietly become the built-in one).
+TEST_F(MainSettingsTest, APackageKeyIsTakenAsWritten)
 {
     const struct {
         const char16_t* stored;
         const char16_t* expected;
-    } cases[] = {{u"k3y-2026", u"k3y-2026"}, {u"short", u""}, {u"nine-char", u""}, {u"", u""}};
+    } cases[] = {{u"k3y-2026", u"k3y-2026"}, {u"short", u"short"}, {u"nine-char", u"nine-char"},
+                 {u"八个中文字的密钥", u"八个中文字的密钥"}, {u"", u""}};
     for (const auto& c : cases) {
         ResetSettingsToDefaults();
         WriteSettings(std::u16string(u"[Package]\r\nKey=") + c.stored + u"\r\n");

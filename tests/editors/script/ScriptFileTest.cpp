@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -143,6 +144,23 @@ TEST(ScriptFileTest, ASaveThatCannotCreateItsTemporaryFileFailsWithoutTouchingTh
     EXPECT_EQ(WriteScriptFile(path.string(), "new"), ScriptFileStatus::WriteFailed);
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadBytes(path), "old");
+}
+
+// A save killed midway leaves its temporary beside the file; the next save
+// of that file removes it, and only it.
+TEST(ScriptFileTest, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "Big.t", "old");
+    for (const char* name : {".Big.t.aB3dE9", ".Other.t.aB3dE9"}) {
+        WriteBytes(folder / name, "half");
+        std::filesystem::last_write_time(folder / name,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    EXPECT_EQ(WriteScriptFile((folder / "Big.t").string(), "new"), ScriptFileStatus::Ok);
+    EXPECT_EQ(ReadBytes(folder / "Big.t"), "new");
+    EXPECT_FALSE(std::filesystem::exists(folder / ".Big.t.aB3dE9"));
+    EXPECT_TRUE(std::filesystem::exists(folder / ".Other.t.aB3dE9"));
 }
 
 TEST(ScriptFileTest, MessagesNameThePath)
