@@ -25,6 +25,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -242,10 +243,22 @@ TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
     ASSERT_EQ(parameters->GetItemCount(), 3);
 
     description->SetValue(wxString::FromUTF8("两数相加"));
-    parameters->EditRow(0);
-    ASSERT_NE(parameters->CellEditor(), nullptr);
-    parameters->CellEditor()->SetValue(wxString::FromUTF8("第一个数"));
+    // The parameter's text as a user gives it: a click on its cell through
+    // the X server, typed text, Enter.
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->IsShownOnScreen(); }));
+    wxRect cell;
+    ASSERT_TRUE(parameters->GetSubItemRect(0, 1, cell));
+    wxUIActionSimulator input;
+    input.MouseMove(parameters->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->GetScreenRect().Contains(wxGetMousePosition()); }));
+    input.MouseClick();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->CellEditor() && parameters->CellEditor()->HasFocus(); }));
+    input.Text("first");
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->CellEditor() && parameters->CellEditor()->GetValue() == "first"; }));
     Screenshot("module-description-editor");
+    input.Char(WXK_RETURN);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->CellEditor() == nullptr; }));
+    EXPECT_TRUE(dialog->IsShown()); // Enter ended the cell's edit, not the dialog
     wxCommandEvent click(wxEVT_BUTTON, tllids::kSave);
     dialog->GetEventHandler()->ProcessEvent(click);
     Settle();
@@ -253,7 +266,7 @@ TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
     const TllInfoReadResult read = ReadTllInfo(Path("Greeting/Greeting.tllinfo"));
     ASSERT_EQ(read.status, TllInfoReadStatus::Loaded);
     EXPECT_EQ(read.data.functions.at(u"add").second,
-              u"函数原型:|add(a, b)函数说明:|两数相加\r\na:第一个数\r\nb:\r\n返回值:\r\n调用例子:|");
+              u"函数原型:|add(a, b)函数说明:|两数相加\r\na:first\r\nb:\r\n返回值:\r\n调用例子:|");
     EXPECT_FALSE(descriptionText.empty());
 }
 
