@@ -85,6 +85,17 @@ struct StartupSteps {
     std::function<void()> clearSymbolTables;
 };
 
+// What the function description pane shows of one function: the group it
+// belongs to (a catalogue category, or empty for a module's export), its
+// name, prototype, description and example.
+struct FunctionDescriptionShown {
+    std::u16string group;
+    std::u16string name;
+    std::u16string prototype;
+    std::u16string description;
+    std::u16string example;
+};
+
 // Makes a pane's content as a child of the pane's window.
 using PaneContentFactory = std::function<wxWindow*(wxWindow* pane)>;
 
@@ -141,6 +152,8 @@ public:
     // A line of the output pane.
     virtual void AddOutputRow(std::u16string_view text) = 0;
     virtual void ClearOutput() = 0;
+    // Empties the output pane's find list (its tab stays where it is).
+    virtual void ClearFindList() = 0;
     virtual void ShowPane(int paneId) = 0;
     // A message box with an OK button over the main frame.
     virtual void ShowMessage(std::u16string_view text) = 0;

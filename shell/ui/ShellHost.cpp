@@ -194,6 +194,12 @@ void ShellHost::ClearOutput()
         frame->ClearOutput();
 }
 
+void ShellHost::ClearFindList()
+{
+    if (IFrameSide* frame = Frame())
+        frame->ClearFindList();
+}
+
 void ShellHost::ShowPane(int paneId)
 {
     if (IFrameSide* frame = Frame(); frame && !frame->IsPaneShown(paneId))

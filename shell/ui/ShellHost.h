@@ -28,6 +28,7 @@ public:
     virtual void ClearOutput() = 0;
     // Shows the output pane with its find list emptied and in front.
     virtual void BeginFindList() = 0;
+    virtual void ClearFindList() = 0;
     virtual void AddFindRow(const ReferenceHit& hit) = 0;
     virtual bool IsPaneShown(int paneId) const = 0;
     virtual void TogglePane(int paneId) = 0;
@@ -93,6 +94,7 @@ public:
     void PostStatus(StatusRequest request) override;
     void AddOutputRow(std::u16string_view text) override;
     void ClearOutput() override;
+    void ClearFindList() override;
     void ShowPane(int paneId) override;
     void ShowMessage(std::u16string_view text) override;
     bool OpenDocument(DocumentKind kind, std::u16string_view path) override;

@@ -98,6 +98,7 @@ public:
     void PostStatus(StatusRequest request) override { statusRequests.push_back(std::move(request)); }
     void AddOutputRow(std::u16string_view text) override { outputRows.emplace_back(text); }
     void ClearOutput() override { outputRows.clear(); }
+    void ClearFindList() override { ++findListClears; }
     void ShowPane(int paneId) override { shownPanes.push_back(paneId); }
     void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
     bool OpenDocument(DocumentKind kind, std::u16string_view path) override
@@ -241,6 +242,9 @@ public:
     bool activateSucceeds = true;
     std::vector<std::u16string> openedByType;
     int closeAllCalls = 0;
+    int findListClears = 0; // the output pane's find list emptied
+    std::function<void(const FunctionDescriptionShown&)> descriptionPresenter;
+    std::vector<FunctionDescriptionShown> shownDescriptions; // while no presenter is set
     std::vector<std::u16string> closedFiles;
     std::vector<std::pair<std::u16string, std::u16string>> renamedDocuments;
     std::vector<std::pair<std::u16string, std::u16string>> renamedFolders;

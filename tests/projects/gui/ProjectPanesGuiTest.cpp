@@ -185,6 +185,15 @@ TEST_F(ProjectPanesGuiTest, PropertiesGridWritesTheVersionTexts)
     EXPECT_EQ(prompts.messages, std::vector<std::u16string>{u"请输入4位数字,中间用'.'隔开，如:1.2.3.4"});
     EXPECT_EQ(FromWx(grid->GetPropertyValueAsString(wxString::FromUTF8("项目信息/产品版本"))), u"1.0.0.0");
     EXPECT_EQ(FromWx(grid->GetPropertyValueAsString(wxString::FromUTF8("项目信息/文件版本"))), u"2.1.0.7");
+
+    // "生成目录" is set through its folder chooser only: its text cannot be
+    // typed, and a value reaching the grid otherwise is not stored.
+    const wxString buildFolder = wxString::FromUTF8("项目/生成目录");
+    ASSERT_NE(grid->GetPropertyByName(buildFolder), nullptr);
+    EXPECT_TRUE(grid->GetPropertyByName(buildFolder)->HasFlag(wxPG_PROP_NOEDITOR));
+    grid->ChangePropertyValue(buildFolder, ToWx(Path("nowhere")));
+    Settle();
+    EXPECT_EQ(writes, std::vector<std::u16string>{u"FileVersion=2.1.0.7"});
     pane->Destroy(); // before the presenter it observes
     Settle();
 }
