@@ -52,9 +52,6 @@ void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
     m_treeHost = std::make_unique<ProjectTreeShellHost>(shell, *m_properties, m_editorLinks,
                                                         [this](std::u16string_view folder) { return CreateSourceFileIn(folder); });
     m_treeHost->openWithDesktop = [this](std::u16string_view path) { m_windows->OpenWithDesktop(path); };
-    m_treeHost->showDescription = [this](std::u16string_view owner, std::u16string_view name, const FunctionDescriptionParts& parts) {
-        m_windows->ShowFunctionDescription(owner, name, parts);
-    };
     m_tree = std::make_unique<ProjectTree>([this] { return m_current.Snapshot(); }, *m_symbols, *m_treeHost);
     m_treeCommands = std::make_unique<ProjectTreeCommands>(*m_tree, m_windows->Prompts());
     TllDescriptionEditor::Environment tll{

@@ -200,6 +200,10 @@ public:
     // Shows all five panes without activating them.
     virtual void ShowAllPanes() = 0;
     virtual void ShowFunctionDescriptionPane() = 0;
+    // Brings the function description pane forward with the function's
+    // texts, through what the pane's owner set (nothing until it has).
+    virtual void ShowFunctionDescription(const FunctionDescriptionShown& texts) = 0;
+    virtual void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) = 0;
     // Saves every script view that has a file (through the script views; until
     // they are set, every modified document saves itself); publishes
     // DocumentSaved for each file the script views wrote. True (also when

@@ -338,6 +338,12 @@ void ShellHost::ShowFunctionDescriptionPane()
         frame->ShowFunctionDescriptionPane();
 }
 
+void ShellHost::ShowFunctionDescription(const FunctionDescriptionShown& texts)
+{
+    if (m_descriptionPresenter)
+        m_descriptionPresenter(texts);
+}
+
 bool ShellHost::SaveAllDocuments()
 {
     // Without the script editor's services, the documents save themselves.

@@ -117,6 +117,11 @@ public:
     void StartFindReferences(std::vector<ReferenceHit> hits) override;
     void ShowAllPanes() override;
     void ShowFunctionDescriptionPane() override;
+    void ShowFunctionDescription(const FunctionDescriptionShown& texts) override;
+    void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) override
+    {
+        m_descriptionPresenter = std::move(presenter);
+    }
     bool SaveAllDocuments() override;
     bool GoToEntryFileFunction(std::u16string_view name) override;
     bool OpenProjectFromDialog() override;
@@ -182,6 +187,7 @@ private:
     AppServices m_appServices;
     IScriptViews* m_scriptViews = nullptr;
     std::function<void(const DesktopAlertRecord&)> m_alertPresenter;
+    std::function<void(const FunctionDescriptionShown&)> m_descriptionPresenter;
     IDocumentSide* m_documents = nullptr;
     std::atomic<bool> m_busy{false};
     std::shared_ptr<FrameSlot> m_slot;

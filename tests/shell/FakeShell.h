@@ -134,6 +134,17 @@ public:
     void StartFindReferences(std::vector<ReferenceHit> hits) override { findHits = std::move(hits); }
     void ShowAllPanes() override { ++allPanesShown; }
     void ShowFunctionDescriptionPane() override { shownPanes.push_back(CommandId::ID_VIEW_DECFUNWNDS); }
+    void ShowFunctionDescription(const FunctionDescriptionShown& texts) override
+    {
+        if (descriptionPresenter)
+            descriptionPresenter(texts);
+        else
+            shownDescriptions.push_back(texts);
+    }
+    void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) override
+    {
+        descriptionPresenter = std::move(presenter);
+    }
     bool SaveAllDocuments() override
     {
         ++saveAllCalls;
