@@ -51,7 +51,8 @@ public:
     std::u16string GetTllFileDescription(std::u16string_view path) const;
 
     const std::vector<TllDescriptionInfo>& records() const { return m_records; }
-    void Clear() { m_records.clear(); }
+    // Empties the store and releases what it held.
+    void Clear() { std::vector<TllDescriptionInfo>().swap(m_records); }
 
 private:
     std::vector<TllDescriptionInfo> m_records;

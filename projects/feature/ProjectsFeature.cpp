@@ -76,7 +76,13 @@ void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
     shell.SetPaneContent(CommandId::ID_VIEW_PROPERTIESWND, [this](wxWindow* pane) {
         return m_windows->CreatePropertiesPane(pane, *m_properties, m_editorLinks);
     });
-    shell.Events().Subscribe(ShellEventKind::ProjectOpened, [this](const ShellEvent&) { m_tree->FillProjectTree(); });
+    shell.Events().Subscribe(ShellEventKind::ProjectOpened, [this](const ShellEvent&) {
+        m_tree->FillProjectTree();
+        const ProjectState state = m_current.Snapshot();
+        m_properties->ShowProjectProperties(state.ProjectName, state.ProjectFile);
+    });
+    shell.Events().Subscribe(ShellEventKind::DocumentClosed,
+                             [this](const ShellEvent& event) { m_properties->ForgetFile(event.path); });
     shell.Events().Subscribe(ShellEventKind::DocumentSaved, [this](const ShellEvent& event) {
         m_tree->RefreshFileSymbols(event.path);
         m_windows->ShowTllDescriptionEditor(*m_tllEditor, true);
@@ -204,6 +210,10 @@ void ProjectsFeature::CloseDocumentsForProjectSwitch()
 {
     if (m_shell)
         m_shell->CloseEditorDocuments(m_shell->Globals().Settings.startPageClose);
+    // The grid must not keep the old project's file or one of its sources:
+    // an edit there would rename a file of the closed project.
+    if (m_properties)
+        m_properties->ShowNothing();
 }
 
 void ProjectsFeature::ProjectOpened(std::u16string_view projectFile)

@@ -169,6 +169,8 @@ public:
     virtual void RemoveRecentFile(std::u16string_view path) = 0;
     // Closes, without saving, the script documents or, with allKinds, the
     // documents of every editor and page kind: what a project switch closes.
+    // Then empties the symbol tables, the navigation history and the find
+    // list, which would otherwise lead into the closed project's files.
     virtual void CloseEditorDocuments(bool allKinds) = 0;
     // The tab a view opens in (a child window of the document area), with
     // the document's name as its title; the view becomes its frame. The
@@ -233,8 +235,9 @@ public:
     // Web files open in their web view, ".t" files in the script view, any
     // other file with the desktop's program for it.
     virtual void OpenFileByType(std::u16string_view path) = 0;
-    // Closes every editor and the start page (each document's own close
-    // handling runs), then empties the symbol tables.
+    // CloseEditorDocuments(true): every editor and the start page (each
+    // document's own close handling runs, nothing is saved), then the
+    // symbol tables, the history and the find list.
     virtual void CloseAllEditorDocuments() = 0;
     // Closes the first editor showing the file, without saving.
     virtual void CloseDocumentsOfFile(std::u16string_view path) = 0;
