@@ -95,7 +95,7 @@ void CEditListCtrl::OnListKey(wxListEvent& event)
     if (row < 0)
         row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row >= 0)
-        CallAfter([this, row = static_cast<int>(row)] { EditRow(row); });
+        CallAfter([this, item = static_cast<int>(row)] { EditRow(item); });
 }
 
 void CEditListCtrl::EditRow(int row)
