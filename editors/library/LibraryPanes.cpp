@@ -60,6 +60,11 @@ void LibraryPanes::Register(IShell& shell)
         }
     });
     shell.Commands().Install(CommandId::ID_EDIT_FIND, [this](int) { ShowFindDialog(); });
+    // The project tree's functions (default interfaces, module exports)
+    // come to the same pane.
+    shell.SetFunctionDescriptionPresenter([this](const FunctionDescriptionShown& texts) {
+        ShowFunctionDescription({texts.group, texts.name, texts.prototype, texts.description, texts.example});
+    });
 }
 
 void LibraryPanes::ShowFunctionDescription(const FunctionDescriptionTexts& texts)

@@ -112,7 +112,8 @@ public:
     std::vector<FileSymbolInfo> CopyAllFileSymbols() const { return m_records; }
 
     // Empties the table.
-    void Clear() { m_records.clear(); }
+    // Empties the table and releases what it held.
+    void Clear() { std::vector<FileSymbolInfo>().swap(m_records); }
 
     // What the last failed parse reported; empty after a successful one.
     const std::u16string& lastError() const { return m_lastError; }

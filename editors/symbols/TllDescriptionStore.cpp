@@ -16,57 +16,35 @@ std::u16string fromUtf8(std::string_view bytes)
     return text;
 }
 
-// Reads a text member: missing or null is empty, a string is its text,
-// anything else is the wrong shape.
-bool readText(const Json::Value& object, const char* member, std::u16string& out, std::u16string& error)
+// A text member; anything but a string (missing, null, a number, a list)
+// reads as empty, as the module description editor reads it.
+std::u16string readText(const Json::Value& object, const char* member)
 {
     const Json::Value& value = object[member];
-    if (value.isNull()) {
-        out.clear();
-        return true;
-    }
-    if (!value.isString()) {
-        error = u"\"" + fromUtf8(member) + u"\" is not a text";
-        return false;
-    }
-    out = fromUtf8(value.asString());
-    return true;
+    return value.isString() ? fromUtf8(value.asString()) : std::u16string();
 }
 
-bool readDescriptions(const Json::Value& root, std::vector<StringPair>& descriptions, std::u16string& error)
+// A hand-edited file may hold a "tlldesc" that is not a list, or elements
+// that are not objects: those read as no elements, and the good elements
+// and the module's own description are kept.
+void readDescriptions(const Json::Value& root, std::vector<StringPair>& descriptions)
 {
     const Json::Value& list = root["tlldesc"];
-    if (list.isNull())
-        return true;
-    if (!list.isArray()) {
-        error = u"\"tlldesc\" is not a list";
-        return false;
-    }
+    if (!list.isArray())
+        return;
     for (const Json::Value& element : list) {
-        if (!element.isObject()) {
-            error = u"an element of \"tlldesc\" is not an object";
-            return false;
-        }
-        std::u16string name;
+        if (!element.isObject())
+            continue;
+        const std::u16string name = readText(element, "name");
         StringPair pair;
-        if (!readText(element, "name", name, error) || !readText(element, "desc", pair.second, error))
-            return false;
+        pair.second = readText(element, "desc");
         const std::size_t paren = name.find(u'(');
         if (paren != std::u16string::npos)
             pair.first = name.substr(0, paren);
         descriptions.push_back(std::move(pair));
     }
-    return true;
 }
 
-bool readFileDescription(const Json::Value& root, std::u16string& fileDesc, std::u16string& error)
-{
-    const Json::Value& value = root["fileDesc"];
-    fileDesc.clear();
-    if ((value.isArray() || value.isObject()) && value.empty())
-        return true; // an empty list or object reads as no description
-    return readText(root, "fileDesc", fileDesc, error);
-}
 
 } // namespace
 
@@ -87,11 +65,8 @@ bool TllDescriptionStore::ReadDescription(std::string_view json, TllDescriptionI
             error = u"the description is not an object";
             return false;
         }
-        if (!readDescriptions(root, info.descriptions, error) || !readFileDescription(root, info.fileDesc, error)) {
-            info.descriptions.clear();
-            info.fileDesc.clear();
-            return false;
-        }
+        readDescriptions(root, info.descriptions);
+        info.fileDesc = readText(root, "fileDesc");
     } catch (const std::exception& failure) {
         // The reader throws on documents nested deeper than its limit.
         error = fromUtf8(failure.what());

@@ -8,12 +8,12 @@
 // A function's key is its "name" up to the first "(" (empty when there is
 // none). No other member is read.
 //
-// A description that is not JSON, or is JSON of another shape (a root
-// that is no object, "tlldesc" that is no list, an element that is no
-// object, "name", "desc" or "fileDesc" that is no text), is ignored without
-// a message: the module simply has no descriptions. Missing or null
-// members read as empty, and so does "fileDesc" given as an empty list or
-// object. Look-ups never fail; they give an empty text.
+// A description that is not JSON, or whose root is no object, is ignored
+// without a message: the module simply has no descriptions. Inside a sound
+// root each part stands on its own: a "tlldesc" that is no list reads as
+// no elements, an element that is no object is left out, and a "name",
+// "desc" or "fileDesc" that is no text reads as empty; the rest is kept. Look-ups never
+// fail; they give an empty text.
 //
 // Paths are compared exactly (the file system is case-sensitive). The
 // store belongs to the UI thread; it takes no lock.
@@ -36,8 +36,8 @@ struct TllDescriptionInfo {
 class TllDescriptionStore {
 public:
     // Reads description JSON (UTF-8) into info (path untouched). False,
-    // with the reason in error, when it is not JSON or not of the form
-    // above. Never throws.
+    // with the reason in error, when it is not JSON or its root is no
+    // object. Never throws.
     static bool ReadDescription(std::string_view json, TllDescriptionInfo& info, std::u16string& error);
 
     // Removes the module's record and, when the description reads, stores
@@ -51,7 +51,8 @@ public:
     std::u16string GetTllFileDescription(std::u16string_view path) const;
 
     const std::vector<TllDescriptionInfo>& records() const { return m_records; }
-    void Clear() { m_records.clear(); }
+    // Empties the store and releases what it held.
+    void Clear() { std::vector<TllDescriptionInfo>().swap(m_records); }
 
 private:
     std::vector<TllDescriptionInfo> m_records;

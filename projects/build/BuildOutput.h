@@ -10,6 +10,8 @@
 class IBuildOutput {
 public:
     virtual ~IBuildOutput() = default;
+    // Empties the output list and the find list: the rows of an earlier
+    // compile or search would point into files that changed since.
     virtual void ClearOutput() = 0;
     // mark: a failure row, drawn in the output pane's jump colour (an
     // engine error row jumps to its file and line).

@@ -16,8 +16,12 @@ constexpr std::size_t kWorkerStackSize = 256 * 1024 * 1024;
 // Hands every report of the steps to the UI thread through the bridge, in order.
 class BridgeBuildOutput final : public IBuildOutput {
 public:
-    explicit BridgeBuildOutput(IShellBridge& bridge) : m_bridge(bridge) {}
-    void ClearOutput() override { m_bridge.PostClearOutput(); }
+    BridgeBuildOutput(IShell& shell, IShellBridge& bridge) : m_shell(shell), m_bridge(bridge) {}
+    void ClearOutput() override
+    {
+        m_bridge.PostClearOutput();
+        m_bridge.PostToUi([&shell = m_shell] { shell.ClearFindList(); });
+    }
     void AddRow(std::u16string_view text, bool mark) override { m_bridge.PostOutputLine(std::u16string(text), mark); }
     void Progress(int32_t value) override { m_bridge.PostStatus(StatusRequest::Progress(value)); }
     void ShowMessage(std::u16string_view text) override
@@ -26,6 +30,7 @@ public:
     }
 
 private:
+    IShell& m_shell;
     IShellBridge& m_bridge;
 };
 
@@ -33,7 +38,11 @@ private:
 class DirectBuildOutput final : public IBuildOutput {
 public:
     explicit DirectBuildOutput(IShell& shell) : m_shell(shell) {}
-    void ClearOutput() override { m_shell.ClearOutput(); }
+    void ClearOutput() override
+    {
+        m_shell.ClearOutput();
+        m_shell.ClearFindList();
+    }
     void AddRow(std::u16string_view text, bool mark) override { m_shell.AddOutputLine(text, mark); }
     void Progress(int32_t value) override { m_shell.PostStatus(StatusRequest::Progress(value)); }
     void ShowMessage(std::u16string_view text) override { m_shell.ShowMessage(text); }
@@ -127,7 +136,7 @@ void* BuildFeature::ThreadEntry(void* self)
 void BuildFeature::RunJob(Job job, const ProjectState& project)
 {
     IShell& shell = *m_shell;
-    BridgeBuildOutput output(shell.Bridge());
+    BridgeBuildOutput output(shell, shell.Bridge());
     ProjectBuilder builder(project, output, m_jobTools);
     bool success = false;
     bool busyHandedOver = false;
@@ -168,7 +177,7 @@ bool BuildFeature::CompileAndWait()
     const auto entry = [](void* data) -> void* {
         auto* compile = static_cast<CompileJob*>(data);
         IShell& shell = *compile->feature->m_shell;
-        BridgeBuildOutput output(shell.Bridge());
+        BridgeBuildOutput output(shell, shell.Bridge());
         ProjectBuilder builder(compile->project, output, compile->tools);
         try {
             compile->success = shell.RunCompileGuarded([&builder] { return builder.DoCompile(); });

@@ -21,9 +21,8 @@ void ProjectTreeShellHost::ShowFileProperties(std::u16string_view fileName, std:
 void ProjectTreeShellHost::ShowFunctionDescription(std::u16string_view owner, std::u16string_view name,
                                                    const FunctionDescriptionParts& parts)
 {
-    m_shell.ShowFunctionDescriptionPane();
-    if (showDescription)
-        showDescription(owner, name, parts);
+    m_shell.ShowFunctionDescription(
+        {std::u16string(owner), std::u16string(name), parts.prototype, parts.description, parts.example});
 }
 
 void ProjectTreeShellHost::OpenScriptFile(std::u16string_view path)

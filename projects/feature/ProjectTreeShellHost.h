@@ -34,10 +34,8 @@ public:
     void ShowPropertiesPane() override;
     std::u16string CloudAppName() const override;
 
-    // Set by the windows: opens a path with the desktop's default program,
-    // and shows a function's description in its pane.
+    // Set by the windows: opens a path with the desktop's default program.
     std::function<void(std::u16string_view path)> openWithDesktop;
-    std::function<void(std::u16string_view owner, std::u16string_view name, const FunctionDescriptionParts&)> showDescription;
 
 private:
     IShell& m_shell;

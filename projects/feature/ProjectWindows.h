@@ -18,7 +18,6 @@ class ProjectTree;
 class ProjectTreeCommands;
 class TllDescriptionEditor;
 class wxWindow;
-struct FunctionDescriptionParts;
 
 class IProjectWindows {
 public:
@@ -49,9 +48,4 @@ public:
     virtual void ShowFunctionPrototype(std::u16string_view /*prototype*/) {}
     // No editor is left: the function list shows nothing.
     virtual void ClearFunctionPrototype() {}
-    // A function's description in the description pane.
-    virtual void ShowFunctionDescription(std::u16string_view /*owner*/, std::u16string_view /*name*/,
-                                         const FunctionDescriptionParts& /*parts*/)
-    {
-    }
 };

@@ -52,9 +52,6 @@ void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
     m_treeHost = std::make_unique<ProjectTreeShellHost>(shell, *m_properties, m_editorLinks,
                                                         [this](std::u16string_view folder) { return CreateSourceFileIn(folder); });
     m_treeHost->openWithDesktop = [this](std::u16string_view path) { m_windows->OpenWithDesktop(path); };
-    m_treeHost->showDescription = [this](std::u16string_view owner, std::u16string_view name, const FunctionDescriptionParts& parts) {
-        m_windows->ShowFunctionDescription(owner, name, parts);
-    };
     m_tree = std::make_unique<ProjectTree>([this] { return m_current.Snapshot(); }, *m_symbols, *m_treeHost);
     m_treeCommands = std::make_unique<ProjectTreeCommands>(*m_tree, m_windows->Prompts());
     TllDescriptionEditor::Environment tll{
@@ -79,7 +76,13 @@ void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
     shell.SetPaneContent(CommandId::ID_VIEW_PROPERTIESWND, [this](wxWindow* pane) {
         return m_windows->CreatePropertiesPane(pane, *m_properties, m_editorLinks);
     });
-    shell.Events().Subscribe(ShellEventKind::ProjectOpened, [this](const ShellEvent&) { m_tree->FillProjectTree(); });
+    shell.Events().Subscribe(ShellEventKind::ProjectOpened, [this](const ShellEvent&) {
+        m_tree->FillProjectTree();
+        const ProjectState state = m_current.Snapshot();
+        m_properties->ShowProjectProperties(state.ProjectName, state.ProjectFile);
+    });
+    shell.Events().Subscribe(ShellEventKind::DocumentClosed,
+                             [this](const ShellEvent& event) { m_properties->ForgetFile(event.path); });
     shell.Events().Subscribe(ShellEventKind::DocumentSaved, [this](const ShellEvent& event) {
         m_tree->RefreshFileSymbols(event.path);
         m_windows->ShowTllDescriptionEditor(*m_tllEditor, true);
@@ -207,6 +210,10 @@ void ProjectsFeature::CloseDocumentsForProjectSwitch()
 {
     if (m_shell)
         m_shell->CloseEditorDocuments(m_shell->Globals().Settings.startPageClose);
+    // The grid must not keep the old project's file or one of its sources:
+    // an edit there would rename a file of the closed project.
+    if (m_properties)
+        m_properties->ShowNothing();
 }
 
 void ProjectsFeature::ProjectOpened(std::u16string_view projectFile)

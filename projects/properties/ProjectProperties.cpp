@@ -70,8 +70,7 @@ void ProjectProperties::ShowFileProperties(std::u16string_view fileName, std::u1
     basic.properties.push_back({u"文件名", std::u16string(fileName), u"当前源文件的名称", !entryFile, !entryFile, false});
     basic.properties.push_back({u"完整路径", std::u16string(path), u"文件的完整路径", false, false, false});
     m_groups = {std::move(basic)};
-    if (m_changed)
-        m_changed();
+    NotifyChanged();
 }
 
 void ProjectProperties::ShowProjectProperties(std::u16string_view projectName, std::u16string_view projectFile)
@@ -95,6 +94,30 @@ void ProjectProperties::ShowProjectProperties(std::u16string_view projectName, s
     for (const auto& row : kVersionRows)
         info.properties.push_back({std::u16string(row.label), m_versionInfo.*row.field, std::u16string(row.description), true, true, false});
     m_groups = {std::move(basic), std::move(project), std::move(info)};
+    NotifyChanged();
+}
+
+void ProjectProperties::ShowNothing()
+{
+    m_shownKind = ShownKind::Nothing;
+    m_shownPath.clear();
+    m_groups.clear();
+    NotifyChanged();
+}
+
+void ProjectProperties::ForgetFile(std::u16string_view path)
+{
+    if (m_shownKind == ShownKind::SourceFile && m_shownPath == path)
+        ShowNothing();
+}
+
+void ProjectProperties::NotifyChanged()
+{
+    if (browseInProgress) {
+        m_changePending = true;
+        return;
+    }
+    m_changePending = false;
     if (m_changed)
         m_changed();
 }
@@ -164,4 +187,15 @@ void ProjectProperties::OnBuildFolderChosen(std::u16string_view folder)
     m_env.setProjectValue(u"ProjInfo", u"BuildPath", folder);
     m_env.setOutputDir(folder);
     RebuildProject();
+}
+
+void ProjectProperties::BrowseBuildFolder(const std::function<std::optional<std::u16string>()>& chooseFolder)
+{
+    browseInProgress = true;
+    const std::optional<std::u16string> folder = chooseFolder();
+    if (folder && !folder->empty())
+        OnBuildFolderChosen(*folder);
+    browseInProgress = false;
+    if (m_changePending)
+        NotifyChanged();
 }

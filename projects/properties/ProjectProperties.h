@@ -15,6 +15,7 @@
 #include "shell/api/AppGlobals.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,17 +58,27 @@ public:
 
     void ShowFileProperties(std::u16string_view fileName, std::u16string_view path);
     void ShowProjectProperties(std::u16string_view projectName, std::u16string_view projectFile);
+    // An empty grid: the shown project was closed, so neither its file nor
+    // one of its source files may stay there to be edited.
+    void ShowNothing();
+    // The file's editor closed: a grid showing that file empties.
+    void ForgetFile(std::u16string_view path);
     // An edit of the property with that label (old and new value).
     void OnPropertyChanged(std::u16string_view label, std::u16string_view oldValue, std::u16string_view newValue);
     // The folder chosen with the browse button of "生成目录".
     void OnBuildFolderChosen(std::u16string_view folder);
+    // The browse button of "生成目录" (its text cannot be typed): runs the
+    // folder chooser with browseInProgress set; a chosen folder becomes the
+    // output folder. The grid is told to rebuild only after the chooser has
+    // closed, as the button's property must outlive its handler.
+    void BrowseBuildFolder(const std::function<std::optional<std::u16string>()>& chooseFolder);
 
     const std::vector<GridGroup>& Groups() const { return m_groups; }
     ShownKind Shown() const { return m_shownKind; }
     const std::u16string& ShownPath() const { return m_shownPath; }
     const VersionInformation& VersionInfo() const { return m_versionInfo; }
     // Set while the folder browser is open: activating an editor must not
-    // rebuild the grid then.
+    // rebuild the grid then (a content change waits until it has closed).
     bool browseInProgress = false;
 
     void SetVersionInfoValue(std::u16string_view key, std::u16string_view text);
@@ -76,6 +87,7 @@ private:
     void ProjectEdit(std::u16string_view label, std::u16string_view newValue);
     void RenameFromGrid(std::u16string_view oldValue, std::u16string_view newValue);
     void RebuildProject();
+    void NotifyChanged();
 
     Environment m_env;
     VersionInformation m_versionInfo;
@@ -83,4 +95,5 @@ private:
     std::u16string m_shownPath;
     std::vector<GridGroup> m_groups;
     std::function<void()> m_changed;
+    bool m_changePending = false;
 };

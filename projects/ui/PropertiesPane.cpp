@@ -13,6 +13,38 @@
 
 using namespace propertyids;
 
+namespace {
+
+// "生成目录": its text cannot be typed (a typed folder that does not exist
+// would be stored and fail the next build); its button runs the folder
+// chooser through the presenter, which stores the folder and has the grid
+// rebuilt once the chooser has closed.
+class BuildFolderProperty final : public wxDirProperty {
+public:
+    BuildFolderProperty(const wxString& label, const wxString& name, const wxString& value, ProjectProperties& properties)
+        : wxDirProperty(label, name, value), m_properties(properties)
+    {
+        ChangeFlag(wxPG_PROP_NOEDITOR, true);
+    }
+
+protected:
+    bool DisplayEditorDialog(wxPropertyGrid* grid, wxVariant& value) override
+    {
+        m_properties.BrowseBuildFolder([&]() -> std::optional<std::u16string> {
+            wxVariant chosen = value;
+            if (!wxDirProperty::DisplayEditorDialog(grid, chosen))
+                return std::nullopt;
+            return FromWx(chosen.GetString());
+        });
+        return false; // the presenter holds the new folder; the grid follows it
+    }
+
+private:
+    ProjectProperties& m_properties;
+};
+
+} // namespace
+
 PropertiesPane::PropertiesPane(wxWindow* parent, ProjectProperties& properties, EditorLinks links)
     : wxPanel(parent, wxID_ANY), m_properties(properties), m_links(std::move(links))
 {
@@ -71,8 +103,9 @@ void PropertiesPane::Rebuild()
             m_grid->Append(new wxPropertyCategory(ToWx(group.label), ToWx(group.label)));
         for (const GridProperty& row : group.properties) {
             const wxString name = ToWx(group.label + u"/" + row.label);
-            wxPGProperty* property = row.browseButton ? static_cast<wxPGProperty*>(new wxDirProperty(ToWx(row.label), name, ToWx(row.value)))
-                                                      : new wxStringProperty(ToWx(row.label), name, ToWx(row.value));
+            wxPGProperty* property = row.browseButton
+                                         ? static_cast<wxPGProperty*>(new BuildFolderProperty(ToWx(row.label), name, ToWx(row.value), m_properties))
+                                         : new wxStringProperty(ToWx(row.label), name, ToWx(row.value));
             m_grid->Append(property);
             if (row.browseButton)
                 property->SetAttribute(wxPG_DIALOG_TITLE, wxString::FromUTF8("请选择生成文件保存目录："));
@@ -101,12 +134,7 @@ void PropertiesPane::ApplyEdit(std::u16string_view label, std::u16string_view ne
 {
     const std::u16string key(label);
     const std::u16string oldValue = m_shownValues.count(key) ? m_shownValues[key] : std::u16string();
-    if (label == u"生成目录") {
-        if (!newValue.empty() && newValue != oldValue)
-            m_properties.OnBuildFolderChosen(newValue);
-    } else {
-        m_properties.OnPropertyChanged(label, oldValue, newValue);
-    }
+    m_properties.OnPropertyChanged(label, oldValue, newValue);
 }
 
 void PropertiesPane::ShowFunctionPrototype(std::u16string_view prototype)

@@ -85,6 +85,17 @@ struct StartupSteps {
     std::function<void()> clearSymbolTables;
 };
 
+// What the function description pane shows of one function: the group it
+// belongs to (a catalogue category, or empty for a module's export), its
+// name, prototype, description and example.
+struct FunctionDescriptionShown {
+    std::u16string group;
+    std::u16string name;
+    std::u16string prototype;
+    std::u16string description;
+    std::u16string example;
+};
+
 // Makes a pane's content as a child of the pane's window.
 using PaneContentFactory = std::function<wxWindow*(wxWindow* pane)>;
 
@@ -141,6 +152,8 @@ public:
     // A line of the output pane.
     virtual void AddOutputRow(std::u16string_view text) = 0;
     virtual void ClearOutput() = 0;
+    // Empties the output pane's find list (its tab stays where it is).
+    virtual void ClearFindList() = 0;
     virtual void ShowPane(int paneId) = 0;
     // A message box with an OK button over the main frame.
     virtual void ShowMessage(std::u16string_view text) = 0;
@@ -156,6 +169,8 @@ public:
     virtual void RemoveRecentFile(std::u16string_view path) = 0;
     // Closes, without saving, the script documents or, with allKinds, the
     // documents of every editor and page kind: what a project switch closes.
+    // Then empties the symbol tables, the navigation history and the find
+    // list, which would otherwise lead into the closed project's files.
     virtual void CloseEditorDocuments(bool allKinds) = 0;
     // The tab a view opens in (a child window of the document area), with
     // the document's name as its title; the view becomes its frame. The
@@ -187,6 +202,10 @@ public:
     // Shows all five panes without activating them.
     virtual void ShowAllPanes() = 0;
     virtual void ShowFunctionDescriptionPane() = 0;
+    // Brings the function description pane forward with the function's
+    // texts, through what the pane's owner set (nothing until it has).
+    virtual void ShowFunctionDescription(const FunctionDescriptionShown& texts) = 0;
+    virtual void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) = 0;
     // Saves every script view that has a file (through the script views; until
     // they are set, every modified document saves itself); publishes
     // DocumentSaved for each file the script views wrote. True (also when
@@ -216,8 +235,9 @@ public:
     // Web files open in their web view, ".t" files in the script view, any
     // other file with the desktop's program for it.
     virtual void OpenFileByType(std::u16string_view path) = 0;
-    // Closes every editor and the start page (each document's own close
-    // handling runs), then empties the symbol tables.
+    // CloseEditorDocuments(true): every editor and the start page (each
+    // document's own close handling runs, nothing is saved), then the
+    // symbol tables, the history and the find list.
     virtual void CloseAllEditorDocuments() = 0;
     // Closes the first editor showing the file, without saving.
     virtual void CloseDocumentsOfFile(std::u16string_view path) = 0;

@@ -10,6 +10,7 @@ void NavigationHistory::RemoveEntries(std::u16string_view path)
 
 void NavigationHistory::Clear()
 {
-    m_back.clear();
-    m_forward.clear();
+    // Released, not only emptied: a closed project leaves nothing behind.
+    std::vector<NavigationEntry>().swap(m_back);
+    std::vector<NavigationEntry>().swap(m_forward);
 }

@@ -18,6 +18,7 @@ enum class ShellEventKind {
     ProjectClosed,
     CatalogReplaced,  // the function catalogue was reloaded
     DocumentSaved,    // path: the file written
+    DocumentClosed,   // path: the file of the editor that closed
     LastEditorClosed, // no script or web editor is left open
     BuildStarted,
     BuildEnded,       // success: whether the build succeeded

@@ -57,6 +57,8 @@ wxWindow* OpenChildFrame(wxDocument* document, wxView* view, const wxString& tit
 // can share this.
 bool CloseViewInFrame(wxView& view, bool deleteWindow)
 {
+    const wxDocument* document = view.GetDocument();
+    const std::u16string path = document ? FromWx(document->GetFilename()) : std::u16string();
     if (!view.wxView::OnClose(deleteWindow))
         return false;
     view.Activate(false);
@@ -64,8 +66,10 @@ bool CloseViewInFrame(wxView& view, bool deleteWindow)
         view.GetFrame()->Destroy();
         view.SetFrame(nullptr);
     }
-    if (auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp))
+    if (auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp)) {
+        app->DocumentClosed(path);
         app->QueueEditorsLeftCheck();
+    }
     return true;
 }
 

@@ -290,6 +290,12 @@ void CLumivaretApp::QueueEditorsLeftCheck()
     });
 }
 
+void CLumivaretApp::DocumentClosed(std::u16string_view path)
+{
+    if (m_shell && !path.empty())
+        m_shell->Events().Publish({ShellEventKind::DocumentClosed, std::u16string(path), false});
+}
+
 void CLumivaretApp::CheckEditorsLeft()
 {
     // Once the frame is gone (closing the program) there is nothing to show.
@@ -416,13 +422,7 @@ void CLumivaretApp::OpenFileByType(std::u16string_view path)
 
 void CLumivaretApp::CloseAllEditorDocuments()
 {
-    for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::StartPage, DocumentKind::Php,
-                                    DocumentKind::Css, DocumentKind::JavaScript}) {
-        for (wxDocument* document : DocumentsOf(kind)) {
-            if (document->Close())
-                document->DeleteAllViews();
-        }
-    }
+    CloseEditorDocuments(true);
 }
 
 void CLumivaretApp::CloseDocumentsOfFile(std::u16string_view path)

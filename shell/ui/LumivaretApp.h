@@ -81,6 +81,9 @@ public:
     // the status bar's caret position and file size are emptied and
     // LastEditorClosed is published.
     void QueueEditorsLeftCheck();
+    // An editor of the file closed: DocumentClosed is published (not for
+    // a page without a file, nor once the shell is gone).
+    void DocumentClosed(std::u16string_view path);
 
     // Loads a project into the main frame; false when it cannot (also while
     // projects cannot be opened at all).

@@ -662,6 +662,13 @@ void CMainFrame::BeginFindList()
         m_outputPane->BeginFindList();
 }
 
+void CMainFrame::ClearFindList()
+{
+    m_shownText.Write("find-cleared", u"");
+    if (m_outputPane)
+        m_outputPane->ClearFindList();
+}
+
 void CMainFrame::AddFindRow(const ReferenceHit& hit)
 {
     m_shownText.Write("find", FormatFindRow(hit));

@@ -111,6 +111,7 @@ public:
     void AddOutputLine(std::u16string_view text, bool mark) override;
     void ClearOutput() override;
     void BeginFindList() override;
+    void ClearFindList() override;
     void AddFindRow(const ReferenceHit& hit) override;
     COutputWnd* OutputPane() const { return m_outputPane; }
     // The debugger's variable list in the output pane.

@@ -78,6 +78,7 @@ public:
     void AddOutputLine(std::u16string_view text, bool mark) { m_output->AddLine(text, mark); }
     void ClearOutput() { m_output->ClearRows(); }
     void AddFindRow(const ReferenceHit& hit) { m_find->AddFindRow(hit); }
+    void ClearFindList() { m_find->ClearRows(); }
     // Empties the find list and puts its tab in front.
     void BeginFindList();
 

@@ -194,6 +194,12 @@ void ShellHost::ClearOutput()
         frame->ClearOutput();
 }
 
+void ShellHost::ClearFindList()
+{
+    if (IFrameSide* frame = Frame())
+        frame->ClearFindList();
+}
+
 void ShellHost::ShowPane(int paneId)
 {
     if (IFrameSide* frame = Frame(); frame && !frame->IsPaneShown(paneId))
@@ -238,10 +244,18 @@ void ShellHost::RemoveRecentFile(std::u16string_view path)
         m_appServices.removeRecentFile(path);
 }
 
+// Both ways of closing the editors of a project (all of them, or the
+// script editors a project switch closes) end here: what code assistance,
+// the history and the find list hold of the closed files goes with them,
+// so the next project starts from its own files only.
 void ShellHost::CloseEditorDocuments(bool allKinds)
 {
     if (m_appServices.closeEditorDocuments)
         m_appServices.closeEditorDocuments(allKinds);
+    if (m_steps.clearSymbolTables)
+        m_steps.clearSymbolTables();
+    ClearNavigationHistory();
+    ClearFindList();
 }
 
 wxWindow* ShellHost::FrameWindow()
@@ -332,6 +346,12 @@ void ShellHost::ShowFunctionDescriptionPane()
         frame->ShowFunctionDescriptionPane();
 }
 
+void ShellHost::ShowFunctionDescription(const FunctionDescriptionShown& texts)
+{
+    if (m_descriptionPresenter)
+        m_descriptionPresenter(texts);
+}
+
 bool ShellHost::SaveAllDocuments()
 {
     // Without the script editor's services, the documents save themselves.
@@ -418,10 +438,7 @@ void ShellHost::OpenFileByType(std::u16string_view path)
 
 void ShellHost::CloseAllEditorDocuments()
 {
-    if (m_documents)
-        m_documents->CloseAllEditorDocuments();
-    if (m_steps.clearSymbolTables)
-        m_steps.clearSymbolTables();
+    CloseEditorDocuments(true);
 }
 
 void ShellHost::CloseDocumentsOfFile(std::u16string_view path)

@@ -28,6 +28,7 @@ public:
     virtual void ClearOutput() = 0;
     // Shows the output pane with its find list emptied and in front.
     virtual void BeginFindList() = 0;
+    virtual void ClearFindList() = 0;
     virtual void AddFindRow(const ReferenceHit& hit) = 0;
     virtual bool IsPaneShown(int paneId) const = 0;
     virtual void TogglePane(int paneId) = 0;
@@ -94,6 +95,7 @@ public:
     void PostStatus(StatusRequest request) override;
     void AddOutputRow(std::u16string_view text) override;
     void ClearOutput() override;
+    void ClearFindList() override;
     void ShowPane(int paneId) override;
     void ShowMessage(std::u16string_view text) override;
     bool OpenDocument(DocumentKind kind, std::u16string_view path) override;
@@ -116,6 +118,11 @@ public:
     void StartFindReferences(std::vector<ReferenceHit> hits) override;
     void ShowAllPanes() override;
     void ShowFunctionDescriptionPane() override;
+    void ShowFunctionDescription(const FunctionDescriptionShown& texts) override;
+    void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) override
+    {
+        m_descriptionPresenter = std::move(presenter);
+    }
     bool SaveAllDocuments() override;
     bool GoToEntryFileFunction(std::u16string_view name) override;
     bool OpenProjectFromDialog() override;
@@ -182,6 +189,7 @@ private:
     AppServices m_appServices;
     IScriptViews* m_scriptViews = nullptr;
     std::function<void(const DesktopAlertRecord&)> m_alertPresenter;
+    std::function<void(const FunctionDescriptionShown&)> m_descriptionPresenter;
     IDocumentSide* m_documents = nullptr;
     std::atomic<bool> m_busy{false};
     std::shared_ptr<FrameSlot> m_slot;

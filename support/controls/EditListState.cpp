@@ -24,6 +24,19 @@ bool EditListState::OnClick(ListCell cell)
     return true;
 }
 
+int EditListState::ColumnAt(int x, const std::vector<int>& columnWidths)
+{
+    if (x < 0)
+        return -1;
+    int right = 0;
+    for (std::size_t column = 0; column < columnWidths.size(); ++column) {
+        right += columnWidths[column];
+        if (x < right)
+            return static_cast<int>(column);
+    }
+    return -1;
+}
+
 std::optional<CellEditorPlacement> EditListState::OnBeginEdit(int columnLeft, int columnRight)
 {
     if (m_current.column == 0)

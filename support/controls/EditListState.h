@@ -36,6 +36,9 @@ public:
     // A click on a cell; true when the row's edit is to start (columns 0
     // and 1 only).
     bool OnClick(ListCell cell);
+    // The column under x (unscrolled list coordinates) for columns of
+    // these widths laid side by side from 0; -1 past the last one.
+    static int ColumnAt(int x, const std::vector<int>& columnWidths);
     // The edit starts on the current row: the second column of that row,
     // placed inside the column's bounds.
     std::optional<CellEditorPlacement> OnBeginEdit(int columnLeft, int columnRight);

@@ -27,7 +27,9 @@ std::u16string FromWxText(const wxString& text)
 CEditListCtrl::CEditListCtrl(wxWindow* parent, wxWindowID id)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES)
 {
+    // The list's item area hands its mouse events to the list first.
     Bind(wxEVT_LEFT_DOWN, &CEditListCtrl::OnLeftDown, this);
+    Bind(wxEVT_LIST_KEY_DOWN, &CEditListCtrl::OnListKey, this);
     Bind(wxEVT_MOTION, &CEditListCtrl::OnMotion, this);
     // Columns cannot be resized.
     Bind(wxEVT_LIST_COL_BEGIN_DRAG, [](wxListEvent& event) { event.Veto(); });
@@ -50,14 +52,20 @@ void CEditListCtrl::SetRows(std::vector<std::pair<std::u16string, std::u16string
     m_state.SetRows(std::move(rows));
 }
 
+// The generic list (GTK's) finds the row of a point but never its column,
+// so the column comes from the point's x over the column widths. The
+// point is in the item area's coordinates, as the list's mouse events
+// carry it.
 ListCell CEditListCtrl::CellAt(const wxPoint& point) const
 {
     int flags = 0;
-    long column = -1;
-    const long row = HitTest(point, flags, &column);
+    const long row = HitTest(point, flags);
     if (row < 0)
         return {};
-    return {static_cast<int>(row), static_cast<int>(column)};
+    std::vector<int> widths;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        widths.push_back(GetColumnWidth(column));
+    return {static_cast<int>(row), EditListState::ColumnAt(CalcUnscrolledPosition(point).x, widths)};
 }
 
 bool CEditListCtrl::CursorOutside() const
@@ -71,7 +79,23 @@ void CEditListCtrl::OnLeftDown(wxMouseEvent& event)
     if (!m_state.OnClick(cell))
         return; // other columns: no selection change either
     event.Skip();
-    EditRow(cell.row);
+    // After the list has taken the click (selection and focus), or the
+    // focus it takes would end the new edit at once.
+    CallAfter([this, row = cell.row] { EditRow(row); });
+}
+
+void CEditListCtrl::OnListKey(wxListEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key != WXK_F2 && key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
+        event.Skip();
+        return;
+    }
+    long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (row < 0)
+        row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row >= 0)
+        CallAfter([this, item = static_cast<int>(row)] { EditRow(item); });
 }
 
 void CEditListCtrl::EditRow(int row)

@@ -4,7 +4,8 @@
 // place (an edit box laid over the cell) by clicking a row, with the full
 // text of a too narrow second-column cell as the hover tip. The rules
 // (which cell is edited, what is committed or cancelled) are
-// EditListState's; this is the wx side. Enter or a click elsewhere commits,
+// EditListState's; this is the wx side. A click on a row, or F2 or Enter on
+// the selected row, opens the editor; Enter or a click elsewhere commits,
 // Escape cancels.
 
 #include "support/controls/EditListState.h"
@@ -31,6 +32,7 @@ public:
 
 private:
     void OnLeftDown(wxMouseEvent& event);
+    void OnListKey(wxListEvent& event);
     void OnMotion(wxMouseEvent& event);
     ListCell CellAt(const wxPoint& point) const;
     bool CursorOutside() const;

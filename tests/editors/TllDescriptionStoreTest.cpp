@@ -77,9 +77,48 @@ TEST(TllDescriptionStoreTest, MissingAndEmptyMembersReadAsEmpty)
     }
 }
 
-// Broken JSON and JSON of another shape are a failed parse: no record, no
-// exception, and the module's earlier record is gone.
-TEST(TllDescriptionStoreTest, BrokenOrWronglyShapedDescriptionsStoreNothing)
+// A hand-edited description with a badly shaped part keeps the rest: the
+// module's own text and every sound element.
+TEST(TllDescriptionStoreTest, BadlyShapedPartsAreLeftOutAndTheRestKept)
+{
+    struct Case {
+        const char16_t* json;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        const char* fileDesc;
+    };
+    const Case cases[] = {
+        {uR"js({"fileDesc": "m", "tlldesc": {"name": "f()", "desc": "d"}})js", {}, "m"},
+        {uR"js({"fileDesc": "m", "tlldesc": "f()"})js", {}, "m"},
+        {uR"js({"fileDesc": "m", "tlldesc": 3})js", {}, "m"},
+        {uR"js({"fileDesc": "m", "tlldesc": [1, {"name": "g(a)", "desc": "d"}, ["f()", "d"], null]})js",
+         {{"g", "d"}},
+         "m"},
+        // Members that are no text read as empty.
+        {uR"js({"fileDesc": "m", "tlldesc": [{"name": 5, "desc": "d"}, {"name": "h()", "desc": "e"}]})js",
+         {{"", "d"}, {"h", "e"}},
+         "m"},
+        {uR"js({"tlldesc": [{"name": "f()", "desc": ["d"]}, {"name": "g()", "desc": true}]})js",
+         {{"f", ""}, {"g", ""}},
+         ""},
+        {uR"js({"fileDesc": 12, "tlldesc": [{"name": "k()", "desc": "d"}]})js", {{"k", "d"}}, ""},
+        {uR"js({"fileDesc": ["m"]})js", {}, ""},
+        {uR"js({"fileDesc": {"text": "m"}})js", {}, ""},
+    };
+    for (const Case& c : cases) {
+        TllDescriptionStore store;
+        ASSERT_TRUE(store.ParseTllDescription(u"/p/m.tll", c.json)) << Utf8(c.json);
+        ASSERT_EQ(store.records().size(), 1u);
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const StringPair& pair : store.records()[0].descriptions)
+            pairs.emplace_back(Utf8(pair.first), Utf8(pair.second));
+        EXPECT_EQ(pairs, c.pairs) << Utf8(c.json);
+        EXPECT_EQ(Utf8(store.records()[0].fileDesc), c.fileDesc) << Utf8(c.json);
+    }
+}
+
+// Broken JSON and a root that is no object are a failed parse: no record,
+// no exception, and the module's earlier record is gone.
+TEST(TllDescriptionStoreTest, BrokenDescriptionsStoreNothing)
 {
     const char16_t* const cases[] = {
         u"{",
@@ -88,16 +127,6 @@ TEST(TllDescriptionStoreTest, BrokenOrWronglyShapedDescriptionsStoreNothing)
         u"42",
         u"\"text\"",
         u"null",
-        uR"js({"tlldesc": {"name": "f()", "desc": "d"}})js",
-        uR"js({"tlldesc": "f()"})js",
-        uR"js({"tlldesc": [1]})js",
-        uR"js({"tlldesc": [["f()", "d"]]})js",
-        uR"js({"tlldesc": [{"name": 5, "desc": "d"}]})js",
-        uR"js({"tlldesc": [{"name": "f()", "desc": ["d"]}]})js",
-        uR"js({"tlldesc": [{"name": "f()", "desc": true}]})js",
-        uR"js({"fileDesc": 12})js",
-        uR"js({"fileDesc": ["m"]})js",
-        uR"js({"fileDesc": {"text": "m"}})js",
     };
     for (const char16_t* json : cases) {
         TllDescriptionStore store;
@@ -124,8 +153,8 @@ TEST(TllDescriptionStoreTest, ReadingReportsWhyADescriptionIsRefused)
 {
     TllDescriptionInfo info;
     std::u16string error;
-    EXPECT_FALSE(TllDescriptionStore::ReadDescription(R"js({"tlldesc": 3})js", info, error));
-    EXPECT_EQ(Utf8(error), "\"tlldesc\" is not a list");
+    EXPECT_FALSE(TllDescriptionStore::ReadDescription(R"js([{"fileDesc": "m"}])js", info, error));
+    EXPECT_EQ(Utf8(error), "the description is not an object");
     ASSERT_TRUE(TllDescriptionStore::ReadDescription(R"js({"fileDesc": "\u4e2d"})js", info, error));
     EXPECT_EQ(Utf8(info.fileDesc), "中");
     EXPECT_TRUE(error.empty());

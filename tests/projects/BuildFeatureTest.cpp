@@ -93,6 +93,7 @@ TEST_F(BuildFeatureTest, CompileCommandRunsOnAWorkerAndReportsOnTheUiThread)
                                                          u">项目编译成功:Greeting"}));
     EXPECT_TRUE(PostedMarkedRows().empty());
     EXPECT_EQ(shell.bridge.clears, 1);
+    EXPECT_EQ(shell.findListClears, 1); // the hits of an earlier search go too
     EXPECT_TRUE(shell.outputRows.empty()); // nothing reached the frame directly from the worker
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, ShellEventKind::BuildStarted);
@@ -228,6 +229,7 @@ TEST_F(BuildFeatureTest, CleanAndOpenFolderCommands)
     Open(state);
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_CLEAR));
     EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">清理开始...", u">成功清理打包文件!", u">清理完毕"}));
+    EXPECT_EQ(shell.findListClears, 1);
     EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
     EXPECT_EQ(openedFolders, (std::vector<std::u16string>{state.OutputDir}));

@@ -140,4 +140,57 @@ TEST_F(ProjectPropertiesTest, BuildFolderIsWrittenAndShown)
     EXPECT_EQ(Property(u"生成目录").value, u"/p/elsewhere");
 }
 
+// A closed editor's file does not stay in the grid to be renamed, and
+// ShowNothing leaves nothing to edit.
+TEST_F(ProjectPropertiesTest, AClosedFileLeavesTheGrid)
+{
+    properties.ShowFileProperties(u"b.t", u"/p/demo/b.t");
+    properties.ForgetFile(u"/p/demo/other.t");
+    EXPECT_EQ(properties.Shown(), ShownKind::SourceFile);
+    properties.ForgetFile(u"/p/demo/b.t");
+    EXPECT_EQ(properties.Shown(), ShownKind::Nothing);
+    EXPECT_TRUE(properties.Groups().empty());
+    properties.OnPropertyChanged(u"文件名", u"b.t", u"c.t");
+    EXPECT_TRUE(renames.empty());
+
+    properties.ShowProjectProperties(u"demo", u"/p/demo.lmvproj");
+    properties.ForgetFile(u"/p/demo.lmvproj"); // the project is not a closed editor's file
+    EXPECT_EQ(properties.Shown(), ShownKind::Project);
+    properties.ShowNothing();
+    EXPECT_EQ(properties.Shown(), ShownKind::Nothing);
+    EXPECT_TRUE(properties.ShownPath().empty());
+    properties.OnPropertyChanged(u"产品名称", u"", u"x");
+    EXPECT_TRUE(writes.empty());
+}
+
+// While the folder chooser is open the grid is not rebuilt (the property
+// whose button runs it would go): neither the chosen folder nor an editor
+// shown meanwhile rebuilds it before the chooser has closed.
+TEST_F(ProjectPropertiesTest, TheGridWaitsForTheBuildFolderChooser)
+{
+    int rebuilds = 0;
+    properties.SetChangedHandler([&] { ++rebuilds; });
+    properties.ShowProjectProperties(u"demo", u"/p/demo.lmvproj");
+    ASSERT_EQ(rebuilds, 1);
+    bool browsingWhileOpen = false;
+    properties.BrowseBuildFolder([&] {
+        browsingWhileOpen = properties.browseInProgress;
+        properties.ShowFileProperties(u"a.t", u"/p/demo/a.t");
+        return std::optional<std::u16string>(u"/p/elsewhere");
+    });
+    EXPECT_TRUE(browsingWhileOpen);
+    EXPECT_FALSE(properties.browseInProgress);
+    EXPECT_EQ(rebuilds, 2); // once, after the chooser
+    EXPECT_EQ(writes, (std::vector<std::u16string>{u"ProjInfo/BuildPath=/p/elsewhere"}));
+    EXPECT_EQ(Property(u"生成目录").value, u"/p/elsewhere");
+
+    // Cancelled: nothing is written and nothing changes.
+    properties.BrowseBuildFolder([] { return std::optional<std::u16string>(); });
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(writes.size(), 1u);
+    // A typed folder is not taken.
+    properties.OnPropertyChanged(u"生成目录", u"/p/elsewhere", u"/nowhere");
+    EXPECT_EQ(writes.size(), 1u);
+}
+
 } // namespace

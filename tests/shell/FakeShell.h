@@ -98,6 +98,7 @@ public:
     void PostStatus(StatusRequest request) override { statusRequests.push_back(std::move(request)); }
     void AddOutputRow(std::u16string_view text) override { outputRows.emplace_back(text); }
     void ClearOutput() override { outputRows.clear(); }
+    void ClearFindList() override { ++findListClears; }
     void ShowPane(int paneId) override { shownPanes.push_back(paneId); }
     void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
     bool OpenDocument(DocumentKind kind, std::u16string_view path) override
@@ -133,6 +134,17 @@ public:
     void StartFindReferences(std::vector<ReferenceHit> hits) override { findHits = std::move(hits); }
     void ShowAllPanes() override { ++allPanesShown; }
     void ShowFunctionDescriptionPane() override { shownPanes.push_back(CommandId::ID_VIEW_DECFUNWNDS); }
+    void ShowFunctionDescription(const FunctionDescriptionShown& texts) override
+    {
+        if (descriptionPresenter)
+            descriptionPresenter(texts);
+        else
+            shownDescriptions.push_back(texts);
+    }
+    void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) override
+    {
+        descriptionPresenter = std::move(presenter);
+    }
     bool SaveAllDocuments() override
     {
         ++saveAllCalls;
@@ -242,6 +254,9 @@ public:
     bool activateSucceeds = true;
     std::vector<std::u16string> openedByType;
     int closeAllCalls = 0;
+    int findListClears = 0; // the output pane's find list emptied
+    std::function<void(const FunctionDescriptionShown&)> descriptionPresenter;
+    std::vector<FunctionDescriptionShown> shownDescriptions; // while no presenter is set
     std::vector<std::u16string> closedFiles;
     std::vector<std::u16string> reloadedFolders;
     std::vector<std::pair<std::u16string, std::u16string>> renamedDocuments;

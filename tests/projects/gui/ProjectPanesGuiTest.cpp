@@ -25,6 +25,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -181,6 +182,15 @@ TEST_F(ProjectPanesGuiTest, PropertiesGridWritesTheVersionTexts)
     EXPECT_EQ(prompts.messages, std::vector<std::u16string>{u"请输入4位数字,中间用'.'隔开，如:1.2.3.4"});
     EXPECT_EQ(FromWx(grid->GetPropertyValueAsString(wxString::FromUTF8("项目信息/产品版本"))), u"1.0.0.0");
     EXPECT_EQ(FromWx(grid->GetPropertyValueAsString(wxString::FromUTF8("项目信息/文件版本"))), u"2.1.0.7");
+
+    // "生成目录" is set through its folder chooser only: its text cannot be
+    // typed, and a value reaching the grid otherwise is not stored.
+    const wxString buildFolder = wxString::FromUTF8("项目/生成目录");
+    ASSERT_NE(grid->GetPropertyByName(buildFolder), nullptr);
+    EXPECT_TRUE(grid->GetPropertyByName(buildFolder)->HasFlag(wxPG_PROP_NOEDITOR));
+    grid->ChangePropertyValue(buildFolder, ToWx(Path("nowhere")));
+    Settle();
+    EXPECT_EQ(writes, std::vector<std::u16string>{u"FileVersion=2.1.0.7"});
     pane->Destroy(); // before the presenter it observes
     Settle();
 }
@@ -239,10 +249,22 @@ TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
     ASSERT_EQ(parameters->GetItemCount(), 3);
 
     description->SetValue(wxString::FromUTF8("两数相加"));
-    parameters->EditRow(0);
-    ASSERT_NE(parameters->CellEditor(), nullptr);
-    parameters->CellEditor()->SetValue(wxString::FromUTF8("第一个数"));
+    // The parameter's text as a user gives it: a click on its cell through
+    // the X server, typed text, Enter.
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->IsShownOnScreen(); }));
+    wxRect cell;
+    ASSERT_TRUE(parameters->GetSubItemRect(0, 1, cell));
+    wxUIActionSimulator input;
+    input.MouseMove(parameters->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->GetScreenRect().Contains(wxGetMousePosition()); }));
+    input.MouseClick();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->CellEditor() && parameters->CellEditor()->HasFocus(); }));
+    input.Text("first");
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->CellEditor() && parameters->CellEditor()->GetValue() == "first"; }));
     Screenshot("module-description-editor");
+    input.Char(WXK_RETURN);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->CellEditor() == nullptr; }));
+    EXPECT_TRUE(dialog->IsShown()); // Enter ended the cell's edit, not the dialog
     wxCommandEvent click(wxEVT_BUTTON, tllids::kSave);
     dialog->GetEventHandler()->ProcessEvent(click);
     EXPECT_TRUE(guitest::RunEventsUntil([dialog] { return !dialog->IsShown(); }));
@@ -250,7 +272,7 @@ TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
     const TllInfoReadResult read = ReadTllInfo(Path("Greeting/Greeting.tllinfo"));
     ASSERT_EQ(read.status, TllInfoReadStatus::Loaded);
     EXPECT_EQ(read.data.functions.at(u"add").second,
-              u"函数原型:|add(a, b)函数说明:|两数相加\r\na:第一个数\r\nb:\r\n返回值:\r\n调用例子:|");
+              u"函数原型:|add(a, b)函数说明:|两数相加\r\na:first\r\nb:\r\n返回值:\r\n调用例子:|");
     EXPECT_FALSE(descriptionText.empty());
 }
 

@@ -35,6 +35,18 @@ TEST(EditListStateTest, ClicksBeyondColumnOneAreIgnored)
     EXPECT_EQ(list.Current(), ListCell{});
 }
 
+TEST(EditListStateTest, ColumnFromTheClickedX)
+{
+    const std::vector<int> widths{150, 320};
+    const struct {
+        int x;
+        int column;
+    } cases[] = {{-1, -1}, {0, 0}, {149, 0}, {150, 1}, {469, 1}, {470, -1}, {2000, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EditListState::ColumnAt(c.x, widths), c.column) << c.x;
+    EXPECT_EQ(EditListState::ColumnAt(0, {}), -1);
+}
+
 TEST(EditListStateTest, EditorIsNarrowerWithTenRows)
 {
     EditListState nine = ListWithRows(9);

@@ -9,6 +9,8 @@
 
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,57 @@ TEST(CEditListCtrlOnWx, CommitAndCancelThroughTheCellEditor)
     EXPECT_EQ(list->Rows()[1].second, u"和");
     EXPECT_EQ(list->GetItemText(1, 1), wxString::FromUTF8("和"));
     EXPECT_EQ(list->GetItemText(1, 0), wxString::FromUTF8("返回值"));
+}
+
+// Real input through the X server: a click on a second-column cell opens
+// its editor, typed text and Enter commit it; F2 and Enter on the selected
+// row open the editor too.
+TEST(CEditListCtrlOnWx, ClickAndKeysOpenTheCellEditor)
+{
+    Frame frame;
+    auto* list = new CEditListCtrl(frame.window, wxID_ANY);
+    list->SetSize(480, 200);
+    list->AppendColumn("name", wxLIST_FORMAT_LEFT, 150);
+    list->AppendColumn("text", wxLIST_FORMAT_LEFT, 320);
+    list->CreateToolTip();
+    list->SetRows({{u"a", u""}, {u"b", u"old"}});
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->IsShownOnScreen(); }));
+
+    wxUIActionSimulator input;
+    const auto clickCell = [&](int row, int column) {
+        wxRect cell;
+        ASSERT_TRUE(list->GetSubItemRect(row, column, cell));
+        input.MouseMove(list->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+        ASSERT_TRUE(guitest::RunEventsUntil([&] {
+            return list->GetScreenRect().Contains(wxGetMousePosition());
+        }));
+        input.MouseClick();
+    };
+    clickCell(0, 1);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() != nullptr; }));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() && list->CellEditor()->HasFocus(); }));
+    input.Text("first");
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() && list->CellEditor()->GetValue() == "first"; }));
+    input.Char(WXK_RETURN);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() == nullptr; }));
+    EXPECT_EQ(list->Rows()[0].second, u"first");
+    EXPECT_EQ(list->GetItemText(0, 1), "first");
+
+    // A click on the first column edits the second one as well.
+    clickCell(1, 0);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() != nullptr; }));
+    EXPECT_EQ(list->CellEditor()->GetValue(), "old");
+    list->EndEdit(false);
+
+    for (const int key : {WXK_F2, WXK_RETURN}) {
+        list->SetItemState(1, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list->SetFocus();
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxWindow::FindFocus() && !list->CellEditor(); }));
+        input.Char(key);
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() != nullptr; })) << key;
+        EXPECT_EQ(list->CellEditor()->GetValue(), "old");
+        list->EndEdit(false);
+    }
 }
 
 TEST(CXProgressCtrlOnWx, CaptionFollowsTheRange)

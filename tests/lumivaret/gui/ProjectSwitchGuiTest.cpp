@@ -1,0 +1,273 @@
+// The IDE wired as the program wires it (code assistance fed by the project
+// tree), on an Xvfb display: after one project is replaced by another with
+// a function of the same name, go to definition lands in the open
+// project, completion offers only its names and the properties pane no
+// longer shows the closed project's file; a click on a module's export in
+// the project tree shows the export in the function description pane.
+
+#include "shell/gui/GuiTestMain.h"
+#include "shell/gui/IdeWindowFixture.h"
+#include "shell/ShellTestUtil.h"
+
+#include "lumivaret/ProjectCodeAssistance.h"
+#include "lumivaret/gui/DescriptionPageProbe.h"
+
+#include "editors/feature/EditorsFeature.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "projects/build/ProjectBuilder.h"
+#include "projects/feature/ProjectsFeature.h"
+#include "projects/ui/ProjectTreePane.h"
+#include "projects/ui/PropertiesPane.h"
+#include "projects/ui/WxProjectWindows.h"
+#include "support/wx/ViewTree.h"
+
+#include "shell/api/CommandIds.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/WxText.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/uiaction.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+using namespace std::chrono_literals;
+using namespace CommandId;
+using supporttest::U16;
+using supporttest::Utf8;
+namespace fs = std::filesystem;
+
+class ProgramGuiApp final : public CLumivaretApp {
+public:
+    ProgramGuiApp()
+    {
+        auto editors = std::make_unique<EditorsFeature>();
+        auto projects = std::make_unique<ProjectsFeature>(
+            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
+        projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
+        editors->SetProjectFolders([projectsFeature = projects.get()] {
+            const ProjectState state = projectsFeature->Snapshot();
+            return state.IsOpen ? EditorProjectFolders{state.SourceDir} : EditorProjectFolders{};
+        });
+        m_editors = editors.get();
+        m_projects = projects.get();
+        AddFeature(std::move(editors));
+        AddFeature(std::move(projects));
+    }
+
+    EditorsFeature* m_editors = nullptr;
+    ProjectsFeature* m_projects = nullptr;
+
+private:
+    std::unique_ptr<ProjectCodeAssistance> m_codeAssistance;
+};
+
+wxDECLARE_APP(ProgramGuiApp);
+wxIMPLEMENT_APP_NO_MAIN(ProgramGuiApp);
+
+namespace {
+
+using guitest::RunEventsUntil;
+
+// The window of that class at or below the window, depth first.
+template <typename Window>
+Window* FindChild(wxWindow* window)
+{
+    if (!window)
+        return nullptr;
+    if (auto* found = dynamic_cast<Window*>(window))
+        return found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (Window* found = FindChild<Window>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+constexpr const char* kProjectFile = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
+                                     "<Project>\n<ProjInfo>\n<EnterFile>main.t</EnterFile>\n<Language>1</Language>\n"
+                                     "<Version>1.12</Version>\n<ExeIco/>\n<ProjType>LMV</ProjType>\n</ProjInfo>\n</Project>\n";
+
+class ProjectSwitchGuiTest : public guitest::IdeWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        PrepareIdeFolders();
+        // The entry file stays in front.
+        WriteSettings(u"[StartPage]\r\nShow=False\r\n");
+    }
+    void TearDown() override
+    {
+        CloseIde();
+        ShellFixture::TearDown();
+    }
+
+    // An application project whose entry file main.t calls hello(), which
+    // its file words.t defines; every project made here has the same.
+    fs::path MakeProject(const std::string& name)
+    {
+        const fs::path source = m_projects.path() / name / name;
+        fs::create_directories(source);
+        supporttest::WriteBytes(m_projects.path() / name / (name + ".lmvproj"), kProjectFile);
+        supporttest::WriteBytes(source / "main.t", "function _initial()\n    sendtextmsg(hello(\"you\"))\nend\n");
+        supporttest::WriteBytes(source / "words.t", "var said = 0\n\nfunction hello(name)\n    return name\nend\n");
+        return m_projects.path() / name / (name + ".lmvproj");
+    }
+
+    // Starts the IDE with the project open and its entry file in front.
+    void Start(const fs::path& project)
+    {
+        wxGetApp().SetCommandLineText(U16(project));
+        ASSERT_TRUE(wxGetApp().OnInit());
+        ASSERT_TRUE(RunEventsUntil([] { return wxGetApp().MainFrame() && ActiveScriptView(); }));
+    }
+
+    static bool ActiveFileIs(const fs::path& path)
+    {
+        CLumivaretView* view = ActiveScriptView();
+        return view && view->DocumentPath() == U16(path);
+    }
+
+    static EditorsFeature& Editors() { return *wxGetApp().m_editors; }
+    static ProjectsFeature& Projects() { return *wxGetApp().m_projects; }
+
+    static PropertiesPane* Properties()
+    {
+        return FindChild<PropertiesPane>(wxGetApp().MainFrame()->Pane(ID_VIEW_PROPERTIESWND));
+    }
+
+    static std::u16string GridValue(const char* name)
+    {
+        PropertiesPane* pane = Properties();
+        wxPGProperty* property = pane ? pane->Grid()->GetPropertyByName(wxString::FromUTF8(name)) : nullptr;
+        return property ? FromWx(property->GetValueAsString()) : u"<none>";
+    }
+
+    supporttest::TemporaryFolder m_projects;
+};
+
+TEST_F(ProjectSwitchGuiTest, TheOpenProjectAloneFeedsDefinitionsCompletionAndProperties)
+{
+    const fs::path alpha = MakeProject("alpha");
+    supporttest::WriteBytes(m_projects.path() / "alpha/alpha/extra.t", "function onlyalpha()\nend\n");
+    const fs::path beta = MakeProject("beta");
+    Start(alpha);
+    std::u16string found;
+    ASSERT_TRUE(RunEventsUntil([&] { return Editors().Symbols().FindDefinition(u"onlyalpha", found) >= 0; }));
+
+    // The properties pane shows one of alpha's files, as a click on its
+    // node in the project tree does.
+    ProjectTree& tree = *Projects().Tree();
+    const TreeNodeId words = tree.Model().FindItemByText(tree.Model().FirstRoot(), u"words.t");
+    ASSERT_NE(words, kNoNode);
+    tree.OnClick(words);
+    ASSERT_TRUE(RunEventsUntil([&] { return GridValue("基本/完整路径") == U16(m_projects.path() / "alpha/alpha/words.t"); }));
+
+    ASSERT_TRUE(wxGetApp().Shell().Project().LoadProject(U16(beta)));
+    const fs::path betaMain = m_projects.path() / "beta/beta/main.t";
+    ASSERT_TRUE(RunEventsUntil([&] { return ActiveFileIs(betaMain); }));
+
+    // Nothing of alpha is left for the grid to edit: it shows beta.
+    EXPECT_NE(Projects().Properties()->Shown(), ShownKind::SourceFile);
+    ASSERT_TRUE(RunEventsUntil([&] { return GridValue("基本/完整路径") == U16(beta); })) << Utf8(GridValue("基本/完整路径"));
+
+    // The symbol tables hold beta's files only.
+    for (const FileSymbolInfo& record : Editors().Symbols().CopyAllFileSymbols())
+        EXPECT_EQ(record.path.find(U16(m_projects.path() / "beta")), 0u) << Utf8(record.path);
+    // Completion knows beta's names only.
+    std::u16string names;
+    Editors().Symbols().CollectSymbolCompletions(names, u"only", false);
+    EXPECT_EQ(names.find(u"onlyalpha"), std::u16string::npos) << Utf8(names);
+    names.clear();
+    Editors().Symbols().CollectSymbolCompletions(names, u"hel", false);
+    EXPECT_NE(names.find(u"hello"), std::u16string::npos) << Utf8(names);
+    // Nothing of the history leads back into alpha.
+    for (const NavigationEntry& entry : wxGetApp().Shell().Navigation().Back())
+        EXPECT_EQ(entry.path.find(U16(m_projects.path() / "alpha")), std::u16string::npos) << Utf8(entry.path);
+
+    // F3 on the call goes to beta's own words.t.
+    CLumivaretView* view = ActiveScriptView();
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    const int call = editor.GetText().Find("hello(");
+    ASSERT_NE(call, wxNOT_FOUND);
+    editor.GotoPos(call + 2);
+    ASSERT_TRUE(wxGetApp().Shell().Commands().Run(ID_GOTO_DEFINITION));
+    const fs::path betaWords = m_projects.path() / "beta/beta/words.t";
+    EXPECT_TRUE(RunEventsUntil([&] { return !ActiveFileIs(betaMain); }));
+    EXPECT_TRUE(ActiveFileIs(betaWords)) << Utf8(ActiveScriptView() ? ActiveScriptView()->DocumentPath() : u"");
+    EXPECT_FALSE(ActiveFileIs(m_projects.path() / "alpha/alpha/words.t"));
+
+    // Closing the editors of a project keeps nothing of it.
+    wxGetApp().Shell().CloseAllEditorDocuments();
+    EXPECT_TRUE(Editors().Symbols().CopyAllFileSymbols().empty());
+    EXPECT_TRUE(Editors().ModuleDescriptions().records().empty());
+    EXPECT_TRUE(wxGetApp().Shell().Navigation().Back().empty());
+    EXPECT_TRUE(wxGetApp().Shell().Navigation().Forward().empty());
+}
+
+// A click on an exported function of a module in the project tree shows
+// the function's stored description in the function description pane.
+TEST_F(ProjectSwitchGuiTest, AClickOnAModuleExportShowsItsDescription)
+{
+    const fs::path project = MakeProject("gamma");
+    const fs::path source = m_projects.path() / "gamma/gamma";
+    const fs::path module = fs::path(LUMIVARET_DATA_DIR) / "Examples/高级应用/TextTools/TextTools";
+    const std::u16string description =
+        uR"j({"fileDesc":"文本工具","tlldesc":[{"name":"repeat(text, times)","desc":"函数原型:|repeat(text, times)函数说明:|重复文本\r\ntext:文本\r\n调用例子:|repeat(\"ab\", 2)"}]})j";
+    Start(project);
+    // The module, built with its description by the engine the IDE has set
+    // up, then shown by the refilled tree.
+    std::array<char16_t, 1024> error{};
+    const std::u16string modulePath = U16(source / "TextTools.tll");
+    ASSERT_TRUE(EngineBuildTools().compilerTll(U16(module).c_str(), description.c_str(), modulePath.c_str(), error.data()))
+        << Utf8(std::u16string(error.data()));
+    Projects().Tree()->FillProjectTree();
+
+    CMainFrame& frame = *wxGetApp().MainFrame();
+    wxWindow* pane = frame.Pane(ID_VIEW_DECFUNWNDS);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(RunEventsUntil([&] { return programtest::DescriptionPageReady(pane); }, 20s))
+        << "the description page did not load";
+
+    // The project tree in front, the export in view.
+    wxAuiNotebook* left = frame.PaneGroup(ID_VIEW_PROJFILE);
+    ASSERT_NE(left, nullptr);
+    left->SetSelection(static_cast<size_t>(left->GetPageIndex(frame.Pane(ID_VIEW_PROJFILE))));
+    ProjectTree& tree = *Projects().Tree();
+    const TreeNodeId exported = tree.Model().FindItemByText(tree.Model().FirstRoot(), u"repeat(text, times)");
+    ASSERT_NE(exported, kNoNode);
+    auto* treePane = FindChild<ProjectTreePane>(frame.Pane(ID_VIEW_PROJFILE));
+    ASSERT_NE(treePane, nullptr);
+    wxTreeCtrl* treeView = treePane->Tree();
+    const wxTreeItemId item = treePane->ItemOf(exported);
+    treeView->EnsureVisible(item);
+    wxRect rect;
+    ASSERT_TRUE(RunEventsUntil([&] { return treeView->IsShownOnScreen() && treeView->GetBoundingRect(item, rect, true); }));
+
+    wxUIActionSimulator mouse;
+    const wxPoint target = treeView->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    mouse.MouseMove(target);
+    ASSERT_TRUE(RunEventsUntil([&] { return wxGetMousePosition() == target; }));
+    mouse.MouseClick();
+
+    const auto pageText = [&](const char* id) { return programtest::DescriptionPageText(pane, id); };
+    EXPECT_TRUE(RunEventsUntil([&] { return pageText("Function") == "repeat(text, times)"; })) << pageText("Function");
+    EXPECT_EQ(pageText("FunctionDescription"), "重复文本");
+    EXPECT_EQ(pageText("FunctionExample"), "repeat(\"ab\", 2)");
+    EXPECT_TRUE(frame.IsPaneShown(ID_VIEW_DECFUNWNDS));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return guitest::RunGuiTests(argc, argv);
+}
