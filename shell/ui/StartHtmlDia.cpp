@@ -1,6 +1,7 @@
 #include "shell/ui/StartHtmlDia.h"
 
 #include "shell/core/AppState.h"
+#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/WxText.h"
@@ -69,7 +70,7 @@ void CStartHtmlDia::CreatePage()
     Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
     Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
         if (isWebAddress(event.GetURL()))
-            wxLaunchDefaultBrowser(event.GetURL());
+            OpenInBrowser(event.GetURL());
     });
     // The page's script says when it is there and posts every click; no
     // script is run from here.
@@ -86,8 +87,9 @@ void CStartHtmlDia::CreatePage()
             event.Skip();
     });
     const AppGlobals& globals = g_App;
-    const StartPageContent content
-        = m_presenter.Content(globals.strAppDir, recentProjects(), {globals.strPlatformWebSite, {}, {}});
+    const StartPageContent content = m_presenter.Content(
+        globals.strAppDir, recentProjects(),
+        {globals.strPlatformWebSite, globals.strPlatformForum, globals.strPlatformTutorials});
     m_page->Load(kStartPageMessageHandler, wxString::FromUTF8(BuildStartPageHtml(content)));
 }
 
@@ -100,7 +102,7 @@ void CStartHtmlDia::OnNavigating(wxWebViewEvent& event)
         return;
     event.Veto();
     if (isWebAddress(url))
-        wxLaunchDefaultBrowser(url);
+        OpenInBrowser(url);
 }
 
 std::optional<std::string> CStartHtmlDia::RunPageScript(const std::string& script)
