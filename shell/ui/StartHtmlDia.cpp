@@ -41,8 +41,19 @@ CStartHtmlDia::CStartHtmlDia(wxWindow* parent)
     : wxPanel(parent, kStartPageWindowId), m_presenter(postOpenProject)
 {
     SetSizer(new wxBoxSizer(wxVERTICAL));
-    // The web engine starts once the start-up (or the command) that opened
-    // the page is done, so the frame comes up without waiting for it.
+    // Starting the web engine takes longer than the rest of start-up put
+    // together: it starts once the frame is on the screen and the event
+    // loop has caught up, so the frame shows and answers without waiting.
+    Bind(wxEVT_IDLE, &CStartHtmlDia::OnIdleBeforePage, this);
+}
+
+void CStartHtmlDia::OnIdleBeforePage(wxIdleEvent& event)
+{
+    event.Skip();
+    const wxWindow* frame = wxGetTopLevelParent(this);
+    if (!frame || !frame->IsShownOnScreen())
+        return;
+    Unbind(wxEVT_IDLE, &CStartHtmlDia::OnIdleBeforePage, this);
     CallAfter(&CStartHtmlDia::CreatePage);
 }
 
