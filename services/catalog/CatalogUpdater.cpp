@@ -82,36 +82,65 @@ HttpResponse CatalogUpdater::get(const std::string& url, std::size_t cap) const
     return m_hooks.fetch(request);
 }
 
-CatalogUpdateResult CatalogUpdater::Update()
+CatalogUpdateResult CatalogUpdater::Update(const std::function<void(std::u16string_view)>& progress)
 {
+    const auto tell = [&progress](std::u16string_view text) {
+        if (progress)
+            progress(text);
+    };
     const std::lock_guard lock(m_running);
-    return updateLocked();
+    return updateLocked(tell);
 }
 
-CatalogUpdateResult CatalogUpdater::updateLocked()
+namespace {
+
+// A reply that never arrived is the network's fault; one that arrived
+// with an error or no text is the service's.
+std::u16string_view failureOf(const HttpResponse& response, std::u16string_view serviceFailure)
 {
+    switch (response.outcome) {
+    case HttpResponse::Outcome::CannotResolve:
+    case HttpResponse::Outcome::CannotConnect:
+    case HttpResponse::Outcome::Failed: return kCatalogNoConnectionText;
+    default: return serviceFailure;
+    }
+}
+
+} // namespace
+
+CatalogUpdateResult CatalogUpdater::updateLocked(const std::function<void(std::u16string_view)>& tell)
+{
+    const auto fail = [&tell](std::u16string_view text) {
+        tell(text);
+        return CatalogUpdateResult::Failed;
+    };
+    tell(kCatalogQueryingText);
     const std::u16string md5 = m_hooks.currentMd5 ? m_hooks.currentMd5() : std::u16string();
     const HttpResponse query = get(m_addresses.CatalogQuery(support::ToUtf8(md5)), kCatalogQueryCap);
     if (!query.Success2xx() || query.body.empty())
-        return CatalogUpdateResult::Failed;
+        return fail(failureOf(query, kCatalogBadReplyText));
     const AddressReply reply = ParseAddressReply(query.body);
-    if (reply.kind == AddressReply::Kind::Current)
+    if (reply.kind == AddressReply::Kind::Current) {
+        tell(kCatalogCurrentText);
         return CatalogUpdateResult::Current;
+    }
     if (reply.kind != AddressReply::Kind::Address)
-        return CatalogUpdateResult::Failed;
+        return fail(kCatalogBadReplyText);
 
+    tell(kCatalogDownloadingText);
     const HttpResponse download = get(reply.address, kCatalogDownloadCap);
     // A zero byte has no place in a JSON text: the download is damaged.
     if (!download.Success2xx() || download.body.empty() || download.body.find('\0') != std::string::npos)
-        return CatalogUpdateResult::Failed;
+        return fail(failureOf(download, kCatalogDownloadFailedText));
+    tell(kCatalogInstallingText);
     if (!ReplaceFileAtomically(fileSystemPath(DownloadPath()), download.body))
-        return CatalogUpdateResult::Failed;
+        return fail(kCatalogNotWrittenText);
     ApiCatalogContent content;
     std::u16string error;
     if (ApiCatalog::ReadFile(DownloadPath(), content, error) != ApiCatalog::ReadResult::Read)
-        return CatalogUpdateResult::Failed;
+        return fail(kCatalogUnreadableText);
     if (!ReplaceFileAtomically(fileSystemPath(CatalogPath()), download.body))
-        return CatalogUpdateResult::Failed;
+        return fail(kCatalogNotWrittenText);
     ::unlink(fileSystemPath(DownloadPath()).c_str());
 
     // The work may still run after a wait that gave up (at shut-down), so
@@ -136,5 +165,8 @@ CatalogUpdateResult CatalogUpdater::updateLocked()
         installed = m_hooks.runOnUi(install);
     else
         install();
-    return installed ? CatalogUpdateResult::Installed : CatalogUpdateResult::Failed;
+    if (!installed)
+        return CatalogUpdateResult::Failed; // the program is ending: nothing to show
+    tell(kCatalogInstalledText);
+    return CatalogUpdateResult::Installed;
 }

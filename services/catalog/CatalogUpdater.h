@@ -29,6 +29,19 @@ inline constexpr std::u16string_view kCatalogAlertTitle = u"Lumivaret库有更�
 inline constexpr std::u16string_view kCatalogAlertText = u"Lumivaret库已经自动更新到最新版本,点击查看更新详情!";
 inline constexpr std::u16string_view kCatalogAlertLink = u"查看更新详情";
 inline constexpr std::u16string_view kCatalogCurrentMessage = u"本地已经是最新版本Lumivaret库了，不需要更新!";
+// What "更新云库" shows in the status bar: each step as it starts, then how
+// the update ended.
+inline constexpr std::u16string_view kCatalogQueryingText = u"更新云库：正在连接Lumivaret服务器...";
+inline constexpr std::u16string_view kCatalogDownloadingText = u"更新云库：正在下载新的Lumivaret库...";
+inline constexpr std::u16string_view kCatalogInstallingText = u"更新云库：正在安装新的Lumivaret库...";
+inline constexpr std::u16string_view kCatalogInstalledText = u"更新云库：Lumivaret库已更新到最新版本";
+inline constexpr std::u16string_view kCatalogCurrentText = u"更新云库：本地已经是最新版本Lumivaret库了";
+inline constexpr std::u16string_view kCatalogNoConnectionText
+    = u"更新云库失败：无法连接Lumivaret服务器，请检查网络后再试";
+inline constexpr std::u16string_view kCatalogBadReplyText = u"更新云库失败：服务器的回复无法识别";
+inline constexpr std::u16string_view kCatalogDownloadFailedText = u"更新云库失败：下载Lumivaret库失败";
+inline constexpr std::u16string_view kCatalogUnreadableText = u"更新云库失败：下载的Lumivaret库无法读取";
+inline constexpr std::u16string_view kCatalogNotWrittenText = u"更新云库失败：无法写入api.json";
 inline constexpr std::size_t kCatalogQueryCap = 64 * 1024;
 inline constexpr std::size_t kCatalogDownloadCap = 64 * 1024 * 1024;
 
@@ -56,13 +69,15 @@ public:
     // update: the folder is known once the environment is set up).
     CatalogUpdater(ServiceAddresses addresses, std::function<std::u16string()> dataFolder, CatalogUpdateHooks hooks);
 
-    CatalogUpdateResult Update();
+    // progress (may be empty) hears each step's text as it starts and, last,
+    // how the update ended (one of the texts above).
+    CatalogUpdateResult Update(const std::function<void(std::u16string_view)>& progress = {});
 
     std::u16string CatalogPath() const;
     std::u16string DownloadPath() const;
 
 private:
-    CatalogUpdateResult updateLocked();
+    CatalogUpdateResult updateLocked(const std::function<void(std::u16string_view)>& tell);
     HttpResponse get(const std::string& url, std::size_t cap) const;
 
     ServiceAddresses m_addresses;

@@ -75,6 +75,7 @@ void ServicesFeature::Register(IShell& shell)
 {
     m_shell = &shell;
     IShell* s = &shell;
+    SetPlatformPages(m_addresses, shell.Globals());
 
     VersionNewsHooks newsHooks;
     newsHooks.readLastNewsId = [s] { return s->ReadSetting(u"News", u"ID"); };
@@ -128,8 +129,12 @@ bool ServicesFeature::OnUpdateCatalog()
     if (m_catalogCommand.joinable())
         m_catalogCommand.join();
     IShell* s = m_shell;
+    // The update may wait on the network for half a minute: the status bar
+    // says what it is doing and how it ended.
+    s->Bridge().PostStatus(StatusRequest::Text(std::u16string(kCatalogQueryingText)));
     m_catalogCommand = std::thread([this, s] {
-        const CatalogUpdateResult result = m_catalog->Update();
+        const CatalogUpdateResult result = m_catalog->Update(
+            [s](std::u16string_view text) { s->Bridge().PostStatus(StatusRequest::Text(std::u16string(text))); });
         m_catalogCommandRunning = false;
         if (result == CatalogUpdateResult::Current)
             s->Bridge().PostToUi([s] { s->ShowMessage(kCatalogCurrentMessage); });

@@ -12,6 +12,12 @@ bool failed(int result, const std::string& reply)
     return result != kPostSent || reply.empty();
 }
 
+// A name the code page cannot hold fails the same way every time.
+bool worthRetrying(int result)
+{
+    return result != kPostNotInCodePage;
+}
+
 } // namespace
 
 std::vector<FormField> UploadFormFields(const UploadRequest& request)
@@ -38,7 +44,8 @@ UploadOutcome UploadPackage(const UploadRequest& request, const UploadHooks& hoo
     std::string reply;
     outcome.result = hooks.post(request, reply);
     outcome.attempts = 1;
-    for (int attempt = 0; attempt < kFurtherAttempts && failed(outcome.result, reply) && !isCancelled(); ++attempt) {
+    for (int attempt = 0; attempt < kFurtherAttempts && failed(outcome.result, reply) && worthRetrying(outcome.result)
+                                     && !isCancelled(); ++attempt) {
         reply.clear();
         outcome.result = hooks.post(request, reply);
         ++outcome.attempts;

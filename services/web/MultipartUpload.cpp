@@ -2,6 +2,9 @@
 
 #include "services/web/HttpClient.h"
 
+#include "support/text/CodePageConverter.h"
+#include "support/text/Utf8Codec.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -89,6 +92,7 @@ std::u16string_view MultipartResultText(int result)
     case kPostEmptyFile: return u"申请虚拟内在失败！";
     case kPostSendFailed: return u"向服务器发送数据失败！";
     case kPostNetworkStartFailed: return u"网络初始化失败！";
+    case kPostNotInCodePage: return u"文件名或账号中有系统编码(GBK)不能表示的字符，未上传！请改用其他名称。";
     default: return {};
     }
 }
@@ -124,6 +128,14 @@ std::string BuildMultipartHead(const std::vector<FormField>& fields, const FileP
 std::string BuildMultipartTail()
 {
     return std::string(kLineEnd) + "--" + std::string(kMultipartBoundary) + "--";
+}
+
+bool ToAnsiCodePage(std::string_view utf8, std::string& out)
+{
+    const support::CodePageConverter converter(support::kAnsiCodePage);
+    bool lost = false;
+    out.clear();
+    return converter.Encode(support::FromUtf8(utf8), out, &lost) && !lost;
 }
 
 std::string PostTarget::Url() const
@@ -183,6 +195,11 @@ int HttpPostMultipart(std::string_view url, const FilePart& file, const std::vec
     case ReadOutcome::Read: break;
     }
 
+    std::string head;
+    std::string tail;
+    if (!ToAnsiCodePage(BuildMultipartHead(fields, file), head) || !ToAnsiCodePage(BuildMultipartTail(), tail))
+        return kPostNotInCodePage;
+
     HttpRequest request;
     request.url = target.Url();
     request.post = true;
@@ -198,9 +215,9 @@ int HttpPostMultipart(std::string_view url, const FilePart& file, const std::vec
     request.headers.push_back("Content-Type: multipart/form-data; boundary=" + std::string(kMultipartBoundary));
     // No "100-continue" round trip: the service answers the whole body.
     request.headers.emplace_back("Expect:");
-    request.postBody = BuildMultipartHead(fields, file);
+    request.postBody = std::move(head);
     request.postBody += fileBytes;
-    request.postBody += BuildMultipartTail();
+    request.postBody += tail;
     fileBytes.clear();
 
     HttpResponse response = HttpClient::Perform(request);

@@ -6,7 +6,10 @@
 // "Content-Disposition: form-data; name="<name>"", an empty line and the
 // value; then the file's part with its field name, file name and
 // "Content-Type: application/octet-stream"; then the file's bytes, CR LF,
-// "--<boundary>--" and no line break. Fields are (name, value) pairs, so
+// "--<boundary>--" and no line break. Head and tail go out in the
+// system's ANSI code page (the service reads the file name so); a name or
+// field the code page cannot hold is refused before anything is sent
+// (kPostNotInCodePage). Fields are (name, value) pairs, so
 // an "&" or "=" in a value stays inside its part. The request carries no
 // "Expect:" header, follows no redirect (the form carries the password)
 // and an https address stays https. The result is one of the codes below;
@@ -35,9 +38,10 @@ enum MultipartResult : int {
     kPostEmptyFile = 11,
     kPostSendFailed = 12,
     kPostNetworkStartFailed = 13,
+    kPostNotInCodePage = 14,
 };
 
-// The text the upload shows for a result code 1 to 13; empty otherwise.
+// The text the upload shows for a result code 1 to 14; empty otherwise.
 std::u16string_view MultipartResultText(int result);
 
 struct FormField {
@@ -53,10 +57,13 @@ struct FilePart {
 
 // The part of a path after its last "/" or "\".
 std::string UploadFileName(std::string_view path);
-// Everything before the file's bytes.
+// Everything before the file's bytes, in UTF-8 as the caller gave it.
 std::string BuildMultipartHead(const std::vector<FormField>& fields, const FilePart& file);
 // What follows the file's bytes.
 std::string BuildMultipartTail();
+// UTF-8 text in the process-wide ANSI code page; false when a character
+// has no form there (or no converter exists), and out is then unusable.
+bool ToAnsiCodePage(std::string_view utf8, std::string& out);
 
 // Where the request goes: "http[s]://host[:port]/path"; port 82 when none
 // is written.

@@ -2,7 +2,10 @@
 
 #include "services/web/HttpClient.h"
 
+#include "shell/api/AppGlobals.h"
+
 #include "support/text/UrlEncode.h"
+#include "support/text/Utf8Codec.h"
 
 #include <cstdlib>
 #include <vector>
@@ -78,4 +81,32 @@ std::string ServiceAddresses::AppList(std::string_view userName, std::string_vie
 std::string ServiceAddresses::Upload() const
 {
     return clientEndpoint + "/cloudapi/Cloudapp_update";
+}
+
+std::string ServiceAddresses::WebSite() const
+{
+    return webHost + "/";
+}
+
+std::string ServiceAddresses::UserCentre() const
+{
+    return webHost + "/user/";
+}
+
+std::string ServiceAddresses::Forum() const
+{
+    return webHost + "/forum/";
+}
+
+std::string ServiceAddresses::Tutorials() const
+{
+    return webHost + "/tutorial/";
+}
+
+void SetPlatformPages(const ServiceAddresses& addresses, AppGlobals& globals)
+{
+    globals.strPlatformWebSite = support::FromUtf8(addresses.WebSite());
+    globals.strPlatformUserCentre = support::FromUtf8(addresses.UserCentre());
+    globals.strPlatformForum = support::FromUtf8(addresses.Forum());
+    globals.strPlatformTutorials = support::FromUtf8(addresses.Tutorials());
 }

@@ -30,4 +30,18 @@ struct ServiceAddresses {
     // The two values go into the query percent-encoded.
     std::string AppList(std::string_view userName, std::string_view password) const;
     std::string Upload() const;
+
+    // The platform's pages a user opens in the browser, on the web host:
+    // its web site (the status-bar link, "Lumivaret官网"), the user centre
+    // ("虚拟桌面"), the forum and the tutorials (the start page's links).
+    // They follow the web host when the variable replaces it.
+    std::string WebSite() const;
+    std::string UserCentre() const;
+    std::string Forum() const;
+    std::string Tutorials() const;
 };
+
+struct AppGlobals;
+// Puts the platform's pages into the process-wide addresses the shell
+// opens.
+void SetPlatformPages(const ServiceAddresses& addresses, AppGlobals& globals);

@@ -113,8 +113,12 @@ struct AppGlobals {
     std::u16string strAccountName;
     std::u16string strAccountPassword;
 
-    // Deployment addresses: the platform's web site behind the status-bar
-    // link and its user centre; empty until the platform's addresses are set.
+    // The platform's pages on its web host, set by the web-service client
+    // when it is wired in: the web site behind the status-bar link and the
+    // start page's first link, the user centre ("虚拟桌面"), the forum and
+    // the tutorials (the start page's other two links).
     std::u16string strPlatformWebSite;
     std::u16string strPlatformUserCentre;
+    std::u16string strPlatformForum;
+    std::u16string strPlatformTutorials;
 };

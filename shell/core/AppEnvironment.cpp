@@ -77,10 +77,15 @@ void ensureSettingsFile(const EnvironmentHooks& hooks)
 
 } // namespace
 
-std::u16string ChooseDataFolder(std::u16string_view programFolder, std::u16string_view dataHome,
-                                bool programFolderWritable)
+bool IsInstalledCopy(std::u16string_view programFolder)
 {
-    if (programFolderWritable)
+    return pathExists(JoinPath(programFolder, kInstalledMarkerName));
+}
+
+std::u16string ChooseDataFolder(std::u16string_view programFolder, std::u16string_view dataHome,
+                                bool dataBesideProgram)
+{
+    if (dataBesideProgram)
         return std::u16string(programFolder);
     return JoinPath(dataHome, kProductName);
 }
@@ -88,6 +93,11 @@ std::u16string ChooseDataFolder(std::u16string_view programFolder, std::u16strin
 bool IsFolderWritable(std::u16string_view folder)
 {
     return ::access(ToFileSystemPath(folder).c_str(), W_OK | X_OK) == 0;
+}
+
+bool KeepsDataBesideProgram(std::u16string_view programFolder)
+{
+    return !IsInstalledCopy(programFolder) && IsFolderWritable(programFolder);
 }
 
 std::u16string CatalogFilePath(std::u16string_view programFolder, std::u16string_view dataFolder)
@@ -110,7 +120,7 @@ EnvironmentOutcome InitAppEnvironment(const EnvironmentHooks& hooks)
         hooks.steps.loadTables(g_App.strAppDir);
     g_App.strDataDir = ChooseDataFolder(g_App.strAppDir,
                                         FromFileSystemPath(platform::FileTypeRegistration::DataFolder()),
-                                        IsFolderWritable(g_App.strAppDir));
+                                        KeepsDataBesideProgram(g_App.strAppDir));
     if (g_App.strDataDir != g_App.strAppDir) {
         std::error_code error;
         std::filesystem::create_directories(ToFileSystemPath(g_App.strDataDir), error);

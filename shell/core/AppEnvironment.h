@@ -37,10 +37,19 @@ inline constexpr std::u16string_view kProductBackupFolderFailedText = u"创建Lu
 inline constexpr std::u16string_view kSettingsFileFailedText
     = u"无法创建设置文件MainSettings.ini,本次修改的设置不会被保存";
 
-// The folder for the IDE's writable data: the program folder when it is
-// writable, else <dataHome>/Lumivaret.
+// The file "cmake --install" puts beside the installed program. Its
+// presence, not the folder's permissions, tells an installed copy from a
+// build tree or a portable copy: root may write anywhere.
+inline constexpr std::u16string_view kInstalledMarkerName = u"lumivaret-installed";
+bool IsInstalledCopy(std::u16string_view programFolder);
+
+// The folder for the IDE's writable data: the program folder when the data
+// stays beside the program, else <dataHome>/Lumivaret.
 std::u16string ChooseDataFolder(std::u16string_view programFolder, std::u16string_view dataHome,
-                                bool programFolderWritable);
+                                bool dataBesideProgram);
+// A build tree or a portable copy keeps its data beside the program when
+// it may write there; an installed copy never does.
+bool KeepsDataBesideProgram(std::u16string_view programFolder);
 // True when the process may create files in the folder.
 bool IsFolderWritable(std::u16string_view folder);
 // The catalogue to load: a downloaded "api.json" in the data folder when

@@ -8,6 +8,7 @@
 
 #include "shell/api/CommandIds.h"
 
+#include <string>
 #include <string_view>
 
 enum class KeyPhase { Down, Up };
@@ -25,3 +26,11 @@ FrameKeyAction FilterFrameKey(KeyPhase phase, int functionKey, bool shiftDown, b
 
 // The help file opened by F1, in the program folder.
 inline constexpr std::u16string_view kHelpFileName = u"KX综合开发工具文档.chm";
+// The help file opened by "关于", in the program folder.
+inline constexpr std::u16string_view kAboutHelpFileName = u"Lumivaret帮助文档.chm";
+
+// The status text when a help file or a sibling program is not there.
+inline std::u16string MissingFileText(std::u16string_view name)
+{
+    return u"未找到 " + std::u16string(name);
+}

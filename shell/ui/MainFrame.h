@@ -130,7 +130,8 @@ public:
     // Tells every background thread to stop and joins it.
     void StopBackgroundThreads();
 
-    // F1: the tools' help file in the program folder, when it is there.
+    // F1: the tools' help file in the program folder, when it is there
+    // (else "未找到 <file>" in the status bar).
     void OpenToolHelp();
     // Writes the size, position, maximised state and pane layout.
     void SaveLayout();
@@ -175,6 +176,9 @@ private:
     void OnCloseFrame(wxCloseEvent& event);
     void ShowCommandMenu(int id, wxWindow* under);
 
+    // True, with "未找到 <name>" in the status bar, when the program folder
+    // has no file of that name.
+    bool ReportIfMissing(std::u16string_view name);
     void LaunchSiblingProgram(std::u16string_view name);
     void OpenHelpFile();
 

@@ -8,6 +8,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/FrameKeys.h"
 #include "shell/core/ShellCommands.h"
+#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/MenuIds.h"
 #include "shell/ui/WxText.h"
@@ -84,8 +85,7 @@ void CMainFrame::InstallFrameCommands()
     install(ID_NEXT_PANE, [this](int) { FocusNextPane(true); });
     install(ID_PREV_PANE, [this](int) { FocusNextPane(false); });
     install(ID_APP_ABOUT, [this](int) { OpenHelpFile(); });
-    table.Install(ID_KX_OPENVIPVIEW, [](int) { wxLaunchDefaultBrowser(ToWx(g_App.strPlatformUserCentre)); },
-                  [](int) { return !g_App.strPlatformUserCentre.empty(); });
+    install(ID_KX_OPENVIPVIEW, [](int) { OpenInBrowser(ToWx(g_App.strPlatformUserCentre)); });
     install(ID_BTN_COMTESTTOOLS, [this](int) { LaunchSiblingProgram(u"Proofbench"); });
     install(ID_BTN_COMTOOLS, [this](int) { LaunchSiblingProgram(u"Facetviewer"); });
     install(ID_BTN_PACKGEFILES, [this](int) { LaunchSiblingProgram(u"Bundlewright"); });
@@ -137,26 +137,33 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Check(state->checked);
 }
 
+// The help files and two of the sibling programs are not shipped with the
+// IDE: a button that finds nothing says so instead of doing nothing.
+bool CMainFrame::ReportIfMissing(std::u16string_view name)
+{
+    if (wxFileExists(ToWx(JoinPath(g_App.strAppDir, name))))
+        return false;
+    SetStatusText(MissingFileText(name), JoinPath(g_App.strAppDir, name));
+    return true;
+}
+
 void CMainFrame::LaunchSiblingProgram(std::u16string_view name)
 {
-    const std::u16string program = JoinPath(g_App.strAppDir, name);
-    if (!wxFileExists(ToWx(program)))
-        return; // like the desktop's "open" of a missing program: nothing happens
-    const std::string path = support::ToUtf8(program);
+    if (ReportIfMissing(name))
+        return;
+    const std::string path = support::ToUtf8(JoinPath(g_App.strAppDir, name));
     const char* argv[] = {path.c_str(), nullptr};
     wxExecute(argv, wxEXEC_ASYNC);
 }
 
 void CMainFrame::OpenToolHelp()
 {
-    const std::u16string help = JoinPath(g_App.strAppDir, kHelpFileName);
-    if (wxFileExists(ToWx(help)))
-        wxLaunchDefaultApplication(ToWx(help));
+    if (!ReportIfMissing(kHelpFileName))
+        wxLaunchDefaultApplication(ToWx(JoinPath(g_App.strAppDir, kHelpFileName)));
 }
 
 void CMainFrame::OpenHelpFile()
 {
-    const std::u16string help = JoinPath(g_App.strAppDir, u"Lumivaret帮助文档.chm");
-    if (wxFileExists(ToWx(help)))
-        wxLaunchDefaultApplication(ToWx(help));
+    if (!ReportIfMissing(kAboutHelpFileName))
+        wxLaunchDefaultApplication(ToWx(JoinPath(g_App.strAppDir, kAboutHelpFileName)));
 }

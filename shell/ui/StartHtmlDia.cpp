@@ -1,6 +1,7 @@
 #include "shell/ui/StartHtmlDia.h"
 
 #include "shell/core/AppState.h"
+#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/WxText.h"
@@ -40,8 +41,19 @@ CStartHtmlDia::CStartHtmlDia(wxWindow* parent)
     : wxPanel(parent, kStartPageWindowId), m_presenter(postOpenProject)
 {
     SetSizer(new wxBoxSizer(wxVERTICAL));
-    // The web engine starts once the start-up (or the command) that opened
-    // the page is done, so the frame comes up without waiting for it.
+    // Starting the web engine takes longer than the rest of start-up put
+    // together: it starts once the frame is on the screen and the event
+    // loop has caught up, so the frame shows and answers without waiting.
+    Bind(wxEVT_IDLE, &CStartHtmlDia::OnIdleBeforePage, this);
+}
+
+void CStartHtmlDia::OnIdleBeforePage(wxIdleEvent& event)
+{
+    event.Skip();
+    const wxWindow* frame = wxGetTopLevelParent(this);
+    if (!frame || !frame->IsShownOnScreen())
+        return;
+    Unbind(wxEVT_IDLE, &CStartHtmlDia::OnIdleBeforePage, this);
     CallAfter(&CStartHtmlDia::CreatePage);
 }
 
@@ -69,7 +81,7 @@ void CStartHtmlDia::CreatePage()
     Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
     Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
         if (isWebAddress(event.GetURL()))
-            wxLaunchDefaultBrowser(event.GetURL());
+            OpenInBrowser(event.GetURL());
     });
     // The page's script says when it is there and posts every click; no
     // script is run from here.
@@ -86,8 +98,9 @@ void CStartHtmlDia::CreatePage()
             event.Skip();
     });
     const AppGlobals& globals = g_App;
-    const StartPageContent content
-        = m_presenter.Content(globals.strAppDir, recentProjects(), {globals.strPlatformWebSite, {}, {}});
+    const StartPageContent content = m_presenter.Content(
+        globals.strAppDir, recentProjects(),
+        {globals.strPlatformWebSite, globals.strPlatformForum, globals.strPlatformTutorials});
     m_page->Load(kStartPageMessageHandler, wxString::FromUTF8(BuildStartPageHtml(content)));
 }
 
@@ -100,7 +113,7 @@ void CStartHtmlDia::OnNavigating(wxWebViewEvent& event)
         return;
     event.Veto();
     if (isWebAddress(url))
-        wxLaunchDefaultBrowser(url);
+        OpenInBrowser(url);
 }
 
 std::optional<std::string> CStartHtmlDia::RunPageScript(const std::string& script)

@@ -20,6 +20,7 @@
 
 class ScriptedWebPage;
 class wxWebView;
+class wxIdleEvent;
 class wxWebViewEvent;
 
 class CStartHtmlDia : public wxPanel {
@@ -37,6 +38,7 @@ public:
     wxWebView* WebView() const;
 
 private:
+    void OnIdleBeforePage(wxIdleEvent& event);
     void CreatePage();
     void OnNavigating(wxWebViewEvent& event);
 

@@ -42,10 +42,11 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    CatalogUpdater Make(const LoopbackPeer& peer)
+    CatalogUpdater Make(const LoopbackPeer& peer) { return MakeAt(peer.Base()); }
+    CatalogUpdater MakeAt(const std::string& webHost)
     {
         ServiceAddresses addresses;
-        addresses.webHost = peer.Base();
+        addresses.webHost = webHost;
         CatalogUpdateHooks hooks;
         hooks.currentMd5 = [this] { return m_md5; };
         hooks.runOnUi = [this](std::function<void()> work) {
@@ -171,6 +172,48 @@ TEST_F(CatalogUpdaterTest, FailuresKeepTheCurrentCatalogue)
         ExpectUnchanged();
         EXPECT_EQ(std::filesystem::exists(m_folder / "temp.tlib"), c.tempStays);
     }
+}
+
+// "更新云库" shows each step and how the update ended, a dead network
+// included, instead of nothing for half a minute.
+TEST_F(CatalogUpdaterTest, EachStepAndHowTheUpdateEndedAreTold)
+{
+    struct Case {
+        const char* name;
+        std::string queryReply;
+        int downloadStatus;
+        std::string download;
+        std::vector<std::u16string_view> told;
+    };
+    const Case cases[] = {
+        {"installed", "ADDRESS", 200, kNewCatalogue,
+         {kCatalogQueryingText, kCatalogDownloadingText, kCatalogInstallingText, kCatalogInstalledText}},
+        {"current", "null", 200, "", {kCatalogQueryingText, kCatalogCurrentText}},
+        {"query garbage", "<html/>", 200, "", {kCatalogQueryingText, kCatalogBadReplyText}},
+        {"download not found", "ADDRESS", 404, kNewCatalogue,
+         {kCatalogQueryingText, kCatalogDownloadingText, kCatalogDownloadFailedText}},
+        {"not a catalogue", "ADDRESS", 200, "this is no catalogue",
+         {kCatalogQueryingText, kCatalogDownloadingText, kCatalogInstallingText, kCatalogUnreadableText}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string base;
+        LoopbackPeer peer([&](const PeerRequest& request) {
+            if (request.target.starts_with("/cloudapi/getjson"))
+                return PeerReply::Text(c.queryReply == "ADDRESS" ? base + "/dl" : c.queryReply);
+            return PeerReply::Text(c.download, c.downloadStatus);
+        });
+        base = peer.Base();
+        std::vector<std::u16string> told;
+        Make(peer).Update([&told](std::u16string_view text) { told.emplace_back(text); });
+        EXPECT_EQ(told, std::vector<std::u16string>(c.told.begin(), c.told.end()));
+    }
+    // Nobody listens at the address: the network's failure, said plainly.
+    std::vector<std::u16string> told;
+    EXPECT_EQ(MakeAt("http://127.0.0.1:1").Update([&told](std::u16string_view text) { told.emplace_back(text); }),
+              CatalogUpdateResult::Failed);
+    EXPECT_EQ(told, (std::vector<std::u16string>{std::u16string(kCatalogQueryingText),
+                                                 std::u16string(kCatalogNoConnectionText)}));
 }
 
 TEST_F(CatalogUpdaterTest, DownloadCutShortOrOversizedFails)

@@ -97,6 +97,55 @@ TEST_F(MultipartUploadTest, ExactBodyAndHeaders)
     EXPECT_NE(sent.headText.find("HTTP/1.1"), std::string::npos);
 }
 
+// The service reads the head in the system's code page (GBK): a Chinese
+// project name goes out as GBK bytes, in the field values too.
+TEST_F(MultipartUploadTest, HeadAndTailGoOutInTheAnsiCodePage)
+{
+    const std::string package = WriteFile("演示app.lmv", "PK");
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text("ok"); });
+    std::string reply;
+    ASSERT_EQ(HttpPostMultipart(peer.Base() + "/u", {"file", package}, {{"appname", "演示"}}, reply), kPostSent);
+    const auto log = peer.Log();
+    ASSERT_EQ(log.size(), 1u);
+    const std::string expected = "-------------------------------67491722032265\r\n"
+                                 "Content-Disposition: form-data; name=\"appname\"\r\n"
+                                 "\r\n"
+                                 "\xd1\xdd\xca\xbe\r\n"
+                                 "-------------------------------67491722032265\r\n"
+                                 "Content-Disposition: form-data; name=\"file\"; filename=\""
+                                 "\xd1\xdd\xca\xbe\x61\x70\x70\x2e\x6c\x6d\x76\"\r\n"
+                                 "Content-Type: application/octet-stream\r\n"
+                                 "\r\n"
+                                 "PK\r\n"
+                                 "-------------------------------67491722032265--";
+    EXPECT_EQ(log[0].body, expected);
+    EXPECT_EQ(log[0].Header("content-length"), std::to_string(expected.size()));
+}
+
+// A name GBK has no form for is refused before anything is sent, and the
+// upload says why at once instead of trying again.
+TEST_F(MultipartUploadTest, ANameTheCodePageCannotHoldIsRefusedBeforeSending)
+{
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text("ok"); });
+    std::string reply;
+    for (const char* name : {"🙂app.lmv", "가나.lmv"}) {
+        SCOPED_TRACE(name);
+        const std::string package = WriteFile(name, "PK");
+        EXPECT_EQ(HttpPostMultipart(peer.Base() + "/u", {"file", package}, {}, reply), kPostNotInCodePage);
+        UploadRequest request;
+        request.url = peer.Base() + "/u";
+        request.packagePath = package;
+        UploadHooks hooks;
+        hooks.post = [](const UploadRequest& r, std::string& text) { return PostUpload(r, text, {}); };
+        hooks.pause = [](std::chrono::milliseconds) { return false; };
+        const UploadOutcome outcome = UploadPackage(request, hooks);
+        EXPECT_EQ(outcome.result, kPostNotInCodePage);
+        EXPECT_EQ(outcome.attempts, 1);
+        EXPECT_EQ(outcome.text, MultipartResultText(kPostNotInCodePage));
+    }
+    EXPECT_EQ(peer.RequestCount(), 0u);
+}
+
 TEST_F(MultipartUploadTest, FileNameIsThePartAfterTheLastSeparator)
 {
     EXPECT_EQ(UploadFileName("/home/u/out/App.lmv"), "App.lmv");
@@ -207,5 +256,6 @@ TEST_F(MultipartUploadTest, ResultTexts)
     EXPECT_EQ(MultipartResultText(12), u"向服务器发送数据失败！");
     EXPECT_EQ(MultipartResultText(13), u"网络初始化失败！");
     EXPECT_TRUE(MultipartResultText(0).empty());
-    EXPECT_TRUE(MultipartResultText(14).empty());
+    EXPECT_FALSE(MultipartResultText(14).empty());
+    EXPECT_TRUE(MultipartResultText(15).empty());
 }

@@ -305,6 +305,43 @@ TEST(ServicesFeatureTest, RegistersItsCommandsTasksAndAlerts)
     EXPECT_EQ(shown->accountDialogs, 1);
 }
 
+// The platform's pages lie on the web host and move with it.
+TEST(ServicesFeatureTest, SetsThePlatformPagesOnTheWebHost)
+{
+    const ServiceAddresses builtIn;
+    EXPECT_EQ(builtIn.WebSite(), "http://www.lumivaret.cn/");
+    EXPECT_EQ(builtIn.UserCentre(), "http://www.lumivaret.cn/user/");
+    EXPECT_EQ(builtIn.Forum(), "http://www.lumivaret.cn/forum/");
+    EXPECT_EQ(builtIn.Tutorials(), "http://www.lumivaret.cn/tutorial/");
+
+    FakeShell shell;
+    ServicesFeature feature(nullptr, nullptr, std::make_unique<ScriptedWindows>(),
+                            ServiceAddresses::FromEnvironmentText("https://web.example:8443/ http://client.example"));
+    feature.Register(shell);
+    EXPECT_EQ(shell.globals.strPlatformWebSite, u"https://web.example:8443/");
+    EXPECT_EQ(shell.globals.strPlatformUserCentre, u"https://web.example:8443/user/");
+    EXPECT_EQ(shell.globals.strPlatformForum, u"https://web.example:8443/forum/");
+    EXPECT_EQ(shell.globals.strPlatformTutorials, u"https://web.example:8443/tutorial/");
+}
+
+// "更新云库" without a network says at once that it is working and ends
+// with why it failed, in the status bar.
+TEST(ServicesFeatureTest, CatalogueCommandShowsItsProgressAndTheFailure)
+{
+    FakeShell shell;
+    ServiceAddresses deadHost;
+    deadHost.webHost = "http://127.0.0.1:1";
+    ServicesFeature feature(nullptr, nullptr, std::make_unique<ScriptedWindows>(), deadHost);
+    feature.Register(shell);
+    ASSERT_TRUE(feature.OnUpdateCatalog());
+    feature.JoinWorkers();
+    const auto& posted = shell.bridge.statusRequests;
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_EQ(posted.front().text, kCatalogQueryingText);
+    EXPECT_EQ(posted.back().text, kCatalogNoConnectionText);
+    EXPECT_TRUE(shell.bridge.messageBoxes.empty());
+}
+
 TEST(ServicesFeatureTest, BackgroundWorkEndsSoonAfterTheStopFlag)
 {
     // A peer that starts every reply and never finishes it.

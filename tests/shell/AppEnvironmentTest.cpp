@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -153,6 +154,33 @@ TEST_F(AppEnvironmentTest, ADownloadedCatalogueInTheDataFolderIsPreferred)
     EXPECT_EQ(CatalogFilePath(program, program), program + u"/api.json");
     EXPECT_TRUE(IsFolderWritable(dataFolder));
     EXPECT_FALSE(IsFolderWritable(dataFolder + u"/missing"));
+}
+
+// Root may write into an installed program folder; the copy still keeps
+// its data in the user's data folder, told by the install's marker file.
+TEST_F(AppEnvironmentTest, AnInstalledCopyKeepsItsDataUnderTheUsersDataFolderEvenWhenItMayWriteBesideItself)
+{
+    supporttest::TemporaryFolder dataHome;
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+    WriteBytes(m_programFolder.path() / "api.json", kSmallCatalogue);
+    WriteBytes(m_programFolder.path() / "lumivaret-installed", "");
+    const std::u16string program = supporttest::U16(m_programFolder.path());
+    EXPECT_TRUE(IsFolderWritable(program));
+    EXPECT_FALSE(KeepsDataBesideProgram(program));
+    const EnvironmentOutcome outcome = run();
+    if (previous)
+        ::setenv("XDG_DATA_HOME", previous->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(outcome, EnvironmentOutcome::Ready);
+    const std::u16string data = supporttest::U16(dataHome.path() / "Lumivaret");
+    EXPECT_EQ(g_App.strDataDir, data);
+    EXPECT_EQ(g_App.strSettingsFile, data + u"/MainSettings.ini");
+    EXPECT_TRUE(std::filesystem::exists(dataHome.path() / "Lumivaret" / "bak"));
+    EXPECT_FALSE(std::filesystem::exists(m_programFolder.path() / "MainSettings.ini"));
+    EXPECT_FALSE(std::filesystem::exists(m_programFolder.path() / "bak"));
 }
 
 TEST_F(AppEnvironmentTest, AWritableProgramFolderKeepsSettingsAndBackupsBesideTheProgram)

@@ -562,8 +562,12 @@ TEST_F(IdeGuiTest, EveryButtonHasATooltipAndAnIconOfItsOwn)
         ASSERT_TRUE(frame->TabRowButtons().contains(id)) << id;
         EXPECT_TRUE(frame->TabRowButtons().at(id)->IsShown()) << id;
     }
-    EXPECT_LT(frame->TabRowButtons().at(ID_FILE_SAVE)->GetPosition().x,
-              frame->TabRowButtons().at(ID_VIEW_LOOKS)->GetPosition().x);
+    // They are placed once the ribbon has its width, after start-up's events.
+    const auto placed = [frame] {
+        return frame->TabRowButtons().at(ID_FILE_SAVE)->GetPosition().x
+               < frame->TabRowButtons().at(ID_VIEW_LOOKS)->GetPosition().x;
+    };
+    EXPECT_TRUE(guitest::RunEventsUntil(placed));
 }
 
 TEST_F(IdeGuiTest, EachKeyOfTheFrameReachesItsCommand)

@@ -4,7 +4,9 @@
 // script view; the start page listing the recent projects and the
 // examples beside the program, a click on an example (its path full of
 // characters HTML must escape) opening it, F5 not reloading it, and its
-// check box written when the page goes.
+// check box written when the page goes; the platform's pages (user
+// centre, status-bar link, the start page's three links) reaching the
+// browser, and the buttons of files not shipped saying so.
 
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
@@ -15,16 +17,22 @@
 #include "editors/scriptview/LumivaretView.h"
 #include "projects/feature/ProjectsFeature.h"
 #include "projects/ui/WxProjectWindows.h"
+#include "services/web/ServiceAddresses.h"
+#include "shell/api/CommandIds.h"
 
 #include "platform/config/ConfigStore.h"
 #include "shell/core/BackgroundThreads.h"
+#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
 #include "shell/ui/SettingsDialog.h"
 #include "shell/ui/StartHtmlDia.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/choice.h>
+#include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
 #include <wx/docview.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -289,6 +297,112 @@ TEST_F(OptionsAndStartPageGuiTest, UncheckedShowAtStartIsWrittenWhenThePageClose
     EXPECT_TRUE(DocumentTitles().empty());
     EXPECT_EQ(Utf8(ReadMainSetting(u"StartPage", u"Show")), "False");
     EXPECT_EQ(Utf8(ReadMainSetting(u"StartPage", u"Close")), "True");
+}
+
+// Records what would go to the desktop's browser, and puts the browser
+// and the platform's pages back afterwards.
+class BrowserRecorder {
+public:
+    BrowserRecorder()
+        : m_previous(SetBrowserLauncher([this](const wxString& address) { opened.push_back(address.utf8_string()); }))
+    {
+    }
+    ~BrowserRecorder()
+    {
+        SetBrowserLauncher(std::move(m_previous));
+        g_App.strPlatformWebSite.clear();
+        g_App.strPlatformUserCentre.clear();
+        g_App.strPlatformForum.clear();
+        g_App.strPlatformTutorials.clear();
+    }
+    std::vector<std::string> opened;
+
+private:
+    BrowserLauncher m_previous;
+};
+
+void ClickOnScreen(wxPoint where)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(where);
+    RunEventsFor(100ms);
+    mouse.MouseClick();
+}
+
+TEST_F(OptionsAndStartPageGuiTest, PlatformPagesOpenInTheBrowserFromEveryCommandAndLink)
+{
+    BrowserRecorder browser;
+    // The built-in pages, as the web-service client sets them.
+    const ServiceAddresses builtIn;
+    SetPlatformPages(builtIn, g_App);
+    Start();
+    CMainFrame* frame = wxGetApp().MainFrame();
+
+    // "虚拟桌面" is always enabled and opens the user centre.
+    EXPECT_TRUE(frame->IsCommandEnabled(CommandId::ID_KX_OPENVIPVIEW));
+    wxCommandEvent userCentre(wxEVT_MENU, CommandId::ID_KX_OPENVIPVIEW);
+    frame->ProcessWindowEvent(userCentre);
+    EXPECT_EQ(browser.opened, std::vector<std::string>{builtIn.UserCentre()});
+
+    // The status bar's link, clicked with the mouse.
+    browser.opened.clear();
+    auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(frame->MainStatusBar()->FindWindow(CommandId::ID_STATUS_LINK));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(Utf8(FromWx(link->GetLabel())), "Lumivaret开发工具官网");
+    ClickOnScreen(link->GetScreenRect().GetPosition() + wxSize(5, link->GetSize().y / 2));
+    EXPECT_TRUE(guitest::RunEventsUntil([&browser] { return !browser.opened.empty(); }));
+    EXPECT_EQ(browser.opened, std::vector<std::string>{builtIn.WebSite()});
+
+    // The start page's three links, clicked with the mouse.
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    const std::vector<std::string> expected{builtIn.WebSite(), builtIn.Forum(), builtIn.Tutorials()};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        browser.opened.clear();
+        const std::string box = Script(*page, "var r = document.querySelectorAll('.links a')[" + std::to_string(i)
+                                                  + "].getBoundingClientRect();"
+                                                    "Math.round(r.left + r.width / 2) + ',' + "
+                                                    "Math.round(r.top + r.height / 2)");
+        int x = 0;
+        int y = 0;
+        ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d", &x, &y), 2) << box;
+        ClickOnScreen(page->WebView()->ClientToScreen(wxPoint(x, y)));
+        EXPECT_TRUE(guitest::RunEventsUntil([&browser] { return !browser.opened.empty(); }));
+        EXPECT_EQ(browser.opened, std::vector<std::string>{expected[i]});
+    }
+    // The page stays itself.
+    EXPECT_EQ(Script(*page, "document.getElementById('Version').textContent"), "V1.12");
+}
+
+// "关于", F1, "综合测试工具" and "组件查看器" look for files the IDE does not
+// ship: the status bar says what is missing instead of nothing happening.
+TEST_F(OptionsAndStartPageGuiTest, ButtonsOfFilesNotShippedSayWhatIsMissing)
+{
+    Start();
+    CMainFrame* frame = wxGetApp().MainFrame();
+    const auto statusText = [frame] { return Utf8(FromWx(frame->MainStatusBar()->ElementText(CommandId::ID_STATUS_TEXT))); };
+    const std::pair<int, const char*> commands[] = {
+        {CommandId::ID_APP_ABOUT, "未找到 Lumivaret帮助文档.chm"},
+        {CommandId::ID_BTN_COMTESTTOOLS, "未找到 Proofbench"},
+        {CommandId::ID_BTN_COMTOOLS, "未找到 Facetviewer"},
+    };
+    for (const auto& [id, text] : commands) {
+        SCOPED_TRACE(id);
+        frame->SetStatusText(u"", u"");
+        wxCommandEvent command(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(command);
+        EXPECT_EQ(statusText(), text);
+    }
+    // F1 as the user presses it.
+    frame->SetStatusText(u"", u"");
+    frame->Raise();
+    frame->SetFocus();
+    RunEventsFor(100ms);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    EXPECT_TRUE(guitest::RunEventsUntil([&statusText] { return !statusText().empty(); }));
+    EXPECT_EQ(statusText(), "未找到 KX综合开发工具文档.chm");
 }
 
 } // namespace

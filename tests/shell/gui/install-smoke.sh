@@ -14,4 +14,12 @@ for file in bin/lumivaret lib/lumivaret/lumivaret lib/lumivaret/api.json lib/lum
 done
 grep -q "^Exec=\"$prefix/lib/lumivaret/lumivaret\" %f$" "$prefix/share/applications/lumivaret.desktop" \
   || { echo "the desktop entry does not name the installed program"; exit 1; }
-exec "$here/program-smoke.sh" "$prefix/bin/lumivaret"
+[ -e "$prefix/lib/lumivaret/lumivaret-installed" ] || { echo "missing the installed-copy marker"; exit 1; }
+# The installed copy keeps its data in the user's data folder, also when it
+# could write beside itself (a prefix of ours, or root).
+export SMOKE_HOME="$prefix/home"
+"$here/program-smoke.sh" "$prefix/bin/lumivaret" || exit 1
+for file in MainSettings.ini bak; do
+  [ -e "$SMOKE_HOME/data/Lumivaret/$file" ] || { echo "no $file under \$XDG_DATA_HOME/Lumivaret"; exit 1; }
+  [ ! -e "$prefix/lib/lumivaret/$file" ] || { echo "the installed copy wrote $file into its program folder"; exit 1; }
+done

@@ -3,9 +3,12 @@
 # and checks that it ended cleanly: exit status 0 and its debugger events
 # removed. Runs under run-under-xvfb.sh.
 program="$1"
+# SMOKE_HOME (optional): the folder that holds the run's config and data
+# folders, for a caller that looks at them afterwards.
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+home="${SMOKE_HOME:-$work}"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
 "$program" >"$work/log" 2>&1 &
 pid=$!
 # The main frame makes the debugger events; wait for them (20 s at most).
