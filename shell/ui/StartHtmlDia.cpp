@@ -14,11 +14,6 @@
 
 namespace {
 
-bool isWebAddress(const wxString& url)
-{
-    return url.StartsWith("http://") || url.StartsWith("https://");
-}
-
 std::vector<std::u16string> recentProjects()
 {
     std::vector<std::u16string> files;
@@ -68,17 +63,24 @@ void CStartHtmlDia::CreatePage()
     // window has gone.
     Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
     Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
-        if (isWebAddress(event.GetURL()))
+        if (IsWebAddress(event.GetURL().utf8_string()))
             wxLaunchDefaultBrowser(event.GetURL());
     });
     // The page's script says when it is there and posts every click; no
-    // script is run from here.
+    // script is run from here. Messages of any other page are dropped.
     Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
-        const std::string message = event.GetString().utf8_string();
-        if (message == kStartPageReadyMessage)
+        wxWebView* view = WebView();
+        const std::optional<std::string> message =
+            view ? m_guard.Accept(view->GetCurrentURL().utf8_string(), event.GetString().utf8_string())
+                 : std::nullopt;
+        if (!message)
+            return;
+        if (*message == kStartPageReadyMessage) {
             m_ready = true;
-        else
-            m_presenter.OnPageMessage(message);
+            m_guard.PageShown();
+        } else {
+            m_presenter.OnPageMessage(*message);
+        }
     });
     // F5 would reload the page.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
@@ -86,21 +88,22 @@ void CStartHtmlDia::CreatePage()
             event.Skip();
     });
     const AppGlobals& globals = g_App;
-    const StartPageContent content
+    StartPageContent content
         = m_presenter.Content(globals.strAppDir, recentProjects(), {globals.strPlatformWebSite, {}, {}});
+    content.messageToken = m_guard.Token();
     m_page->Load(kStartPageMessageHandler, wxString::FromUTF8(BuildStartPageHtml(content)));
 }
 
-// The page never leaves itself: its own links are handled by its script,
-// and the platform's pages open in the browser.
+// The page never leaves itself (a dropped link included): its own links
+// are handled by its script, and the platform's pages open in the browser.
 void CStartHtmlDia::OnNavigating(wxWebViewEvent& event)
 {
-    const wxString url = event.GetURL();
-    if (url.StartsWith("about:") || url.StartsWith("data:"))
+    const NavigationVerdict verdict = m_guard.Navigating(event.GetURL().utf8_string());
+    if (verdict == NavigationVerdict::Allow)
         return;
     event.Veto();
-    if (isWebAddress(url))
-        wxLaunchDefaultBrowser(url);
+    if (verdict == NavigationVerdict::OpenInBrowser)
+        wxLaunchDefaultBrowser(event.GetURL());
 }
 
 std::optional<std::string> CStartHtmlDia::RunPageScript(const std::string& script)
