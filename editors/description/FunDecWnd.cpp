@@ -2,12 +2,12 @@
 
 #include "shell/api/AppGlobals.h"
 #include "support/text/Utf8Codec.h"
+#include "support/webview/OwnPageEvents.h"
 #include "support/webview/ScriptedWebPage.h"
 
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
-#include <wx/utils.h>
 #include <wx/webview.h>
 
 namespace {
@@ -31,11 +31,9 @@ CKXHtmlExample::CKXHtmlExample(wxWindow* parent) : wxPanel(parent, kFunctionDesc
     // window has gone.
     Bind(wxEVT_WEBVIEW_LOADED, &CKXHtmlExample::OnLoaded, this);
     Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CKXHtmlExample::OnScriptMessage, this);
-    Bind(wxEVT_WEBVIEW_NAVIGATING, &CKXHtmlExample::OnNavigating, this);
-    Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
-        if (IsWebAddress(event.GetURL().utf8_string()))
-            wxLaunchDefaultBrowser(event.GetURL());
-    });
+    // The page never leaves itself (a dropped link included); web
+    // addresses open in the browser.
+    BindOwnPageNavigation(*this, m_guard);
     // F5 would reload the page and lose what it shows.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)
@@ -70,24 +68,10 @@ void CKXHtmlExample::OnLoaded(wxWebViewEvent& event)
     });
 }
 
-// The page never leaves itself (a dropped link included); web addresses
-// open in the browser.
-void CKXHtmlExample::OnNavigating(wxWebViewEvent& event)
-{
-    const NavigationVerdict verdict = m_guard.Navigating(event.GetURL().utf8_string());
-    if (verdict == NavigationVerdict::Allow)
-        return;
-    event.Veto();
-    if (verdict == NavigationVerdict::OpenInBrowser)
-        wxLaunchDefaultBrowser(event.GetURL());
-}
-
 // The copy button's message; a message of any other page is dropped.
 void CKXHtmlExample::OnScriptMessage(wxWebViewEvent& event)
 {
-    wxWebView* view = WebView();
-    const std::optional<std::string> text =
-        view ? m_guard.Accept(view->GetCurrentURL().utf8_string(), event.GetString().utf8_string()) : std::nullopt;
+    const std::optional<std::string> text = OwnPageMessage(m_guard, WebView(), event);
     if (!text)
         return;
     m_lastCopied = *text;

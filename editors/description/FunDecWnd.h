@@ -47,7 +47,6 @@ public:
 
 private:
     void OnLoaded(wxWebViewEvent& event);
-    void OnNavigating(wxWebViewEvent& event);
     void OnScriptMessage(wxWebViewEvent& event);
     void apply(const FunctionPageMarkup& markup);
 

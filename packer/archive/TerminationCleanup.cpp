@@ -24,7 +24,7 @@ struct FileSlot {
 std::array<FileSlot, kSlots> g_files;
 std::mutex g_registering;
 
-void onTermination(int signal)
+void onTermination(int number)
 {
     for (std::atomic<pid_t>& child : g_children) {
         if (const pid_t pid = child.load(); pid > 0)
@@ -34,8 +34,8 @@ void onTermination(int signal)
         if (file.used.load())
             ::unlink(file.path);
     }
-    std::signal(signal, SIG_DFL);
-    ::raise(signal);
+    std::signal(number, SIG_DFL);
+    ::raise(number);
 }
 
 } // namespace
@@ -45,10 +45,10 @@ void Install()
     struct sigaction action {};
     action.sa_handler = onTermination;
     sigemptyset(&action.sa_mask);
-    for (const int signal : kSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (const int signal : kSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (const int number : kSignals)
+        sigaddset(&action.sa_mask, number);
+    for (const int number : kSignals)
+        ::sigaction(number, &action, nullptr);
 }
 
 Child::Child(pid_t pid) : m_slot(-1)

@@ -5,10 +5,10 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/WxText.h"
 
+#include "support/webview/OwnPageEvents.h"
 #include "support/webview/ScriptedWebPage.h"
 
 #include <wx/sizer.h>
-#include <wx/utils.h>
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
@@ -61,18 +61,11 @@ void CStartHtmlDia::CreatePage()
     m_page->View()->EnableContextMenu(false);
     // The view's events come up to this window, and stop coming once the
     // window has gone.
-    Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
-    Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
-        if (IsWebAddress(event.GetURL().utf8_string()))
-            wxLaunchDefaultBrowser(event.GetURL());
-    });
+    BindOwnPageNavigation(*this, m_guard);
     // The page's script says when it is there and posts every click; no
     // script is run from here. Messages of any other page are dropped.
     Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
-        wxWebView* view = WebView();
-        const std::optional<std::string> message =
-            view ? m_guard.Accept(view->GetCurrentURL().utf8_string(), event.GetString().utf8_string())
-                 : std::nullopt;
+        const std::optional<std::string> message = OwnPageMessage(m_guard, WebView(), event);
         if (!message)
             return;
         if (*message == kStartPageReadyMessage) {
@@ -92,18 +85,6 @@ void CStartHtmlDia::CreatePage()
         = m_presenter.Content(globals.strAppDir, recentProjects(), {globals.strPlatformWebSite, {}, {}});
     content.messageToken = m_guard.Token();
     m_page->Load(kStartPageMessageHandler, wxString::FromUTF8(BuildStartPageHtml(content)));
-}
-
-// The page never leaves itself (a dropped link included): its own links
-// are handled by its script, and the platform's pages open in the browser.
-void CStartHtmlDia::OnNavigating(wxWebViewEvent& event)
-{
-    const NavigationVerdict verdict = m_guard.Navigating(event.GetURL().utf8_string());
-    if (verdict == NavigationVerdict::Allow)
-        return;
-    event.Veto();
-    if (verdict == NavigationVerdict::OpenInBrowser)
-        wxLaunchDefaultBrowser(event.GetURL());
 }
 
 std::optional<std::string> CStartHtmlDia::RunPageScript(const std::string& script)

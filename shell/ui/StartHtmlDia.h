@@ -25,7 +25,6 @@
 
 class ScriptedWebPage;
 class wxWebView;
-class wxWebViewEvent;
 
 class CStartHtmlDia : public wxPanel {
 public:
@@ -43,7 +42,6 @@ public:
 
 private:
     void CreatePage();
-    void OnNavigating(wxWebViewEvent& event);
 
     StartPagePresenter m_presenter;
     OwnPageGuard m_guard;
