@@ -15,7 +15,9 @@
 // creates the shared record "/FMap<ID>" (or takes the one the IDE made
 // ready, keeping its breakpoints), runs in breakpoint mode, and removes the
 // record again at the end when it made it. The IDE's semaphores "/LibE<ID>"
-// and "/WinE<ID>" must exist for the run to pause.
+// and "/WinE<ID>" must exist for the run to pause. A record or semaphore
+// that belongs to another user, or that others may write, is refused with
+// a message, and the run goes on without the debugger.
 //
 // Exit status: 0 done; 1 a run-time error (its message on stderr); 2 a
 // compile error (the error line on stderr); 3 an unknown function or bad
@@ -91,7 +93,13 @@ public:
             return false;
         const std::string linkId = TString::toUtf8(CMyDebugManager::getDebugId());
         recordName_ = "/FMap" + linkId;
-        prepareRecord(peerProcessOf(linkId));
+        if (!prepareRecord(peerProcessOf(linkId))) {
+            std::fprintf(stderr,
+                         "scrivrun: the debugger record %s belongs to another user or others may write it; "
+                         "running without the debugger\n",
+                         recordName_.c_str());
+            return true;
+        }
         CMyDebugManager::setDebugStyle(MatchDebugBreakPoint);
         CMyDebugManager::initialize(); // reports itself when the link cannot open
         opened_ = true;
@@ -107,29 +115,36 @@ public:
 
 private:
     // Makes the record, zero-filled, or takes the one the IDE made ready;
-    // the IDE's process id lets a pause notice an IDE that went away.
-    void prepareRecord(int32_t peer)
+    // the IDE's process id lets a pause notice an IDE that went away. False
+    // for a record of another user or one that others may write: it is
+    // left as it is.
+    bool prepareRecord(int32_t peer)
     {
         int fd = ::shm_open(recordName_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         createdRecord_ = fd >= 0;
         if (fd < 0)
-            fd = ::shm_open(recordName_.c_str(), O_RDWR, 0);
+            fd = ::shm_open(recordName_.c_str(), O_RDWR | O_NOFOLLOW, 0);
         if (fd < 0)
-            return;
+            return true; // the engine reports the missing record
         struct stat status {};
-        if (::fstat(fd, &status) == 0 && status.st_size < static_cast<off_t>(sizeof(CMyDebugInfor)) &&
+        if (::fstat(fd, &status) != 0 || !scriv::IsPrivateLinkObject(status, ::geteuid())) {
+            ::close(fd);
+            return false;
+        }
+        if (status.st_size < static_cast<off_t>(sizeof(CMyDebugInfor)) &&
             ::ftruncate(fd, sizeof(CMyDebugInfor)) != 0) {
             ::close(fd);
-            return;
+            return true;
         }
         void* view = ::mmap(nullptr, sizeof(CMyDebugInfor), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         ::close(fd);
         if (view == MAP_FAILED)
-            return;
+            return true;
         auto* record = static_cast<CMyDebugInfor*>(view);
         if (record->peerProcessId == 0)
             record->peerProcessId = peer;
         ::munmap(view, sizeof(CMyDebugInfor));
+        return true;
     }
 
     std::string recordName_;

@@ -1,8 +1,12 @@
 #include "editors/description/FunDecWnd.h"
 
+#include "shell/api/AppGlobals.h"
+#include "support/text/Utf8Codec.h"
+#include "support/webview/OwnPageEvents.h"
 #include "support/webview/ScriptedWebPage.h"
 
 #include <wx/clipbrd.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
@@ -27,12 +31,15 @@ CKXHtmlExample::CKXHtmlExample(wxWindow* parent) : wxPanel(parent, kFunctionDesc
     // window has gone.
     Bind(wxEVT_WEBVIEW_LOADED, &CKXHtmlExample::OnLoaded, this);
     Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CKXHtmlExample::OnScriptMessage, this);
+    // The page never leaves itself (a dropped link included); web
+    // addresses open in the browser.
+    BindOwnPageNavigation(*this, m_guard);
     // F5 would reload the page and lose what it shows.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)
             event.Skip();
     });
-    m_page->Load(kScriptHandler, wxString::FromUTF8(FunctionDescriptionPageHtml()));
+    m_page->Load(kScriptHandler, wxString::FromUTF8(FunctionDescriptionPageHtml(m_guard.Token())));
 }
 
 wxWebView* CKXHtmlExample::WebView() const
@@ -52,6 +59,7 @@ void CKXHtmlExample::OnLoaded(wxWebViewEvent& event)
         if (m_ready || answer != "1")
             return;
         m_ready = true;
+        m_guard.PageShown();
         if (m_pending) {
             const FunctionPageMarkup markup = std::move(*m_pending);
             m_pending.reset();
@@ -60,13 +68,25 @@ void CKXHtmlExample::OnLoaded(wxWebViewEvent& event)
     });
 }
 
+// The copy button's message; a message of any other page is dropped.
 void CKXHtmlExample::OnScriptMessage(wxWebViewEvent& event)
 {
-    m_lastCopied = event.GetString().utf8_string();
+    const std::optional<std::string> text = OwnPageMessage(m_guard, WebView(), event);
+    if (!text)
+        return;
+    m_lastCopied = *text;
     if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(event.GetString()));
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(*text)));
         wxTheClipboard->Close();
     }
+    // Said once the web engine's call has returned.
+    CallAfter([this] {
+        wxMessageDialog notice(wxGetTopLevelParent(this), wxString::FromUTF8("复制成功!"),
+                               wxString::FromUTF8(support::ToUtf8(kProductName)),
+                               wxOK | wxCENTRE);
+        notice.SetOKLabel(wxString::FromUTF8("确定"));
+        notice.ShowModal();
+    });
 }
 
 void CKXHtmlExample::apply(const FunctionPageMarkup& markup)

@@ -4,12 +4,17 @@
 // view (WebKitGTK). The page is loaded once; a function shown before it has
 // finished loading is kept and written as soon as it has. The page's copy
 // button posts the example's text to the "lumivaret" script message
-// handler, which puts it on the clipboard; the page then says "复制成功!".
-// The page neither reloads (F5) nor shows a context menu. Scripts run
+// handler, which puts it on the clipboard and says "复制成功!" in a message
+// box. The page neither reloads (F5) nor shows a context menu. The view
+// shows only this page (OwnPageGuard): every other navigation is
+// cancelled, web links go to the browser, and messages are taken only from
+// this page. Scripts run
 // without waiting (ScriptedWebPage): the pane can be closed at any moment,
 // answers still on the way included.
 
 #include "editors/description/FunctionDescriptionPage.h"
+
+#include "support/webview/OwnPageGuard.h"
 
 #include <wx/panel.h>
 
@@ -45,6 +50,7 @@ private:
     void OnScriptMessage(wxWebViewEvent& event);
     void apply(const FunctionPageMarkup& markup);
 
+    OwnPageGuard m_guard;
     std::shared_ptr<ScriptedWebPage> m_page;
     bool m_ready = false;
     std::optional<FunctionPageMarkup> m_pending;

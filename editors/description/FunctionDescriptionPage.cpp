@@ -277,7 +277,7 @@ std::string RenderFunctionScript(const FunctionPageMarkup& markup)
            "return String(done);})()";
 }
 
-std::string FunctionDescriptionPageHtml()
+std::string FunctionDescriptionPageHtml(std::string_view messageToken)
 {
     return R"page(<!DOCTYPE html>
 <html>
@@ -297,7 +297,7 @@ pre { margin: 0; font-family: monospace; }
 #btn_copy { width: 74px; height: 22px; color: #fff; background: #4aa9ea; border: 0; cursor: pointer; }
 #btn_copy:hover { background: #ff6e01; }
 </style>
-<script>
+)page" "<script>var lmvToken = " + JavaScriptStringLiteral(messageToken) + ";</script>\n" + R"page(<script>
 function copyExample() {
   var element = document.getElementById("FunctionExample");
   if (!element) return;
@@ -308,15 +308,9 @@ function copyExample() {
   var selection = window.getSelection();
   selection.removeAllRanges();
   selection.addRange(range);
-  var copied = false;
-  if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumivaret) {
-    window.webkit.messageHandlers.lumivaret.postMessage(text);
-    copied = true;
-  } else {
-    try { copied = document.execCommand("Copy"); } catch (e) { copied = false; }
-  }
+  if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumivaret)
+    window.webkit.messageHandlers.lumivaret.postMessage(lmvToken + "\n" + text);
   selection.collapseToEnd();
-  if (copied) alert("复制成功!");
 }
 </script>
 </head>

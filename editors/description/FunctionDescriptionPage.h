@@ -52,8 +52,11 @@ std::u16string ColourExample(std::u16string_view example);
 FunctionPageMarkup RenderFunctionMarkup(std::u16string_view prototype, std::u16string_view description,
                                         std::u16string_view example);
 
-// The page with its three empty rows, in UTF-8, its script included.
-std::string FunctionDescriptionPageHtml();
+// The page with its three empty rows, in UTF-8, its script included. The
+// copy button sends the example's text to the "lumivaret" script message
+// handler after the token and a line break; the program copies it and says
+// so.
+std::string FunctionDescriptionPageHtml(std::string_view messageToken);
 // The script that scrolls the page to its top and replaces each of the
 // four elements that is found by its new markup (an element not found is
 // skipped); it evaluates to the number of elements replaced.

@@ -44,6 +44,7 @@ constexpr std::u16string_view kSeparator = u"\u00A5\u00A6";
 constexpr char16_t kQuote = u'"';
 constexpr const char16_t* kMappingFailure = u"调试映射内存打开报错";
 constexpr const char16_t* kTextFailure = u"调试变量文本写入共享内存失败";
+constexpr std::u16string_view kForeignObject = u"调试对象不属于当前用户或可被其他用户写入，本次运行不调试：";
 
 // The id and the names formed from it; read and written under the link's
 // mutex.
@@ -93,10 +94,37 @@ bool usableId(std::u16string_view id)
     return true;
 }
 
-sem_t* openSemaphore(const std::string& name)
+// What opening one of the link's objects found.
+enum class Opening { Opened, Missing, Foreign };
+
+// Opens the IDE's semaphore when its file belongs to this user and nobody
+// else may write it. The name must lead to the checked file before and
+// after the opening; nobody else can put that file back under the name
+// once it was gone, so the semaphore opened in between is the checked one.
+Opening openSemaphore(const std::string& name, sem_t*& semaphore)
 {
-    sem_t* semaphore = ::sem_open(name.c_str(), 0);
-    return semaphore == SEM_FAILED ? nullptr : semaphore;
+    semaphore = nullptr;
+    const std::string path = scriv::SemaphoreFilePath(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Opening::Missing : Opening::Foreign;
+    struct stat checked {};
+    if (::fstat(fd, &checked) != 0 || !S_ISREG(checked.st_mode) || !scriv::IsPrivateLinkObject(checked, ::geteuid())) {
+        ::close(fd);
+        return Opening::Foreign;
+    }
+    sem_t* opened = ::sem_open(name.c_str(), 0);
+    struct stat now {};
+    const bool same = ::stat(path.c_str(), &now) == 0 && now.st_dev == checked.st_dev && now.st_ino == checked.st_ino;
+    ::close(fd);
+    if (opened == SEM_FAILED)
+        return Opening::Missing;
+    if (!same) {
+        ::sem_close(opened);
+        return Opening::Foreign;
+    }
+    semaphore = opened;
+    return Opening::Opened;
 }
 
 void closeSemaphore(sem_t*& semaphore)
@@ -119,25 +147,29 @@ void signalEvent(sem_t* semaphore)
 
 // Opens the record the runner host created. An object too small for the
 // record is refused: the IDE side must not make the engine read or write
-// past its end.
-bool openRecord(const std::string& name)
+// past its end. So is one of another user, or one others may write.
+Opening openRecord(const std::string& name)
 {
-    const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+    const int fd = ::shm_open(name.c_str(), O_RDWR | O_NOFOLLOW, 0);
     if (fd < 0)
-        return false;
+        return Opening::Missing;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size < static_cast<off_t>(sizeof(CMyDebugInfor))) {
+    if (::fstat(fd, &status) != 0 || !scriv::IsPrivateLinkObject(status, ::geteuid())) {
         ::close(fd);
-        return false;
+        return Opening::Foreign;
+    }
+    if (status.st_size < static_cast<off_t>(sizeof(CMyDebugInfor))) {
+        ::close(fd);
+        return Opening::Missing;
     }
     void* view = ::mmap(nullptr, sizeof(CMyDebugInfor), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (view == MAP_FAILED) {
         ::close(fd);
-        return false;
+        return Opening::Missing;
     }
     CMyDebugManager::m_hFileMap = fd;
     CMyDebugManager::m_pBuffer = static_cast<CMyDebugInfor*>(view);
-    return true;
+    return Opening::Opened;
 }
 
 void closeLink()
@@ -227,28 +259,40 @@ std::u16string CMyDebugManager::getDebugId()
 
 void CMyDebugManager::initialize()
 {
+    std::u16string failure;
     {
         std::lock_guard lock(scriv::debugLinkMutex());
         if (fDebugType.load() == MatchDebugOff)
             return;
         const LinkNames& names = linkNames();
+        std::string foreign;
+        const auto succeeded = [&foreign](Opening opening, const std::string& name) {
+            if (opening == Opening::Foreign && foreign.empty())
+                foreign = name;
+            return opening == Opening::Opened;
+        };
+        bool opened = false;
         if (!names.id.empty()) {
+            // A missing semaphore leaves the run without pauses; a foreign
+            // one ends the link below.
             if (!fLibEventHandle)
-                fLibEventHandle = openSemaphore(names.resume);
+                succeeded(openSemaphore(names.resume, fLibEventHandle), names.resume);
             if (!fWinEventHandle)
-                fWinEventHandle = openSemaphore(names.paused);
+                succeeded(openSemaphore(names.paused, fWinEventHandle), names.paused);
+            opened = (m_pBuffer || succeeded(openRecord(names.record), names.record)) &&
+                     (textChannel().isOpen() || textChannel().create(names.text));
         }
-        const bool opened = !names.id.empty() && (m_pBuffer || openRecord(names.record)) &&
-                            (textChannel().isOpen() || textChannel().create(names.text));
-        if (opened)
+        if (opened && foreign.empty())
             return;
         // Without the record the hook has nothing to write to: the link
         // stays off rather than keeping a mode that would make it look for
         // one.
         closeLink();
         fDebugType.store(MatchDebugOff);
+        failure = foreign.empty() ? std::u16string(kMappingFailure)
+                                  : std::u16string(kForeignObject) + TString::fromUtf8(foreign);
     }
-    report(kMappingFailure);
+    report(failure);
 }
 
 void CMyDebugManager::cleanUp()

@@ -1,6 +1,7 @@
 // Bundlewright, the packaging tool: one dialog; the program ends with it.
 // It takes no command line and keeps no settings.
 
+#include "packer/archive/TerminationCleanup.h"
 #include "packer/ui/BundlewrightDlg.h"
 
 #include <wx/app.h>
@@ -10,6 +11,9 @@ public:
     bool OnInit() override
     {
         SetAppName(wxT("Bundlewright"));
+        // Told to end mid-pack, the tool takes 7-Zip and the unfinished
+        // archive with it.
+        TerminationCleanup::Install();
         {
             CBundlewrightDlg dialog(nullptr);
             dialog.ShowModal();

@@ -19,7 +19,8 @@
 // stays a name) and never wildcards. The archive is written to a temporary
 // file beside it and renamed over the target only when 7-Zip reports full
 // success, so a failed run leaves an existing archive as it was and no
-// partial archive behind. The archive format is xz or lzma for those
+// partial archive behind; a process that installed TerminationCleanup
+// removes it when told to end. The archive format is xz or lzma for those
 // extensions and 7z for every other name (an archive named ".zip" is a 7z
 // archive).
 //
@@ -31,6 +32,7 @@
 // archive); the text then carries 7-Zip's own message. Commands outside
 // the update group (extract, list, test, ...) do nothing and give false.
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +41,13 @@
 class ArchiveCommandError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The run was cancelled (its cancel flag was set): 7-Zip was ended, the
+// existing archive is as it was and no temporary file is left.
+class ArchiveCommandCancelled : public ArchiveCommandError {
+public:
+    using ArchiveCommandError::ArchiveCommandError;
 };
 
 // Takes the first token off source: token receives it, rest everything
@@ -61,8 +70,10 @@ std::u16string BuildArchiveCommand(std::u16string_view command, std::u16string_v
 enum class SymbolicLinks { Follow, StoreAsLinks };
 
 // Runs one archive command string; true when the update succeeded, false
-// for a command outside the update group. Throws as described above.
-bool RunArchiveCommand(std::u16string_view command, SymbolicLinks links = SymbolicLinks::Follow);
+// for a command outside the update group. Throws as described above, and
+// ArchiveCommandCancelled once cancel (when given) is set while 7-Zip runs.
+bool RunArchiveCommand(std::u16string_view command, SymbolicLinks links = SymbolicLinks::Follow,
+                       const std::atomic<bool>* cancel = nullptr);
 
 // The IDE's entry for its package build: takes an archive command string
 // and returns success (throws like RunArchiveCommand). Links are stored as

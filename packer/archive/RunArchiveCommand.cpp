@@ -4,6 +4,7 @@
 #include "packer/archive/ArchiveCommand.h"
 
 #include "packer/archive/SevenZipProcess.h"
+#include "packer/archive/TerminationCleanup.h"
 
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
@@ -84,15 +85,25 @@ fs::path reserveTemporaryPath(const fs::path& target)
     return pattern;
 }
 
-// Removes the temporary archive unless the run handed it over.
+// Removes the temporary archive unless the run handed it over, and has it
+// removed when the process is told to end meanwhile; the same for 7-Zip's
+// own working copy of an archive it updates ("<archive>.tmp"), which a
+// killed 7-Zip leaves behind.
 class TemporaryArchive {
 public:
-    explicit TemporaryArchive(fs::path path) : m_path(std::move(path)) {}
+    explicit TemporaryArchive(fs::path path)
+        : m_path(std::move(path)),
+          m_workingCopy(m_path.string() + ".tmp"),
+          m_onTermination(m_path.string()),
+          m_workingCopyOnTermination(m_workingCopy.string())
+    {
+    }
     ~TemporaryArchive()
     {
         std::error_code ignored;
         if (!m_path.empty())
             fs::remove(m_path, ignored);
+        fs::remove(m_workingCopy, ignored);
     }
     TemporaryArchive(const TemporaryArchive&) = delete;
     TemporaryArchive& operator=(const TemporaryArchive&) = delete;
@@ -101,6 +112,9 @@ public:
 
 private:
     fs::path m_path;
+    fs::path m_workingCopy;
+    TerminationCleanup::File m_onTermination;
+    TerminationCleanup::File m_workingCopyOnTermination;
 };
 
 std::string trimmedMessage(std::string text)
@@ -136,7 +150,7 @@ std::vector<std::string> sevenZipArguments(const std::u16string& command, const 
     return arguments;
 }
 
-bool runUpdate(const std::vector<std::u16string>& tokens, SymbolicLinks links)
+bool runUpdate(const std::vector<std::u16string>& tokens, SymbolicLinks links, const std::atomic<bool>* cancel)
 {
     if (tokens.size() < 2 || tokens[1].empty())
         throw ArchiveCommandError("Cannot find archive name");
@@ -153,10 +167,12 @@ bool runUpdate(const std::vector<std::u16string>& tokens, SymbolicLinks links)
     else
         fs::remove(temporary.path());
 
-    const SevenZipRun run =
-        RunSevenZip(SevenZipProgram(), sevenZipArguments(tokens[0], temporary.path(), archiveType(target), tokens, links));
+    const SevenZipRun run = RunSevenZip(
+        SevenZipProgram(), sevenZipArguments(tokens[0], temporary.path(), archiveType(target), tokens, links), cancel);
     if (!run.started)
         throw ArchiveCommandError("7-Zip cannot find the code that works with archives.");
+    if (run.cancelled)
+        throw ArchiveCommandCancelled("the archive command was cancelled");
     if (run.exitCode != 0)
         throwSevenZipFailure(run);
 
@@ -170,7 +186,7 @@ bool runUpdate(const std::vector<std::u16string>& tokens, SymbolicLinks links)
 
 } // namespace
 
-bool RunArchiveCommand(std::u16string_view command, SymbolicLinks links)
+bool RunArchiveCommand(std::u16string_view command, SymbolicLinks links, const std::atomic<bool>* cancel)
 {
     std::vector<std::u16string> tokens;
     SplitCommandTokens(tokens, command);
@@ -179,7 +195,7 @@ bool RunArchiveCommand(std::u16string_view command, SymbolicLinks links)
     if (classify(tokens[0]) != CommandGroup::Update)
         return false;
     try {
-        return runUpdate(tokens, links);
+        return runUpdate(tokens, links, cancel);
     } catch (const fs::filesystem_error& failure) {
         throw ArchiveCommandError(failure.what());
     }

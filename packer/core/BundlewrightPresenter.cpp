@@ -100,7 +100,18 @@ bool BundlewrightPresenter::RemoveAt(int index)
 bool BundlewrightPresenter::TryStartPack()
 {
     bool expected = false;
-    return m_packing.compare_exchange_strong(expected, true);
+    if (!m_packing.compare_exchange_strong(expected, true))
+        return false;
+    m_cancel.store(false);
+    return true;
+}
+
+bool BundlewrightPresenter::RequestCancel()
+{
+    if (!m_packing.load() || m_cancel.load())
+        return false;
+    m_cancel.store(true);
+    return true;
 }
 
 void BundlewrightPresenter::FinishPack()

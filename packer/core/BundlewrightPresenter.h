@@ -8,7 +8,8 @@
 // not begin with '.', sorted by name; the default base name becomes the
 // folder's name. The widest extent starts at 300 pixels, counts 10 pixels
 // a character and only grows. Adding a file skips a path already listed
-// (exact comparison). Only one pack runs at a time.
+// (exact comparison). Only one pack runs at a time, and it can be asked to
+// stop.
 //
 // Everything but the pack flag belongs to the UI thread.
 
@@ -38,6 +39,11 @@ public:
     bool TryStartPack();
     void FinishPack();
     bool IsPacking() const { return m_packing.load(); }
+    // Asks the running pack to stop; false when none runs or it was asked
+    // already. The pack looks at CancelFlag().
+    bool RequestCancel();
+    bool CanCancel() const { return m_packing.load() && !m_cancel.load(); }
+    const std::atomic<bool>* CancelFlag() const { return &m_cancel; }
 
     const std::vector<std::u16string>& Entries() const { return m_entries; }
     const std::u16string& FolderText() const { return m_folderText; }
@@ -53,6 +59,7 @@ private:
     std::u16string m_defaultBaseName = u"lmv";
     int m_widestExtent = kInitialExtent;
     std::atomic<bool> m_packing{false};
+    std::atomic<bool> m_cancel{false};
 };
 
 // The message for a refused drop; empty for Loaded.

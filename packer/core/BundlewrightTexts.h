@@ -28,7 +28,10 @@ inline constexpr std::u16string_view kDropNotOne = u"只接受拖放一个文件
 inline constexpr std::u16string_view kDropNotFolder = u"只接受拖放文件夹！";
 inline constexpr std::u16string_view kPackSucceeded = u"文件打包成功";
 inline constexpr std::u16string_view kPackFailed = u"文件打包的时候出现异常";
-// Our own additions: an empty name and a folder that cannot be read.
+// Our own additions: an empty name, a folder that cannot be read, and
+// cancelling a running pack.
 inline constexpr std::u16string_view kNameMissing = u"请输入文件名";
 inline constexpr std::u16string_view kFolderUnreadable = u"无法读取该文件夹：";
+inline constexpr std::u16string_view kCancelPack = u"取消打包";
+inline constexpr std::u16string_view kPackCancelled = u"已取消打包，原有文件保持不变";
 } // namespace BundlewrightText

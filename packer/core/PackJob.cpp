@@ -1,6 +1,7 @@
 #include "packer/core/PackJob.h"
 
 #include "packer/archive/ArchiveCommand.h"
+#include "packer/archive/TerminationCleanup.h"
 #include "packer/core/BundlewrightTexts.h"
 
 #include "support/text/PathHelpers.h"
@@ -37,12 +38,14 @@ fs::path resolved(const fs::path& path)
 }
 
 // Writes a new archive and puts it in place of whatever the path held.
-bool writeArchive(const std::u16string& archivePath, const std::vector<std::u16string>& entries)
+bool writeArchive(const std::u16string& archivePath, const std::vector<std::u16string>& entries,
+                  const std::atomic<bool>* cancel)
 {
     const fs::path target = resolved(ToFileSystemPath(archivePath));
     const fs::path fresh = freshPathBeside(target);
+    const TerminationCleanup::File removedOnTermination(fresh.string());
     try {
-        if (!RunArchiveCommand(PackCommandFor(FromFileSystemPath(fresh), entries)))
+        if (!RunArchiveCommand(PackCommandFor(FromFileSystemPath(fresh), entries), SymbolicLinks::Follow, cancel))
             return false;
         fs::rename(fresh, target);
         return true;
@@ -75,8 +78,12 @@ void PackListedItems(const PackRequest& request, PackUi& ui)
     ui.SetProgress(30);
     ui.SetProgress(60);
     try {
-        if (!writeArchive(*archivePath, request.entries))
+        if (!writeArchive(*archivePath, request.entries, request.cancel))
             return;
+    } catch (const ArchiveCommandCancelled&) {
+        ui.SetProgress(0);
+        ui.ShowMessage(BundlewrightText::kPackCancelled, u"");
+        return;
     } catch (const std::exception& failure) {
         ui.SetProgress(100);
         ui.ShowMessage(BundlewrightText::kPackFailed, support::FromUtf8(failure.what()));

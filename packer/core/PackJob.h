@@ -11,8 +11,11 @@
 // end. Success shows "文件打包成功" and reveals the archive in the file
 // manager; a failure shows "文件打包的时候出现异常" with the reason. The new
 // archive replaces an existing file of that name only once it is complete;
-// a failed pack leaves the old file as it was.
+// a failed pack leaves the old file as it was. A pack whose cancel flag is
+// set while 7-Zip runs ends it, keeps the old file, leaves no temporary
+// file, sets the progress to 0 and shows "已取消打包".
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +38,8 @@ struct PackRequest {
     std::vector<std::u16string> entries;
     std::u16string saveFolder;
     std::u16string defaultBaseName;
+    // Set from another thread to cancel the pack; may be null.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The archive command string for the entries: "u*" archive "*" entry ...

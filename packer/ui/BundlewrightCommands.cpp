@@ -16,6 +16,8 @@ namespace text = BundlewrightText;
 const BundlewrightCommand kCommands[] = {
     {IDC_BUTTON_PACK, text::kStartPack, wxACCEL_CTRL, 'P', u"Ctrl+P", KeyScope::Dialog,
      u"把列表中的全部条目打包成一个文件"},
+    {IDC_BUTTON_CANCEL, text::kCancelPack, wxACCEL_CTRL | wxACCEL_SHIFT, 'P', u"Ctrl+Shift+P", KeyScope::Dialog,
+     u"停止正在进行的打包，原有的文件保持不变"},
     {IDC_BUTTON_CHOOSE, text::kChooseFolder, wxACCEL_CTRL, 'O', u"Ctrl+O", KeyScope::Dialog,
      u"选择一个文件夹，列出其中的文件和子文件夹"},
     {ID_ADD_FILE, text::kAddFile, wxACCEL_NORMAL, WXK_INSERT, u"Insert", KeyScope::EntryList,

@@ -17,6 +17,7 @@ inline constexpr int IDC_EDIT_FOLDER = 1005;
 inline constexpr int IDC_BUTTON_CHOOSE = 1006;
 inline constexpr int IDC_BUTTON_BROWSE = 1007; // name dialog
 inline constexpr int IDC_PROGRESS = 1008;
+inline constexpr int IDC_BUTTON_CANCEL = 1009; // main dialog
 inline constexpr int ID_ADD_FILE = 32774;
 inline constexpr int ID_REMOVE_SELECTED = 32776;
 inline constexpr int IDM_ABOUTBOX = 0x10;

@@ -100,7 +100,8 @@ void CBundlewrightDlg::CreateControls()
 
     auto* packRow = new wxBoxSizer(wxHORIZONTAL);
     packRow->Add(m_progress, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
-    packRow->Add(commandButton(this, IDC_BUTTON_PACK), 0, wxALIGN_CENTER_VERTICAL);
+    packRow->Add(commandButton(this, IDC_BUTTON_PACK), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
+    packRow->Add(commandButton(this, IDC_BUTTON_CANCEL), 0, wxALIGN_CENTER_VERTICAL);
 
     auto* layout = new wxBoxSizer(wxVERTICAL);
     const int margin = FromDIP(10);
@@ -122,6 +123,10 @@ void CBundlewrightDlg::BindCommands()
 
     Bind(wxEVT_BUTTON, &CBundlewrightDlg::OnStartPack, this, IDC_BUTTON_PACK);
     Bind(wxEVT_BUTTON, &CBundlewrightDlg::OnChooseFolder, this, IDC_BUTTON_CHOOSE);
+    Bind(wxEVT_BUTTON, &CBundlewrightDlg::OnCancelPack, this, IDC_BUTTON_CANCEL);
+    Bind(wxEVT_MENU, &CBundlewrightDlg::OnCancelPack, this, IDC_BUTTON_CANCEL);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_presenter.CanCancel()); },
+         IDC_BUTTON_CANCEL);
     Bind(wxEVT_MENU, &CBundlewrightDlg::OnStartPack, this, IDC_BUTTON_PACK);
     Bind(wxEVT_MENU, &CBundlewrightDlg::OnChooseFolder, this, IDC_BUTTON_CHOOSE);
     Bind(wxEVT_MENU, &CBundlewrightDlg::OnAddFile, this, ID_ADD_FILE);
@@ -171,11 +176,19 @@ void CBundlewrightDlg::OnStartPack(wxCommandEvent&)
         return;
     if (m_worker.joinable())
         m_worker.join();
-    PackRequest request{m_presenter.Entries(), FromWxText(m_folder->GetValue()), m_presenter.DefaultBaseName()};
+    PackRequest request{m_presenter.Entries(), FromWxText(m_folder->GetValue()), m_presenter.DefaultBaseName(),
+                        m_presenter.CancelFlag()};
     m_worker = std::thread([this, request = std::move(request)] {
         PackListedItems(request, *m_packUi);
         m_presenter.FinishPack();
     });
+}
+
+// 7-Zip is ended, the old archive kept and the temporary files removed;
+// the pack then says so.
+void CBundlewrightDlg::OnCancelPack(wxCommandEvent&)
+{
+    m_presenter.RequestCancel();
 }
 
 void CBundlewrightDlg::OnChooseFolder(wxCommandEvent&)

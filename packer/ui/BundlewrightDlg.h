@@ -2,10 +2,11 @@
 
 // The packaging dialog "Lumivaret应用中心文件打包工具": the folder field, the
 // entry list with its menu (add a file, remove the selected entry, about),
-// "选择文件夹", "开始打包" and the progress bar. A folder dropped on the
-// dialog or chosen fills the list. "开始打包" runs one pack on a worker
-// thread; the worker reaches the windows only through calls it hands to the
-// UI thread and waits for. The dialog cannot be closed while a pack runs.
+// "选择文件夹", "开始打包", "取消打包" and the progress bar. A folder dropped
+// on the dialog or chosen fills the list. "开始打包" runs one pack on a
+// worker thread; the worker reaches the windows only through calls it hands
+// to the UI thread and waits for. "取消打包", enabled while a pack runs,
+// stops it. The dialog cannot be closed while a pack runs.
 // The logic lives in BundlewrightPresenter and PackListedItems.
 
 #include "packer/core/BundlewrightPresenter.h"
@@ -41,6 +42,7 @@ private:
     void LoadChosenFolder(const wxString& folder);
 
     void OnStartPack(wxCommandEvent& event);
+    void OnCancelPack(wxCommandEvent& event);
     void OnChooseFolder(wxCommandEvent& event);
     void OnAddFile(wxCommandEvent& event);
     void OnRemoveSelected(wxCommandEvent& event);

@@ -5,7 +5,9 @@
 // "<config folder>/LmvDeveloper/Lumivaret.ini", in which each registry key
 // below the program's key is a section ("Settings", "Recent File List",
 // "Workspace") and each registry value a key of it. The config folder is
-// $XDG_CONFIG_HOME, else ~/.config.
+// $XDG_CONFIG_HOME, else ~/.config. The file stays valid UTF-8: one found
+// without the UTF-8 byte-order mark, or holding lines in the ANSI code page
+// (GBK), is converted to UTF-8 before it is read or written.
 
 #include <filesystem>
 #include <optional>

@@ -5,6 +5,7 @@
 #include "support/text/Utf8Codec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -98,7 +99,7 @@ function lmvPost(id, value) {
   var show = document.getElementById("ShowWhenStartCheck");
   var text = id + "\n" + (close && close.checked ? "1" : "0") + "\n" + (show && show.checked ? "1" : "0") + "\n" + value;
   if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumivaret)
-    window.webkit.messageHandlers.lumivaret.postMessage(text);
+    window.webkit.messageHandlers.lumivaret.postMessage(lmvToken + "\n" + text);
 }
 document.addEventListener("click", function (e) {
   var t = e.target;
@@ -110,7 +111,7 @@ document.addEventListener("click", function (e) {
 document.addEventListener("contextmenu", function (e) { e.preventDefault(); });
 window.addEventListener("load", function () {
   if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.lumivaret)
-    window.webkit.messageHandlers.lumivaret.postMessage("ready");
+    window.webkit.messageHandlers.lumivaret.postMessage(lmvToken + "\nready");
 });
 document.addEventListener("keydown", function (e) { if (e.key == "F5") e.preventDefault(); });
 </script>
@@ -278,6 +279,13 @@ std::string EscapeHtmlText(std::u16string_view text)
 std::string BuildStartPageHtml(const StartPageContent& content)
 {
     std::string html = kPageHead;
+    // The token goes into a script as it stands: only letters and digits.
+    html += "<script>var lmvToken = \"";
+    for (const char c : content.messageToken) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            html += c;
+    }
+    html += "\";</script>\n";
     html += "<div id=\"header\">Lumivaret开发工具<span id=\"Version\">V";
     html += EscapeHtmlText(content.version);
     html += "</span></div>\n<div id=\"main\"><div id=\"side\">\n";
@@ -323,7 +331,9 @@ StartPageClick DecodeStartPageMessage(std::string_view message)
     }
     if (click.kind == StartPageClick::Kind::None)
         return {};
-    if (click.kind == StartPageClick::Kind::RecentProject || click.kind == StartPageClick::Kind::Example)
+    if (click.kind == StartPageClick::Kind::RecentProject || click.kind == StartPageClick::Kind::Example) {
+        click.elementId = std::string(id);
         click.path = support::FromUtf8(message);
+    }
     return click;
 }

@@ -5,9 +5,9 @@
 // (the folders of "Examples" in the program folder; twelve of each can be
 // opened), three links to the platform's web pages and the two check boxes
 // "在项目加载后关闭此页" and "启动时显示此页". Every path and name put into the
-// page is HTML-escaped; the page hands a click back as one message that
-// DecodeStartPageMessage reads, with the path as the browser decoded it
-// from the element's attribute.
+// page is HTML-escaped; the page hands a click back as one message, after
+// the content's token line, that DecodeStartPageMessage reads, with the
+// path as the browser decoded it from the element's attribute.
 //
 // Nothing here raises: a category folder that cannot be listed leaves its
 // list empty, and a message that is not one of the page's gives a click of
@@ -69,6 +69,10 @@ struct StartPageContent {
     // The platform's web site, forum and tutorials; an empty address gives
     // a link that goes nowhere.
     std::array<std::u16string, 3> webLinks;
+    // Put before every message of the page's script, on a line of its own,
+    // so that the program knows the message comes from this page (letters
+    // and digits only).
+    std::string messageToken;
 };
 
 // Collects the examples of every category under "<programFolder>/Examples".
@@ -85,11 +89,12 @@ struct StartPageClick {
     Kind kind = Kind::None;
     bool closeAfterLoad = false; // the two check boxes as the click found them
     bool showAtStart = false;
+    std::string elementId;       // the recent button or example link clicked
     std::u16string path;         // the project to open
 };
 
-// The page's message: the element's id, the two check boxes ("1" or "0")
-// and the element's value, one per line (the value may hold line breaks
+// The page's message (without its token line): the element's id, the two
+// check boxes ("1" or "0") and the element's value, one per line (the value may hold line breaks
 // of its own). Only the ids the page's event map knows give a click: the
 // four recent buttons, the first twelve examples of each category and the
 // two check boxes.

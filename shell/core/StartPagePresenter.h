@@ -6,11 +6,14 @@
 // memory; a recent project or an example is handed to openProject, which
 // asks the main frame to open it once the click is done), and the
 // settings written when the page goes: [StartPage] Show, then Close, each
-// "True" or "False". UI thread only.
+// "True" or "False". A click opens only the project that the content put
+// on the page under the clicked element's id; any other path is ignored.
+// UI thread only.
 
 #include "shell/core/StartPageBuilder.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +23,10 @@ public:
     explicit StartPagePresenter(std::function<void(std::u16string path)> openProject);
 
     // The page for the program folder, the recent list (newest first) and
-    // the platform's web site, forum and tutorial addresses.
+    // the platform's web site, forum and tutorial addresses; its projects
+    // are the ones later clicks may open.
     StartPageContent Content(std::u16string_view programFolder, const std::vector<std::u16string>& recent,
-                             const std::array<std::u16string, 3>& webLinks) const;
+                             const std::array<std::u16string, 3>& webLinks);
     // A message of the page's script.
     void OnPageMessage(std::string_view message);
     // The page's window goes: the two switches are written.
@@ -32,6 +36,10 @@ public:
     bool ShowAtStart() const { return m_showAtStart; }
 
 private:
+    bool isOnPage(const StartPageClick& click) const;
+
+    // The project of each clickable element of the page, by its id.
+    std::map<std::string, std::u16string, std::less<>> m_projectsOnPage;
     std::function<void(std::u16string path)> m_openProject;
     bool m_closeAfterLoad;
     bool m_showAtStart;

@@ -1,5 +1,7 @@
 #include "shell/ui/BrowserLauncher.h"
 
+#include "support/webview/OwnPageGuard.h"
+
 #include <wx/utils.h>
 
 namespace {
@@ -14,7 +16,7 @@ BrowserLauncher& launcher()
 
 bool IsWebAddress(const wxString& address)
 {
-    return address.StartsWith("http://") || address.StartsWith("https://");
+    return IsWebAddress(std::string_view(address.utf8_string()));
 }
 
 bool OpenInBrowser(const wxString& address)

@@ -6,19 +6,14 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/WxText.h"
 
+#include "support/webview/OwnPageEvents.h"
 #include "support/webview/ScriptedWebPage.h"
 
 #include <wx/sizer.h>
-#include <wx/utils.h>
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
 namespace {
-
-bool isWebAddress(const wxString& url)
-{
-    return url.StartsWith("http://") || url.StartsWith("https://");
-}
 
 std::vector<std::u16string> recentProjects()
 {
@@ -78,19 +73,19 @@ void CStartHtmlDia::CreatePage()
     m_page->View()->EnableContextMenu(false);
     // The view's events come up to this window, and stop coming once the
     // window has gone.
-    Bind(wxEVT_WEBVIEW_NAVIGATING, &CStartHtmlDia::OnNavigating, this);
-    Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& event) {
-        if (isWebAddress(event.GetURL()))
-            OpenInBrowser(event.GetURL());
-    });
+    BindOwnPageNavigation(*this, m_guard, [](const wxString& address) { OpenInBrowser(address); });
     // The page's script says when it is there and posts every click; no
-    // script is run from here.
+    // script is run from here. Messages of any other page are dropped.
     Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
-        const std::string message = event.GetString().utf8_string();
-        if (message == kStartPageReadyMessage)
+        const std::optional<std::string> message = OwnPageMessage(m_guard, WebView(), event);
+        if (!message)
+            return;
+        if (*message == kStartPageReadyMessage) {
             m_ready = true;
-        else
-            m_presenter.OnPageMessage(message);
+            m_guard.PageShown();
+        } else {
+            m_presenter.OnPageMessage(*message);
+        }
     });
     // F5 would reload the page.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
@@ -98,22 +93,11 @@ void CStartHtmlDia::CreatePage()
             event.Skip();
     });
     const AppGlobals& globals = g_App;
-    const StartPageContent content = m_presenter.Content(
+    StartPageContent content = m_presenter.Content(
         globals.strAppDir, recentProjects(),
         {globals.strPlatformWebSite, globals.strPlatformForum, globals.strPlatformTutorials});
+    content.messageToken = m_guard.Token();
     m_page->Load(kStartPageMessageHandler, wxString::FromUTF8(BuildStartPageHtml(content)));
-}
-
-// The page never leaves itself: its own links are handled by its script,
-// and the platform's pages open in the browser.
-void CStartHtmlDia::OnNavigating(wxWebViewEvent& event)
-{
-    const wxString url = event.GetURL();
-    if (url.StartsWith("about:") || url.StartsWith("data:"))
-        return;
-    event.Veto();
-    if (isWebAddress(url))
-        OpenInBrowser(url);
 }
 
 std::optional<std::string> CStartHtmlDia::RunPageScript(const std::string& script)

@@ -6,11 +6,16 @@
 // to the main frame; the check boxes change the [StartPage] settings in
 // memory, and they are written when the window goes. The page neither
 // reloads (F5) nor shows a context menu; links to the platform's pages
-// open in the desktop's browser (http and https only). The web view is a
+// open in the desktop's browser (http and https only). The view shows only
+// this page (OwnPageGuard): every other navigation is cancelled, and
+// messages are taken only from this page and open only the projects it
+// lists. The web view is a
 // ScriptedWebPage: closing the page while the web engine still owes it an
 // answer leaves the view parked until the answer is in.
 
 #include "shell/core/StartPagePresenter.h"
+
+#include "support/webview/OwnPageGuard.h"
 
 #include <wx/panel.h>
 
@@ -21,7 +26,6 @@
 class ScriptedWebPage;
 class wxWebView;
 class wxIdleEvent;
-class wxWebViewEvent;
 
 class CStartHtmlDia : public wxPanel {
 public:
@@ -40,9 +44,9 @@ public:
 private:
     void OnIdleBeforePage(wxIdleEvent& event);
     void CreatePage();
-    void OnNavigating(wxWebViewEvent& event);
 
     StartPagePresenter m_presenter;
+    OwnPageGuard m_guard;
     std::shared_ptr<ScriptedWebPage> m_page;
     bool m_ready = false;
 };

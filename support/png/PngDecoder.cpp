@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -144,7 +145,12 @@ void PutPixel(uint8_t* out, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 void CPngDecoder::Decode(std::vector<uint8_t>& out, const uint8_t* in, std::size_t size)
 {
     out.clear();
-    error = DecodeImage(out, in, size);
+    try {
+        error = DecodeImage(out, in, size);
+    } catch (const std::bad_alloc&) {
+        // An image this process cannot hold is a failure like any other.
+        error = PngError::OutOfMemory;
+    }
     if (error != PngError::Success) {
         width = 0;
         height = 0;
@@ -171,7 +177,10 @@ uint32_t CPngDecoder::DecodeImage(std::vector<uint8_t>& out, const uint8_t* in, 
     ZlibInflater inflater;
     std::vector<uint8_t> scanlines;
     const uint64_t reservation = std::min<uint64_t>(needed, idat.size() * kLargestDeflateRatio + 64);
-    inflater.Decompress(scanlines, idat.data(), idat.size(), static_cast<std::size_t>(reservation));
+    // The scanlines the image needs and not a byte more: the rest of the
+    // stream is ignored, as data after IEND is.
+    inflater.Decompress(scanlines, idat.data(), idat.size(), static_cast<std::size_t>(reservation),
+                        static_cast<std::size_t>(needed));
     if (inflater.error != PngError::Success)
         return inflater.error;
     if (scanlines.size() < needed)

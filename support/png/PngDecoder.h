@@ -9,7 +9,9 @@
 // Failures are reported in `error` (numbers in support/png/PngError.h).
 // A failed decoding leaves an empty image: width and height 0 and an empty
 // output, never a size with a short buffer. Decode never reads outside the
-// input or its own buffers, whatever the bytes.
+// input or its own buffers, whatever the bytes; it inflates no more than the
+// image's scanlines, and an allocation that fails is an error, not an
+// exception.
 
 #include <cstddef>
 #include <cstdint>

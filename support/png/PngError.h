@@ -57,5 +57,7 @@ inline constexpr uint32_t DistanceBeforeStart = 91;
 inline constexpr uint32_t RepeatWithoutPrevious = 92;
 inline constexpr uint32_t ImageSizeTooLarge = 93;
 inline constexpr uint32_t EmptyImage = 94;
+// The buffers of the image could not be allocated.
+inline constexpr uint32_t OutOfMemory = 95;
 
 } // namespace PngError

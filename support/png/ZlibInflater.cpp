@@ -24,17 +24,19 @@ constexpr std::size_t kDistanceSymbols = 32;
 constexpr std::size_t kCodeLengthSymbols = 19;
 constexpr unsigned kEndOfBlock = 256;
 
-void EnsureRoom(std::vector<uint8_t>& out, std::size_t needed)
-{
-    if (needed > out.size())
-        out.resize(needed * 2);
-}
-
 } // namespace
 
-void ZlibInflater::Decompress(std::vector<uint8_t>& out, const uint8_t* in, std::size_t size, std::size_t sizeEstimate)
+void ZlibInflater::EnsureRoom(std::vector<uint8_t>& out, std::size_t needed) const
+{
+    if (needed > out.size())
+        out.resize(std::min(needed * 2, m_limit));
+}
+
+void ZlibInflater::Decompress(std::vector<uint8_t>& out, const uint8_t* in, std::size_t size, std::size_t sizeEstimate,
+                              std::size_t outputLimit)
 {
     error = PngError::Success;
+    m_limit = outputLimit;
     out.clear();
     if (size < 2) {
         error = PngError::ZlibDataTooShort;
@@ -60,10 +62,10 @@ void ZlibInflater::Decompress(std::vector<uint8_t>& out, const uint8_t* in, std:
 
 void ZlibInflater::Inflate(std::vector<uint8_t>& out, DeflateBitReader& reader, std::size_t sizeEstimate)
 {
-    out.resize(sizeEstimate);
+    out.resize(std::min(sizeEstimate, m_limit));
     std::size_t position = 0;
     bool final = false;
-    while (!final) {
+    while (!final && position < m_limit) {
         if (reader.BitsLeft() < 3) {
             error = PngError::BlockHeaderPastEnd;
             break;
@@ -111,10 +113,11 @@ void ZlibInflater::InflateStored(std::vector<uint8_t>& out, std::size_t& positio
         error = PngError::StoredBytesPastEnd;
         return;
     }
-    if (position + length > out.size())
-        out.resize(position + length);
-    std::copy_n(data + byte, length, out.begin() + static_cast<std::ptrdiff_t>(position));
-    position += length;
+    const std::size_t kept = std::min<std::size_t>(length, m_limit - position);
+    if (position + kept > out.size())
+        out.resize(position + kept);
+    std::copy_n(data + byte, kept, out.begin() + static_cast<std::ptrdiff_t>(position));
+    position += kept;
     reader.SkipBytes(4 + length);
 }
 
@@ -221,7 +224,7 @@ void ZlibInflater::ReadDynamicTrees(DeflateBitReader& reader)
 
 void ZlibInflater::InflateHuffman(std::vector<uint8_t>& out, std::size_t& position, DeflateBitReader& reader)
 {
-    for (;;) {
+    while (position < m_limit) {
         const unsigned symbol = m_literal->DecodeSymbol(reader, error);
         if (error != PngError::Success)
             return;
@@ -240,7 +243,7 @@ void ZlibInflater::InflateHuffman(std::vector<uint8_t>& out, std::size_t& positi
             error = PngError::LengthOrDistancePastEnd;
             return;
         }
-        const std::size_t length = kLengthBase[lengthIndex] + reader.Read(kLengthExtra[lengthIndex]);
+        const std::size_t fullLength = kLengthBase[lengthIndex] + reader.Read(kLengthExtra[lengthIndex]);
 
         const unsigned distanceSymbol = m_distance->DecodeSymbol(reader, error);
         if (error != PngError::Success)
@@ -258,6 +261,8 @@ void ZlibInflater::InflateHuffman(std::vector<uint8_t>& out, std::size_t& positi
             error = PngError::DistanceBeforeStart;
             return;
         }
+        // Bytes past the limit would never be read.
+        const std::size_t length = std::min(fullLength, m_limit - position);
         EnsureRoom(out, position + length);
         uint8_t* target = out.data() + position;
         const uint8_t* source = target - distance;

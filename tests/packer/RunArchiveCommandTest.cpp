@@ -2,12 +2,21 @@
 // temporary folder and checked with 7-Zip's own listing.
 
 #include "packer/archive/ArchiveCommand.h"
+#include "packer/archive/TerminationCleanup.h"
 
 #include "PackerTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using packertest::ListArchive;
@@ -182,4 +191,128 @@ TEST_F(RunArchiveCommandTest, TheNextRunRemovesTheTemporaryArchiveAKilledRunLeft
     // ".fresh1" is being written by another instance right now.
     EXPECT_EQ(NamesIn(m_output),
               (std::set<std::string>{"Pk.lmv.temp", ".Pk.lmv.temp.fresh1", ".Pk.lmv.temp.x", ".Other.zip.aB3dE9"}));
+}
+
+// A 7-Zip that starts writing the archive it is given and then takes its
+// time: it writes its process id beside itself and waits.
+class SlowSevenZipTest : public RunArchiveCommandTest {
+protected:
+    void SetUp() override
+    {
+        RunArchiveCommandTest::SetUp();
+        WriteBytes(m_program, "#!/bin/sh\n"
+                              "previous=''\n"
+                              "for argument; do [ \"$previous\" = -- ] && archive=\"$argument\"; previous=\"$argument\"; done\n"
+                              "echo unfinished > \"$archive\"\n"
+                              "echo unfinished > \"$archive.tmp\"\n"
+                              "echo $$ > '" + m_pidFile.string() + ".new'\n"
+                              "mv '" + m_pidFile.string() + ".new' '" + m_pidFile.string() + "'\n"
+                              "exec sleep 60\n");
+        fs::permissions(m_program, fs::perms::owner_all);
+        SetSevenZipProgram(m_program.string());
+        WriteBytes(m_output / "lmv.zip", "the old archive");
+    }
+    void TearDown() override
+    {
+        SetSevenZipProgram("");
+        if (const pid_t pid = SevenZipPid(); pid > 0)
+            ::kill(pid, SIGKILL);
+    }
+
+    std::u16string Command() const { return u"u*" + U16(m_output / "lmv.zip") + u"*" + Item("sub"); }
+
+    // The slow 7-Zip's process id once it runs (waits up to 10 s), else 0.
+    pid_t WaitForSevenZip() const
+    {
+        for (int i = 0; i < 1000 && !fs::exists(m_pidFile); ++i)
+            ::usleep(10'000);
+        return SevenZipPid();
+    }
+    pid_t SevenZipPid() const
+    {
+        return fs::exists(m_pidFile) ? static_cast<pid_t>(std::stol(ReadBytes(m_pidFile))) : 0;
+    }
+    // Whether the process runs (a zombie that nobody reaped does not).
+    static bool Running(pid_t pid)
+    {
+        const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    }
+    static bool Ends(pid_t pid)
+    {
+        for (int i = 0; i < 1000 && Running(pid); ++i)
+            ::usleep(10'000);
+        return !Running(pid);
+    }
+    // The program runs in a child process that runs the command; the
+    // child's process id.
+    pid_t RunInChild(bool cleanupInstalled) const
+    {
+        const std::u16string command = Command();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (cleanupInstalled)
+                TerminationCleanup::Install();
+            try {
+                RunArchiveCommand(command);
+            } catch (...) {
+            }
+            std::_Exit(0);
+        }
+        return child;
+    }
+
+    fs::path m_program = m_folder / "slow-7zz";
+    fs::path m_pidFile = m_folder / "7zz.pid";
+};
+
+TEST_F(SlowSevenZipTest, ACancelledRunEndsSevenZipKeepsTheOldArchiveAndLeavesNoTemporaryFile)
+{
+    std::atomic<bool> cancel{false};
+    std::exception_ptr outcome;
+    std::thread run([&] {
+        try {
+            RunArchiveCommand(Command(), SymbolicLinks::Follow, &cancel);
+        } catch (...) {
+            outcome = std::current_exception();
+        }
+    });
+    const pid_t sevenZip = WaitForSevenZip();
+    ASSERT_GT(sevenZip, 0);
+    cancel.store(true);
+    run.join();
+    ASSERT_TRUE(outcome);
+    EXPECT_THROW(std::rethrow_exception(outcome), ArchiveCommandCancelled);
+    EXPECT_FALSE(Running(sevenZip));
+    EXPECT_EQ(NamesIn(m_output), std::set<std::string>{"lmv.zip"});
+    EXPECT_EQ(ReadBytes(m_output / "lmv.zip"), "the old archive");
+}
+
+// Told to end mid-pack, the packer ends 7-Zip and removes what it was
+// writing; killed outright, its 7-Zip ends with it.
+TEST_F(SlowSevenZipTest, SevenZipEndsWithItsParentAndTerminationRemovesTheTemporaryFiles)
+{
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        fs::remove(m_pidFile);
+        const pid_t packer = RunInChild(true);
+        ASSERT_GT(packer, 0);
+        const pid_t sevenZip = WaitForSevenZip();
+        ASSERT_GT(sevenZip, 0);
+        ASSERT_EQ(NamesIn(m_output).size(), 3u) << "the unfinished archive and 7-Zip's working copy";
+        ::kill(packer, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(packer, &status, 0), packer);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_TRUE(Ends(sevenZip));
+        EXPECT_EQ(ReadBytes(m_output / "lmv.zip"), "the old archive");
+        if (signal == SIGTERM) {
+            EXPECT_EQ(NamesIn(m_output), std::set<std::string>{"lmv.zip"});
+        }
+        for (const auto& entry : fs::directory_iterator(m_output)) {
+            if (entry.path().filename() != "lmv.zip")
+                fs::remove(entry.path());
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/config/ConfigStore.h"
 
 #include "support/SupportTestUtil.h"
+#include "support/text/Utf8Codec.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,37 @@ TEST_F(ConfigStoreTest, DeletesValuesAndListsTheRest)
     const auto names = ConfigStore::ValueNames(u"Recent File List");
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(Utf8(names[0]), "File2");
+}
+
+// A file saved without the byte-order mark would be taken for the ANSI code
+// page and the next value written into it in GBK; one that already holds
+// GBK lines is mended. Either way the file comes out valid UTF-8 and every
+// value, the dock layout with its Chinese caption included, reads back.
+TEST_F(ConfigStoreTest, TheFileStaysUtf8WhateverItWasFound)
+{
+    const std::string layout = "layout2|name=properties;caption=属性;state=2099196|dock_size(2,1,0)=242|";
+    const std::string gbkLine = "File2=/home/\xD3\xC3\xBB\xA7/b.lmvproj\r\n"; // 用户 in GBK
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 without the mark", "[Recent File List]\r\nFile1=/home/用户/a.lmvproj\r\n"},
+        {"UTF-8 with GBK lines", "\xEF\xBB\xBF[Recent File List]\r\nFile1=/home/用户/a.lmvproj\r\n" + gbkLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(ConfigStore::FilePath().parent_path());
+        supporttest::WriteBytes(ConfigStore::FilePath(), c.bytes);
+        ASSERT_TRUE(ConfigStore::WriteValue(u"Workspace", u"DockLayout", support::FromUtf8(layout)));
+
+        const std::string file = ReadBytes(ConfigStore::FilePath());
+        EXPECT_TRUE(file.starts_with("\xEF\xBB\xBF"));
+        EXPECT_EQ(support::ToUtf8(support::FromUtf8(file)), file) << "not valid UTF-8";
+        EXPECT_EQ(Utf8(ConfigStore::ReadValue(u"Workspace", u"DockLayout").value_or(u"-")), layout);
+        EXPECT_EQ(Utf8(ConfigStore::ReadValue(u"Recent File List", u"File1").value_or(u"-")), "/home/用户/a.lmvproj");
+        if (c.bytes.find(gbkLine) != std::string::npos) {
+            EXPECT_EQ(Utf8(ConfigStore::ReadValue(u"Recent File List", u"File2").value_or(u"-")), "/home/用户/b.lmvproj");
+        }
+    }
 }

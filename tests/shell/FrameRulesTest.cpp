@@ -10,6 +10,9 @@
 #include "shell/core/FrameKeys.h"
 #include "shell/core/FrameLayout.h"
 
+#include "platform/config/ConfigStore.h"
+#include "support/text/Utf8Codec.h"
+
 #include <gtest/gtest.h>
 
 using namespace CommandId;
@@ -140,6 +143,27 @@ TEST_F(FrameLayoutTest, ALayoutOfAnotherVersionOrWithOtherPanesIsIgnored)
     platform::ConfigStore::WriteInt(u"Workspace", u"FrameLayoutVersion", kFrameLayoutVersion);
     platform::ConfigStore::WriteValue(u"Workspace", u"FramePlacement", u"garbage");
     EXPECT_FALSE(LoadFrameLayout().has_value());
+}
+
+// The dock layout keeps the panes' Chinese captions; saved into a settings
+// file that was found without its UTF-8 mark (as a hand-edited one is), it
+// comes back as it was and the file stays valid UTF-8.
+TEST_F(FrameLayoutTest, ALayoutWithChineseCaptionsRoundTripsInAUtf8File)
+{
+    const std::filesystem::path file = platform::ConfigStore::FilePath();
+    std::filesystem::create_directories(file.parent_path());
+    supporttest::WriteBytes(file, "[Recent File List]\r\nFile1=/home/用户/a.lmvproj\r\n");
+    const FrameLayout layout{{10, 20, 900, 700, false},
+                             u"layout2|name=properties;caption=属性;state=1|name=output;caption=输出;state=2|",
+                             u"outputGroup=output,functionDescription;output"};
+    SaveFrameLayout(layout);
+    const std::optional<FrameLayout> loaded = LoadFrameLayout();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->docking, layout.docking);
+    EXPECT_EQ(loaded->groups, layout.groups);
+    const std::string bytes = supporttest::ReadBytes(file);
+    EXPECT_EQ(support::ToUtf8(support::FromUtf8(bytes)), bytes) << "not valid UTF-8";
+    EXPECT_NE(bytes.find("caption=属性"), std::string::npos);
 }
 
 // The script editor as the jump sees it: the entry file's functions, the

@@ -179,10 +179,13 @@ TEST(StartPageMessageTest, OnlyTheIdsOfTheEventMapGiveAClick)
 TEST_F(StartPageTest, ClicksChangeTheSwitchesInMemoryAndClosingWritesThem)
 {
     WriteSettings(u"");
+    Touch("Examples/基本语法/问候/问候.lmvproj");
     std::vector<std::u16string> opened;
     StartPagePresenter presenter([&opened](std::u16string path) { opened.push_back(std::move(path)); });
     EXPECT_TRUE(presenter.CloseAfterLoad());
     EXPECT_TRUE(presenter.ShowAtStart());
+    presenter.Content(U16(m_programFolder.path()), {}, {});
+    const std::string example = m_programFolder.path().string() + "/Examples/基本语法/问候/问候.lmvproj";
 
     presenter.OnPageMessage("ShowWhenStartCheck\n1\n0\n");
     EXPECT_FALSE(g_App.Settings.startPageShow);
@@ -190,9 +193,9 @@ TEST_F(StartPageTest, ClicksChangeTheSwitchesInMemoryAndClosingWritesThem)
     EXPECT_TRUE(ReadMainSetting(u"StartPage", u"Show").empty()); // not written yet
 
     // Opening reads the check boxes too.
-    presenter.OnPageMessage("BasicCommand0\n0\n0\n/e/问候/问候.lmvproj");
+    presenter.OnPageMessage("BasicCommand0\n0\n0\n" + example);
     presenter.OnPageMessage("BasicCommand12\n1\n1\n/e/thirteenth.lmvproj");
-    EXPECT_EQ(opened, std::vector<std::u16string>{u"/e/问候/问候.lmvproj"});
+    EXPECT_EQ(opened, std::vector<std::u16string>{supporttest::U16(example)});
     EXPECT_FALSE(presenter.CloseAfterLoad());
 
     presenter.OnDestroy();
@@ -219,4 +222,46 @@ TEST_F(StartPageTest, ContentTakesFourRecentProjectsAndTheSwitches)
     EXPECT_FALSE(content.closeAfterLoad);
     EXPECT_TRUE(content.showAtStart);
     EXPECT_EQ(content.version, u"1.12");
+}
+
+// A message can only open a project that the page lists, under the element
+// that lists it: a page from elsewhere (or a script) asking for another
+// path opens nothing.
+TEST_F(StartPageTest, OnlyTheProjectsOnThePageUnderTheirOwnElementsOpen)
+{
+    Touch("Examples/基本语法/问候/问候.lmvproj");
+    Touch("Examples/未分类/其他/其他.lmvproj");
+    std::vector<std::string> opened;
+    StartPagePresenter presenter([&opened](std::u16string path) { opened.push_back(Utf8(path)); });
+    presenter.Content(U16(m_programFolder.path()), {u"/w/demo/demo.lmvproj", u"/w/two/two.lmvproj"}, {});
+    const std::string greeting = m_programFolder.path().string() + "/Examples/基本语法/问候/问候.lmvproj";
+    const std::string other = m_programFolder.path().string() + "/Examples/未分类/其他/其他.lmvproj";
+
+    const std::pair<std::string, bool> messages[] = {
+        {"ProHistroyButton0\n1\n1\n/w/demo/demo.lmvproj", true},
+        {"ProHistroyButton1\n1\n1\n/w/two/two.lmvproj", true},
+        {"BasicCommand0\n1\n1\n" + greeting, true},
+        {"UnNamed0\n1\n1\n" + other, true},
+        {"ProHistroyButton0\n1\n1\n/home/x/evil/evil.lmvproj", false}, // not on the page
+        {"ProHistroyButton2\n1\n1\n/w/demo/demo.lmvproj", false},       // no third button
+        {"ProHistroyButton1\n1\n1\n/w/demo/demo.lmvproj", false},       // another button's project
+        {"UnNamed0\n1\n1\n" + greeting, false},                          // another link's project
+        {"BasicCommand1\n1\n1\n" + greeting, false},
+    };
+    for (const auto& [message, opens] : messages) {
+        opened.clear();
+        presenter.OnPageMessage(message);
+        EXPECT_EQ(opened.size(), opens ? 1u : 0u) << message;
+    }
+}
+
+TEST_F(StartPageTest, ThePageSendsItsTokenWithEveryMessage)
+{
+    StartPageContent content;
+    content.messageToken = "9f8e\";alert(1);//";
+    const std::string html = BuildStartPageHtml(content);
+    // Only its letters and digits reach the script.
+    EXPECT_NE(html.find("var lmvToken = \"9f8ealert1\";"), std::string::npos);
+    EXPECT_EQ(Count(html, "postMessage(lmvToken + \"\\n"), "2"); // the clicks and "ready"
+    EXPECT_EQ(Count(html, "postMessage("), "2");
 }

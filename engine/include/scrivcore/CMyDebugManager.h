@@ -14,6 +14,10 @@
 // Both semaphores behave as auto-reset events: whoever signals one posts
 // it only when its value is 0.
 //
+// An object of another user, or one that others may write, is refused
+// (IsPrivateLinkObject): initialize reports it and leaves the link off, so
+// the run goes on without the debugger.
+//
 // A pause: the engine writes the current file and line into the record
 // and the variable text into the text object, posts "WinE" and waits for
 // "LibE"; then the record's next mode becomes the current mode.
@@ -159,7 +163,10 @@ public:
     // stays closed, so signalling and waiting do nothing), the record and
     // the text object. Without a usable id, record or text object the
     // message "调试映射内存打开报错" is reported, the link stays closed and
-    // the mode becomes 0.
+    // the mode becomes 0; the same happens, with the message
+    // "调试对象不属于当前用户或可被其他用户写入，本次运行不调试：" and the
+    // object's name, when a semaphore or the record belongs to another
+    // user or others may write it.
     static void initialize();
     // Sets the mode to 0, releases a script waiting at a pause, and closes
     // the semaphores, the record and the text object (which it removes).

@@ -31,6 +31,8 @@
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -93,6 +95,32 @@ bool WaitUntilReady(CKXHtmlExample& page)
 {
     return RunEventsUntil([&page] { return page.IsPageReady(); }, 20s);
 }
+
+// Answers every modal dialog with OK and keeps what message boxes said.
+class NoticeRecorder final : public wxModalDialogHook {
+public:
+    NoticeRecorder() { Register(); }
+    ~NoticeRecorder() override { Unregister(); }
+
+    struct Notice {
+        std::string text, caption, ok;
+    };
+    std::vector<Notice> shown;
+
+private:
+    int Enter(wxDialog* dialog) override
+    {
+        Notice notice;
+        notice.caption = dialog->GetTitle().utf8_string();
+        if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            notice.text = message->GetMessage().utf8_string();
+            notice.ok = message->GetOKLabel().utf8_string();
+        }
+        shown.push_back(notice);
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
 
 class LibraryGuiTest : public editortest::EditorIdeFixture {
 protected:
@@ -177,11 +205,19 @@ TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
         wxExecute(wxString::Format("import -window root %s", screenshot), wxEXEC_SYNC);
     }
 
-    // The copy button's message reaches the clipboard with the plain text.
-    page.RunPageScript("window.webkit.messageHandlers.lumivaret.postMessage("
-                       "document.getElementById('FunctionExample').innerText);'sent'");
-    ASSERT_TRUE(RunEventsUntil([&] { return !page.LastCopiedText().empty(); }));
+    // A message that does not come with the page's token (what a page from
+    // elsewhere could send) is dropped; the copy button's reaches the
+    // clipboard with the plain text, and the program, not the web engine,
+    // says so in its own message box.
+    NoticeRecorder notices;
+    page.RunPageScript("window.webkit.messageHandlers.lumivaret.postMessage('forged');'sent'");
+    page.RunPageScript("document.getElementById('btn_copy').click();'clicked'");
+    ASSERT_TRUE(RunEventsUntil([&] { return !page.LastCopiedText().empty() && !notices.shown.empty(); }));
     EXPECT_EQ(page.LastCopiedText().substr(0, page.LastCopiedText().find_last_not_of('\n') + 1), "消息框(\"你好\")");
+    ASSERT_EQ(notices.shown.size(), 1u);
+    EXPECT_EQ(notices.shown[0].text, "复制成功!");
+    EXPECT_EQ(notices.shown[0].ok, "确定");
+    EXPECT_EQ(notices.shown[0].caption, "Lumivaret");
 
     // A group leaves the page as it was.
     tree.SelectItem(ItemNamed(u"文本"));
@@ -204,6 +240,27 @@ TEST_F(LibraryGuiTest, MarkupInADescriptionShowsAsWritten)
     EXPECT_EQ(page.RunPageScript("String(document.getElementsByTagName('b').length + "
                                  "document.getElementsByTagName('i').length)"),
               "0");
+}
+
+// The pane shows only its page: a navigation anywhere else (a dropped
+// link, a link click, a script), as the web view reports it to the pane,
+// is cancelled, before and after the page is there.
+TEST_F(LibraryGuiTest, TheDescriptionPageCancelsEveryNavigationAway)
+{
+    CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
+    const auto navigate = [&page](const char* url) {
+        wxWebViewEvent event(wxEVT_WEBVIEW_NAVIGATING, page.WebView()->GetId(), url, "");
+        event.SetEventObject(page.WebView());
+        page.WebView()->GetEventHandler()->ProcessEvent(event);
+        return event.IsAllowed();
+    };
+    for (const char* url : {"data:text/html,<script>alert(1)</script>", "file:///etc/passwd", "about:srcdoc"})
+        EXPECT_FALSE(navigate(url)) << url;
+    ASSERT_TRUE(RunEventsUntil([&] { return page.IsPageReady(); }));
+    for (const char* url : {"data:text/html,<script>alert(1)</script>", "about:blank", "javascript:void(0)"})
+        EXPECT_FALSE(navigate(url)) << url;
+
+    EXPECT_EQ(page.WebView()->GetCurrentURL(), "about:blank");
 }
 
 // The IDE closed right after a function was shown: the page's rendering is

@@ -166,13 +166,17 @@ TEST(FunctionDescriptionPage, ScriptLiteralsCannotBreakOutOfTheirQuotes)
 
 TEST(FunctionDescriptionPage, PageHasTheFourElementsAndTheCopyButton)
 {
-    const std::string page = FunctionDescriptionPageHtml();
+    const std::string page = FunctionDescriptionPageHtml("0123abcd");
     for (const char* id : {"id=\"Function\"", "id=\"FunctionDescription\"", "id=\"FunctionParamsDescription\"",
                            "id=\"FunctionExample\"", "id=\"btn_copy\"", "id=\"CDHTMLDialogDlg\""})
         EXPECT_NE(page.find(id), std::string::npos) << id;
     EXPECT_NE(page.find("charset=utf-8"), std::string::npos);
     EXPECT_NE(page.find("复制代码"), std::string::npos);
-    EXPECT_NE(page.find("复制成功!"), std::string::npos);
+    // The copy goes to the program with the page's token; the program,
+    // not the web engine, says it is done.
+    EXPECT_NE(page.find("var lmvToken = \"0123abcd\";"), std::string::npos);
+    EXPECT_NE(page.find("postMessage(lmvToken + \"\\n\" + text)"), std::string::npos);
+    EXPECT_EQ(page.find("alert("), std::string::npos);
 }
 
 } // namespace

@@ -675,6 +675,51 @@ TEST_F(DebuggerLinkTest, MissingOrShortRecordLeavesTheLinkOff)
     }
 }
 
+// Another local user may make the link's objects before the IDE does: an
+// object of another user, or one that others may write, is not used, and
+// the run goes on without the debugger.
+TEST_F(DebuggerLinkTest, ObjectsOfAnotherUserOrWritableByOthersLeaveTheLinkOff)
+{
+    const auto source = writeSource("main.t", kSmallScript);
+    const std::string recordFile = "/dev/shm/" + names().record.substr(1);
+    struct Case {
+        std::string object; // the name the report gives
+        std::string file;
+        bool otherOwner;    // else writable by others
+    };
+    std::vector<Case> cases;
+    for (const bool otherOwner : {false, true}) {
+        // Only the superuser can give a file away.
+        if (otherOwner && ::geteuid() != 0)
+            continue;
+        cases.push_back({names().resume, scriv::SemaphoreFilePath(names().resume), otherOwner});
+        cases.push_back({names().paused, scriv::SemaphoreFilePath(names().paused), otherOwner});
+        cases.push_back({names().record, recordFile, otherOwner});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.otherOwner ? " of another user" : " writable by others"));
+        const int changed = c.otherOwner ? ::chown(c.file.c_str(), 65534, 65534) : ::chmod(c.file.c_str(), 0622);
+        ASSERT_EQ(changed, 0) << std::strerror(errno);
+        CMyDebugManager::setDebugStyle(MatchDebugBreakPoint);
+        ASSERT_TRUE(CMyDebugManager::setDebugId(u16(id_).c_str()));
+        CMyDebugManager::initialize();
+        EXPECT_FALSE(CMyDebugManager::isOpen());
+        EXPECT_EQ(CMyDebugManager::fLibEventHandle, nullptr);
+        EXPECT_EQ(CMyDebugManager::fWinEventHandle, nullptr);
+        EXPECT_EQ(CMyDebugManager::getDebugStyle(), MatchDebugOff);
+        EXPECT_TRUE(anyReportContains(takeReports(), u"调试对象不属于当前用户或可被其他用户写入，本次运行不调试：" + u16(c.object)));
+        ASSERT_EQ(c.otherOwner ? ::chown(c.file.c_str(), ::geteuid(), ::getegid()) : ::chmod(c.file.c_str(), 0600), 0);
+
+        // The run goes on without pausing.
+        auto run = start({source});
+        ASSERT_TRUE(run->finishedWithin(5000ms));
+        EXPECT_EQ(run->outcome(), "1");
+        EXPECT_FALSE(pausedSinceLastLook());
+    }
+    // Put back, the objects make the link.
+    openLink(MatchDebugBreakPoint);
+}
+
 TEST_F(DebuggerLinkTest, BreakpointCountIsKeptInsideTheTable)
 {
     const auto source = writeSource("main.t", kSmallScript);

@@ -3,6 +3,7 @@
 // thread and packs on the worker, the list's commands add and remove.
 // With LUMIVARET_SCREENSHOT_DIR set, the screen is saved at the main steps.
 
+#include "packer/archive/ArchiveCommand.h"
 #include "packer/core/BundlewrightTexts.h"
 #include "packer/ui/BundlewrightCommands.h"
 #include "packer/ui/BundlewrightDlg.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -201,6 +203,45 @@ TEST_F(BundlewrightGuiTest, PacksADroppedFolderIntoTheNamedArchiveAndRevealsIt)
     EXPECT_EQ(listing.type, "7z");
     EXPECT_EQ(listing.paths, (std::set<std::string>{".env", "main.t", "资源", "资源/图 1.png"}));
     EXPECT_EQ(ListedLines().size(), 3u) << "the list keeps its entries after a pack";
+}
+
+// "取消打包" is offered while a pack runs: it ends 7-Zip, keeps the old
+// archive and leaves no temporary file.
+TEST_F(BundlewrightGuiTest, ARunningPackCanBeCancelled)
+{
+    const fs::path pidFile = m_folder / "7zz.pid";
+    const fs::path slow = m_folder / "slow-7zz";
+    WriteBytes(slow, "#!/bin/sh\n"
+                     "previous=''\n"
+                     "for a; do [ \"$previous\" = -- ] && archive=\"$a\"; previous=\"$a\"; done\n"
+                     "echo unfinished > \"$archive\"\n"
+                     "echo $$ > '" + pidFile.string() + "'\n"
+                     "exec sleep 60\n");
+    fs::permissions(slow, fs::perms::owner_all);
+    SetSevenZipProgram(slow.string());
+    const fs::path archive = m_project / "应用 项目.zip";
+    WriteBytes(archive, "the old archive");
+    m_dialog->OnDropFiles(OnePath(m_project));
+    wxWindow* cancel = m_dialog->FindWindow(IDC_BUTTON_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(RunEventsUntil([cancel] { return !cancel->IsEnabled(); }));
+
+    OnNameDialog([](CInputNameDlg& nameDialog) { TypeNameAndConfirm(nameDialog, wxString::FromUTF8("应用 项目")); });
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_PACK);
+    ASSERT_TRUE(RunEventsUntil([&] { return fs::exists(pidFile) && cancel->IsEnabled(); }));
+    const pid_t sevenZip = static_cast<pid_t>(std::stol(supporttest::ReadBytes(pidFile)));
+    SaveScreen("bundlewright-cancel.png");
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_CANCEL);
+    ASSERT_TRUE(RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); }));
+    SetSevenZipProgram("");
+
+    EXPECT_EQ(m_recorded.messages, std::vector<std::string>{Utf8(BundlewrightText::kPackCancelled)});
+    EXPECT_TRUE(m_recorded.revealed.empty());
+    EXPECT_EQ(m_dialog->Progress()->GetValue(), 0);
+    EXPECT_EQ(supporttest::ReadBytes(archive), "the old archive");
+    EXPECT_EQ(packertest::NamesIn(m_project), (std::set<std::string>{".env", ".svn", "main.t", "资源", "应用 项目.zip"}));
+    EXPECT_NE(::kill(sevenZip, 0), 0) << "7-Zip still runs";
+    EXPECT_TRUE(RunEventsUntil([cancel] { return !cancel->IsEnabled(); }));
 }
 
 TEST_F(BundlewrightGuiTest, AnExistingArchiveIsReplacedOnlyAfterTheQuestion)

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,6 +200,66 @@ TEST_F(DebugRunTest, RunWithoutBreakpointsNeverPauses)
     EXPECT_EQ(output.text, u"55\n");
     EXPECT_FALSE(commands.paused);
     shell.commands.RunFromKey(ID_DEBUG_STOP);
+}
+
+// Another local user may make the IDE's semaphores first: the runner does
+// not use one that others may write (or that belongs to someone else), says
+// so, and runs without pausing.
+TEST_F(DebugRunTest, SemaphoresOthersMayWriteAreRefusedAndTheRunGoesOn)
+{
+    const std::string file = scriv::SemaphoreFilePath(scriv::DebugLinkNamesFor(linkId).resume);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0) << file;
+    Begin({{kNumbers, 6}}, u"sumTo", u"3");
+    // Its lines, up to the result of sumTo(3).
+    std::u16string output;
+    for (bool resultCame = false; !resultCame;) {
+        const DebugMessage message = HandleUntil(kOutput);
+        if (message.kind != kOutput)
+            break;
+        output += message.text;
+        resultCame = output == u"6\n" || output.ends_with(u"\n6\n");
+    }
+    EXPECT_NE(output.find(u"调试对象不属于当前用户或可被其他用户写入"), std::u16string::npos) << support::ToUtf8(output);
+    EXPECT_FALSE(commands.paused);
+    shell.commands.RunFromKey(ID_DEBUG_STOP);
+}
+
+// A record the IDE did not make (here one that others may write) is left
+// as it was, and the run goes on without the debugger.
+TEST_F(DebugRunTest, RunnerLeavesAForeignRecordAloneAndRunsWithoutTheDebugger)
+{
+    const std::string record = scriv::DebugLinkNamesFor(linkId).record;
+    ::shm_unlink(record.c_str());
+    const int fd = ::shm_open(record.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, sizeof(CMyDebugInfor)), 0);
+    ASSERT_EQ(::fchmod(fd, 0666), 0);
+    void* view = ::mmap(nullptr, sizeof(CMyDebugInfor), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(view, MAP_FAILED);
+    struct Cleanup {
+        std::string name;
+        void* view;
+        ~Cleanup()
+        {
+            ::munmap(view, sizeof(CMyDebugInfor));
+            ::shm_unlink(name.c_str());
+        }
+    } cleanup{record, view};
+
+    const std::string command =
+        std::string(SCRIVRUN_PATH) + " --debug " + linkId + " '" + support::ToUtf8(kFolder) + "' fib 10 2>&1";
+    FILE* runner = ::popen(command.c_str(), "r");
+    ASSERT_NE(runner, nullptr);
+    std::string output;
+    char buffer[512];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, runner))
+        output.append(buffer, count);
+    const int status = ::pclose(runner);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("belongs to another user or others may write it"), std::string::npos) << output;
+    EXPECT_NE(output.find("55\n"), std::string::npos) << output;
+    EXPECT_EQ(static_cast<const CMyDebugInfor*>(view)->peerProcessId, 0);
 }
 
 TEST_F(DebugRunTest, MissingRunnerIsReported)

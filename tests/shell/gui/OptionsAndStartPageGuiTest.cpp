@@ -405,6 +405,36 @@ TEST_F(OptionsAndStartPageGuiTest, ButtonsOfFilesNotShippedSayWhatIsMissing)
     EXPECT_EQ(statusText(), "未找到 KX综合开发工具文档.chm");
 }
 
+// The start page shows only its own page. A navigation elsewhere (a
+// dropped data: page, a link, a script), as the web view reports it, is
+// cancelled; a message that does not come with the page's token (what such
+// a page would send) neither opens a project nor changes a setting.
+TEST_F(OptionsAndStartPageGuiTest, StartPageStaysOnItsPageAndTakesOnlyItsOwnMessages)
+{
+    const std::filesystem::path example = CopyGreeting(m_programFolder.path() / "Examples/基本语法", "Greeting");
+    Start();
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    for (const char* url : {"data:text/html,<script>x()</script>", "about:blank", "file:///etc/passwd"}) {
+        wxWebViewEvent event(wxEVT_WEBVIEW_NAVIGATING, page->WebView()->GetId(), url, "");
+        event.SetEventObject(page->WebView());
+        page->WebView()->GetEventHandler()->ProcessEvent(event);
+        EXPECT_FALSE(event.IsAllowed()) << url;
+    }
+
+    ASSERT_TRUE(g_App.Settings.startPageShow);
+    Script(*page, "var h = window.webkit.messageHandlers.lumivaret;"
+                  "h.postMessage('ShowWhenStartCheck\\n1\\n0\\n');"
+                  "h.postMessage('BasicCommand0\\n1\\n1\\n" + example.string() + "');"
+                  "h.postMessage('ProHistroyButton0\\n1\\n1\\n/tmp/elsewhere.lmvproj'); '1'");
+    // The page's own click comes after them and is taken.
+    Script(*page, "document.getElementById('ClosedAfterLoadCheck').click(); '1'");
+    ASSERT_TRUE(guitest::RunEventsUntil([] { return !g_App.Settings.startPageClose; }));
+    EXPECT_TRUE(g_App.Settings.startPageShow);
+    EXPECT_FALSE(wxGetApp().Shell().Project().IsProjectOpen());
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace pngtest;
 
@@ -428,6 +432,121 @@ TEST(PngDecoderDeflate, OverlappingCopyRepeatsTheLastBytes)
     for (uint8_t grey : {5, 6, 5, 6, 5, 6, 5, 6})
         expected.insert(expected.end(), {grey, grey, grey, 255});
     EXPECT_EQ(decoded.pixels, expected);
+}
+
+// What the stream holds after the image's last scanline is not read: a
+// block that would be invalid there, or more bytes of a block, change
+// nothing, as data after IEND changes nothing.
+TEST(PngDecoderDeflate, TheStreamAfterTheLastScanlineIsNotRead)
+{
+    BitWriter invalidAfter;
+    invalidAfter.Bits(0, 1).Bits(1, 2); // not final, fixed codes
+    FixedSymbol(invalidAfter, 0);       // filter type 0
+    FixedSymbol(invalidAfter, 7);       // the pixel
+    FixedSymbol(invalidAfter, 256);
+    invalidAfter.Bits(1, 1).Bits(3, 2); // a block of the invalid type 3
+
+    BitWriter copyPastTheEnd;
+    copyPastTheEnd.Bits(1, 1).Bits(1, 2);
+    FixedSymbol(copyPastTheEnd, 0);
+    FixedSymbol(copyPastTheEnd, 285); // the pixel and 257 bytes more: length 258 at distance 1
+    copyPastTheEnd.Code(0, 5);
+    FixedSymbol(copyPastTheEnd, 256);
+
+    struct Case {
+        const char* name;
+        Bytes stream;
+        Bytes pixel;
+    };
+    const std::vector<Case> cases = {
+        {"an invalid block after the image", invalidAfter.Zlib(), {7, 7, 7, 255}},
+        {"a copy running past the image", copyPastTheEnd.Zlib(), {0, 0, 0, 255}},
+        {"a stored block longer than the image", StoredZlib(Bytes(70000, 0)), {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded decoded = Decode(GreyPixelWithStream(c.stream));
+        ASSERT_EQ(decoded.error, PngError::Success);
+        EXPECT_EQ(decoded.pixels, c.pixel);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LUMIVARET_PNG_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define LUMIVARET_PNG_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+// Limits this process's address space to what it maps now plus headroom,
+// as a small machine or a user's ulimit does.
+void LimitAddressSpace(std::size_t headroom)
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+    const rlimit bound{limit, limit};
+    ::setrlimit(RLIMIT_AS, &bound);
+}
+
+// A 1 x 1 grey PNG whose IDAT holds the filter byte and the black pixel,
+// then copies of 258 bytes at distance 1 that add up to about `bytes`
+// more: a file of a few megabytes for hundreds of megabytes of zeros.
+Bytes PixelFollowedByCompressedZeros(std::size_t bytes)
+{
+    BitWriter bits;
+    bits.Bits(1, 1).Bits(1, 2);
+    FixedSymbol(bits, 0);
+    FixedSymbol(bits, 0);
+    for (std::size_t produced = 0; produced < bytes; produced += 258) {
+        FixedSymbol(bits, 285);
+        bits.Code(0, 5);
+    }
+    FixedSymbol(bits, 256);
+    return GreyPixelWithStream(bits.Zlib());
+}
+
+// Decodes with 64 MB of address space to spare; whether the outcome is the
+// expected one.
+bool DecodesUnderLimit(const Bytes& png, uint32_t error, const Bytes& pixels)
+{
+    LimitAddressSpace(std::size_t{64} << 20);
+    const Decoded decoded = Decode(png);
+    return decoded.error == error && decoded.pixels == pixels;
+}
+
+} // namespace
+
+// The decodings run in a child process under an address-space limit, which
+// the sanitizers' shadow memory does not fit in.
+TEST(PngDecoderMemory, ALongStreamAfterATinyImageCostsNoMoreThanTheImage)
+{
+#ifdef LUMIVARET_PNG_SANITIZED
+    GTEST_SKIP() << "address-space limits do not work under a sanitizer";
+#else
+    const Bytes png = PixelFollowedByCompressedZeros(std::size_t{400} << 20);
+    ASSERT_LT(png.size(), std::size_t{3} << 20);
+    EXPECT_EXIT(std::_Exit(DecodesUnderLimit(png, PngError::Success, Bytes{0, 0, 0, 255}) ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+TEST(PngDecoderMemory, AnImageThatCannotBeAllocatedIsADecodeError)
+{
+#ifdef LUMIVARET_PNG_SANITIZED
+    GTEST_SKIP() << "address-space limits do not work under a sanitizer";
+#else
+    // 12000 x 12000 grey pixels need 144 MB of scanlines, which 1 MB of
+    // IDAT could hold: the decoder makes room for them at once.
+    PngBuilder png;
+    png.Header(12000, 12000, 8, 0).Chunk("IDAT", StoredZlib(Bytes(std::size_t{1} << 20, 0))).End();
+    EXPECT_EXIT(std::_Exit(DecodesUnderLimit(png.bytes(), PngError::OutOfMemory, Bytes()) ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(PngImageFile, LoadsAFileAndGivesAnEmptyImageForMissingOrBadOnes)
