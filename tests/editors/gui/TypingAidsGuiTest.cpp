@@ -247,6 +247,47 @@ TEST_F(TypingAidsGuiTest, EnterIndentsAfterAnOpeningLineAndMovesEndBack)
     EXPECT_EQ(editor.GetBytes(), "if (a)\n    x = 1\n    end\n\n");
 }
 
+// The issue's own keys: a closing line two blocks deep, Enter at its end,
+// Ctrl+S. The closing line moves back with its line end, the new line
+// follows it, and the file keeps its one kind of line end.
+TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInTheSavedFile)
+{
+    struct Case {
+        std::string closing;
+        std::string movedBack;
+        int newIndent;
+    };
+    const Case cases[] = {
+        {"end", "    end", 4},
+        {"结束", "    结束", 4},
+        {"else", "    else", 8},
+        {"否则", "    否则", 8},
+        {"elseif (b)", "    elseif (b)", 8},
+    };
+    int file = 0;
+    for (const std::string eol : {"\n", "\r\n"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.closing + (eol == "\n" ? " LF" : " CRLF"));
+            const std::string name = "nested" + std::to_string(++file) + ".t";
+            const std::string before =
+                "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol + "        " + c.closing;
+            CLumivaretView* view = Open(name, before, static_cast<int>(before.size()));
+            ASSERT_NE(view, nullptr);
+            CScintillaWnd& editor = *view->Editor();
+            Press(WXK_RETURN);
+            const std::string expected = "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol +
+                                         c.movedBack + eol + std::string(static_cast<std::size_t>(c.newIndent), ' ');
+            EXPECT_TRUE(guitest::RunEventsUntil([&] { return editor.GetBytes() == expected; }))
+                << editor.GetBytes();
+            EXPECT_EQ(editor.GetCurrentPos(), static_cast<int>(expected.size()));
+            wxUIActionSimulator keys;
+            keys.Char('s', wxMOD_CONTROL);
+            EXPECT_TRUE(guitest::RunEventsUntil([&] { return supporttest::ReadBytes(m_files / name) == expected; }))
+                << supporttest::ReadBytes(m_files / name);
+        }
+    }
+}
+
 TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
 {
     const std::string text = "var g1 = 1\n\nfunction f1(a)\n    x = a\nend\nfunction f2()\nend\n";
