@@ -124,6 +124,8 @@ protected:
         RunEventsFor(250ms);
     }
 
+    void EnterAfterNestedClosingLines(const std::string& eol);
+
     static std::string Highlighted(const ScriptTypingAids& aids)
     {
         const auto range = aids.CallTipHighlight();
@@ -247,10 +249,11 @@ TEST_F(TypingAidsGuiTest, EnterIndentsAfterAnOpeningLineAndMovesEndBack)
     EXPECT_EQ(editor.GetBytes(), "if (a)\n    x = 1\n    end\n\n");
 }
 
-// The issue's own keys: a closing line two blocks deep, Enter at its end,
-// Ctrl+S. The closing line moves back with its line end, the new line
-// follows it, and the file keeps its one kind of line end.
-TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInTheSavedFile)
+// A closing line two blocks deep, Enter typed at its end, Ctrl+S: the
+// closing line moves back with its line end, the new line follows it, and
+// the file keeps its one kind of line end. One test per kind of line end,
+// so each stays short on a busy machine.
+void TypingAidsGuiTest::EnterAfterNestedClosingLines(const std::string& eol)
 {
     struct Case {
         std::string closing;
@@ -265,27 +268,33 @@ TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInTheSavedFi
         {"elseif (b)", "    elseif (b)", 8},
     };
     int file = 0;
-    for (const std::string eol : {"\n", "\r\n"}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.closing + (eol == "\n" ? " LF" : " CRLF"));
-            const std::string name = "nested" + std::to_string(++file) + ".t";
-            const std::string before =
-                "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol + "        " + c.closing;
-            CLumivaretView* view = Open(name, before, static_cast<int>(before.size()));
-            ASSERT_NE(view, nullptr);
-            CScintillaWnd& editor = *view->Editor();
-            Press(WXK_RETURN);
-            const std::string expected = "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol +
-                                         c.movedBack + eol + std::string(static_cast<std::size_t>(c.newIndent), ' ');
-            EXPECT_TRUE(guitest::RunEventsUntil([&] { return editor.GetBytes() == expected; }))
-                << editor.GetBytes();
-            EXPECT_EQ(editor.GetCurrentPos(), static_cast<int>(expected.size()));
-            wxUIActionSimulator keys;
-            keys.Char('s', wxMOD_CONTROL);
-            EXPECT_TRUE(guitest::RunEventsUntil([&] { return supporttest::ReadBytes(m_files / name) == expected; }))
-                << supporttest::ReadBytes(m_files / name);
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closing);
+        const std::string name = "nested" + std::to_string(++file) + ".t";
+        const std::string before = "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol + "        " + c.closing;
+        CLumivaretView* view = Open(name, before, static_cast<int>(before.size()));
+        ASSERT_NE(view, nullptr);
+        CScintillaWnd& editor = *view->Editor();
+        Press(WXK_RETURN);
+        const std::string expected = "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol + c.movedBack +
+                                     eol + std::string(static_cast<std::size_t>(c.newIndent), ' ');
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return editor.GetBytes() == expected; })) << editor.GetBytes();
+        EXPECT_EQ(editor.GetCurrentPos(), static_cast<int>(expected.size()));
+        wxUIActionSimulator keys;
+        keys.Char('s', wxMOD_CONTROL);
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return supporttest::ReadBytes(m_files / name) == expected; }))
+            << supporttest::ReadBytes(m_files / name);
     }
+}
+
+TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInAnLfFile)
+{
+    EnterAfterNestedClosingLines("\n");
+}
+
+TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInACrLfFile)
+{
+    EnterAfterNestedClosingLines("\r\n");
 }
 
 TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
