@@ -33,6 +33,36 @@ std::string_view WordAround(std::string_view line, std::size_t column)
     return line.substr(start, end - start);
 }
 
+std::optional<LineEnding> PredominantLineEnding(std::string_view text)
+{
+    std::array<std::size_t, 3> counts{};
+    std::optional<LineEnding> first;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        LineEnding kind;
+        if (text[i] == '\n') {
+            kind = LineEnding::Lf;
+        } else if (text[i] != '\r') {
+            continue;
+        } else if (i + 1 < text.size() && text[i + 1] == '\n') {
+            kind = LineEnding::CrLf;
+            ++i;
+        } else {
+            kind = LineEnding::Cr;
+        }
+        ++counts[static_cast<std::size_t>(kind)];
+        if (!first)
+            first = kind;
+    }
+    if (!first)
+        return std::nullopt;
+    LineEnding most = *first;
+    for (const LineEnding kind : {LineEnding::CrLf, LineEnding::Lf, LineEnding::Cr}) {
+        if (counts[static_cast<std::size_t>(kind)] > counts[static_cast<std::size_t>(most)])
+            most = kind;
+    }
+    return most;
+}
+
 std::string ChooseEditorFace(const std::string& requested, const std::function<bool(const std::string&)>& installed)
 {
     static const std::array<std::string, 5> kCjkMonospace{

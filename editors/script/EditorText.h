@@ -2,11 +2,13 @@
 
 // Small text rules of the script editor that need no editor: the word
 // under the mouse for hover tips, the editor face to use, colour values as
-// the settings store them, and the completion list's rectangle.
+// the settings store them, the line ends a text mostly uses, and the
+// completion list's rectangle.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,12 @@
 // every byte of 0x80 and above) around byte `column` of `line`; empty when
 // the byte there is none.
 std::string_view WordAround(std::string_view line, std::size_t column);
+
+// The line end most of the text's lines end with ("\r\n", "\n" or a lone
+// "\r"; a tie goes to the kind met first); nothing for a text without one.
+// The editor writes new lines with it, so a file keeps one kind.
+enum class LineEnding { CrLf, Lf, Cr };
+std::optional<LineEnding> PredominantLineEnding(std::string_view text);
 
 // The face the editor uses for `requested`: itself when installed, else
 // the first installed CJK monospace face of a fixed list, else

@@ -2,6 +2,7 @@
 
 #include "editors/scriptview/ScintillaWnd.h"
 #include "editors/scriptview/ScriptViewHost.h"
+#include "support/text/Utf8Codec.h"
 
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
@@ -25,6 +26,20 @@ void FollowDocumentName(wxView& view, CScintillaWnd* editor)
         title += "*";
     if (frame->GetTitle() != title)
         frame->SetTitle(title);
+}
+
+void ShowScriptFileProperties(const wxView& view)
+{
+    IShell* shell = ScriptViewShell();
+    const wxDocument* document = view.GetDocument();
+    if (!shell || !document)
+        return;
+    const wxString path = document->GetFilename().Strip(wxString::both);
+    if (!path.Lower().EndsWith(".t"))
+        return;
+    const std::u16string full = support::FromUtf8(path.utf8_string());
+    const std::size_t slash = full.rfind(u'/');
+    shell->Project().ShowFileProperties(slash == std::u16string::npos ? full : full.substr(slash + 1), full);
 }
 
 bool SaveEditorOverItsFile(CScintillaWnd& editor, const wxString& path)

@@ -4,8 +4,9 @@
 // view and the web views: the file the editor writes to follows the
 // document's name (a file renamed in the project tree is saved under its
 // new name), the tab's title shows that name with "*" while modified, and
-// a save writes only over the file the editor shows, and closing a modified
-// document asks whether to save it, in the IDE's words.
+// a save writes only over the file the editor shows, closing a modified
+// document asks whether to save it, in the IDE's words, and an activated
+// view of a ".t" file shows that file in the properties pane.
 
 #include <wx/string.h>
 
@@ -15,6 +16,11 @@ class wxView;
 
 // Points the editor at the document's file and sets the tab's title.
 void FollowDocumentName(wxView& view, CScintillaWnd* editor);
+
+// When the document's path ends in ".t" (any letter case; a web file gets
+// such a name only by a rename), the properties pane shows the file: its
+// name and its path as they are. Other files leave the pane as it is.
+void ShowScriptFileProperties(const wxView& view);
 
 // Writes the editor's text over `path`; false, writing nothing, when the
 // path is not the file the editor shows or the write fails. The status

@@ -8,6 +8,7 @@
 #include "editors/symbols/FileSymbolTable.h"
 #include "editors/script/CommentLines.h"
 #include "editors/script/EditorText.h"
+#include "editors/scriptview/EditorContextMenu.h"
 #include "editors/scriptview/LumivaretDoc.h"
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/EditorDocumentSync.h"
@@ -237,7 +238,10 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
         m_typing->HighlightIdentifier();
         event.Skip();
     });
-    m_editor->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
+    m_editor->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        if (IShell* host = ScriptViewShell())
+            ShowEditorContextMenu(*m_editor, event.GetPosition(), *host);
+    });
 
     frame->Layout();
     LayoutChildren();
@@ -292,6 +296,7 @@ void CLumivaretView::OnActivateView(bool activate, wxView*, wxView*)
         ShowCaretPosition();
         if (IShell* shell = ScriptViewShell())
             shell->SetFileSizeStatus(m_editor->GetLength());
+        ShowScriptFileProperties(*this);
     } else {
         m_typing->ForgetItemTip();
     }
@@ -709,19 +714,19 @@ void CLumivaretView::OnEditorKeyUp(wxKeyEvent& event)
 }
 
 // The hover tip: the description of the catalogue function under the
-// mouse, in the editor's tip window.
+// mouse, in the editor's tip window, or a paused variable's value. Its tool
+// is filed on every move, before the tip windows see the move.
 void CLumivaretView::OnEditorMouseMove(wxMouseEvent& event)
 {
     event.Skip();
     const int position = m_editor->PositionFromPoint(event.GetPosition());
     const int line = m_editor->LineFromPosition(position);
-    if (m_editor->GetLineLength(line) >= kMaxLineBytes)
+    if (m_editor->GetLineLength(line) >= kMaxLineBytes) {
+        m_typing->ShowHoverTip({});
         return;
+    }
     const std::string lineText = m_editor->GetLineBytes(line);
     const std::string word(WordAround(lineText, static_cast<std::size_t>(position - m_editor->PositionFromLine(line))));
-    if (word == m_hoverWord)
-        return;
-    m_hoverWord = word;
     m_typing->ShowHoverTip(word);
 }
 
@@ -1072,6 +1077,7 @@ void CLumivaretView::FormatWholeText()
     m_editor->SetTargetStart(0);
     m_editor->SetTargetEnd(m_editor->GetLength());
     m_editor->ReplaceTargetRaw(result.text.data(), static_cast<int>(result.text.size()));
+    m_editor->FollowTextLineEnds();
     for (std::size_t line = 0; line < result.foldLevels.size(); ++line)
         m_editor->SetFoldLevel(static_cast<int>(line), result.foldLevels[line]);
     for (const int header : result.collapsedHeaders)
@@ -1108,6 +1114,8 @@ void CLumivaretView::ConvertKeywords(KeywordLanguage direction)
     m_editor->SetTargetStart(0);
     m_editor->SetTargetEnd(m_editor->GetLength());
     m_editor->ReplaceTargetRaw(converted.data(), static_cast<int>(converted.size()));
+    // The conversion writes "\r\n": new lines follow it.
+    m_editor->FollowTextLineEnds();
     FormatWholeText();
     m_typing->SetTracking(true);
     m_editor->GotoPos(m_editor->PositionFromLine(caretLine));

@@ -209,6 +209,5 @@ private:
     // The default style's character widths, for the font they were taken in.
     CharWidthBounds m_charWidths;
     wxString m_charWidthsFont;
-    std::string m_hoverWord;
     int m_lineCount = 0;
 };

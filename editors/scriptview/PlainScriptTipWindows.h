@@ -22,6 +22,8 @@ public:
     bool IsItemTipShown() const override;
     wxString ItemTipText() const override;
     void SetHoverTip(const wxString& text) override;
+    // The editor's own tooltip, which shows plain text.
+    void SetValueTip(const wxString& text) override { SetHoverTip(text); }
 
 private:
     void CreatePopup();

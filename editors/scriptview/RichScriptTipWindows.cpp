@@ -40,12 +40,19 @@ std::unique_ptr<RichScriptTipWindows> RichScriptTipWindows::Create(wxWindow& edi
         return nullptr;
     }
     hoverTip->InitStyle();
+    auto valueTip = std::make_unique<CXInfoTipDebug>();
+    if (!valueTip->Create(frame)) {
+        itemTip.release()->Destroy();
+        hoverTip.release()->Destroy();
+        return nullptr;
+    }
     return std::unique_ptr<RichScriptTipWindows>(
-        new RichScriptTipWindows(editor, itemTip.release(), hoverTip.release()));
+        new RichScriptTipWindows(editor, itemTip.release(), hoverTip.release(), valueTip.release()));
 }
 
-RichScriptTipWindows::RichScriptTipWindows(wxWindow& editor, CXInfoTip* itemTip, CXSuperTooltip* hoverTip)
-    : m_editor(editor), m_editorAlive(&editor), m_itemTip(itemTip), m_hoverTip(hoverTip)
+RichScriptTipWindows::RichScriptTipWindows(wxWindow& editor, CXInfoTip* itemTip, CXSuperTooltip* hoverTip,
+                                           CXInfoTipDebug* valueTip)
+    : m_editor(editor), m_editorAlive(&editor), m_itemTip(itemTip), m_hoverTip(hoverTip), m_valueTip(valueTip)
 {
     m_itemTip->SetActiveViewProvider([this]() -> std::optional<CompletionViewRef> {
         return CompletionViewRef{&m_editor, this};
@@ -71,6 +78,8 @@ RichScriptTipWindows::~RichScriptTipWindows()
     }
     if (m_hoverTip)
         m_hoverTip->Destroy();
+    if (m_valueTip)
+        m_valueTip->Destroy();
 }
 
 void RichScriptTipWindows::ShowItemTip(const wxString& text, const wxRect& listRect)
@@ -117,6 +126,16 @@ void RichScriptTipWindows::SetHoverTip(const wxString& text)
     m_hoverTip->AddSuperTool(info);
 }
 
+void RichScriptTipWindows::SetValueTip(const wxString& text)
+{
+    if (!m_valueTip)
+        return;
+    if (text.empty())
+        m_valueTip->RemoveKey(&m_editor);
+    else
+        m_valueTip->AddTool(&m_editor, toU16(text));
+}
+
 bool RichScriptTipWindows::IsAutoCompleteActive()
 {
     if (!m_listRect)
@@ -144,6 +163,8 @@ void RichScriptTipWindows::OnEditorMouse(wxMouseEvent& event)
 {
     if (m_itemTip)
         m_itemTip->RelayEvent(event);
+    if (m_valueTip)
+        m_valueTip->RelayEvent(event);
     if (!m_hoverTip || !m_hoverTip->RelayEvent(event))
         event.Skip();
 }

@@ -4,12 +4,14 @@
 // the view's frame, beside the editor's completion list and level with the
 // highlighted entry, shown once the keys and mouse rest for its delay and
 // withdrawn when the list closes; the hover tip is a CXSuperTooltip on the
-// editor in the program's look, drawn in the editor font. Both are fed the
-// editor's key and mouse events. UI thread only.
+// editor in the program's look, drawn in the editor font; the value tip is
+// a CXInfoTipDebug over the view's frame, which draws its text as it is.
+// All are fed the editor's key and mouse events. UI thread only.
 
 #include "editors/scriptview/ScriptTipWindows.h"
 #include "support/draw/DrawSurface.h"
 #include "support/wx/XInfoTip.h"
+#include "support/wx/XInfoTipDebug.h"
 #include "support/wx/XSuperTooltip.h"
 
 #include <wx/weakref.h>
@@ -32,9 +34,10 @@ public:
     bool IsItemTipShown() const override;
     wxString ItemTipText() const override;
     void SetHoverTip(const wxString& text) override;
+    void SetValueTip(const wxString& text) override;
 
 private:
-    RichScriptTipWindows(wxWindow& editor, CXInfoTip* itemTip, CXSuperTooltip* hoverTip);
+    RichScriptTipWindows(wxWindow& editor, CXInfoTip* itemTip, CXSuperTooltip* hoverTip, CXInfoTipDebug* valueTip);
 
     // ICompletionListView: the editor's list as the item tip sees it.
     bool IsAutoCompleteActive() override;
@@ -48,6 +51,7 @@ private:
     wxWeakRef<wxWindow> m_editorAlive;
     wxWeakRef<CXInfoTip> m_itemTip;
     wxWeakRef<CXSuperTooltip> m_hoverTip;
+    wxWeakRef<CXInfoTipDebug> m_valueTip;
     // The screen rectangle of the open list, its top at the highlighted
     // entry; none while no item tip is wanted.
     std::optional<wxRect> m_listRect;

@@ -1,5 +1,6 @@
 #include "editors/scriptview/ScintillaWnd.h"
 
+#include "editors/script/EditorText.h"
 #include "editors/script/ScriptFile.h"
 #include "editors/scriptview/ScriptMessages.h"
 
@@ -27,6 +28,7 @@ bool CScintillaWnd::LoadFile(const std::string& path)
     AddTextRaw(contents.text.data(), static_cast<int>(contents.text.size()));
     SetUndoCollection(true);
     EmptyUndoBuffer();
+    FollowTextLineEnds();
     SetSavePoint();
     GotoPos(0);
     ChooseCaretX();
@@ -44,6 +46,21 @@ bool CScintillaWnd::SaveFile(const std::string& path)
     return true;
 }
 
+void CScintillaWnd::FollowTextLineEnds()
+{
+    const int length = GetLength();
+    const char* text = GetCharacterPointer();
+    const std::optional<LineEnding> ending =
+        text ? PredominantLineEnding(std::string_view(text, static_cast<std::size_t>(length))) : std::nullopt;
+    if (!ending)
+        return;
+    switch (*ending) {
+    case LineEnding::CrLf: SetEOLMode(wxSTC_EOL_CRLF); break;
+    case LineEnding::Lf: SetEOLMode(wxSTC_EOL_LF); break;
+    case LineEnding::Cr: SetEOLMode(wxSTC_EOL_CR); break;
+    }
+}
+
 std::string CScintillaWnd::GetBytes() const
 {
     const int length = GetLength();
@@ -55,6 +72,16 @@ std::string CScintillaWnd::GetLineBytes(int line) const
 {
     const int start = PositionFromLine(line);
     const int end = GetLineEndPosition(line);
+    if (end <= start)
+        return {};
+    const char* text = GetRangePointer(start, end - start);
+    return text ? std::string(text, static_cast<std::size_t>(end - start)) : std::string();
+}
+
+std::string CScintillaWnd::GetLineBytesWithEnd(int line) const
+{
+    const int start = PositionFromLine(line);
+    const int end = line + 1 < GetLineCount() ? PositionFromLine(line + 1) : GetLength();
     if (end <= start)
         return {};
     const char* text = GetRangePointer(start, end - start);

@@ -4,7 +4,8 @@
 // remembers the path of the file it shows and moves text between that file
 // and itself. LoadFile hands the file's bytes to the component unchanged
 // (behind a dropped UTF-8 byte-order mark), clearing undo history and
-// markers, and sets the save point; SaveFile writes the component's bytes
+// markers, sets the save point and takes the file's line ends as its own
+// for new lines (FollowTextLineEnds); SaveFile writes the component's bytes
 // back (atomically, see ScriptFile.h) and sets the save point only when the
 // file was written. Failures are shown through the editors' message sink
 // and reported as false.
@@ -27,9 +28,16 @@ public:
     // The file was renamed: later saves go to its new path.
     void SetFilePath(std::string path) { m_filePath = std::move(path); }
 
+    // New lines get the line end most of the text's lines have, so a file
+    // keeps one kind; a text without line ends keeps the mode as it is.
+    // After a load and after the whole text was replaced.
+    void FollowTextLineEnds();
+
     // The component's text as bytes, zero bytes included.
     std::string GetBytes() const;
+    // The line's bytes without its line end, and with it.
     std::string GetLineBytes(int line) const;
+    std::string GetLineBytesWithEnd(int line) const;
 
     // Where the character before `position` starts (0 at the text's
     // start). Words before the caret are read from there: read from inside

@@ -257,7 +257,8 @@ void ScriptTypingAids::AfterTypedUpdate()
 bool ScriptTypingAids::ApplyAutoIndent()
 {
     const int line = m_editor.GetCurrentLine();
-    const std::string previous = m_editor.GetLineBytes(line - 1);
+    // The rule keeps the line end of a closing line it moves back.
+    const std::string previous = m_editor.GetLineBytesWithEnd(line - 1);
     const std::string current = m_editor.GetLineBytes(line);
     AutoIndentInput input;
     input.unit = std::max(1, settings().tabWidth);
@@ -464,18 +465,26 @@ void ScriptTypingAids::ForgetItemTip()
 void ScriptTypingAids::HideHoverTip()
 {
     m_tips->SetHoverTip(wxString());
+    m_tips->SetValueTip(wxString());
 }
 
+// Called on every mouse move: the rich tooltip drops its tools when the
+// mouse moves inside a shown tip, so the tool is filed anew each time.
 void ScriptTypingAids::ShowHoverTip(const std::string& word)
 {
     // The variable list holds rows only while the debugger is paused.
     IShell* shell = ScriptViewShell();
-    if (const std::u16string value = shell && !word.empty() ? shell->GetVariableTipText(word) : std::u16string();
-        !value.empty()) {
-        m_tips->SetHoverTip(wxString::FromUTF8(support::ToUtf8(value)));
+    const std::u16string value = shell && !word.empty() ? shell->GetVariableTipText(word) : std::u16string();
+    m_tips->SetValueTip(wxString::FromUTF8(support::ToUtf8(value)));
+    if (!value.empty()) {
+        m_tips->SetHoverTip(wxString());
         return;
     }
-    const std::u16string description = word.empty() ? std::u16string() : g_ApiCatalog.FindFunctionText(support::FromUtf8(word));
-    m_tips->SetHoverTip(description.empty() ? wxString()
-                                            : wxString::FromUTF8(support::ToUtf8(BuildItemTipText(description))));
+    if (word != m_hoverWord) {
+        m_hoverWord = word;
+        const std::u16string description =
+            word.empty() ? std::u16string() : g_ApiCatalog.FindFunctionText(support::FromUtf8(word));
+        m_hoverText = description.empty() ? wxString() : wxString::FromUTF8(support::ToUtf8(BuildItemTipText(description)));
+    }
+    m_tips->SetHoverTip(m_hoverText);
 }

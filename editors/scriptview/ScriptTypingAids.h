@@ -50,8 +50,9 @@ public:
     // The tip of the highlighted completion entry.
     void ShowItemTip(const std::string& entry);
     void ForgetItemTip();
-    // The tip for the mouse over `word` (UTF-8; empty: none). While the
-    // debugger is paused, a variable of that name shows its value instead.
+    // The tip for the mouse over `word` (UTF-8; empty: none), for every
+    // mouse move. While the debugger is paused, a variable of that name
+    // shows its value instead, as plain text in the value tip.
     void ShowHoverTip(const std::string& word);
     // Closes the hover tip (a variable's value outlives its pause).
     void HideHoverTip();
@@ -96,4 +97,7 @@ private:
     // The entry whose tip is shown (or was shown last while the list is open).
     std::string m_itemTipText;
     std::string m_highlightedWord;
+    // The word last under the mouse and its catalogue description's tip.
+    std::string m_hoverWord;
+    wxString m_hoverText;
 };

@@ -11,6 +11,7 @@
 #include "editors/assist/TypingText.h"
 #include "editors/script/CommentLines.h"
 #include "editors/script/EditorText.h"
+#include "editors/scriptview/EditorContextMenu.h"
 #include "editors/scriptview/EditorDocumentSync.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptMessages.h"
@@ -165,7 +166,10 @@ void CWebView::BindEditorEvents()
             HighlightCaretWord();
         });
     });
-    m_editor->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
+    m_editor->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        if (IShell* shell = ScriptViewShell())
+            ShowEditorContextMenu(*m_editor, event.GetPosition(), *shell);
+    });
 }
 
 // The editor window may outlive the view for a moment (windows are deleted
@@ -198,6 +202,7 @@ void CWebView::OnActivateView(bool activate, wxView*, wxView*)
     ShowCaretPosition();
     if (IShell* shell = ScriptViewShell())
         shell->SetFileSizeStatus(m_editor->GetLength());
+    ShowScriptFileProperties(*this);
 }
 
 void CWebView::OnUpdate(wxView*, wxObject*)

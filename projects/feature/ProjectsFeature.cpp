@@ -141,6 +141,12 @@ void ProjectsFeature::SetOutputDir(std::u16string_view folder)
     m_file.SetProjectValue(u"ProjInfo", u"BuildPath", folder);
 }
 
+void ProjectsFeature::ShowFileProperties(std::u16string_view fileName, std::u16string_view path)
+{
+    if (m_properties && !m_properties->browseInProgress)
+        m_properties->ShowFileProperties(fileName, path);
+}
+
 std::u16string ProjectsFeature::ProjectName() const
 {
     return m_current.Snapshot().ProjectName;

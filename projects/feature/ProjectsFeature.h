@@ -47,6 +47,7 @@ public:
     std::u16string OutputDir() const override;
     std::u16string BuildDir() const override;
     void SetOutputDir(std::u16string_view folder) override;
+    void ShowFileProperties(std::u16string_view fileName, std::u16string_view path) override;
 
     // ID_FILE_NEW: the wizard, then the new project is opened.
     bool NewProject();

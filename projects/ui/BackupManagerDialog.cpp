@@ -193,8 +193,9 @@ void BackupManagerDialog::OnMouse(Page& page, wxMouseEvent& event)
 {
     if (!page.tip)
         return event.Skip();
-    // The tool changes only when the mouse reaches another note: setting it
-    // again on every move would keep restarting the tip's show timer.
+    // The tool is filed anew on every move, before the tip sees the move:
+    // a move inside a shown tip hides it and drops the tools, and the tip
+    // of the note under the mouse shows again once the mouse rests.
     if (event.GetEventType() == wxEVT_MOTION) {
         int flags = 0;
         const long item = page.list->HitTest(event.GetPosition(), flags);
@@ -202,13 +203,12 @@ void BackupManagerDialog::OnMouse(Page& page, wxMouseEvent& event)
         const std::optional<std::size_t> row
             = item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt;
         const std::u16string note = page.model->NoteTip(row, column);
-        if (note != page.tipText) {
-            page.tip->RemoveAllTools();
-            page.tipText = note;
-            if (!note.empty()) {
-                SuperTooltipInfo info = CXSuperTooltip::ProgramLook(page.rows, note);
-                page.tip->AddSuperTool(info);
-            }
+        page.tip->HideTooltip();
+        page.tip->RemoveAllTools();
+        page.tipText = note;
+        if (!note.empty()) {
+            SuperTooltipInfo info = CXSuperTooltip::ProgramLook(page.rows, note);
+            page.tip->AddSuperTool(info);
         }
     } else if (event.GetEventType() == wxEVT_LEAVE_WINDOW) {
         page.tipText.clear();

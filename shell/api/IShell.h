@@ -59,6 +59,10 @@ public:
     // (ProjInfo/BuildPath); without a project file only the value in
     // memory changes.
     virtual void SetOutputDir(std::u16string_view) {}
+    // Shows a source file (its name and full path) in the properties pane,
+    // unless the pane is in the middle of choosing a folder: what
+    // activating an editor of a ".t" file does.
+    virtual void ShowFileProperties(std::u16string_view /*fileName*/, std::u16string_view /*path*/) {}
 };
 
 // Thrown by a compile step when the engine's compiler ran out of nesting

@@ -12,11 +12,12 @@ namespace {
 
 struct Text {
     std::vector<std::string> lines; // without line ends
+    std::string eol = "\n";
     int start(int line) const
     {
         int position = 0;
         for (int i = 0; i < line; ++i)
-            position += static_cast<int>(lines[static_cast<std::size_t>(i)].size()) + 1;
+            position += static_cast<int>(lines[static_cast<std::size_t>(i)].size() + eol.size());
         return position;
     }
     int indent(int line) const
@@ -31,7 +32,7 @@ struct Text {
     {
         std::string all;
         for (std::size_t i = 0; i < lines.size(); ++i)
-            all += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+            all += lines[i] + (i + 1 < lines.size() ? eol : "");
         return all;
     }
 };
@@ -42,10 +43,14 @@ struct Result {
     int caret;
 };
 
-// Runs the rule for the caret on `line` and applies its edit.
-Result enterOn(Text text, int line, int unit = 4)
+// Runs the rule for the caret on `line` and applies its edit. The rule is
+// handed what the editor view hands it: the line before the caret line
+// with its line end, as it stands in the text.
+Result enterOn(const Text& text, int line, int unit = 4)
 {
-    const std::string previous = text.lines[static_cast<std::size_t>(line - 1)] + "\n";
+    std::string all = text.joined();
+    const std::string previous =
+        all.substr(static_cast<std::size_t>(text.start(line - 1)), static_cast<std::size_t>(text.start(line) - text.start(line - 1)));
     const std::string& current = text.lines[static_cast<std::size_t>(line)];
     AutoIndentInput input;
     input.unit = unit;
@@ -57,7 +62,6 @@ Result enterOn(Text text, int line, int unit = 4)
     input.currentStart = text.start(line);
     input.currentEnd = input.currentStart + static_cast<int>(current.size());
     const AutoIndentEdit edit = PlanAutoIndent(input);
-    std::string all = text.joined();
     if (edit.outcome == AutoIndentEdit::Outcome::Replace)
         all.replace(static_cast<std::size_t>(edit.start), static_cast<std::size_t>(edit.end - edit.start), edit.text);
     return {edit.outcome, all, edit.caret};
@@ -106,12 +110,46 @@ INSTANTIATE_TEST_SUITE_P(
         IndentCase{{"    如果 (a)", "        x = 1", "        结束", ""}, 3,
                    "    如果 (a)\n        x = 1\n    结束\n    ", 15 + 14 + 15}));
 
+// A closing line two blocks deep moves back and keeps its own line end,
+// whichever kind the text uses.
+TEST(AutoIndentClosingLineTest, KeepsTheLineEndOfTheLineItMovesBack)
+{
+    struct Case {
+        std::string closing;
+        std::string movedBack;
+        int newIndent;
+    };
+    const Case cases[] = {
+        {"end", "    end", 4},
+        {"结束", "    结束", 4},
+        {"else", "    else", 8},
+        {"否则", "    否则", 8},
+        {"elseif (b)", "    elseif (b)", 8},
+    };
+    for (const std::string eol : {"\n", "\r\n"}) {
+        for (const Case& c : cases) {
+            const Text text{{"function f()", "    if (a)", "        x = 1", "        " + c.closing, ""}, eol};
+            const Result result = enterOn(text, 4);
+            const std::string expected = "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol + c.movedBack +
+                                         eol + std::string(static_cast<std::size_t>(c.newIndent), ' ');
+            EXPECT_EQ(result.outcome, AutoIndentEdit::Outcome::Replace) << c.closing;
+            EXPECT_EQ(result.text, expected) << c.closing;
+            EXPECT_EQ(result.caret, static_cast<int>(expected.size())) << c.closing;
+        }
+    }
+}
+
 TEST(AutoIndentLimitsTest, LongLinesStopTheTypingAids)
 {
     const std::string longLine = "    " + std::string(1016, 'x');
     EXPECT_EQ(enterOn(Text{{longLine, ""}}, 1).outcome, AutoIndentEdit::Outcome::TooLong);
     const std::string justFits = std::string(1018, 'x');
     EXPECT_EQ(enterOn(Text{{justFits, ""}}, 1).outcome, AutoIndentEdit::Outcome::Replace);
+    // The line end counts: 1019 bytes of text indented by 3 make 1023
+    // with a line feed and 1024 with a carriage return before it.
+    const std::string edge = "   " + std::string(1016, 'x');
+    EXPECT_EQ(enterOn(Text{{edge, ""}}, 1).outcome, AutoIndentEdit::Outcome::Replace);
+    EXPECT_EQ(enterOn(Text{{edge, ""}, "\r\n"}, 1).outcome, AutoIndentEdit::Outcome::TooLong);
     // The carried text with the new indentation would pass the limit.
     EXPECT_EQ(enterOn(Text{{"    if (a)", std::string(1021, 'y')}}, 1).outcome, AutoIndentEdit::Outcome::TooLong);
 }

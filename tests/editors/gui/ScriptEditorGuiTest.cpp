@@ -22,12 +22,14 @@
 #include "shell/ui/OutputPane.h"
 #include "shell/ui/WxText.h"
 #include "support/text/Utf8Codec.h"
+#include "support/wx/XInfoTipDebug.h"
 #include "support/wx/XSuperTooltip.h"
 
 #include <wx/aui/tabmdi.h>
 #include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -627,6 +629,88 @@ TEST_F(ScriptEditorGuiTest, HoveringACatalogueFunctionShowsItsDescription)
     EXPECT_EQ(hover(5), description);
 }
 
+// The rich tooltip over the editor.
+CXSuperTooltip* hoverTip(CScintillaWnd& editor)
+{
+    for (wxWindow* child : editor.GetChildren())
+        if (auto* tip = dynamic_cast<CXSuperTooltip*>(child))
+            return tip;
+    return nullptr;
+}
+
+// The value tip that holds a text for the editor.
+CXInfoTipDebug* valueTip(CScintillaWnd& editor)
+{
+    for (wxWindow* child : wxGetTopLevelParent(&editor)->GetChildren())
+        if (auto* tip = dynamic_cast<CXInfoTipDebug*>(child); tip && tip->Controller().TextOf(&editor))
+            return tip;
+    return nullptr;
+}
+
+// The mouse on the screen, moved to the middle of the character at
+// `position` (plus `dx` pixels) of the editor.
+void moveMouseTo(CScintillaWnd& editor, int position, int dx = 0)
+{
+    const wxPoint client = editor.PointFromPosition(position) + wxPoint(3 + dx, editor.TextHeight(0) / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(editor.ClientToScreen(client));
+}
+
+TEST_F(ScriptEditorGuiTest, TheHoverTipShowsAgainAfterASmallMoveInsideTheWord)
+{
+    const auto path = m_files / "m.t";
+    WriteBytes(path, "x = 消息框(\"a\")\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    m_frame->Raise();
+    RunEventsFor(200ms);
+    CXSuperTooltip* tip = hoverTip(editor);
+    ASSERT_NE(tip, nullptr);
+    moveMouseTo(editor, 4);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return tip->IsShown(); }));
+    // Two pixels to the right, still on the name: the tip goes and, once
+    // the mouse rests, comes back.
+    moveMouseTo(editor, 4, 2);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !tip->IsShown(); }));
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return tip->IsShown(); }));
+    EXPECT_NE(hoverTipText(editor).find("消息框(文本)"), std::string::npos);
+}
+
+// A paused variable's value is plain text in the value tip, whatever
+// markup-like characters it holds; the rich tooltip shows nothing for it.
+TEST_F(ScriptEditorGuiTest, AVariablesValueShowsAsPlainTextWhilePaused)
+{
+    const auto path = m_files / "v.t";
+    WriteBytes(path, "va = 1\nvb = 2\nvc = 3\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    const std::u16string values[] = {u"a<b && c>d", u"x &lt; y", u"<table><tr><td>1</td></tr></table>"};
+    wxGetApp().Shell().ShowVariables(
+        {{{u"va", u"字符串", values[0]}, {u"vb", u"字符串", values[1]}, {u"vc", u"字符串", values[2]}}, {}});
+    m_frame->Raise();
+    RunEventsFor(200ms);
+    const char16_t* names[] = {u"va", u"vb", u"vc"};
+    for (int line = 0; line < 3; ++line) {
+        const std::u16string expected = std::u16string(names[line]) + u" = " + values[line];
+        SCOPED_TRACE(support::ToUtf8(expected));
+        // Away first: the shown tip lies below the mouse, over the next line.
+        moveMouseTo(editor, editor.GetLineEndPosition(line), 200);
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return !valueTip(editor) || !valueTip(editor)->IsShown(); }));
+        moveMouseTo(editor, editor.PositionFromLine(line));
+        ASSERT_TRUE(guitest::RunEventsUntil([&] {
+            CXInfoTipDebug* tip = valueTip(editor);
+            return tip && tip->IsShown() && tip->Controller().Text() == expected;
+        }));
+        EXPECT_EQ(hoverTipText(editor), "");
+    }
+    // Without a pause the tip goes and the name shows nothing.
+    wxGetApp().Shell().ClearVariables();
+    moveMouseTo(editor, editor.PositionFromLine(0), 1);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return valueTip(editor) == nullptr; }));
+}
+
 TEST_F(ScriptEditorGuiTest, TheViewsLayoutAndMargins)
 {
     const auto path = m_files / "m.t";
@@ -778,6 +862,42 @@ TEST_F(ScriptEditorGuiTest, ConversionNeedsACompilingProject)
     editors.SetProjectCompile({});
 }
 
+// The conversion writes "\r\n": lines typed afterwards end the same way,
+// and a file loaded with "\r\n" keeps them for new lines too.
+TEST_F(ScriptEditorGuiTest, LinesTypedAfterAConversionEndAsTheConvertedOnes)
+{
+    const auto path = m_files / "e.t";
+    WriteBytes(path, "if (a == true)\nx = 1\nend\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    EditorsFeature& editors = wxGetApp().Editors();
+    editors.SetProjectCompile([] { return true; });
+    EXPECT_TRUE(Run(ID_BTN_ENTOCH));
+    editors.SetProjectCompile({});
+    ASSERT_EQ(editor.GetBytes(), "如果 (a == 真)\r\n    x = 1\r\n结束\r\n");
+
+    m_frame->Raise();
+    view->FocusEditor();
+    editor.DocumentEnd();
+    RunEventsFor(200ms);
+    wxUIActionSimulator keys;
+    for (const char c : std::string("//a\n//b\n")) {
+        keys.Char(c == '\n' ? static_cast<int>(WXK_RETURN) : c);
+        RunEventsFor(60ms);
+    }
+    const std::string expected = "如果 (a == 真)\r\n    x = 1\r\n结束\r\n//a\r\n//b\r\n";
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return editor.GetBytes() == expected; })) << editor.GetBytes();
+    EXPECT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    const auto loaded = m_files / "crlf.t";
+    WriteBytes(loaded, "x = 1\r\n");
+    CLumivaretView* other = Open(loaded);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->Editor()->GetEOLMode(), wxSTC_EOL_CRLF);
+}
+
 TEST_F(ScriptEditorGuiTest, GoToDefinitionAndBackAgain)
 {
     const auto caller = m_files / "a.t";
@@ -817,6 +937,61 @@ TEST_F(ScriptEditorGuiTest, GoToDefinitionAndBackAgain)
     EXPECT_TRUE(Run(ID_GOTO_DEFINITION));
     EXPECT_EQ(ActiveScriptView(), view);
     EXPECT_EQ(wxGetApp().Shell().Navigation().Back().size(), entries);
+}
+
+// A right click on the editor opens "T视图菜单": every item in the state its
+// command row gives it, and go to definition chosen from it jumps.
+TEST_F(ScriptEditorGuiTest, TheContextMenuOffersTheEditorsCommandsAndGoesToADefinition)
+{
+    const auto caller = m_files / "a.t";
+    const auto callee = m_files / "b.t";
+    WriteBytes(caller, "function main()\n    x = helper(1)\nend\n");
+    WriteBytes(callee, "var n = 0\n\nfunction helper(v)\n    return v\nend\n");
+    EditorsFeature& editors = wxGetApp().Editors();
+    ASSERT_EQ(editors.Symbols().ParseFileSymbols(U16(callee), u"|n:1|####|helper(v):3|"),
+              FileSymbolTable::ParseOutcome::Stored);
+    CLumivaretView* view = Open(caller);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    const int caret = editor.PositionFromLine(1) + 14;
+    editor.GotoPos(caret);
+
+    std::vector<std::string> shown;
+    editor.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        wxMenu* menu = event.GetMenu();
+        if (!menu || !shown.empty())
+            return;
+        int definition = wxID_NONE;
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator()) {
+                shown.push_back("-");
+                continue;
+            }
+            const std::string label = item->GetItemLabel().utf8_string();
+            shown.push_back(label + (item->IsEnabled() ? "" : " (greyed)"));
+            if (label == "转定义(&F3)")
+                definition = item->GetId();
+        }
+        // Chosen as a click on the item would choose it, then the menu closes.
+        wxTheApp->CallAfter([menu, definition] {
+            menu->SendEvent(definition);
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+    });
+    m_frame->Raise();
+    view->FocusEditor();
+    RunEventsFor(200ms);
+    moveMouseTo(editor, caret);
+    RunEventsFor(100ms);
+    wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return ActiveScriptView() && ActiveScriptView() != view; }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"撤销 (greyed)", "重做 (greyed)", "-", "剪切", "复制", "粘贴", "删除",
+                                               "全选", "-", "注释", "取消注释", "-", "全文排版", "转定义(&F3)",
+                                               "查找所有引用(&F4)"}));
+    CLumivaretView* target = ActiveScriptView();
+    EXPECT_EQ(target->DocumentPath(), U16(callee));
+    EXPECT_EQ(target->Editor()->GetSelectedText().utf8_string(), "helper");
 }
 
 TEST_F(ScriptEditorGuiTest, TypingIsRecordedAndClosingAFileForgetsIt)

@@ -173,6 +173,8 @@ protected:
         EXPECT_TRUE(RunEventsUntilIdle());
     }
 
+    void EnterAfterNestedClosingLines(const std::string& eol);
+
     static std::string Highlighted(const ScriptTypingAids& aids)
     {
         const auto range = aids.CallTipHighlight();
@@ -294,6 +296,54 @@ TEST_F(TypingAidsGuiTest, EnterIndentsAfterAnOpeningLineAndMovesEndBack)
     Press(WXK_RETURN);
     // The block is at column 0: "end" keeps its place, the new line starts at 0.
     EXPECT_EQ(editor.GetBytes(), "if (a)\n    x = 1\n    end\n\n");
+}
+
+// A closing line two blocks deep, Enter typed at its end, Ctrl+S: the
+// closing line moves back with its line end, the new line follows it, and
+// the file keeps its one kind of line end. One test per kind of line end,
+// so each stays short on a busy machine.
+void TypingAidsGuiTest::EnterAfterNestedClosingLines(const std::string& eol)
+{
+    struct Case {
+        std::string closing;
+        std::string movedBack;
+        int newIndent;
+    };
+    const Case cases[] = {
+        {"end", "    end", 4},
+        {"结束", "    结束", 4},
+        {"else", "    else", 8},
+        {"否则", "    否则", 8},
+        {"elseif (b)", "    elseif (b)", 8},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closing);
+        const std::string name = "nested" + std::to_string(++file) + ".t";
+        const std::string before = "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol + "        " + c.closing;
+        CLumivaretView* view = Open(name, before, static_cast<int>(before.size()));
+        ASSERT_NE(view, nullptr);
+        CScintillaWnd& editor = *view->Editor();
+        Press(WXK_RETURN);
+        const std::string expected = "function f()" + eol + "    if (a)" + eol + "        x = 1" + eol + c.movedBack +
+                                     eol + std::string(static_cast<std::size_t>(c.newIndent), ' ');
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return editor.GetBytes() == expected; })) << editor.GetBytes();
+        EXPECT_EQ(editor.GetCurrentPos(), static_cast<int>(expected.size()));
+        wxUIActionSimulator keys;
+        keys.Char('s', wxMOD_CONTROL);
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return supporttest::ReadBytes(m_files / name) == expected; }))
+            << supporttest::ReadBytes(m_files / name);
+    }
+}
+
+TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInAnLfFile)
+{
+    EnterAfterNestedClosingLines("\n");
+}
+
+TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInACrLfFile)
+{
+    EnterAfterNestedClosingLines("\r\n");
 }
 
 TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)

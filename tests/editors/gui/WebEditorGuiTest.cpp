@@ -21,6 +21,7 @@
 #include "shell/ui/MainStatusBar.h"
 
 #include <wx/aui/tabmdi.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -136,6 +137,47 @@ protected:
     }
 
 };
+
+// A right click opens the editors' menu; the script view's own commands
+// (formatting, go to definition, find references) are greyed here, and a
+// chosen item runs on this view.
+TEST_F(WebEditorGuiTest, TheContextMenuGreysTheScriptOnlyCommands)
+{
+    CWebView* view = Open("menu.css", kStyleSheet);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    std::vector<std::string> shown;
+    editor.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        wxMenu* menu = event.GetMenu();
+        if (!menu || !shown.empty())
+            return;
+        int selectAll = wxID_NONE;
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            const std::string label = item->GetItemLabel().utf8_string();
+            shown.push_back(label + (item->IsEnabled() ? "" : " (greyed)"));
+            if (label == "全选")
+                selectAll = item->GetId();
+        }
+        wxTheApp->CallAfter([menu, selectAll] {
+            menu->SendEvent(selectAll);
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+    });
+    m_frame->Raise();
+    editor.SetFocus();
+    RunEventsFor(200ms);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(editor.ClientToScreen(editor.PointFromPosition(editor.PositionFromLine(1)) + wxPoint(3, 5)));
+    RunEventsFor(100ms);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return editor.GetSelectionEnd() - editor.GetSelectionStart() == editor.GetLength(); }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"撤销 (greyed)", "重做 (greyed)", "剪切", "复制", "粘贴", "删除", "全选",
+                                               "注释", "取消注释", "全文排版 (greyed)", "转定义(&F3) (greyed)",
+                                               "查找所有引用(&F4) (greyed)"}));
+}
 
 TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)
 {

@@ -21,6 +21,31 @@ TEST(EditorTextTest, TheWordAroundAPositionTakesIdentifierBytes)
     EXPECT_EQ(WordAround(line, line.size()), "");
 }
 
+TEST(EditorTextTest, TheLineEndMostLinesUseIsTheEditorsOwn)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<LineEnding> expected;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"no line end", std::nullopt},
+        {"a\nb\n", LineEnding::Lf},
+        {"a\r\nb\r\n", LineEnding::CrLf},
+        {"a\rb", LineEnding::Cr},
+        // The majority decides; a tie goes to the kind met first.
+        {"a\nb\r\nc\r\n", LineEnding::CrLf},
+        {"a\r\nb\nc\n", LineEnding::Lf},
+        {"a\r\nb\n", LineEnding::CrLf},
+        {"a\nb\r\n", LineEnding::Lf},
+        // A CR and LF pair counts once, as one line end.
+        {"a\r\n\n", LineEnding::CrLf},
+        {"\r\r\n", LineEnding::Cr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PredominantLineEnding(c.text), c.expected) << testing::PrintToString(std::string(c.text));
+}
+
 TEST(EditorTextTest, AMissingFaceFallsBackToAnInstalledCjkMonospaceFace)
 {
     const std::set<std::string> installed{"WenQuanYi Micro Hei Mono", "DejaVu Sans Mono"};
