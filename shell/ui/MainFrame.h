@@ -148,6 +148,7 @@ private:
     void LogRibbonGeometry();
     void DockPanes();
     void RestoreLayout();
+    void KeepPlaceWhenShown(wxPoint place);
     std::u16string GroupsText() const;
     void ApplyGroupsText(std::u16string_view text);
     void StartBackgroundThreads();
@@ -169,6 +170,9 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCloseFrame(wxCloseEvent& event);
+    // Asks about each modified document in turn; false when the user
+    // cancelled at one.
+    bool AskAboutEveryModifiedDocument();
     void ShowCommandMenu(int id, wxWindow* under);
 
     void LaunchSiblingProgram(std::u16string_view name);
@@ -197,4 +201,5 @@ private:
     BackgroundThreads m_threads;
     wxRect m_normalRect;
     int m_nAppLook;
+    int m_buildStartedToken = -1;
 };

@@ -101,6 +101,15 @@ void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
     wxCommandEvent command(wxEVT_MENU, event.GetId());
     command.SetEventObject(this);
     ProcessWindowEvent(command);
+    // A modal dialog run by the command kept the bar from seeing the
+    // pointer leave: the button would stay highlighted, its label
+    // unreadable, until the pointer passed over it again.
+    wxRibbonButtonBar* bar = event.GetBar();
+    if (bar && !bar->GetScreenRect().Contains(wxGetMousePosition())) {
+        wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+        leave.SetEventObject(bar);
+        bar->ProcessWindowEvent(leave);
+    }
 }
 
 // The ribbon greys a disabled button's label but, in some looks, not its
