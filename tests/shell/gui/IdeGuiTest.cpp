@@ -25,6 +25,7 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
@@ -1224,4 +1225,42 @@ TEST_F(IdeGuiTest, ABuildStartBringsTheOutputListToTheFront)
     wxGetApp().Shell().Events().Publish({ShellEventKind::BuildStarted, {}, false});
     EXPECT_EQ(Utf8(frame->OutputPane()->ActiveTabLabel()), "输出信息");
     EXPECT_EQ(frame->PaneGroup(ID_VIEW_OUTPUTWND)->GetCurrentPage(), frame->Pane(ID_VIEW_OUTPUTWND));
+}
+
+// A ribbon button whose command ran a modal dialog is not left highlighted
+// (its label unreadable) after the pointer moved away while the dialog was
+// up: the bar never saw the pointer leave.
+TEST_F(IdeGuiTest, AButtonWhoseDialogCameUpIsNotLeftHighlighted)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    frame->Raise();
+    wxRibbonButtonBar* bar = nullptr;
+    for (const auto& record : frame->RibbonButtons()) {
+        if (record.id == ID_BUTTON_KXSETTING)
+            bar = record.bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->IsShownOnScreen(); }));
+    bool dialogEnded = false;
+    wxUIActionSimulator mouse;
+    const wxPoint away = frame->GetClientWindow()->GetScreenRect().GetBottomRight() - wxPoint(60, 60);
+    wxGetApp().Shell().Commands().Install(ID_BUTTON_KXSETTING, [&](int) {
+        wxDialog dialog(frame, wxID_ANY, "dialog", wxDefaultPosition, wxSize(200, 120));
+        dialog.CallAfter([&] {
+            mouse.MouseMove(away);
+            RunEventsFor(300ms);
+            dialog.EndModal(wxID_OK);
+        });
+        dialog.ShowModal();
+        dialogEnded = true;
+    });
+
+    const wxRect rect = bar->GetItemRect(ID_BUTTON_KXSETTING);
+    mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->GetHoveredItem() != nullptr; }));
+    mouse.MouseClick();
+    ASSERT_TRUE(RunEventsUntil([&] { return dialogEnded; }));
+    EXPECT_TRUE(RunEventsUntil([bar] { return bar->GetHoveredItem() == nullptr; }, 2s));
 }
