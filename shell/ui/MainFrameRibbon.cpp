@@ -104,11 +104,16 @@ void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
     // A modal dialog run by the command kept the bar from seeing the
     // pointer leave: the button would stay highlighted, its label
     // unreadable, until the pointer passed over it again.
+    // Its panel's caption likewise.
     wxRibbonButtonBar* bar = event.GetBar();
-    if (bar && !bar->GetScreenRect().Contains(wxGetMousePosition())) {
+    const wxPoint pointer = wxGetMousePosition();
+    for (wxWindow* window : {static_cast<wxWindow*>(bar), bar ? bar->GetParent() : nullptr}) {
+        if (!window || window->GetScreenRect().Contains(pointer))
+            continue;
         wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
-        leave.SetEventObject(bar);
-        bar->ProcessWindowEvent(leave);
+        leave.SetEventObject(window);
+        leave.SetPosition(window->ScreenToClient(pointer));
+        window->ProcessWindowEvent(leave);
     }
 }
 
