@@ -615,8 +615,8 @@ int CLumivaretApp::RunWindowsDialog(const std::function<void(CWindowsDlg&)>& whi
     return dialog.ShowModal();
 }
 
-// The application's commands: the recent projects, the start page and the
-// options dialog.
+// The application's commands: the recent projects, the start page, the
+// options dialog, the windows dialog and saving.
 void CLumivaretApp::InstallAppCommands()
 {
     CommandTable& table = m_shell->Commands();
