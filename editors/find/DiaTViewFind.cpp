@@ -193,6 +193,8 @@ CDiaTViewFind::CDiaTViewFind(wxWindow* parent, IShell& shell, FindSettingsAccess
     };
     for (const auto& [id, label] : buttonRows) {
         auto* button = new wxButton(this, id, text(label));
+        if (id == kFindNextId)
+            button->SetDefault(); // Enter in the search text finds the next
         buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 4);
         button->Bind(wxEVT_BUTTON, [this, id = id](wxCommandEvent&) { Press(id); });
     }

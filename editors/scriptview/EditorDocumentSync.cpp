@@ -4,6 +4,8 @@
 #include "editors/scriptview/ScriptViewHost.h"
 #include "support/text/Utf8Codec.h"
 
+#include "support/wx/MessageBox.h"
+
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/msgdlg.h>
@@ -60,15 +62,10 @@ bool AskToSaveChanges(wxDocument& document)
     const wxString question = wxString::FromUTF8("\xE6\x98\xAF\xE5\x90\xA6\xE4\xBF\x9D\xE5\xAD\x98\xE5\xAF\xB9 ") + // 是否保存对
                               document.GetUserReadableName() +
                               wxString::FromUTF8(" \xE7\x9A\x84\xE4\xBF\xAE\xE6\x94\xB9?"); // 的修改?
-    wxMessageDialog dialog(document.GetDocumentWindow(), question, "Lumivaret",
-                           wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
-    dialog.SetYesNoCancelLabels(wxString::FromUTF8("\xE6\x98\xAF"),  // 是
-                                wxString::FromUTF8("\xE5\x90\xA6"),  // 否
-                                wxString::FromUTF8("\xE5\x8F\x96\xE6\xB6\x88")); // 取消
-    switch (dialog.ShowModal()) {
-    case wxID_YES:
+    switch (ShowMessageBox(question, "Lumivaret", wxYES_NO | wxCANCEL | wxICON_QUESTION, document.GetDocumentWindow())) {
+    case wxYES:
         return document.Save();
-    case wxID_NO:
+    case wxNO:
         document.Modify(false);
         return true;
     default:

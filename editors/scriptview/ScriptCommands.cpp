@@ -109,18 +109,6 @@ void InstallScriptCommands(IShell& shell)
             });
     }
 
-    // Saving belongs to whoever owns the active document; the script
-    // documents save themselves while no one else has taken the command.
-    if (const CommandRow* save = commands.Find(ID_FILE_SAVE); save && !save->run) {
-        commands.Install(
-            ID_FILE_SAVE,
-            [](int) {
-                if (CLumivaretView* view = ActiveScriptView())
-                    view->GetDocument()->Save();
-            },
-            [](int) { return ActiveScriptView() != nullptr; });
-    }
-
     // A click on the caret-position pane (and Ctrl+G in the editor).
     const auto goToLine = [&shell](int) { RunGoToLineDialog(shell); };
     const auto anyScriptView = [](int) { return FirstScriptView() != nullptr; };

@@ -1,6 +1,7 @@
 #include "editors/scriptview/ScriptMessages.h"
 
 #include "editors/scriptview/ScriptViewHost.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/msgdlg.h>
 
@@ -21,7 +22,7 @@ void ShowScriptMessage(const std::string& utf8)
         return;
     }
     wxWindow* parent = ScriptViewShell() ? ScriptViewShell()->FrameWindow() : nullptr;
-    wxMessageBox(wxString::FromUTF8(utf8), wxString::FromUTF8("Lumivaret"), wxOK, parent);
+    ShowMessageBox(wxString::FromUTF8(utf8), wxString::FromUTF8("Lumivaret"), wxOK, parent);
 }
 
 void SetScriptMessageSink(std::function<void(const std::string&)> sink_)

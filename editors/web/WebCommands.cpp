@@ -93,11 +93,4 @@ void InstallWebCommands(IShell& shell)
             [&shell, id = command.id](const CWebView& view) { return viewAllows(id, view, shell); },
             std::move(otherwise));
     }
-    takeOver(
-        commands, ID_FILE_SAVE,
-        [](CWebView& view) {
-            if (wxDocument* document = view.GetDocument())
-                document->Save();
-        },
-        [](const CWebView&) { return true; });
 }

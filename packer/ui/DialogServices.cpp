@@ -2,6 +2,7 @@
 
 #include "packer/core/BundlewrightTexts.h"
 #include "packer/ui/FileManagerReveal.h"
+#include "packer/ui/MessageDlg.h"
 #include "packer/ui/UiText.h"
 
 #include <wx/dirdlg.h>
@@ -14,12 +15,12 @@ DialogServices DialogServices::Desktop()
 {
     DialogServices services;
     services.showMessage = [](wxWindow* parent, const wxString& message, const wxString& detail) {
-        wxMessageDialog box(parent, message, ToWxText(text::kMainCaption), wxOK | wxCENTRE);
-        if (!detail.empty())
-            box.SetExtendedMessage(detail);
+        const TooltipsHidden noTips(parent);
+        CMessageDlg box(parent, message, detail, ToWxText(text::kMainCaption));
         box.ShowModal();
     };
     services.askOkCancel = [](wxWindow* parent, const wxString& question, const wxString& caption) {
+        const TooltipsHidden noTips(parent);
         wxMessageDialog box(parent, question, caption, wxOK | wxCANCEL | wxCENTRE);
         box.SetOKCancelLabels(ToWxText(text::kOk), ToWxText(u"取消"));
         return box.ShowModal() == wxID_OK;

@@ -11,6 +11,7 @@ BackupNoteDialog::BackupNoteDialog(wxWindow* parent, const wxString& title, cons
 {
     m_edit = new wxTextCtrl(this, kNoteEdit, initialNote, wxDefaultPosition, wxSize(320, -1), wxTE_PROCESS_ENTER);
     auto* ok = new wxButton(this, kOkButton, wxString::FromUTF8("确 定"));
+    ok->SetDefault();
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(m_edit, 1, wxALIGN_CENTER_VERTICAL | wxALL, 10);
     sizer->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, 10);

@@ -18,7 +18,9 @@ TllFileDescDialog::TllFileDescDialog(wxWindow* parent, std::u16string_view descr
     m_text = new wxTextCtrl(this, kFileDescText, ToWx(description), wxDefaultPosition, wxSize(420, 220),
                             wxTE_MULTILINE | (readOnly ? wxTE_READONLY : 0));
     auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, wxString::FromUTF8("确定")));
+    auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
+    ok->SetDefault();
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消")));
     buttons->Realize();
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -26,6 +28,7 @@ TllFileDescDialog::TllFileDescDialog(wxWindow* parent, std::u16string_view descr
     top->Add(m_text, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(top);
+    CentreOnParent();
 }
 
 std::u16string TllFileDescDialog::Description() const
@@ -63,7 +66,9 @@ TllDescriptionDialog::TllDescriptionDialog(wxWindow* parent, TllDescriptionEdito
     fields->Add(m_example, 0, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kModuleDescription, wxString::FromUTF8("TLL模块说明")), 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, kSave, wxString::FromUTF8("保存")));
+    auto* save = new wxButton(this, kSave, wxString::FromUTF8("保存"));
+    save->SetDefault();
+    buttons->Add(save);
     fields->Add(buttons, 0, wxALIGN_RIGHT | wxTOP, 8);
 
     auto* list = new wxBoxSizer(wxVERTICAL);

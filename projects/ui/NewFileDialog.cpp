@@ -25,7 +25,9 @@ NewFileDialog::NewFileDialog(wxWindow* parent, NewSourceFile& presenter)
     fields->Add(location, 1, wxEXPAND);
 
     auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, wxString::FromUTF8("确定")));
+    auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
+    ok->SetDefault(); // Enter in the name field creates the file
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消")));
     buttons->Realize();
 
@@ -33,6 +35,7 @@ NewFileDialog::NewFileDialog(wxWindow* parent, NewSourceFile& presenter)
     top->Add(fields, 0, wxEXPAND | wxALL, 10);
     top->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
+    CentreOnParent();
     Bind(wxEVT_BUTTON, &NewFileDialog::onOK, this, wxID_OK);
 }
 

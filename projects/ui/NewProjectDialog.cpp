@@ -78,7 +78,9 @@ void NewProjectDialog::buildControls()
     fields->AddSpacer(0);
 
     auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, utf8("确定")));
+    auto* ok = new wxButton(this, wxID_OK, utf8("确定"));
+    ok->SetDefault();
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, utf8("取消")));
     buttons->Realize();
 
@@ -88,6 +90,7 @@ void NewProjectDialog::buildControls()
     top->Add(fields, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     top->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
+    CentreOnParent();
     SetMinSize(GetSize());
 }
 

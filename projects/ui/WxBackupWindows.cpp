@@ -4,6 +4,7 @@
 #include "projects/ui/BackupManagerDialog.h"
 #include "projects/ui/BackupNoteDialog.h"
 #include "projects/ui/ProjectWxText.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
@@ -40,12 +41,12 @@ void WxBackupWindows::ShowBackupManager(BackupManager& manager)
 
 void WxBackupWindows::ShowMessage(std::u16string_view text)
 {
-    wxMessageBox(ToWx(text), caption(), wxOK, Parent());
+    ShowMessageBox(ToWx(text), caption(), wxOK, Parent());
 }
 
 bool WxBackupWindows::AskOkCancel(std::u16string_view text)
 {
-    return wxMessageBox(ToWx(text), caption(), wxOK | wxCANCEL, Parent()) == wxOK;
+    return ShowMessageBox(ToWx(text), caption(), wxOK | wxCANCEL, Parent()) == wxOK;
 }
 
 std::optional<std::u16string> WxBackupWindows::ChooseFolder(std::u16string_view title, std::u16string_view startFolder)

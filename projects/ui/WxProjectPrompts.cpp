@@ -1,6 +1,7 @@
 #include "projects/ui/WxProjectPrompts.h"
 
 #include "projects/ui/ProjectWxText.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -22,12 +23,12 @@ WxProjectPrompts::WxProjectPrompts(std::function<wxWindow*()> parent) : m_parent
 
 void WxProjectPrompts::ShowMessage(std::u16string_view text)
 {
-    wxMessageBox(ToWx(text), caption(), wxOK, m_parent ? m_parent() : nullptr);
+    ShowMessageBox(ToWx(text), caption(), wxOK, m_parent ? m_parent() : nullptr);
 }
 
 bool WxProjectPrompts::AskYesNo(std::u16string_view text)
 {
-    return wxMessageBox(ToWx(text), caption(), wxYES_NO, m_parent ? m_parent() : nullptr) == wxYES;
+    return ShowMessageBox(ToWx(text), caption(), wxYES_NO, m_parent ? m_parent() : nullptr) == wxYES;
 }
 
 std::optional<std::u16string> WxProjectPrompts::ChooseFileToOpen(const OpenFileRequest& request)

@@ -3,6 +3,7 @@
 #include "services/ui/ServiceWxText.h"
 
 #include "support/wx/XProgressCtrl.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -27,7 +28,7 @@ constexpr int kReselectButtonId = 3;
 
 void showBox(wxWindow* parent, std::u16string_view text)
 {
-    wxMessageBox(ServiceWx(text), ServiceWx(u"Lumivaret"), wxOK, parent);
+    ShowMessageBox(ServiceWx(text), ServiceWx(u"Lumivaret"), wxOK, parent);
 }
 
 wxSizer* okCancelRow(wxWindow* parent)

@@ -4,6 +4,7 @@
 #include "services/ui/ServiceWxText.h"
 #include "services/ui/UpdateLogDialog.h"
 #include "services/ui/UploadDialogs.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/msgdlg.h>
 
@@ -32,7 +33,7 @@ bool WxServiceWindows::RunConfirmDialog(UploadFlow& flow)
 
 void WxServiceWindows::ShowMessage(std::u16string_view text, std::u16string_view caption)
 {
-    wxMessageBox(ServiceWx(text), ServiceWx(caption), wxOK, m_parent());
+    ShowMessageBox(ServiceWx(text), ServiceWx(caption), wxOK, m_parent());
 }
 
 void WxServiceWindows::ShowAlert(const DesktopAlertRecord& record)

@@ -29,6 +29,22 @@ std::u16string EncodePlacement(const FramePlacement& placement)
     return support::FromUtf8(text);
 }
 
+FramePlacement PlaceOnMonitors(const FramePlacement& saved, const std::vector<ScreenArea>& monitors)
+{
+    const int topX = saved.x + saved.width / 2;
+    const int topY = saved.y + 10;
+    const auto holdsTop = [topX, topY](const ScreenArea& area) {
+        return topX >= area.x && topX < area.x + area.width && topY >= area.y && topY < area.y + area.height;
+    };
+    if (monitors.empty() || std::any_of(monitors.begin(), monitors.end(), holdsTop))
+        return saved;
+    const ScreenArea& primary = monitors.front();
+    FramePlacement placed = saved;
+    placed.x = primary.x + std::max(0, (primary.width - saved.width) / 2);
+    placed.y = primary.y + std::max(0, (primary.height - saved.height) / 2);
+    return placed;
+}
+
 std::optional<FramePlacement> DecodePlacement(std::u16string_view text)
 {
     const std::string narrow = support::ToUtf8(text);

@@ -37,6 +37,20 @@ std::u16string EncodePlacement(const FramePlacement& placement);
 // Nothing for a text that is not five integers, or a size below 200x150.
 std::optional<FramePlacement> DecodePlacement(std::u16string_view text);
 
+// A monitor's work area in desktop coordinates.
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where a saved placement opens on these monitors (the primary one first):
+// where it was, while the middle of its top edge is on one of them;
+// otherwise with its size centred on the primary monitor (kept inside it
+// when larger). No monitor: as saved.
+FramePlacement PlaceOnMonitors(const FramePlacement& saved, const std::vector<ScreenArea>& monitors);
+
 // True when the perspective names exactly these panes (in any order).
 bool PerspectiveNamesPanes(std::u16string_view perspective, const std::vector<std::u16string>& paneNames);
 

@@ -102,6 +102,7 @@ constexpr MenuItemSpec kKeyOnlyCommands[] = {
 constexpr MenuItemSpec kFrameOnlyCommands[] = {
     {ID_NEXT_PANE, u"下一窗格"},
     {ID_PREV_PANE, u"上一窗格"},
+    {ID_WINDOW_MANAGER, u"窗口..."},
 };
 
 } // namespace

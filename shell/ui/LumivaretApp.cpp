@@ -12,17 +12,20 @@
 #include "shell/ui/Documents.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/SettingsDialog.h"
+#include "shell/ui/WindowsDialog.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/desktop/FileTypeRegistration.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/aui/aui.h>
 
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -36,7 +39,7 @@ void showMessage(std::u16string_view text)
     // Also on standard error: a start-up that ends here may have no
     // desktop to show the box on.
     std::cerr << support::ToUtf8(text) << std::endl;
-    wxMessageBox(ToWx(text), ToWx(kProductName), wxOK);
+    ShowMessageBox(ToWx(text), ToWx(kProductName), wxOK);
 }
 
 struct TemplateClasses {
@@ -256,6 +259,26 @@ void CLumivaretApp::SaveAllEditorDocuments()
         if (document->IsModified())
             document->Save();
     }
+}
+
+void CLumivaretApp::SaveAllOpenFiles()
+{
+    m_shell->SaveAllDocuments();
+    for (const DocumentKind kind : {DocumentKind::Php, DocumentKind::Css, DocumentKind::JavaScript}) {
+        for (wxDocument* document : DocumentsOf(kind)) {
+            if (document->IsModified() && !document->GetFilename().empty())
+                document->Save();
+        }
+    }
+}
+
+bool CLumivaretApp::HasEditorDocuments() const
+{
+    for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::Php, DocumentKind::Css, DocumentKind::JavaScript}) {
+        if (!DocumentsOf(kind).empty())
+            return true;
+    }
+    return false;
 }
 
 void CLumivaretApp::CloseEditorDocuments(bool allKinds)
@@ -603,8 +626,30 @@ int CLumivaretApp::RunSettingsDialog(const std::function<void(CKXSettingDlg&)>& 
     return dialog.ShowModal();
 }
 
-// The application's commands: the recent projects, the start page and the
-// options dialog.
+int CLumivaretApp::RunWindowsDialog(const std::function<void(CWindowsDlg&)>& whileShown)
+{
+    if (!m_docManager)
+        return wxID_CANCEL;
+    OpenEditorDocuments documents(*m_docManager);
+    WindowsDialogPresenter presenter(documents);
+    // The document in front starts selected.
+    const wxDocVector open = m_docManager->GetDocumentsVector();
+    const auto current = std::find(open.begin(), open.end(), m_docManager->GetCurrentDocument());
+    if (current != open.end())
+        presenter.Select({static_cast<std::size_t>(current - open.begin())});
+    CWindowsDlg dialog(m_mainFrame, presenter);
+    if (whileShown) {
+        dialog.CallAfter([&dialog, whileShown] {
+            whileShown(dialog);
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+    }
+    return dialog.ShowModal();
+}
+
+// The application's commands: the recent projects, the start page, the
+// options dialog, the windows dialog and saving.
 void CLumivaretApp::InstallAppCommands()
 {
     CommandTable& table = m_shell->Commands();
@@ -632,7 +677,21 @@ void CLumivaretApp::InstallAppCommands()
     };
     table.Add(std::move(list));
 
-    table.Install(CommandId::ID_KX_OPENSTARTVIEW, [this](int) { OpenStartPage(); }, [](int) { return true; });
+    // Opened by the user, the page brings back every pane (a start-up keeps
+    // the layout the user left).
+    table.Install(
+        CommandId::ID_KX_OPENSTARTVIEW,
+        [this](int) {
+            OpenStartPage();
+            m_shell->ShowAllPanes();
+        },
+        [](int) { return true; });
+    table.Install(
+        CommandId::ID_WINDOW_MANAGER, [this](int) { RunWindowsDialog(); },
+        [this](int) { return m_docManager && !m_docManager->GetDocumentsVector().empty(); });
+    // Saving saves every open file, not only the one in front.
+    table.Install(
+        CommandId::ID_FILE_SAVE, [this](int) { SaveAllOpenFiles(); }, [this](int) { return HasEditorDocuments(); });
     table.Install(CommandId::ID_BUTTON_KXSETTING, [this](int) { RunSettingsDialog(); }, [](int) { return true; });
 
     // The keyword conversions act on the active script view: they are

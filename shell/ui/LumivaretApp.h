@@ -24,6 +24,7 @@
 
 class CMainFrame;
 class CKXSettingDlg;
+class CWindowsDlg;
 
 class CLumivaretApp : public wxApp, public IDocumentSide {
 public:
@@ -73,6 +74,11 @@ public:
     std::vector<wxDocument*> DocumentsOf(DocumentKind kind) const;
     // Saves every modified document.
     void SaveAllEditorDocuments();
+    // The save command: every script document with a file (its symbols
+    // refreshed), then every modified web document with a file.
+    void SaveAllOpenFiles();
+    // True while a script or web document is open.
+    bool HasEditorDocuments() const;
     // Closes (without saving) the script documents or, with allKinds, the
     // script, start-page, PHP, CSS and JavaScript documents.
     void CloseEditorDocuments(bool allKinds);
@@ -103,6 +109,9 @@ public:
     // The options dialog (command 32854), modal; whileShown runs inside its
     // loop, then the dialog is cancelled if still open (tests). Its result.
     int RunSettingsDialog(const std::function<void(CKXSettingDlg&)>& whileShown = {});
+
+    // The windows dialog (command 131), modal; whileShown as above.
+    int RunWindowsDialog(const std::function<void(CWindowsDlg&)>& whileShown = {});
 
     // Stands in for the executable's arguments (tests).
     void SetCommandLineText(std::u16string text) { m_commandLineOverride = std::move(text); m_hasOverride = true; }

@@ -12,11 +12,13 @@
 #include "shell/ui/IconLibrary.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/OutputPane.h"
+#include "shell/ui/WindowListTabArt.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/config/ConfigStore.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/display.h>
@@ -26,6 +28,8 @@
 #include <wx/utils.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 using namespace CommandId;
 
@@ -98,6 +102,8 @@ CMainFrame::CMainFrame(ShellHost& shell) : m_shell(shell), m_nAppLook(readApplic
 
 CMainFrame::~CMainFrame()
 {
+    if (m_buildStartedToken >= 0)
+        m_shell.Events().Unsubscribe(m_buildStartedToken);
     StopBackgroundThreads();
     m_debugger.Close();
     m_dockManager.UnInit();
@@ -116,11 +122,15 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
     m_dockManager.SetFlags(wxAUI_MGR_DEFAULT | wxAUI_MGR_ALLOW_ACTIVE_PANE);
     GetNotebook()->SetWindowStyleFlag(wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS
                                       | wxAUI_NB_CLOSE_ON_ACTIVE_TAB | wxAUI_NB_WINDOWLIST_BUTTON);
+    // The window list ends in the windows dialog, opened once the list's
+    // button has finished with the tab row.
+    GetNotebook()->SetArtProvider(new WindowListTabArt(
+        [this] { CallAfter([this] { m_shell.Commands().Run(ID_WINDOW_MANAGER); }); }));
     m_dockManager.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("documents").CenterPane().PaneBorder(false));
 
     InstallFrameCommands();
     if (!CreateRibbon()) {
-        wxMessageBox(ToWx(u"当前系统无法加载菜单,可能是缺少系统组件或者是精简版的系统,建议打完补丁,或者重装系统"),
+        ShowMessageBox(ToWx(u"当前系统无法加载菜单,可能是缺少系统组件或者是精简版的系统,建议打完补丁,或者重装系统"),
                      ToWx(kProductName), wxOK, this);
     }
     OnApplicationLook(m_nAppLook);
@@ -134,6 +144,14 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
     LoadCompletionImages(g_App, g_App.strAppDir);
     SetTitle(ToWx(FormatFrameTitle(u"")));
     StartBackgroundThreads();
+    // A build's rows go to the output list: it comes to the front, also
+    // when the find results or the description were there.
+    m_buildStartedToken = m_shell.Events().Subscribe(ShellEventKind::BuildStarted, [this](const ShellEvent&) {
+        ShowPaneTab(ID_VIEW_OUTPUTWND, true);
+        m_dockManager.Update();
+        if (m_outputPane)
+            m_outputPane->ShowOutputList();
+    });
     m_normalRect = GetRect();
     RestoreLayout();
     m_dockManager.Update();
@@ -330,16 +348,40 @@ void CMainFrame::RestoreLayout()
         return;
     ApplyGroupsText(layout->groups);
     m_dockManager.LoadPerspective(ToWx(layout->docking), false);
-    const FramePlacement& placement = layout->placement;
+    std::vector<ScreenArea> monitors;
+    for (unsigned index = 0; index < wxDisplay::GetCount(); ++index) {
+        const wxRect area = wxDisplay(index).GetClientArea();
+        const ScreenArea screen{area.x, area.y, area.width, area.height};
+        // The primary monitor first: a lost place is centred on it.
+        if (wxDisplay(index).IsPrimary())
+            monitors.insert(monitors.begin(), screen);
+        else
+            monitors.push_back(screen);
+    }
+    const FramePlacement placement = PlaceOnMonitors(layout->placement, monitors);
     const wxRect rect(placement.x, placement.y, placement.width, placement.height);
-    // A place on a screen that is no longer there keeps the default place.
-    if (wxDisplay::GetFromPoint(wxPoint(rect.x + rect.width / 2, rect.y + 10)) != wxNOT_FOUND)
-        SetSize(rect);
-    else
-        SetSize(rect.GetSize());
-    m_normalRect = GetRect();
+    SetSize(rect);
+    m_normalRect = rect;
+    KeepPlaceWhenShown(rect.GetPosition());
     if (placement.maximised)
         Maximize(true);
+}
+
+// A window manager places a new window by its own rules: one that reaches
+// past the screen's edge (a frame as wide as the screen moved to the
+// right) is pushed fully onto it. The first place it gives the shown frame
+// is corrected once; a move the window manager is asked for afterwards
+// keeps the place.
+void CMainFrame::KeepPlaceWhenShown(wxPoint place)
+{
+    Bind(wxEVT_MOVE, [this, place, corrected = false](wxMoveEvent& event) mutable {
+        event.Skip();
+        if (corrected || !IsShown() || IsMaximized())
+            return;
+        corrected = true;
+        if (GetPosition() != place)
+            CallAfter([this, place] { Move(place); });
+    });
 }
 
 void CMainFrame::SaveLayout()
@@ -352,8 +394,46 @@ void CMainFrame::SaveLayout()
     SaveFrameLayout(layout);
 }
 
+namespace {
+
+std::optional<std::filesystem::file_time_type> lastWriteOf(const wxString& path)
+{
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(std::filesystem::path(path.utf8_string()), error);
+    return error ? std::nullopt : std::optional(written);
+}
+
+} // namespace
+
+bool CMainFrame::AskAboutEveryModifiedDocument()
+{
+    // A document answered with 否 loses its mark; when a later one is
+    // cancelled it stays open, so it gets its mark back. A document that
+    // was saved has a newer file.
+    std::vector<wxDocument*> discarded;
+    for (wxDocument* document : GetDocumentManager()->GetDocumentsVector()) {
+        if (!document->IsModified())
+            continue;
+        const auto writtenBefore = lastWriteOf(document->GetFilename());
+        if (!document->OnSaveModified()) {
+            for (wxDocument* kept : discarded)
+                kept->Modify(true);
+            return false;
+        }
+        if (!document->IsModified() && lastWriteOf(document->GetFilename()) == writtenBefore)
+            discarded.push_back(document);
+    }
+    return true;
+}
+
 void CMainFrame::OnCloseFrame(wxCloseEvent& event)
 {
+    // Every question comes before the first document closes, so 取消 at
+    // any of them leaves the IDE as it was.
+    if (event.CanVeto() && GetDocumentManager() && !AskAboutEveryModifiedDocument()) {
+        event.Veto();
+        return;
+    }
     SaveLayout();
     event.Skip();
 }

@@ -153,6 +153,7 @@ private:
     void LogRibbonGeometry();
     void DockPanes();
     void RestoreLayout();
+    void KeepPlaceWhenShown(wxPoint place);
     std::u16string GroupsText() const;
     void ApplyGroupsText(std::u16string_view text);
     void StartBackgroundThreads();
@@ -174,6 +175,9 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCloseFrame(wxCloseEvent& event);
+    // Asks about each modified document in turn; false when the user
+    // cancelled at one.
+    bool AskAboutEveryModifiedDocument();
     void ShowCommandMenu(int id, wxWindow* under);
 
     // True, with "未找到 <name>" in the status bar, when the program folder
@@ -206,4 +210,5 @@ private:
     BackgroundThreads m_threads;
     wxRect m_normalRect;
     int m_nAppLook;
+    int m_buildStartedToken = -1;
 };

@@ -101,6 +101,20 @@ void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
     wxCommandEvent command(wxEVT_MENU, event.GetId());
     command.SetEventObject(this);
     ProcessWindowEvent(command);
+    // A modal dialog run by the command kept the bar from seeing the
+    // pointer leave: the button would stay highlighted, its label
+    // unreadable, until the pointer passed over it again.
+    // Its panel's caption likewise.
+    wxRibbonButtonBar* bar = event.GetBar();
+    const wxPoint pointer = wxGetMousePosition();
+    for (wxWindow* window : {static_cast<wxWindow*>(bar), bar ? bar->GetParent() : nullptr}) {
+        if (!window || window->GetScreenRect().Contains(pointer))
+            continue;
+        wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+        leave.SetEventObject(window);
+        leave.SetPosition(window->ScreenToClient(pointer));
+        window->ProcessWindowEvent(leave);
+    }
 }
 
 // The ribbon greys a disabled button's label but, in some looks, not its

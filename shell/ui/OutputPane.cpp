@@ -5,6 +5,7 @@
 #include "shell/ui/WxText.h"
 
 #include "platform/profile/ProfileStore.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/clipbrd.h>
@@ -186,6 +187,11 @@ void COutputWnd::BeginFindList()
     m_tabs->SetSelection(static_cast<size_t>(m_tabs->GetPageIndex(m_find)));
 }
 
+void COutputWnd::ShowOutputList()
+{
+    m_tabs->SetSelection(static_cast<size_t>(m_tabs->GetPageIndex(m_output)));
+}
+
 void COutputWnd::ShowVariables(VariableListContent content)
 {
     m_variables->Model().SetContent(std::move(content));
@@ -329,7 +335,7 @@ void COutputWnd::SaveOutput()
     if (!path.Lower().EndsWith(".txt"))
         path += ".txt";
     if (!SaveOutputTo(path)) {
-        wxMessageBox(ToWx(u"无法写入文件: ") + path, ToWx(u"Lumivaret"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(ToWx(u"无法写入文件: ") + path, ToWx(u"Lumivaret"), wxOK | wxICON_ERROR, this);
         return;
     }
     wxLaunchDefaultApplication(path);

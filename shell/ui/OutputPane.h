@@ -81,6 +81,8 @@ public:
     void ClearFindList() { m_find->ClearRows(); }
     // Empties the find list and puts its tab in front.
     void BeginFindList();
+    // Brings the output list's tab ("输出信息") to the front.
+    void ShowOutputList();
 
     // The debugger's variable list: new content (its tab comes to the
     // front), emptied, and the hover text of a variable.
@@ -97,13 +99,14 @@ public:
     void JumpFromRow(CKXListCtrl& list, std::size_t row);
     // Writes the output list to the file: UTF-16LE with byte-order mark.
     bool SaveOutputTo(const wxString& path);
+    // The label of the list in front ("输出信息", "变量查看" or "查找").
+    std::u16string ActiveTabLabel() const;
 
 private:
     void OnContextMenu(wxContextMenuEvent& event);
     void CopyRow(const CKXListCtrl& list, std::optional<std::size_t> row);
     void CopyText(std::u16string_view text);
     void SaveOutput();
-    std::u16string ActiveTabLabel() const;
 
     wxAuiNotebook* m_tabs = nullptr;
     CKXListCtrl* m_output = nullptr;

@@ -390,7 +390,9 @@ CKXSettingDlg::CKXSettingDlg(wxWindow* parent, SettingsDialogPresenter& presente
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, text(u"确定")), 0, wxRIGHT, 8);
+    auto* ok = new wxButton(this, wxID_OK, text(u"确定"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, wxID_CANCEL, text(u"取消")), 0);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tabs, 1, wxEXPAND | wxALL, 8);

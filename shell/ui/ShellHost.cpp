@@ -10,6 +10,7 @@
 #include "shell/core/OutputRows.h"
 #include "shell/ui/Documents.h"
 #include "shell/ui/WxText.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -68,7 +69,7 @@ public:
     void PostMessageBox(std::u16string text, std::u16string caption, MessageIcon icon) override
     {
         onFrame([text = std::move(text), caption = std::move(caption), icon](IFrameSide& frame) {
-            wxMessageBox(ToWx(text), ToWx(caption), messageStyle(icon), frame.FrameWindow());
+            ShowMessageBox(ToWx(text), ToWx(caption), messageStyle(icon), frame.FrameWindow());
         });
     }
     void PostToUi(std::function<void()> work) override
@@ -212,7 +213,7 @@ void ShellHost::ShowMessage(std::u16string_view text)
         m_bridge->PostMessageBox(std::u16string(text), std::u16string(kProductName), MessageIcon::None);
         return;
     }
-    wxMessageBox(ToWx(text), ToWx(kProductName), wxOK, FrameWindow());
+    ShowMessageBox(ToWx(text), ToWx(kProductName), wxOK, FrameWindow());
 }
 
 bool ShellHost::OpenDocument(DocumentKind kind, std::u16string_view path)

@@ -4,6 +4,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -100,4 +101,7 @@ void TabRowButton::OnClick(wxMouseEvent& event)
     wxCommandEvent command(wxEVT_MENU, m_commandId);
     command.SetEventObject(this);
     ProcessWindowEvent(command);
+    // The pointer may have left while a dialog of the command was up.
+    m_hover = GetScreenRect().Contains(wxGetMousePosition());
+    Refresh();
 }

@@ -274,3 +274,25 @@ TEST(InstallFilesTest, TheInstalledMimePackageIsTheRegisteredOne)
 }
 
 } // namespace
+
+TEST(FramePlacementTest, APlaceOnNoMonitorIsCentredOnThePrimaryOne)
+{
+    const std::vector<ScreenArea> monitors{{0, 0, 1280, 900}, {1280, 0, 1920, 1080}};
+    struct Case {
+        FramePlacement saved;
+        FramePlacement expected;
+    };
+    const Case cases[] = {
+        {{100, 50, 1000, 700, false}, {100, 50, 1000, 700, false}},      // on the primary monitor
+        {{1500, 100, 1000, 700, true}, {1500, 100, 1000, 700, true}},    // on the second one
+        {{-480, 20, 1000, 700, false}, {-480, 20, 1000, 700, false}},    // its top middle still shows
+        {{6000, 5000, 800, 600, false}, {240, 150, 800, 600, false}},    // gone: centred on the primary
+        {{100, -400, 800, 600, false}, {240, 150, 800, 600, false}},     // its title bar above every monitor
+        {{4000, 0, 2000, 1200, false}, {0, 0, 2000, 1200, false}},       // larger than the primary: its corner
+    };
+    for (const Case& c : cases) {
+        const FramePlacement placed = PlaceOnMonitors(c.saved, monitors);
+        EXPECT_EQ(placed, c.expected) << c.saved.x << "," << c.saved.y;
+    }
+    EXPECT_EQ(PlaceOnMonitors({6000, 5000, 800, 600, false}, {}), (FramePlacement{6000, 5000, 800, 600, false}));
+}

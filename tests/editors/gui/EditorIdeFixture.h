@@ -21,6 +21,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +75,13 @@ protected:
 class QuestionAnswerer final : public wxModalDialogHook {
 public:
     explicit QuestionAnswerer(int answer, std::function<void()> whileAsked = [] {})
-        : m_answer(answer), m_whileAsked(std::move(whileAsked))
+        : m_answers{answer}, m_whileAsked(std::move(whileAsked))
+    {
+        Register();
+    }
+    // The answers in the order of the questions; the last one answers the
+    // questions after it.
+    explicit QuestionAnswerer(std::vector<int> answers) : m_answers(std::move(answers)), m_whileAsked([] {})
     {
         Register();
     }
@@ -97,11 +104,11 @@ private:
         }
         asked.push_back(question);
         m_whileAsked();
-        return m_answer;
+        return m_answers[std::min(asked.size(), m_answers.size()) - 1];
     }
     void Exit(wxDialog*) override {}
 
-    int m_answer;
+    std::vector<int> m_answers;
     std::function<void()> m_whileAsked;
 };
 

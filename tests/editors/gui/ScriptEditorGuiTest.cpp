@@ -13,6 +13,7 @@
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptMessages.h"
+#include "editors/web/WebView.h"
 
 #include "shell/api/CommandIds.h"
 #include "shell/core/BackgroundThreads.h"
@@ -1048,4 +1049,86 @@ TEST_F(ScriptEditorGuiTest, FindAllReferencesListsTheSavedSources)
     EXPECT_EQ(support::ToUtf8(rows->RowText(1)), "行号:( 2 ) -- helper -- " + a);
     EXPECT_EQ(support::ToUtf8(rows->RowText(2)), "行号:( 1 ) -- helper -- " + (project / "b.xml").string());
     editors.SetProjectFolders({});
+}
+
+// 保存 (the ribbon's, the quick-access button's and Ctrl+S) saves every
+// open file, not only the one in front: both edited scripts, their symbols
+// refreshed, and the edited web file.
+TEST_F(ScriptEditorGuiTest, SaveWritesEveryEditedScriptAndWebFile)
+{
+    const auto first = m_files / "一.t";
+    const auto second = m_files / "二.t";
+    const auto style = m_files / "样式.css";
+    WriteBytes(first, "功能 入口()\n结束\n");
+    WriteBytes(second, "var a = 1\n");
+    WriteBytes(style, "a {}\n");
+    std::vector<std::u16string> refreshed;
+    const int token = wxGetApp().Shell().Events().Subscribe(
+        ShellEventKind::DocumentSaved, [&](const ShellEvent& event) { refreshed.push_back(event.path); });
+
+    CLumivaretView* one = Open(first);
+    ASSERT_NE(one, nullptr);
+    one->Editor()->AddText(wxString::FromUTF8("// 一\n"));
+    wxGetApp().Shell().OpenFileByType(U16(style));
+    ASSERT_TRUE(guitest::RunEventsUntil([] { return wxGetApp().DocumentsOf(DocumentKind::Css).size() == 1; }));
+    wxDocument* web = wxGetApp().DocumentsOf(DocumentKind::Css).front();
+    ASSERT_NE(web->GetFirstView(), nullptr);
+    CLumivaretView* two = Open(second);
+    ASSERT_NE(two, nullptr);
+    two->Editor()->DocumentEnd();
+    two->Editor()->AddText("var b = 2\n");
+    auto* webView = dynamic_cast<CWebView*>(web->GetFirstView());
+    ASSERT_NE(webView, nullptr);
+    CScintillaWnd* webEditor = webView->Editor();
+    webEditor->DocumentEnd();
+    webEditor->AddText("b {}\n");
+    ASSERT_TRUE(wxGetApp().Shell().ActivateScriptView(U16(second)));
+    RunEventsFor(50ms);
+    ASSERT_TRUE(one->GetDocument()->IsModified());
+    ASSERT_TRUE(web->IsModified());
+
+    EXPECT_TRUE(m_frame->IsCommandEnabled(ID_FILE_SAVE));
+    EXPECT_TRUE(Run(ID_FILE_SAVE));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return !web->IsModified() && !one->GetDocument()->IsModified(); }));
+    EXPECT_EQ(ReadBytes(first), "// 一\n功能 入口()\n结束\n");
+    EXPECT_EQ(ReadBytes(second), "var a = 1\nvar b = 2\n");
+    EXPECT_EQ(ReadBytes(style), "a {}\nb {}\n");
+    EXPECT_FALSE(two->GetDocument()->IsModified());
+    EXPECT_NE(std::find(refreshed.begin(), refreshed.end(), U16(first)), refreshed.end());
+    EXPECT_NE(std::find(refreshed.begin(), refreshed.end(), U16(second)), refreshed.end());
+    wxGetApp().Shell().Events().Unsubscribe(token);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// Closing the IDE asks about every modified file before it closes any:
+// 否 for the first and 取消 for the second leaves both open, the first
+// still marked as changed.
+TEST_F(ScriptEditorGuiTest, CancellingAtCloseKeepsEveryFileOpen)
+{
+    const auto first = m_files / "a.t";
+    const auto second = m_files / "b.t";
+    WriteBytes(first, "var a = 1\n");
+    WriteBytes(second, "var b = 1\n");
+    CLumivaretView* one = Open(first);
+    ASSERT_NE(one, nullptr);
+    one->Editor()->AddText("x");
+    CLumivaretView* two = Open(second);
+    ASSERT_NE(two, nullptr);
+    two->Editor()->AddText("y");
+    {
+        editortest::QuestionAnswerer answerer({wxID_NO, wxID_CANCEL});
+        EXPECT_FALSE(m_frame->Close());
+        RunEventsFor(100ms);
+        EXPECT_EQ(answerer.asked.size(), 2u);
+        for (const auto& question : answerer.asked) {
+            EXPECT_EQ(question.yes, "是");
+            EXPECT_EQ(question.no, "否");
+            EXPECT_EQ(question.cancel, "取消");
+        }
+    }
+    EXPECT_EQ(wxGetApp().MainFrame(), m_frame);
+    EXPECT_EQ(wxGetApp().DocumentsOf(DocumentKind::Script).size(), 2u);
+    EXPECT_TRUE(one->GetDocument()->IsModified());
+    EXPECT_TRUE(two->GetDocument()->IsModified());
+    EXPECT_EQ(ReadBytes(first), "var a = 1\n");
 }

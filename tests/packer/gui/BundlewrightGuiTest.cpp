@@ -7,6 +7,7 @@
 #include "packer/core/BundlewrightTexts.h"
 #include "packer/ui/BundlewrightCommands.h"
 #include "packer/ui/BundlewrightDlg.h"
+#include "packer/ui/DialogServices.h"
 #include "packer/ui/InputNameDlg.h"
 #include "packer/ui/UiText.h"
 
@@ -18,6 +19,8 @@
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/tooltip.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -325,6 +328,38 @@ TEST_F(BundlewrightGuiTest, EveryCommandHasAKeyAndATooltip)
         EXPECT_NE(button->GetToolTipText().utf8_string().find(Utf8(MainDialogCommand(id).keyText)), std::string::npos);
     }
     EXPECT_EQ(m_dialog->GetTitle().utf8_string(), Utf8(BundlewrightText::kMainCaption));
+}
+
+// The desktop's message box shows the tool's whole name in its title bar
+// (it is at least as wide as the caption needs) and, while it is up, no
+// tooltip of the main dialog stays over it; they come back afterwards.
+TEST_F(BundlewrightGuiTest, TheMessageBoxShowsItsWholeTitleAndNoTooltip)
+{
+    struct BoxWatcher final : public wxModalDialogHook {
+        BoxWatcher(wxWindow* list) : m_list(list) { Register(); }
+        ~BoxWatcher() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            title = dialog->GetTitle().utf8_string();
+            int needed = 0;
+            const wxFont titleFont = dialog->GetFont().Bold().Scaled(1.2f);
+            dialog->GetTextExtent(dialog->GetTitle(), &needed, nullptr, nullptr, nullptr, &titleFont);
+            wideEnough = dialog->GetSize().x >= needed + 60;
+            listTipWhileShown = m_list->GetToolTip() != nullptr;
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        wxWindow* m_list;
+        std::string title;
+        bool wideEnough = false;
+        bool listTipWhileShown = true;
+    } watcher(m_dialog->EntryList());
+    ASSERT_NE(m_dialog->EntryList()->GetToolTip(), nullptr);
+    DialogServices::Desktop().showMessage(m_dialog, ToWxText(BundlewrightText::kPackSucceeded), wxEmptyString);
+    EXPECT_EQ(watcher.title, support::ToUtf8(BundlewrightText::kMainCaption));
+    EXPECT_TRUE(watcher.wideEnough);
+    EXPECT_FALSE(watcher.listTipWhileShown);
+    EXPECT_NE(m_dialog->EntryList()->GetToolTip(), nullptr);
 }
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 
 #include "projects/ProjectsTestUtil.h"
 
+#include "projects/core/ProjectFile.h"
 #include "projects/core/ProjectLoader.h"
 #include "projects/newfile/NewSourceFile.h"
 #include "projects/ui/NewFileDialog.h"
@@ -21,13 +22,17 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <gtk/gtk.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 
@@ -201,6 +206,70 @@ TEST_F(ProjectsGuiTest, NewFileDialogCreatesTheFileDrivenByIds)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / "src/工具.t"));
     EXPECT_EQ(opened, std::vector<std::u16string>{Path("src/工具.t")});
+}
+
+// Enter in the file name creates the file (OK is the default button); the
+// dialog opens centred on its parent.
+TEST_F(ProjectsGuiTest, EnterInTheNewFileDialogCreatesTheFile)
+{
+    std::filesystem::create_directories(Folder() / "src");
+    NewSourceFile presenter(prompts, [](std::u16string_view) {});
+    presenter.location = Path("src");
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(300, 200), wxSize(600, 400));
+    owner->Show();
+    NewFileDialog dialog(owner, presenter);
+    const wxRect parent = owner->GetRect();
+    const wxRect placed = dialog.GetRect();
+    EXPECT_NEAR(placed.x + placed.width / 2, parent.x + parent.width / 2, 2);
+    EXPECT_NEAR(placed.y + placed.height / 2, parent.y + parent.height / 2, 2);
+    // The key goes in once the dialog is up; the dialog ends by itself on
+    // Enter, or after ten seconds without it.
+    auto* name = Find<wxTextCtrl>(&dialog, newfileids::kFileName);
+    wxUIActionSimulator keys;
+    dialog.CallAfter([&] {
+        name->ChangeValue("enter");
+        name->SetFocus();
+        keys.MouseMove(name->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        dialog.CallAfter([&] { keys.Char(WXK_RETURN); });
+    });
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    giveUp.StartOnce(10000);
+    const int result = dialog.ShowModal();
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / "src/enter.t"));
+    owner->Destroy();
+}
+
+// The questions and messages have Chinese buttons: the repair question
+// ("点击是/否") reads 是 and 否, a message 确定.
+TEST_F(ProjectsGuiTest, QuestionsAndMessagesHaveChineseButtons)
+{
+    struct Labels final : public wxModalDialogHook {
+        Labels() { Register(); }
+        ~Labels() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+            if (!box)
+                return wxID_CANCEL;
+            seen.push_back({box->GetYesLabel().utf8_string(), box->GetNoLabel().utf8_string(),
+                            box->GetOKLabel().utf8_string()});
+            return (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        std::vector<std::array<std::string, 3>> seen;
+    } labels;
+    WxProjectPrompts realPrompts([] { return static_cast<wxWindow*>(nullptr); });
+    EXPECT_TRUE(realPrompts.AskYesNo(kDamagedProjectFilePrompt));
+    realPrompts.ShowMessage(u"文件打包成功");
+    ASSERT_EQ(labels.seen.size(), 2u);
+    EXPECT_EQ(labels.seen[0][0], "是");
+    EXPECT_EQ(labels.seen[0][1], "否");
+    EXPECT_EQ(labels.seen[1][2], "确定");
 }
 
 int main(int argc, char** argv)

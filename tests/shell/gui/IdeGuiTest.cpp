@@ -14,6 +14,8 @@
 #include "shell/ui/MenuIds.h"
 #include "shell/ui/OutputPane.h"
 #include "shell/ui/TabRowButton.h"
+#include "shell/ui/WindowListTabArt.h"
+#include "shell/ui/WindowsDialog.h"
 #include "shell/ui/WxText.h"
 
 #include "platform/ipc/NamedEvent.h"
@@ -22,7 +24,10 @@
 #include "shell/gui/IdeWindowFixture.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
@@ -1113,4 +1118,168 @@ TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
 int main(int argc, char** argv)
 {
     return guitest::RunGuiTests(argc, argv);
+}
+
+// "示例" chosen by the user brings every pane back with the start page; a
+// start-up keeps the layout the user left (see the restart test above).
+TEST_F(IdeGuiTest, TheStartPageCommandShowsTheFivePanes)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const int panes[] = {ID_VIEW_PROJFILE, ID_VIEW_CLASSVIEW, ID_VIEW_OUTPUTWND, ID_VIEW_DECFUNWNDS,
+                         ID_VIEW_PROPERTIESWND};
+    for (const int id : panes)
+        frame->TogglePane(id);
+    for (const int id : panes)
+        ASSERT_FALSE(frame->IsPaneShown(id)) << id;
+    wxGetApp().DocManager()->CloseDocuments(true);
+    RunEventsFor(50ms);
+
+    wxCommandEvent startPage(wxEVT_MENU, ID_KX_OPENSTARTVIEW);
+    frame->ProcessWindowEvent(startPage);
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
+    for (const int id : panes)
+        EXPECT_TRUE(frame->IsPaneShown(id)) << id;
+}
+
+// The windows dialog (command 131) lists the open documents with the one in
+// front selected, activates one, and closes several at once; the document
+// tab row's window list offers it.
+TEST_F(IdeGuiTest, TheWindowsDialogListsActivatesAndClosesDocuments)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    const auto first = m_programFolder / "一.t";
+    const auto second = m_programFolder / "二.t";
+    supporttest::WriteBytes(first, "x\n");
+    supporttest::WriteBytes(second, "y\n");
+    shell.OpenFileByType(U16(first));
+    shell.OpenFileByType(U16(second));
+    ASSERT_TRUE(RunEventsUntil([] { return DocumentTitles().size() == 3; }));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_WINDOW_MANAGER));
+
+    const auto listTexts = [](CWindowsDlg& dialog) {
+        std::vector<std::string> texts;
+        for (unsigned row = 0; row < dialog.List()->GetCount(); ++row)
+            texts.push_back(Utf8(FromWx(dialog.List()->GetString(row))));
+        return texts;
+    };
+    std::vector<std::string> shown;
+    wxArrayInt selected;
+    bool activateEnabled = false;
+    wxGetApp().RunWindowsDialog([&](CWindowsDlg& dialog) {
+        shown = listTexts(dialog);
+        dialog.List()->GetSelections(selected);
+        activateEnabled = dialog.Button(CWindowsDlg::ID_ACTIVATE)->IsEnabled();
+        // 激活 the first script.
+        dialog.List()->SetSelection(wxNOT_FOUND, false);
+        dialog.List()->SetSelection(1);
+        wxCommandEvent select(wxEVT_LISTBOX, dialog.List()->GetId());
+        select.SetEventObject(dialog.List());
+        dialog.List()->ProcessWindowEvent(select);
+        wxCommandEvent click(wxEVT_BUTTON, CWindowsDlg::ID_ACTIVATE);
+        click.SetEventObject(dialog.Button(CWindowsDlg::ID_ACTIVATE));
+        dialog.Button(CWindowsDlg::ID_ACTIVATE)->ProcessWindowEvent(click);
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"示例", "一.t", "二.t"}));
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], 2); // the last one opened is in front
+    EXPECT_TRUE(activateEnabled);
+    ASSERT_TRUE(RunEventsUntil([] {
+        wxDocument* current = wxGetApp().DocManager()->GetCurrentDocument();
+        return current && Utf8(FromWx(current->GetUserReadableName())) == "一.t";
+    }));
+
+    // 关闭窗口 with both scripts selected.
+    std::vector<std::string> left;
+    wxGetApp().RunWindowsDialog([&](CWindowsDlg& dialog) {
+        dialog.List()->SetSelection(wxNOT_FOUND, false);
+        dialog.List()->SetSelection(1);
+        dialog.List()->SetSelection(2);
+        wxCommandEvent select(wxEVT_LISTBOX, dialog.List()->GetId());
+        select.SetEventObject(dialog.List());
+        dialog.List()->ProcessWindowEvent(select);
+        EXPECT_FALSE(dialog.Button(CWindowsDlg::ID_ACTIVATE)->IsEnabled());
+        EXPECT_TRUE(dialog.Button(CWindowsDlg::ID_CLOSE_WINDOWS)->IsEnabled());
+        wxCommandEvent click(wxEVT_BUTTON, CWindowsDlg::ID_CLOSE_WINDOWS);
+        click.SetEventObject(dialog.Button(CWindowsDlg::ID_CLOSE_WINDOWS));
+        dialog.Button(CWindowsDlg::ID_CLOSE_WINDOWS)->ProcessWindowEvent(click);
+        left = listTexts(dialog);
+    });
+    EXPECT_EQ(left, std::vector<std::string>{"示例"});
+    RunEventsFor(50ms);
+    EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
+
+    // The tab row's window list ends in the dialog's item, which runs 131.
+    wxAuiNotebookPageArray pages;
+    wxAuiNotebookPage page;
+    page.caption = "a&b.t";
+    pages.Add(page);
+    const std::unique_ptr<wxMenu> menu = WindowListTabArt::BuildMenu(pages, 0);
+    ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+    EXPECT_EQ(Utf8(FromWx(menu->FindItemByPosition(0)->GetItemLabel())), "a&&b.t");
+    EXPECT_TRUE(menu->IsChecked(WindowListTabArt::kFirstTabItem));
+    EXPECT_EQ(Utf8(FromWx(menu->FindItemByPosition(2)->GetItemLabel())), "窗口(&W)...");
+    auto* art = dynamic_cast<WindowListTabArt*>(frame->GetNotebook()->GetArtProvider());
+    ASSERT_NE(art, nullptr);
+    int runs = 0;
+    shell.Commands().Install(ID_WINDOW_MANAGER, [&](int) { ++runs; });
+    EXPECT_EQ(art->Choose(WindowListTabArt::kWindowsDialogItem), -1);
+    EXPECT_TRUE(RunEventsUntil([&] { return runs == 1; }));
+    EXPECT_EQ(art->Choose(WindowListTabArt::kFirstTabItem + 1), 1);
+}
+
+// A compile or build shows its rows: the output list comes to the front of
+// the output pane, and the pane in front of its group.
+TEST_F(IdeGuiTest, ABuildStartBringsTheOutputListToTheFront)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->BeginFindList();
+    frame->ShowFunctionDescriptionPane();
+    ASSERT_EQ(Utf8(frame->OutputPane()->ActiveTabLabel()), "查找");
+    ASSERT_EQ(frame->PaneGroup(ID_VIEW_OUTPUTWND)->GetCurrentPage(), frame->Pane(ID_VIEW_DECFUNWNDS));
+
+    wxGetApp().Shell().Events().Publish({ShellEventKind::BuildStarted, {}, false});
+    EXPECT_EQ(Utf8(frame->OutputPane()->ActiveTabLabel()), "输出信息");
+    EXPECT_EQ(frame->PaneGroup(ID_VIEW_OUTPUTWND)->GetCurrentPage(), frame->Pane(ID_VIEW_OUTPUTWND));
+}
+
+// A ribbon button whose command ran a modal dialog is not left highlighted
+// (its label unreadable) after the pointer moved away while the dialog was
+// up: the bar never saw the pointer leave.
+TEST_F(IdeGuiTest, AButtonWhoseDialogCameUpIsNotLeftHighlighted)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    frame->Raise();
+    wxRibbonButtonBar* bar = nullptr;
+    for (const auto& record : frame->RibbonButtons()) {
+        if (record.id == ID_BUTTON_KXSETTING)
+            bar = record.bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->IsShownOnScreen(); }));
+    bool dialogEnded = false;
+    wxUIActionSimulator mouse;
+    const wxPoint away = frame->GetClientWindow()->GetScreenRect().GetBottomRight() - wxPoint(60, 60);
+    wxGetApp().Shell().Commands().Install(ID_BUTTON_KXSETTING, [&](int) {
+        wxDialog dialog(frame, wxID_ANY, "dialog", wxDefaultPosition, wxSize(200, 120));
+        dialog.CallAfter([&] {
+            mouse.MouseMove(away);
+            RunEventsFor(300ms);
+            dialog.EndModal(wxID_OK);
+        });
+        dialog.ShowModal();
+        dialogEnded = true;
+    });
+
+    const wxRect rect = bar->GetItemRect(ID_BUTTON_KXSETTING);
+    mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->GetHoveredItem() != nullptr; }));
+    mouse.MouseClick();
+    ASSERT_TRUE(RunEventsUntil([&] { return dialogEnded; }));
+    EXPECT_TRUE(RunEventsUntil([bar] { return bar->GetHoveredItem() == nullptr; }, 2s));
 }

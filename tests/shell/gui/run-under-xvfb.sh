@@ -1,7 +1,13 @@
 #!/bin/sh
 # Runs a GUI test program on a private Xvfb display that it starts and
 # stops itself, so the tests need no desktop. Listing the tests needs no
-# display, so the program then runs as it is.
+# display, so the program then runs as it is. With --window-manager first,
+# openbox manages the display (for tests of where windows land).
+window_manager=
+if [ "$1" = "--window-manager" ]; then
+  window_manager=openbox
+  shift
+fi
 for argument in "$@"; do
   case "$argument" in
     --gtest_list_tests) exec "$@" ;;
@@ -21,8 +27,31 @@ if [ -z "$display" ]; then
   kill "$xvfb_pid" 2>/dev/null
   exit 1
 fi
+wm_pid=
+wm_home=
+if [ -n "$window_manager" ]; then
+  # Openbox reads its settings from a folder of the test's own; the tests
+  # start once it has taken the display (it names itself on the root).
+  wm_home=$(mktemp -d) || exit 1
+  DISPLAY=":$display" XDG_CONFIG_HOME="$wm_home" openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  tries=0
+  until DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 200 ]; then
+      echo "openbox did not start" >&2
+      break
+    fi
+    sleep 0.05
+  done
+fi
 DISPLAY=":$display" "$@"
 status=$?
+if [ -n "$wm_pid" ]; then
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+  rm -rf "$wm_home"
+fi
 kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
 exit $status
