@@ -596,8 +596,10 @@ TEST_F(IdeGuiTest, EachKeyOfTheFrameReachesItsCommand)
     ShellHost& shell = wxGetApp().Shell();
     shell.SetProjectProvider(&m_project); // opening a project needs one
     std::vector<int> ran;
+    // Each key's own command, enabled here whatever its usual rule needs
+    // (saving needs an open document).
     for (const auto& key : keys)
-        shell.Commands().Install(key.command, [&ran](int id) { ran.push_back(id); });
+        shell.Commands().Install(key.command, [&ran](int id) { ran.push_back(id); }, [](int) { return true; });
     const wxAcceleratorTable* table = frame->GetAcceleratorTable();
     ASSERT_NE(table, nullptr);
     for (const auto& key : keys) {
