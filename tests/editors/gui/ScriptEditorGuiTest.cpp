@@ -665,7 +665,7 @@ TEST_F(ScriptEditorGuiTest, TheHoverTipShowsAgainAfterASmallMoveInsideTheWord)
     ASSERT_NE(view, nullptr);
     CScintillaWnd& editor = *view->Editor();
     m_frame->Raise();
-    RunEventsFor(200ms);
+    ASSERT_TRUE(RunEventsUntilIdle());
     CXSuperTooltip* tip = hoverTip(editor);
     ASSERT_NE(tip, nullptr);
     moveMouseTo(editor, 4);
@@ -691,7 +691,7 @@ TEST_F(ScriptEditorGuiTest, AVariablesValueShowsAsPlainTextWhilePaused)
     wxGetApp().Shell().ShowVariables(
         {{{u"va", u"字符串", values[0]}, {u"vb", u"字符串", values[1]}, {u"vc", u"字符串", values[2]}}, {}});
     m_frame->Raise();
-    RunEventsFor(200ms);
+    ASSERT_TRUE(RunEventsUntilIdle());
     const char16_t* names[] = {u"va", u"vb", u"vc"};
     for (int line = 0; line < 3; ++line) {
         const std::u16string expected = std::u16string(names[line]) + u" = " + values[line];
@@ -881,12 +881,13 @@ TEST_F(ScriptEditorGuiTest, LinesTypedAfterAConversionEndAsTheConvertedOnes)
     m_frame->Raise();
     view->FocusEditor();
     editor.DocumentEnd();
-    RunEventsFor(200ms);
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor && editor.IsShownOnScreen(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    // The keys queue up in the X server and arrive in order; the text below
+    // is waited for.
     wxUIActionSimulator keys;
-    for (const char c : std::string("//a\n//b\n")) {
+    for (const char c : std::string("//a\n//b\n"))
         keys.Char(c == '\n' ? static_cast<int>(WXK_RETURN) : c);
-        RunEventsFor(60ms);
-    }
     const std::string expected = "如果 (a == 真)\r\n    x = 1\r\n结束\r\n//a\r\n//b\r\n";
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return editor.GetBytes() == expected; })) << editor.GetBytes();
     EXPECT_TRUE(Run(ID_FILE_SAVE));
@@ -982,9 +983,9 @@ TEST_F(ScriptEditorGuiTest, TheContextMenuOffersTheEditorsCommandsAndGoesToADefi
     });
     m_frame->Raise();
     view->FocusEditor();
-    RunEventsFor(200ms);
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor; }));
     moveMouseTo(editor, caret);
-    RunEventsFor(100ms);
+    ASSERT_TRUE(RunEventsUntilIdle());
     wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return ActiveScriptView() && ActiveScriptView() != view; }));
     EXPECT_EQ(shown, (std::vector<std::string>{"撤销 (greyed)", "重做 (greyed)", "-", "剪切", "复制", "粘贴", "删除",
@@ -1083,7 +1084,7 @@ TEST_F(ScriptEditorGuiTest, SaveWritesEveryEditedScriptAndWebFile)
     webEditor->DocumentEnd();
     webEditor->AddText("b {}\n");
     ASSERT_TRUE(wxGetApp().Shell().ActivateScriptView(U16(second)));
-    RunEventsFor(50ms);
+    ASSERT_TRUE(RunEventsUntilIdle());
     ASSERT_TRUE(one->GetDocument()->IsModified());
     ASSERT_TRUE(web->IsModified());
 
@@ -1118,7 +1119,7 @@ TEST_F(ScriptEditorGuiTest, CancellingAtCloseKeepsEveryFileOpen)
     {
         editortest::QuestionAnswerer answerer({wxID_NO, wxID_CANCEL});
         EXPECT_FALSE(m_frame->Close());
-        RunEventsFor(100ms);
+        EXPECT_TRUE(RunEventsUntilIdle());
         EXPECT_EQ(answerer.asked.size(), 2u);
         for (const auto& question : answerer.asked) {
             EXPECT_EQ(question.yes, "是");

@@ -168,10 +168,10 @@ TEST_F(WebEditorGuiTest, TheContextMenuGreysTheScriptOnlyCommands)
     });
     m_frame->Raise();
     editor.SetFocus();
-    RunEventsFor(200ms);
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor; }));
     wxUIActionSimulator mouse;
     mouse.MouseMove(editor.ClientToScreen(editor.PointFromPosition(editor.PositionFromLine(1)) + wxPoint(3, 5)));
-    RunEventsFor(100ms);
+    ASSERT_TRUE(RunEventsUntilIdle());
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return editor.GetSelectionEnd() - editor.GetSelectionStart() == editor.GetLength(); }));
     EXPECT_EQ(shown, (std::vector<std::string>{"撤销 (greyed)", "重做 (greyed)", "剪切", "复制", "粘贴", "删除", "全选",

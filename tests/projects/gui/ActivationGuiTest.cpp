@@ -57,7 +57,6 @@ wxIMPLEMENT_APP_NO_MAIN(ActivationGuiApp);
 
 namespace {
 
-using guitest::RunEventsFor;
 using guitest::RunEventsUntil;
 
 class ActivationGuiTest : public guitest::IdeWindowFixture {
@@ -93,7 +92,7 @@ TEST_F(ActivationGuiTest, AnActivatedScriptFileShowsInThePropertiesPane)
     supporttest::WriteBytes(styles, "body { color: red; }\n");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
-    RunEventsFor(300ms);
+    ASSERT_TRUE(guitest::RunEventsUntilIdle());
     ShellHost& shell = wxGetApp().Shell();
     ASSERT_TRUE(shell.Project().IsProjectOpen());
     ProjectProperties& pane = *g_projects->Properties();
@@ -105,7 +104,7 @@ TEST_F(ActivationGuiTest, AnActivatedScriptFileShowsInThePropertiesPane)
     shell.OpenFileByType(U16(styles));
     ASSERT_TRUE(RunEventsUntil([] { return ActiveWebView() != nullptr; }));
     CWebView* web = ActiveWebView();
-    RunEventsFor(100ms);
+    ASSERT_TRUE(guitest::RunEventsUntilIdle());
     EXPECT_TRUE(PaneShowsFile(script));
 
     // Renamed to ".T", it is a script file to the pane when it is activated.
@@ -123,7 +122,7 @@ TEST_F(ActivationGuiTest, AnActivatedScriptFileShowsInThePropertiesPane)
     pane.browseInProgress = true;
     ASSERT_TRUE(shell.ActivateScriptView(U16(script)));
     ASSERT_TRUE(RunEventsUntil([&] { return ActiveScriptView() != nullptr; }));
-    RunEventsFor(100ms);
+    ASSERT_TRUE(guitest::RunEventsUntilIdle());
     EXPECT_TRUE(PaneShowsFile(renamed));
     pane.browseInProgress = false;
 }

@@ -24,7 +24,6 @@ wxIMPLEMENT_APP_NO_MAIN(CLumivaretApp);
 
 namespace {
 
-using guitest::RunEventsFor;
 using guitest::RunEventsUntil;
 
 class FramePlaceGuiTest : public guitest::IdeWindowFixture {
@@ -54,7 +53,7 @@ protected:
         // Mapped, and its place is what the window manager gave it.
         if (frame)
             RunEventsUntil([frame] { return frame->IsShownOnScreen(); });
-        RunEventsFor(100ms);
+        guitest::RunEventsUntilIdle();
         return frame;
     }
 

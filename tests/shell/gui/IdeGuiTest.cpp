@@ -1135,7 +1135,7 @@ TEST_F(IdeGuiTest, TheStartPageCommandShowsTheFivePanes)
     for (const int id : panes)
         ASSERT_FALSE(frame->IsPaneShown(id)) << id;
     wxGetApp().DocManager()->CloseDocuments(true);
-    RunEventsFor(50ms);
+    ASSERT_TRUE(RunEventsUntilIdle());
 
     wxCommandEvent startPage(wxEVT_MENU, ID_KX_OPENSTARTVIEW);
     frame->ProcessWindowEvent(startPage);
@@ -1210,7 +1210,7 @@ TEST_F(IdeGuiTest, TheWindowsDialogListsActivatesAndClosesDocuments)
         left = listTexts(dialog);
     });
     EXPECT_EQ(left, std::vector<std::string>{"示例"});
-    RunEventsFor(50ms);
+    EXPECT_TRUE(RunEventsUntil([] { return DocumentTitles() == std::vector<std::string>{"示例"}; }));
     EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
 
     // The tab row's window list ends in the dialog's item, which runs 131.
@@ -1271,7 +1271,8 @@ TEST_F(IdeGuiTest, AButtonWhoseDialogCameUpIsNotLeftHighlighted)
         wxDialog dialog(frame, wxID_ANY, "dialog", wxDefaultPosition, wxSize(200, 120));
         dialog.CallAfter([&] {
             mouse.MouseMove(away);
-            RunEventsFor(300ms);
+            EXPECT_TRUE(RunEventsUntil([&] { return wxGetMousePosition() == away; }));
+            EXPECT_TRUE(RunEventsUntilIdle());
             dialog.EndModal(wxID_OK);
         });
         dialog.ShowModal();

@@ -325,7 +325,7 @@ void ClickOnScreen(wxPoint where)
 {
     wxUIActionSimulator mouse;
     mouse.MouseMove(where);
-    RunEventsFor(100ms);
+    guitest::RunEventsUntil([where] { return wxGetMousePosition() == where; });
     mouse.MouseClick();
 }
 
@@ -398,7 +398,7 @@ TEST_F(OptionsAndStartPageGuiTest, ButtonsOfFilesNotShippedSayWhatIsMissing)
     frame->SetStatusText(u"", u"");
     frame->Raise();
     frame->SetFocus();
-    RunEventsFor(100ms);
+    EXPECT_TRUE(guitest::RunEventsUntil([frame] { return frame->IsActive(); }));
     wxUIActionSimulator keys;
     keys.Char(WXK_F1);
     EXPECT_TRUE(guitest::RunEventsUntil([&statusText] { return !statusText().empty(); }));
