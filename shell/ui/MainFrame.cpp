@@ -360,11 +360,16 @@ void CMainFrame::RestoreLayout()
     }
     const FramePlacement placement = PlaceOnMonitors(layout->placement, monitors);
     const wxRect rect(placement.x, placement.y, placement.width, placement.height);
-    SetSize(rect);
+    // A frame one pixel past the top-left corner is saved at -1,-1: that is
+    // a place, not "let the window manager choose".
+    SetSize(rect, wxSIZE_ALLOW_MINUS_ONE);
     m_normalRect = rect;
-    KeepPlaceWhenShown(rect.GetPosition());
+    // A maximised frame takes the whole screen: only a normal one needs its
+    // place kept against the window manager.
     if (placement.maximised)
         Maximize(true);
+    else
+        KeepPlaceWhenShown(rect.GetPosition());
 }
 
 // A window manager places a new window by its own rules: one that reaches
@@ -380,7 +385,7 @@ void CMainFrame::KeepPlaceWhenShown(wxPoint place)
             return;
         corrected = true;
         if (GetPosition() != place)
-            CallAfter([this, place] { Move(place); });
+            CallAfter([this, place] { Move(place, wxSIZE_ALLOW_MINUS_ONE); });
     });
 }
 

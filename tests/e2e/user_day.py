@@ -921,9 +921,13 @@ class Day:
 
         self.ide = ide = Ide(self, "again")
         ide.start()
-        screen.screenshot("started-again")
-        check(ide.geometry() == before_geometry,
-              "the window is at %s, was at %s" % (ide.geometry(), before_geometry))
+        # The window manager places a new window first; the program then
+        # moves it to its saved place.
+        try:
+            wait_for(lambda: ide.main_window() and ide.geometry() == before_geometry,
+                     "the window at its place %s" % (before_geometry,), 10)
+        finally:
+            screen.screenshot("started-again")
         check(self.ribbon_colour() == look_before, "the look was not kept: %s, was %s"
               % (self.ribbon_colour(), look_before))
         ide.open_recent(0, self.app_title())

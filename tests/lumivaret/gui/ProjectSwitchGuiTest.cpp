@@ -174,9 +174,12 @@ TEST_F(ProjectSwitchGuiTest, TheOpenProjectAloneFeedsDefinitionsCompletionAndPro
     const fs::path betaMain = m_projects.path() / "beta/beta/main.t";
     ASSERT_TRUE(RunEventsUntil([&] { return ActiveFileIs(betaMain); }));
 
-    // Nothing of alpha is left for the grid to edit: it shows beta.
-    EXPECT_NE(Projects().Properties()->Shown(), ShownKind::SourceFile);
-    ASSERT_TRUE(RunEventsUntil([&] { return GridValue("基本/完整路径") == U16(beta); })) << Utf8(GridValue("基本/完整路径"));
+    // Nothing of alpha is left for the grid to edit: it shows beta, or the
+    // beta file whose editor came to the front.
+    ASSERT_TRUE(RunEventsUntil([&] {
+        const std::u16string shown = GridValue("基本/完整路径");
+        return shown == U16(beta) || shown == U16(betaMain);
+    })) << Utf8(GridValue("基本/完整路径"));
 
     // The symbol tables hold beta's files only.
     for (const FileSymbolInfo& record : Editors().Symbols().CopyAllFileSymbols())

@@ -598,8 +598,12 @@ TEST_F(IdeGuiTest, EachKeyOfTheFrameReachesItsCommand)
     std::vector<int> ran;
     // Each key's own command, enabled here whatever its usual rule needs
     // (saving needs an open document).
-    for (const auto& key : keys)
-        shell.Commands().Install(key.command, [&ran](int id) { ran.push_back(id); }, [](int) { return true; });
+    for (const auto& key : keys) {
+        CommandRow row = *shell.Commands().Find(key.command);
+        row.run = [&ran](int id) { ran.push_back(id); };
+        row.enabled = [](int) { return true; };
+        shell.Commands().Add(row);
+    }
     const wxAcceleratorTable* table = frame->GetAcceleratorTable();
     ASSERT_NE(table, nullptr);
     for (const auto& key : keys) {
