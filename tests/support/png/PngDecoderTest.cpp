@@ -496,7 +496,7 @@ void LimitAddressSpace(std::size_t headroom)
 // A 1 x 1 grey PNG whose IDAT holds the filter byte and the black pixel,
 // then copies of 258 bytes at distance 1 that add up to about `bytes`
 // more: a file of a few megabytes for hundreds of megabytes of zeros.
-Bytes PixelFollowedByCompressedZeros(std::size_t bytes)
+[[maybe_unused]] Bytes PixelFollowedByCompressedZeros(std::size_t bytes)
 {
     BitWriter bits;
     bits.Bits(1, 1).Bits(1, 2);
@@ -512,7 +512,7 @@ Bytes PixelFollowedByCompressedZeros(std::size_t bytes)
 
 // Decodes with 64 MB of address space to spare; whether the outcome is the
 // expected one.
-bool DecodesUnderLimit(const Bytes& png, uint32_t error, const Bytes& pixels)
+[[maybe_unused]] bool DecodesUnderLimit(const Bytes& png, uint32_t error, const Bytes& pixels)
 {
     LimitAddressSpace(std::size_t{64} << 20);
     const Decoded decoded = Decode(png);
