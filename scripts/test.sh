@@ -40,18 +40,28 @@ clang_pass() {
 }
 
 failed=()
+# A failed pass is listed with the tests that failed in it (ctest keeps
+# their names), so the end of the log says what to look at.
 run_pass() {
-  local name=$1
+  local name=$1 build_dir=$3
   echo "=== ${name} ==="
+  rm -f "${build_dir}/Testing/Temporary/LastTestsFailed.log"
   if ! "$2"; then
     echo "=== ${name}: FAILED ==="
-    failed+=("$name")
+    local entry="$name"
+    local log="${build_dir}/Testing/Temporary/LastTestsFailed.log"
+    if [[ -s "$log" ]]; then
+      entry+=$'\n'"$(sed 's/^[0-9]*:/      failed test: /' "$log")"
+    else
+      entry+=$'\n      (no test failed: the build or the configuration did)'
+    fi
+    failed+=("$entry")
   fi
 }
 
-run_pass "tests (build)" main_pass
-run_pass "sanitizer tests (build-asan)" sanitizer_pass
-run_pass "clang build and tests (build-clang)" clang_pass
+run_pass "tests (build)" main_pass build
+run_pass "sanitizer tests (build-asan)" sanitizer_pass build-asan
+run_pass "clang build and tests (build-clang)" clang_pass build-clang
 
 if ((${#failed[@]} > 0)); then
   echo "Failed passes:" >&2
