@@ -39,6 +39,29 @@ clang_pass() {
     ctest --test-dir build-clang --output-on-failure --parallel "$jobs" -LE gui
 }
 
+# The end of each failed test's output, from ctest's log of the pass: the
+# log's tail is often all a CI run shows.
+failed_test_outputs() {
+  local build_dir=$1
+  python3 - "${build_dir}/Testing/Temporary/LastTest.log" "${build_dir}/Testing/Temporary/LastTestsFailed.log" <<'PYTHON'
+import sys
+log_path, failed_path = sys.argv[1], sys.argv[2]
+try:
+    names = [line.split(":", 1)[1].strip() for line in open(failed_path) if ":" in line]
+    log = open(log_path, errors="replace").read()
+except OSError:
+    sys.exit(0)
+for name in names:
+    start = log.find(" Testing: " + name + "\n")
+    if start < 0:
+        continue
+    body = log[start:log.find("\n----------------------------------------------------------\n\n", start)]
+    lines = body.split("\n")
+    print("----- the end of %s's output -----" % name)
+    print("\n".join(lines[-40:]))
+PYTHON
+}
+
 failed=()
 # A failed pass is listed with the tests that failed in it (ctest keeps
 # their names), so the end of the log says what to look at.
@@ -56,6 +79,7 @@ run_pass() {
       entry+=$'\n      (no test failed: the build or the configuration did)'
     fi
     failed+=("$entry")
+    failed_test_outputs "$build_dir" >&2
   fi
 }
 

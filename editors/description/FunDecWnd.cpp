@@ -2,13 +2,11 @@
 
 #include "shell/api/AppGlobals.h"
 #include "support/text/Utf8Codec.h"
-#include "support/webview/OwnPageEvents.h"
-#include "support/webview/ScriptedWebPage.h"
+#include "support/webview/WebPage.h"
 
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
-#include <wx/webview.h>
 
 namespace {
 
@@ -22,18 +20,16 @@ CKXHtmlExample::CKXHtmlExample(wxWindow* parent) : wxPanel(parent, kFunctionDesc
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    m_page = ScriptedWebPage::Create(this);
+    m_page = WebPage::Create(this);
     if (!m_page)
         return;
-    sizer->Add(m_page->View(), 1, wxEXPAND);
-    m_page->View()->EnableContextMenu(false);
+    sizer->Add(m_page->ViewWindow(), 1, wxEXPAND);
+    m_page->EnableContextMenu(false);
     // The view's events come up to this window, and stop coming once the
-    // window has gone.
-    Bind(wxEVT_WEBVIEW_LOADED, &CKXHtmlExample::OnLoaded, this);
-    Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CKXHtmlExample::OnScriptMessage, this);
-    // The page never leaves itself (a dropped link included); web
-    // addresses open in the browser.
-    BindOwnPageNavigation(*this, m_guard);
+    // window has gone. The page never leaves itself (a dropped link
+    // included); web addresses open in the browser.
+    m_page->OnLoaded([this] { OnLoaded(); });
+    m_page->KeepOnOwnPage(m_guard, [this](const std::string& text) { OnCopied(text); });
     // F5 would reload the page and lose what it shows.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)
@@ -42,14 +38,13 @@ CKXHtmlExample::CKXHtmlExample(wxWindow* parent) : wxPanel(parent, kFunctionDesc
     m_page->Load(kScriptHandler, wxString::FromUTF8(FunctionDescriptionPageHtml(m_guard.Token())));
 }
 
-wxWebView* CKXHtmlExample::WebView() const
+wxWindow* CKXHtmlExample::WebView() const
 {
-    return m_page ? m_page->View() : nullptr;
+    return m_page ? m_page->ViewWindow() : nullptr;
 }
 
-void CKXHtmlExample::OnLoaded(wxWebViewEvent& event)
+void CKXHtmlExample::OnLoaded()
 {
-    event.Skip();
     if (m_ready)
         return;
     // The blank page reports its load first; only our page has the
@@ -68,15 +63,12 @@ void CKXHtmlExample::OnLoaded(wxWebViewEvent& event)
     });
 }
 
-// The copy button's message; a message of any other page is dropped.
-void CKXHtmlExample::OnScriptMessage(wxWebViewEvent& event)
+// The copy button's message (a message of any other page never comes here).
+void CKXHtmlExample::OnCopied(const std::string& text)
 {
-    const std::optional<std::string> text = OwnPageMessage(m_guard, WebView(), event);
-    if (!text)
-        return;
-    m_lastCopied = *text;
+    m_lastCopied = text;
     if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(*text)));
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
         wxTheClipboard->Close();
     }
     // Said once the web engine's call has returned.

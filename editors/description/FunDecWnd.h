@@ -9,7 +9,7 @@
 // shows only this page (OwnPageGuard): every other navigation is
 // cancelled, web links go to the browser, and messages are taken only from
 // this page. Scripts run
-// without waiting (ScriptedWebPage): the pane can be closed at any moment,
+// without waiting (WebPage): the pane can be closed at any moment,
 // answers still on the way included.
 
 #include "editors/description/FunctionDescriptionPage.h"
@@ -22,9 +22,7 @@
 #include <optional>
 #include <string>
 
-class ScriptedWebPage;
-class wxWebView;
-class wxWebViewEvent;
+class WebPage;
 
 // The embedded page.
 class CKXHtmlExample : public wxPanel {
@@ -41,17 +39,18 @@ public:
     std::optional<std::string> RunPageScript(const std::string& script);
     // The text the copy button put on the clipboard last.
     const std::string& LastCopiedText() const { return m_lastCopied; }
-    wxWebView* WebView() const;
+    // The web view (a wxWebView), if the engine could make one.
+    wxWindow* WebView() const;
     // The page's scripts and their answers.
-    ScriptedWebPage* Scripts() const { return m_page.get(); }
+    WebPage* Scripts() const { return m_page.get(); }
 
 private:
-    void OnLoaded(wxWebViewEvent& event);
-    void OnScriptMessage(wxWebViewEvent& event);
+    void OnLoaded();
+    void OnCopied(const std::string& text);
     void apply(const FunctionPageMarkup& markup);
 
     OwnPageGuard m_guard;
-    std::shared_ptr<ScriptedWebPage> m_page;
+    std::shared_ptr<WebPage> m_page;
     bool m_ready = false;
     std::optional<FunctionPageMarkup> m_pending;
     std::string m_lastCopied;

@@ -6,11 +6,9 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/WxText.h"
 
-#include "support/webview/OwnPageEvents.h"
-#include "support/webview/ScriptedWebPage.h"
+#include "support/webview/WebPage.h"
 
 #include <wx/sizer.h>
-#include <wx/webview.h>
 #include <wx/weakref.h>
 
 namespace {
@@ -64,29 +62,28 @@ void CStartHtmlDia::CreatePage()
     const wxWeakRef<wxWindow> alive(this);
     if (IsBeingDeleted())
         return;
-    std::shared_ptr<ScriptedWebPage> page = ScriptedWebPage::Create(this);
+    std::shared_ptr<WebPage> page = WebPage::Create(this);
     if (!alive || !page)
         return;
     m_page = std::move(page);
-    GetSizer()->Add(m_page->View(), 1, wxEXPAND);
+    GetSizer()->Add(m_page->ViewWindow(), 1, wxEXPAND);
     Layout();
-    m_page->View()->EnableContextMenu(false);
+    m_page->EnableContextMenu(false);
     // The view's events come up to this window, and stop coming once the
-    // window has gone.
-    BindOwnPageNavigation(*this, m_guard, [](const wxString& address) { OpenInBrowser(address); });
-    // The page's script says when it is there and posts every click; no
-    // script is run from here. Messages of any other page are dropped.
-    Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
-        const std::optional<std::string> message = OwnPageMessage(m_guard, WebView(), event);
-        if (!message)
-            return;
-        if (*message == kStartPageReadyMessage) {
-            m_ready = true;
-            m_guard.PageShown();
-        } else {
-            m_presenter.OnPageMessage(*message);
-        }
-    });
+    // window has gone. The page's script says when it is there and posts
+    // every click; no script is run from here. Messages of any other page
+    // are dropped.
+    m_page->KeepOnOwnPage(
+        m_guard,
+        [this](const std::string& message) {
+            if (message == kStartPageReadyMessage) {
+                m_ready = true;
+                m_guard.PageShown();
+            } else {
+                m_presenter.OnPageMessage(message);
+            }
+        },
+        [](const wxString& address) { OpenInBrowser(address); });
     // F5 would reload the page.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)
@@ -107,7 +104,7 @@ std::optional<std::string> CStartHtmlDia::RunPageScript(const std::string& scrip
     return m_page->RunAndWait(script);
 }
 
-wxWebView* CStartHtmlDia::WebView() const
+wxWindow* CStartHtmlDia::WebView() const
 {
-    return m_page ? m_page->View() : nullptr;
+    return m_page ? m_page->ViewWindow() : nullptr;
 }

@@ -10,7 +10,7 @@
 // this page (OwnPageGuard): every other navigation is cancelled, and
 // messages are taken only from this page and open only the projects it
 // lists. The web view is a
-// ScriptedWebPage: closing the page while the web engine still owes it an
+// WebPage: closing the page while the web engine still owes it an
 // answer leaves the view parked until the answer is in.
 
 #include "shell/core/StartPagePresenter.h"
@@ -23,8 +23,7 @@
 #include <optional>
 #include <string>
 
-class ScriptedWebPage;
-class wxWebView;
+class WebPage;
 class wxIdleEvent;
 
 class CStartHtmlDia : public wxPanel {
@@ -39,7 +38,8 @@ public:
     // failed or the page is not ready): for tests.
     std::optional<std::string> RunPageScript(const std::string& script);
     const StartPagePresenter& Presenter() const { return m_presenter; }
-    wxWebView* WebView() const;
+    // The web view (a wxWebView), once made.
+    wxWindow* WebView() const;
 
 private:
     void OnIdleBeforePage(wxIdleEvent& event);
@@ -47,7 +47,7 @@ private:
 
     StartPagePresenter m_presenter;
     OwnPageGuard m_guard;
-    std::shared_ptr<ScriptedWebPage> m_page;
+    std::shared_ptr<WebPage> m_page;
     bool m_ready = false;
 };
 

@@ -1,5 +1,6 @@
 #include "support/webview/ScriptedWebPage.h"
 
+#include "support/webview/OwnPageEvents.h"
 #include "support/webview/WebViewParking.h"
 
 #include <wx/evtloop.h>
@@ -73,6 +74,43 @@ void ScriptedWebPage::bindEvents()
 wxWebView* ScriptedWebPage::View() const
 {
     return m_parked ? nullptr : m_view;
+}
+
+wxWindow* ScriptedWebPage::ViewWindow() const
+{
+    return View();
+}
+
+void ScriptedWebPage::EnableContextMenu(bool enable)
+{
+    if (m_view)
+        m_view->EnableContextMenu(enable);
+}
+
+void ScriptedWebPage::OnLoaded(std::function<void()> loaded)
+{
+    if (!m_owner)
+        return;
+    m_owner->Bind(wxEVT_WEBVIEW_LOADED, [loaded = std::move(loaded)](wxWebViewEvent& event) {
+        event.Skip();
+        loaded();
+    });
+}
+
+void ScriptedWebPage::KeepOnOwnPage(const OwnPageGuard& guard, MessageHandler onMessage, AddressOpener openInBrowser)
+{
+    if (!m_owner)
+        return;
+    BindOwnPageNavigation(*m_owner, guard, std::move(openInBrowser));
+    // The handler holds the page weakly: the page's handlers keep it, not
+    // the owner's.
+    m_owner->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED,
+                  [&guard, page = weak_from_this(), onMessage = std::move(onMessage)](wxWebViewEvent& event) {
+                      const auto self = page.lock();
+                      if (const std::optional<std::string> message
+                          = OwnPageMessage(guard, self ? self->View() : nullptr, event))
+                          onMessage(*message);
+                  });
 }
 
 void ScriptedWebPage::Load(const wxString& messageHandler, const wxString& html)

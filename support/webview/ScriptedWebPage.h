@@ -20,10 +20,14 @@
 //   and destroys it once the last answer is in.
 //
 // The web view's events (loaded, navigating, script messages) go up to the
-// owner like any child's, so the owner binds its handlers on itself; once
+// owner like any child's, so their handlers are bound on the owner; once
 // the view is parked they no longer reach it.
+//
+// This is the page of the module liblumivaret_webpages.so; the program
+// reaches it through WebPage.
 
 #include "support/webview/PageScriptQueue.h"
+#include "support/webview/WebPage.h"
 
 #include <wx/string.h>
 
@@ -37,7 +41,7 @@ class wxWebViewEvent;
 class wxWindow;
 class wxWindowDestroyEvent;
 
-class ScriptedWebPage : public std::enable_shared_from_this<ScriptedWebPage> {
+class ScriptedWebPage final : public WebPage, public std::enable_shared_from_this<ScriptedWebPage> {
 public:
     // Makes the web view as a child of `owner`; nullptr when the web engine
     // is not available. The caller places View() in the owner's sizer.
@@ -45,30 +49,23 @@ public:
 
     ScriptedWebPage(const ScriptedWebPage&) = delete;
     ScriptedWebPage& operator=(const ScriptedWebPage&) = delete;
-    ~ScriptedWebPage();
+    ~ScriptedWebPage() override;
 
     // The view; nullptr once it has been destroyed or parked.
     wxWebView* View() const;
+    wxWindow* ViewWindow() const override;
+    void EnableContextMenu(bool enable) override;
 
-    // On a later turn of the event loop: registers the page's script message
-    // handler `messageHandler` (its messages arrive as
-    // wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED), then shows `html`. Nothing is
-    // loaded when the owner has gone meanwhile.
-    void Load(const wxString& messageHandler, const wxString& html);
-
-    // Runs a script on the page; `answer` (if any) receives its result, or
-    // nothing when it failed. Never called once the owner has gone.
-    void Run(const std::string& script, PageScriptQueue::Answer answer = {});
-
-    // Runs a script and waits for its answer, running the event loop
-    // meanwhile (up to `limit`): for tests and tools, not for event handlers.
+    // The page's script messages arrive as wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED.
+    void Load(const wxString& messageHandler, const wxString& html) override;
+    void Run(const std::string& script, PageScriptQueue::Answer answer = {}) override;
     std::optional<std::string> RunAndWait(const std::string& script,
-                                          std::chrono::milliseconds limit = std::chrono::seconds(10));
+                                          std::chrono::milliseconds limit = std::chrono::seconds(10)) override;
+    bool AnswersPending() const override { return m_scripts.AnswersPending(); }
+    bool IsParked() const override { return m_parked; }
 
-    // Whether the web engine still owes this page an answer.
-    bool AnswersPending() const { return m_scripts.AnswersPending(); }
-    // Whether the view has been taken out of its gone owner to wait for them.
-    bool IsParked() const { return m_parked; }
+    void OnLoaded(std::function<void()> loaded) override;
+    void KeepOnOwnPage(const OwnPageGuard& guard, MessageHandler onMessage, AddressOpener openInBrowser = {}) override;
 
 private:
     explicit ScriptedWebPage(wxWebView* view, wxWindow* owner);

@@ -304,9 +304,15 @@ class Ide:
         wait_for(shown, "the title \"%s\" (shown: \"%s\")" % (title, self.title()), timeout)
 
     def geometry(self):
+        """The main window's place and size; None while it is not shown
+        (a window manager may take a window down and map it again)."""
         window = self.main_window()
+        if not window:
+            return None
         geometry = run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
         values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        if not all(k in values for k in ("X", "Y", "WIDTH", "HEIGHT")):
+            return None
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     # ---- the ribbon ------------------------------------------------------
@@ -924,8 +930,9 @@ class Day:
         # The window manager places a new window first; the program then
         # moves it to its saved place.
         try:
-            wait_for(lambda: ide.main_window() and ide.geometry() == before_geometry,
-                     "the window at its place %s" % (before_geometry,), 10)
+            wait_for(lambda: ide.geometry() == before_geometry, "the window at its place", 10)
+        except CheckFailed:
+            raise CheckFailed("the window is at %s, not at its place %s" % (ide.geometry(), before_geometry))
         finally:
             screen.screenshot("started-again")
         check(self.ribbon_colour() == look_before, "the look was not kept: %s, was %s"

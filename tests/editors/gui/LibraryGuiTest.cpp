@@ -260,7 +260,9 @@ TEST_F(LibraryGuiTest, TheDescriptionPageCancelsEveryNavigationAway)
     for (const char* url : {"data:text/html,<script>alert(1)</script>", "about:blank", "javascript:void(0)"})
         EXPECT_FALSE(navigate(url)) << url;
 
-    EXPECT_EQ(page.WebView()->GetCurrentURL(), "about:blank");
+    auto* view = dynamic_cast<wxWebView*>(page.WebView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetCurrentURL(), "about:blank");
 }
 
 // The IDE closed right after a function was shown: the page's rendering is
@@ -270,7 +272,7 @@ TEST_F(LibraryGuiTest, ClosingTheIdeWhileThePageOwesAnAnswerLetsTheViewGoAfterIt
 {
     CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
     ASSERT_TRUE(WaitUntilReady(page));
-    const wxWeakRef<wxWebView> view(page.WebView());
+    const wxWeakRef<wxWindow> view(page.WebView());
     m_library->DescriptionPane()->ShowFunction(u"g", u"f", u"f()", u"d", u"e");
     ASSERT_TRUE(page.Scripts()->AnswersPending());
 

@@ -13,6 +13,7 @@
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/MenuIds.h"
 #include "shell/ui/OutputPane.h"
+#include "shell/ui/StartHtmlDia.h"
 #include "shell/ui/TabRowButton.h"
 #include "shell/ui/WindowListTabArt.h"
 #include "shell/ui/WindowsDialog.h"
@@ -37,6 +38,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -409,6 +411,35 @@ TEST_F(IdeGuiTest, AScriptPathOpensTheStartPageAndThenTheFile)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"示例", "主程序.t"}));
     EXPECT_EQ(Utf8(FromWx(wxGetApp().DocManager()->GetCurrentDocument()->GetFilename())), script.string());
+}
+
+namespace {
+
+// Whether a library whose file name holds `name` is loaded in this process.
+bool LibraryLoaded(std::string_view name)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The IDE starts without the web engine (a hundred libraries); the start
+// page loads the pages' module when it makes its page, and the page works.
+TEST_F(IdeGuiTest, TheWebEngineIsLoadedWhenTheStartPageMakesItsPage)
+{
+    ASSERT_FALSE(LibraryLoaded("libwebkit2gtk")) << "the test program itself links the web engine";
+    ASSERT_NE(Start(), nullptr);
+    auto* page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(guitest::RunEventsUntil([page] { return page->IsPageReady(); }));
+    EXPECT_TRUE(LibraryLoaded("liblumivaret_webpages.so"));
+    EXPECT_TRUE(LibraryLoaded("libwebkit2gtk"));
+    EXPECT_EQ(page->RunPageScript("String(1 + 1)"), "2");
 }
 
 TEST_F(IdeGuiTest, WithTheStartPageSwitchedOffAnEmptyCommandLineOpensNothing)

@@ -7,11 +7,14 @@ here=$(dirname "$0")
 prefix=$(mktemp -d) || exit 1
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
-for file in bin/lumivaret lib/lumivaret/lumivaret lib/lumivaret/api.json lib/lumivaret/pinyin.txt \
+for file in bin/lumivaret lib/lumivaret/lumivaret lib/lumivaret/liblumivaret_webpages.so lib/lumivaret/api.json lib/lumivaret/pinyin.txt \
             share/applications/lumivaret.desktop share/mime/packages/lumivaret.xml \
             share/icons/hicolor/scalable/apps/lumivaret.svg; do
   [ -e "$prefix/$file" ] || { echo "missing $file"; exit 1; }
 done
+# The web pages' module is found beside the installed program.
+readelf -d "$prefix/lib/lumivaret/lumivaret" | grep -q 'RUNPATH.*\[\$ORIGIN\]' \
+  || { echo "the installed program does not look beside itself for its libraries"; exit 1; }
 grep -q "^Exec=\"$prefix/lib/lumivaret/lumivaret\" %f$" "$prefix/share/applications/lumivaret.desktop" \
   || { echo "the desktop entry does not name the installed program"; exit 1; }
 [ -e "$prefix/lib/lumivaret/lumivaret-installed" ] || { echo "missing the installed-copy marker"; exit 1; }
