@@ -1,5 +1,7 @@
 #include "support/webview/WebPage.h"
 
+#include <cstdio>
+
 #include <dlfcn.h>
 
 namespace {
@@ -10,20 +12,18 @@ constexpr char kModuleName[] = "liblumivaret_webpages.so";
 
 using MakeWebPage = void (*)(wxWindow*, std::shared_ptr<WebPage>*);
 
-std::string g_loadError;
-
 // Loaded once and kept: the engine cannot be unloaded while the program runs.
 MakeWebPage loadModule()
 {
     void* module = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* error = dlerror();
-        g_loadError = error ? error : kModuleName;
+        std::fprintf(stderr, "Lumivaret: the web pages cannot be shown: %s\n", error ? error : kModuleName);
         return nullptr;
     }
     auto* make = reinterpret_cast<MakeWebPage>(dlsym(module, "lumivaret_make_web_page"));
     if (!make)
-        g_loadError = std::string(kModuleName) + ": no lumivaret_make_web_page";
+        std::fprintf(stderr, "Lumivaret: %s has no lumivaret_make_web_page\n", kModuleName);
     return make;
 }
 
@@ -36,9 +36,4 @@ std::shared_ptr<WebPage> WebPage::Create(wxWindow* owner)
     if (make)
         make(owner, &page);
     return page;
-}
-
-std::string WebPage::LoadError()
-{
-    return g_loadError;
 }

@@ -33,11 +33,10 @@ public:
     using MessageHandler = std::function<void(const std::string& message)>;
 
     // Makes the web view as a child of `owner`; nullptr when the module or
-    // the web engine is not available. The caller places View() in the
+    // the web engine is not available (a module that cannot be loaded says
+    // why on standard error, once). The caller places ViewWindow() in the
     // owner's sizer.
     static std::shared_ptr<WebPage> Create(wxWindow* owner);
-    // Why the last Create() made nothing, if it said (for a report).
-    static std::string LoadError();
 
     virtual ~WebPage() = default;
 

@@ -26,3 +26,8 @@ for file in MainSettings.ini bak; do
   [ -e "$SMOKE_HOME/data/Lumivaret/$file" ] || { echo "no $file under \$XDG_DATA_HOME/Lumivaret"; exit 1; }
   [ ! -e "$prefix/lib/lumivaret/$file" ] || { echo "the installed copy wrote $file into its program folder"; exit 1; }
 done
+# Without the web pages' module the program still starts and ends cleanly:
+# its pages stay empty and it says why.
+rm "$prefix/lib/lumivaret/liblumivaret_webpages.so" || exit 1
+SMOKE_LOG="$prefix/without-pages.log" SMOKE_WAIT_FOR="the web pages cannot be shown" \
+  "$here/program-smoke.sh" "$prefix/bin/lumivaret" || exit 1

@@ -4,18 +4,21 @@
 # removed. Runs under run-under-xvfb.sh.
 program="$1"
 # SMOKE_HOME (optional): the folder that holds the run's config and data
-# folders, for a caller that looks at them afterwards.
+# folders, for a caller that looks at them afterwards. SMOKE_LOG (optional):
+# where the program's output goes. SMOKE_WAIT_FOR (optional): a text the
+# output must show before the program is asked to end.
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 home="${SMOKE_HOME:-$work}"
+log="${SMOKE_LOG:-$work/log}"
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-"$program" >"$work/log" 2>&1 &
+"$program" >"$log" 2>&1 &
 pid=$!
 # The main frame makes the debugger events; wait for them (20 s at most).
 tries=0
 while [ ! -e "/dev/shm/sem.LibEdebuger$pid" ]; do
   if ! kill -0 "$pid" 2>/dev/null; then
-    echo "the program ended on its own:"; cat "$work/log"; exit 1
+    echo "the program ended on its own:"; cat "$log"; exit 1
   fi
   tries=$((tries + 1))
   if [ "$tries" -gt 200 ]; then
@@ -23,12 +26,22 @@ while [ ! -e "/dev/shm/sem.LibEdebuger$pid" ]; do
   fi
   sleep 0.1
 done
+if [ -n "${SMOKE_WAIT_FOR:-}" ]; then
+  tries=0
+  until grep -q "$SMOKE_WAIT_FOR" "$log"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 200 ]; then
+      echo "the program never said \"$SMOKE_WAIT_FOR\":"; cat "$log"; kill "$pid"; exit 1
+    fi
+    sleep 0.1
+  done
+fi
 sleep 1
 kill -TERM "$pid"
 wait "$pid"
 status=$?
 if [ "$status" -ne 0 ]; then
-  echo "exit status $status"; cat "$work/log"; exit 1
+  echo "exit status $status"; cat "$log"; exit 1
 fi
 if [ -e "/dev/shm/sem.LibEdebuger$pid" ] || [ -e "/dev/shm/sem.WinEdebuger$pid" ]; then
   echo "debugger events left behind"; exit 1
