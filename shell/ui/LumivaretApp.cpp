@@ -610,12 +610,13 @@ bool CLumivaretApp::OnOpenRecentFile(int id)
     return true;
 }
 
-int CLumivaretApp::RunSettingsDialog(const std::function<void(CKXSettingDlg&)>& whileShown)
+namespace {
+
+// Shows a dialog; whileShown (for tests) runs once it is up, and the dialog
+// is cancelled afterwards if it is still open.
+template <typename Dialog>
+int showModal(Dialog& dialog, const std::function<void(Dialog&)>& whileShown)
 {
-    SettingsDialogPresenter presenter(&m_shell->Project(), m_shell->ScriptViews(),
-                                      [this](std::u16string_view text) { m_shell->ShowMessage(text); });
-    presenter.OnInitDialog(InstalledFontFaces());
-    CKXSettingDlg dialog(m_mainFrame, presenter);
     if (whileShown) {
         dialog.CallAfter([&dialog, whileShown] {
             whileShown(dialog);
@@ -624,6 +625,17 @@ int CLumivaretApp::RunSettingsDialog(const std::function<void(CKXSettingDlg&)>& 
         });
     }
     return dialog.ShowModal();
+}
+
+} // namespace
+
+int CLumivaretApp::RunSettingsDialog(const std::function<void(CKXSettingDlg&)>& whileShown)
+{
+    SettingsDialogPresenter presenter(&m_shell->Project(), m_shell->ScriptViews(),
+                                      [this](std::u16string_view text) { m_shell->ShowMessage(text); });
+    presenter.OnInitDialog(InstalledFontFaces());
+    CKXSettingDlg dialog(m_mainFrame, presenter);
+    return showModal(dialog, whileShown);
 }
 
 int CLumivaretApp::RunWindowsDialog(const std::function<void(CWindowsDlg&)>& whileShown)
@@ -638,14 +650,7 @@ int CLumivaretApp::RunWindowsDialog(const std::function<void(CWindowsDlg&)>& whi
     if (current != open.end())
         presenter.Select({static_cast<std::size_t>(current - open.begin())});
     CWindowsDlg dialog(m_mainFrame, presenter);
-    if (whileShown) {
-        dialog.CallAfter([&dialog, whileShown] {
-            whileShown(dialog);
-            if (dialog.IsModal())
-                dialog.EndModal(wxID_CANCEL);
-        });
-    }
-    return dialog.ShowModal();
+    return showModal(dialog, whileShown);
 }
 
 // The application's commands: the recent projects, the start page, the

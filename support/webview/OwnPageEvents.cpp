@@ -3,7 +3,7 @@
 #include <wx/utils.h>
 #include <wx/webview.h>
 
-void BindOwnPageNavigation(wxWindow& owner, const OwnPageGuard& guard, WebAddressOpener openInBrowser)
+void BindOwnPageNavigation(wxWindow& owner, const OwnPageGuard& guard, WebPage::AddressOpener openInBrowser)
 {
     if (!openInBrowser)
         openInBrowser = [](const wxString& address) { wxLaunchDefaultBrowser(address); };

@@ -7,8 +7,8 @@
 // message is read only when it comes from the view's own page.
 
 #include "support/webview/OwnPageGuard.h"
+#include "support/webview/WebPage.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,13 +17,10 @@ class wxWebView;
 class wxWebViewEvent;
 class wxWindow;
 
-// Hands a web address to a browser.
-using WebAddressOpener = std::function<void(const wxString&)>;
-
 // Binds the navigation and new-window handling on the owner; the guard
 // lives as long as the owner (a member of it). Web addresses go to
 // `openInBrowser`, or to the desktop's browser when none is given.
-void BindOwnPageNavigation(wxWindow& owner, const OwnPageGuard& guard, WebAddressOpener openInBrowser = {});
+void BindOwnPageNavigation(wxWindow& owner, const OwnPageGuard& guard, WebPage::AddressOpener openInBrowser = {});
 
 // The message without its token line, or nothing for a message that does
 // not come from the view's own page.
