@@ -279,10 +279,19 @@ class Ide:
         wait_for(lambda: any(kind == "ribbon-tabs" for kind, _ in self.log.lines()), "the ribbon on screen")
         wait_for(lambda: "idle" in read_text(program_log).split("\n"), "the program's start to settle", 30)
 
-    def main_window(self):
-        result = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "Lumivaret"])
-        windows = result.stdout.split()
-        return windows[0] if windows else None
+    def main_window(self, patience=2.0):
+        """The main window's id, or None when it is not shown. xdotool's
+        search walks every window of the display and finds nothing when
+        one of them goes during the walk (a menu closing, a tooltip), so an
+        empty answer is asked again for a while before it is believed."""
+        deadline = time.monotonic() + patience
+        while True:
+            result = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                          "--name", "Lumivaret"])
+            windows = result.stdout.split()
+            if windows or time.monotonic() > deadline:
+                return windows[0] if windows else None
+            time.sleep(0.1)
 
     def title(self):
         window = self.main_window()
@@ -395,6 +404,7 @@ class Ide:
     def close(self):
         """Closes the main window as a user does (the window manager's close)."""
         window = self.main_window()
+        check(window, "no main window to close")
         self.screen.xdotool("windowactivate", "--sync", window)
         self.screen.key("alt+F4")
         try:
@@ -930,13 +940,18 @@ class Day:
         # The window manager places a new window first; the program then
         # moves it to its saved place.
         try:
-            wait_for(lambda: ide.geometry() == before_geometry, "the window at its place", 10)
-        except CheckFailed:
-            raise CheckFailed("the window is at %s, not at its place %s" % (ide.geometry(), before_geometry))
+            try:
+                wait_for(lambda: ide.geometry() == before_geometry, "the window at its place", 10)
+            except CheckFailed:
+                raise CheckFailed("the window is at %s, not at its place %s" % (ide.geometry(), before_geometry))
+            # A window moved to its place is painted there afterwards, late
+            # on a busy machine.
+            try:
+                wait_for(lambda: self.ribbon_colour() == look_before, "the ribbon painted in the kept look", 15)
+            except CheckFailed:
+                raise CheckFailed("the look was not kept: %s, was %s" % (self.ribbon_colour(), look_before))
         finally:
             screen.screenshot("started-again")
-        check(self.ribbon_colour() == look_before, "the look was not kept: %s, was %s"
-              % (self.ribbon_colour(), look_before))
         ide.open_recent(0, self.app_title())
         screen.park_mouse()
         time.sleep(1.0)
