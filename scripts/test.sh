@@ -56,15 +56,18 @@ for name in names:
     if start < 0:
         continue
     body = log[start:log.find("\n----------------------------------------------------------\n\n", start)]
-    lines = body.split("\n")
+    lines = [line for line in body.split("\n") if line.strip() and "dconf-WARNING" not in line]
     print("----- the end of %s's output -----" % name)
     print("\n".join(lines[-40:]))
 PYTHON
 }
 
 failed=()
+failed_outputs=$(mktemp) || exit 1
+trap 'rm -f "$failed_outputs"' EXIT
 # A failed pass is listed with the tests that failed in it (ctest keeps
-# their names), so the end of the log says what to look at.
+# their names) and the end of their output, all at the end of the log, so
+# the end of the log says what to look at.
 run_pass() {
   local name=$1 build_dir=$3
   echo "=== ${name} ==="
@@ -79,7 +82,7 @@ run_pass() {
       entry+=$'\n      (no test failed: the build or the configuration did)'
     fi
     failed+=("$entry")
-    failed_test_outputs "$build_dir" >&2
+    failed_test_outputs "$build_dir" >>"$failed_outputs"
   fi
 }
 
@@ -88,6 +91,7 @@ run_pass "sanitizer tests (build-asan)" sanitizer_pass build-asan
 run_pass "clang build and tests (build-clang)" clang_pass build-clang
 
 if ((${#failed[@]} > 0)); then
+  cat "$failed_outputs" >&2
   echo "Failed passes:" >&2
   printf '  %s\n' "${failed[@]}" >&2
   exit 1

@@ -33,6 +33,7 @@
 #include <gtk/gtk.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -155,12 +156,18 @@ TEST_F(ProjectsGuiTest, OpenDialogLoadsTheChosenProject)
     ProjectFile realFile(project, realPrompts, [] { return std::u16string(); });
     ProjectLoader loader(project, realFile, realPrompts, host);
     bool sawChooser = false;
-    // The chooser is modal: look for it among the top-level windows until
-    // it shows.
+    bool choseTheFile = false;
+    const std::string wanted = supporttest::Utf8(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto namedAt = deadline;
+    // The chooser is GTK's own modal dialog, not one of wx's windows: look
+    // for it among GTK's top-level windows and answer it as a user would.
+    // It takes the name in its own time (it reads the folder first), so it
+    // is accepted only once it holds the file (the name is given again
+    // should a busy chooser drop it); past the deadline it is
+    // cancelled, so a failure never leaves the dialog open.
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        // The chooser is GTK's own dialog, not one of wx's windows: find it
-        // among GTK's top-level windows and answer it as a user would.
         GList* windows = gtk_window_list_toplevels();
         GtkWidget* chooser = nullptr;
         for (GList* item = windows; item; item = item->next) {
@@ -171,20 +178,33 @@ TEST_F(ProjectsGuiTest, OpenDialogLoadsTheChosenProject)
         if (!chooser)
             return;
         if (!sawChooser) {
-            // The chooser takes the name in its own time: answer on a later tick.
             sawChooser = true;
-            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), supporttest::Utf8(path).c_str());
+            EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)),
+                         "\xE6\x9F\xA5\xE6\x89\xBE\xE9\xA1\xB9\xE7\x9B\xAE"
+                         "\xE6\x96\x87\xE4\xBB\xB6(.lmvproj)");
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (namedAt == deadline || now - namedAt > std::chrono::seconds(3)) {
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), wanted.c_str());
+            namedAt = now;
             return;
         }
-        poll.Stop();
-        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "\xE6\x9F\xA5\xE6\x89\xBE\xE9\xA1\xB9\xE7\x9B\xAE"
-                                                                "\xE6\x96\x87\xE4\xBB\xB6(.lmvproj)");
-        Screenshot("open-project-dialog");
-        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+        gchar* held = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        choseTheFile = held && wanted == held;
+        g_free(held);
+        if (choseTheFile) {
+            poll.Stop();
+            Screenshot("open-project-dialog");
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+        } else if (now > deadline) {
+            poll.Stop();
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+        }
     });
-    poll.Start(500);
+    poll.Start(100);
     EXPECT_TRUE(loader.OpenProjectDialog());
     EXPECT_TRUE(sawChooser);
+    EXPECT_TRUE(choseTheFile) << "the chooser never held " << wanted;
     EXPECT_EQ(project.Snapshot().ProjectName, u"opened");
     owner->Destroy();
 }

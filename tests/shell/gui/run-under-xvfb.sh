@@ -45,7 +45,9 @@ if [ -n "$window_manager" ]; then
     sleep 0.05
   done
 fi
-DISPLAY=":$display" "$@"
+# GTK's own settings (the file chooser's, for one) stay in memory: a test
+# neither reads nor changes the user's.
+DISPLAY=":$display" GSETTINGS_BACKEND=memory "$@"
 status=$?
 if [ -n "$wm_pid" ]; then
   kill "$wm_pid" 2>/dev/null
