@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 using namespace projectstest;
 using namespace newprojectids;
@@ -159,7 +160,7 @@ TEST_F(ProjectsGuiTest, OpenDialogLoadsTheChosenProject)
     bool choseTheFile = false;
     const std::string wanted = supporttest::Utf8(path);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    auto namedAt = deadline;
+    std::optional<std::chrono::steady_clock::time_point> namedAt;
     // The chooser is GTK's own modal dialog, not one of wx's windows: look
     // for it among GTK's top-level windows and answer it as a user would.
     // It takes the name in its own time (it reads the folder first), so it
@@ -184,7 +185,7 @@ TEST_F(ProjectsGuiTest, OpenDialogLoadsTheChosenProject)
                          "\xE6\x96\x87\xE4\xBB\xB6(.lmvproj)");
         }
         const auto now = std::chrono::steady_clock::now();
-        if (namedAt == deadline || now - namedAt > std::chrono::seconds(3)) {
+        if (!namedAt || now - *namedAt > std::chrono::seconds(3)) {
             gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), wanted.c_str());
             namedAt = now;
             return;

@@ -14,27 +14,27 @@ log="${SMOKE_LOG:-$work/log}"
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
 "$program" >"$log" 2>&1 &
 pid=$!
-# The main frame makes the debugger events; wait for them (20 s at most).
-tries=0
-while [ ! -e "/dev/shm/sem.LibEdebuger$pid" ]; do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    echo "the program ended on its own:"; cat "$log"; exit 1
-  fi
-  tries=$((tries + 1))
-  if [ "$tries" -gt 200 ]; then
-    echo "no debugger event /LibEdebuger$pid"; kill "$pid"; exit 1
-  fi
-  sleep 0.1
-done
-if [ -n "${SMOKE_WAIT_FOR:-}" ]; then
+# Waits until the command succeeds (20 s at most); fails with the message
+# when the time is up or the program has ended.
+wait_until() {
+  message=$1
+  shift
   tries=0
-  until grep -q "$SMOKE_WAIT_FOR" "$log"; do
+  until "$@"; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "the program ended on its own:"; cat "$log"; exit 1
+    fi
     tries=$((tries + 1))
     if [ "$tries" -gt 200 ]; then
-      echo "the program never said \"$SMOKE_WAIT_FOR\":"; cat "$log"; kill "$pid"; exit 1
+      echo "$message"; cat "$log"; kill "$pid"; wait "$pid"; exit 1
     fi
     sleep 0.1
   done
+}
+# The main frame makes the debugger events.
+wait_until "no debugger event /LibEdebuger$pid" test -e "/dev/shm/sem.LibEdebuger$pid"
+if [ -n "${SMOKE_WAIT_FOR:-}" ]; then
+  wait_until "the program never said \"$SMOKE_WAIT_FOR\":" grep -q "$SMOKE_WAIT_FOR" "$log"
 fi
 sleep 1
 kill -TERM "$pid"
