@@ -369,23 +369,25 @@ void CMainFrame::RestoreLayout()
     if (placement.maximised)
         Maximize(true);
     else
-        KeepPlaceWhenShown(rect.GetPosition());
+        KeepPlaceWhenShown(rect);
 }
 
 // A window manager places a new window by its own rules: one that reaches
 // past the screen's edge (a frame as wide as the screen moved to the
-// right) is pushed fully onto it. The first place it gives the shown frame
-// is corrected once; a move the window manager is asked for afterwards
-// keeps the place.
-void CMainFrame::KeepPlaceWhenShown(wxPoint place)
+// right) is pushed fully onto it. On a busy machine the window may also be
+// mapped at a tiny size first and placed by that size. The first place the
+// window manager gives the shown frame is corrected once, size included (a
+// move alone would keep the tiny size, raised only to the minimum); a move
+// the window manager is asked for afterwards keeps the place.
+void CMainFrame::KeepPlaceWhenShown(const wxRect& place)
 {
     Bind(wxEVT_MOVE, [this, place, corrected = false](wxMoveEvent& event) mutable {
         event.Skip();
         if (corrected || !IsShown() || IsMaximized())
             return;
         corrected = true;
-        if (GetPosition() != place)
-            CallAfter([this, place] { Move(place, wxSIZE_ALLOW_MINUS_ONE); });
+        if (GetRect() != place)
+            CallAfter([this, place] { SetSize(place, wxSIZE_ALLOW_MINUS_ONE); });
     });
 }
 

@@ -153,7 +153,7 @@ private:
     void LogRibbonGeometry();
     void DockPanes();
     void RestoreLayout();
-    void KeepPlaceWhenShown(wxPoint place);
+    void KeepPlaceWhenShown(const wxRect& place);
     std::u16string GroupsText() const;
     void ApplyGroupsText(std::u16string_view text);
     void StartBackgroundThreads();

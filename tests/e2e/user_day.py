@@ -943,7 +943,9 @@ class Day:
             try:
                 wait_for(lambda: ide.geometry() == before_geometry, "the window at its place", 10)
             except CheckFailed:
-                raise CheckFailed("the window is at %s, not at its place %s" % (ide.geometry(), before_geometry))
+                kept = [line for line in saved.splitlines() if line.startswith("FramePlacement")]
+                raise CheckFailed("the window is at %s, not at its place %s (saved: %s)"
+                                  % (ide.geometry(), before_geometry, kept))
             # A window moved to its place is painted there afterwards, late
             # on a busy machine.
             try:

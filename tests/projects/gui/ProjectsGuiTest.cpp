@@ -251,7 +251,8 @@ TEST_F(ProjectsGuiTest, EnterInTheNewFileDialogCreatesTheFile)
         name->ChangeValue("enter");
         name->SetFocus();
         // The key reaches the field only once it is on screen with the focus.
-        EXPECT_TRUE(guitest::RunEventsUntil([&] { return name->IsShownOnScreen() && name->HasFocus() && dialog.IsActive(); }));
+        EXPECT_TRUE(
+            guitest::RunEventsUntil([&] { return name->IsShownOnScreen() && name->HasFocus() && dialog.IsActive(); }));
         keys.MouseMove(name->GetScreenRect().GetPosition() + wxPoint(5, 5));
         dialog.CallAfter([&] { keys.Char(WXK_RETURN); });
     });

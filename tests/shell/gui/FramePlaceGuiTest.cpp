@@ -85,6 +85,25 @@ TEST_F(FramePlaceGuiTest, TheFrameOpensWhereItWasLeft)
     EXPECT_EQ(frame->GetSize().x, width);
 }
 
+// On a busy machine the window manager may map the window at a tiny size
+// first and place it by that size, in the middle of the screen: the frame
+// gets its whole saved place back, its size included, not only its
+// position (it used to come back at its minimum size, and kept that).
+TEST_F(FramePlaceGuiTest, AFrameMappedTinyAndElsewhereGetsItsWholePlaceBack)
+{
+    const wxRect saved(40, 30, 1000, 700);
+    SavePlacement(u"40,30,1000,700,0");
+    wxGetApp().SetCommandLineText(u"");
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = wxGetApp().MainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SetSize(wxRect(638, 417, 4, 26));
+    const bool placed = RunEventsUntil(
+        [&] { return Near(frame->GetPosition(), saved.GetPosition()) && frame->GetSize() == saved.GetSize(); });
+    EXPECT_TRUE(placed) << frame->GetPosition().x << "," << frame->GetPosition().y << " " << frame->GetSize().x << "x"
+                        << frame->GetSize().y;
+}
+
 TEST_F(FramePlaceGuiTest, APlaceOnNoMonitorFallsBackToTheCentreOfThePrimaryOne)
 {
     SavePlacement(u"6000,5000,800,600,0");
