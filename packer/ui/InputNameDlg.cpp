@@ -50,6 +50,10 @@ CInputNameDlg::CInputNameDlg(wxWindow* parent, const DialogServices& services, c
     Bind(wxEVT_BUTTON, &CInputNameDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CInputNameDlg::OnBrowseSaveDir, this, IDC_BUTTON_BROWSE);
     Bind(wxEVT_MENU, &CInputNameDlg::OnBrowseSaveDir, this, IDC_BUTTON_BROWSE);
+    // Esc and the title bar's close button cancel. Left to wxDialog, a
+    // dialog without a Cancel button takes both as a press of OK.
+    Bind(wxEVT_CHAR_HOOK, &CInputNameDlg::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
     CentreOnParent();
     m_fileName->SetFocus();
 }
@@ -72,6 +76,14 @@ void CInputNameDlg::OnOK(wxCommandEvent&)
     }
     m_archivePath = result.archivePath;
     EndModal(wxID_OK);
+}
+
+void CInputNameDlg::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+        EndModal(wxID_CANCEL);
+    else
+        event.Skip();
 }
 
 void CInputNameDlg::OnBrowseSaveDir(wxCommandEvent&)

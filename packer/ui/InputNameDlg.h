@@ -3,8 +3,9 @@
 // The name dialog "输入打包后的文件名": the archive's file name and its save
 // folder. OK completes the name with ".zip", joins it to the folder and,
 // when that file exists, asks whether to replace it (Cancel keeps the
-// dialog open). The old file is not touched here: the pack replaces it once
-// the new archive is complete.
+// dialog open). Esc and the title bar's close button cancel: nothing is
+// packed. The old file is not touched here: the pack replaces it once the
+// new archive is complete.
 
 #include "packer/ui/DialogServices.h"
 
@@ -12,6 +13,7 @@
 
 #include <string>
 
+class wxKeyEvent;
 class wxTextCtrl;
 
 class CInputNameDlg : public wxDialog {
@@ -25,6 +27,7 @@ public:
 private:
     void OnOK(wxCommandEvent& event);
     void OnBrowseSaveDir(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     const DialogServices& m_services;
     wxTextCtrl* m_fileName = nullptr;

@@ -12,6 +12,7 @@
 #include "packer/ui/UiText.h"
 
 #include "../PackerTestUtil.h"
+#include "CloseRequest.h"
 
 #include "shell/gui/GuiTestMain.h"
 
@@ -262,6 +263,75 @@ TEST_F(BundlewrightGuiTest, AnExistingArchiveIsReplacedOnlyAfterTheQuestion)
               std::vector<std::string>{(m_folder / "out.zip").string() + Utf8(BundlewrightText::kOverwriteQuestion)});
     EXPECT_EQ(ListArchive(m_folder / "out.zip").paths, (std::set<std::string>{".env", "main.t", "资源", "资源/图 1.png"}));
 }
+
+// Esc and the title bar's close button cancel the name dialog, whether the
+// name is new or names an existing archive: nothing is written, nothing is
+// asked and no success is shown.
+enum class CancelWay { EscapeKey, CloseButton };
+
+struct NameDialogCancel {
+    const char* name;
+    CancelWay way;
+    bool archiveExists;
+};
+
+class NameDialogCancelTest : public BundlewrightGuiTest, public ::testing::WithParamInterface<NameDialogCancel> {
+protected:
+    // Cancels the shown dialog through the X server, as the user does.
+    static void Cancel(CInputNameDlg& nameDialog, CancelWay way)
+    {
+        auto* fileName = dynamic_cast<wxTextCtrl*>(nameDialog.FindWindow(IDC_EDIT_FILENAME));
+        ASSERT_NE(fileName, nullptr);
+        ASSERT_TRUE(RunEventsUntil([fileName] { return fileName->IsShownOnScreen(); }));
+        if (way == CancelWay::CloseButton) {
+            SendCloseRequest(nameDialog);
+            return;
+        }
+        wxUIActionSimulator input;
+        const wxRect field = fileName->GetScreenRect();
+        input.MouseMove(field.GetLeft() + 10, field.GetTop() + field.GetHeight() / 2);
+        input.MouseClick();
+        ASSERT_TRUE(RunEventsUntil([fileName] { return wxWindow::FindFocus() == fileName; }));
+        input.Char(WXK_ESCAPE);
+    }
+};
+
+TEST_P(NameDialogCancelTest, NothingIsPacked)
+{
+    m_dialog->OnDropFiles(OnePath(m_project));
+    const fs::path archive = m_project / "应用 项目.zip";
+    if (GetParam().archiveExists)
+        WriteBytes(archive, "the old archive");
+    bool cancelled = false;
+    OnNameDialog([&](CInputNameDlg& nameDialog) {
+        Cancel(nameDialog, GetParam().way);
+        cancelled = true;
+    });
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_PACK);
+    ASSERT_TRUE(RunEventsUntil([this] { return !m_dialog->Presenter().IsPacking(); }));
+    EXPECT_TRUE(RunEventsUntilIdle()); // what the worker posted before it ended is shown
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(OpenNameDialog(), nullptr);
+    EXPECT_TRUE(m_recorded.messages.empty()) << m_recorded.messages.front();
+    EXPECT_TRUE(m_recorded.questions.empty()) << m_recorded.questions.front();
+    EXPECT_TRUE(m_recorded.revealed.empty());
+    EXPECT_EQ(m_dialog->Progress()->GetValue(), 0);
+    std::set<std::string> names{".env", ".svn", "main.t", "资源"};
+    if (GetParam().archiveExists) {
+        EXPECT_EQ(supporttest::ReadBytes(archive), "the old archive");
+        names.insert("应用 项目.zip");
+    }
+    EXPECT_EQ(packertest::NamesIn(m_project), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(BundlewrightGuiTest, NameDialogCancelTest,
+                         ::testing::Values(NameDialogCancel{"EscapeWithANewName", CancelWay::EscapeKey, false},
+                                           NameDialogCancel{"EscapeOverAnExistingArchive", CancelWay::EscapeKey, true},
+                                           NameDialogCancel{"CloseButtonWithANewName", CancelWay::CloseButton, false},
+                                           NameDialogCancel{"CloseButtonOverAnExistingArchive", CancelWay::CloseButton,
+                                                            true}),
+                         [](const ::testing::TestParamInfo<NameDialogCancel>& info) { return info.param.name; });
 
 TEST_F(BundlewrightGuiTest, TheListCommandsAddAndRemoveEntriesAndBadDropsAreExplained)
 {
