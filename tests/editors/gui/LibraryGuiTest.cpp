@@ -93,7 +93,7 @@ using guitest::RunEventsUntilIdle;
 // processes, which takes longer than a window on a busy machine.
 bool WaitUntilReady(CKXHtmlExample& page)
 {
-    return RunEventsUntil([&page] { return page.IsPageReady(); }, 20s);
+    return RunEventsUntil([&page] { return page.IsPageReady(); }, guitest::kWebPageLimit);
 }
 
 // Answers every modal dialog with OK and keeps what message boxes said.
@@ -191,7 +191,7 @@ TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
     const wxTreeItemId item = ItemNamed(u"消息框");
     ASSERT_TRUE(item.IsOk());
     tree.SelectItem(item);
-    ASSERT_TRUE(RunEventsUntil([&] { return PageText("Function") == "消息框(文本)"; })) << PageText("Function");
+    ASSERT_TRUE(RunEventsUntil([&] { return PageText("Function") == "消息框(文本)"; }, guitest::kWebPageLimit)) << PageText("Function");
     EXPECT_EQ(PageText("FunctionDescription"), "显示一个带确定按钮的消息框。");
     EXPECT_NE(PageText("FunctionParamsDescription").find("要显示的文本"), std::string::npos);
     EXPECT_EQ(PageText("FunctionExample"), "消息框(\"你好\")");
@@ -212,7 +212,8 @@ TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
     NoticeRecorder notices;
     page.RunPageScript("window.webkit.messageHandlers.lumivaret.postMessage('forged');'sent'");
     page.RunPageScript("document.getElementById('btn_copy').click();'clicked'");
-    ASSERT_TRUE(RunEventsUntil([&] { return !page.LastCopiedText().empty() && !notices.shown.empty(); }));
+    ASSERT_TRUE(RunEventsUntil([&] { return !page.LastCopiedText().empty() && !notices.shown.empty(); },
+                                guitest::kWebPageLimit));
     EXPECT_EQ(page.LastCopiedText().substr(0, page.LastCopiedText().find_last_not_of('\n') + 1), "消息框(\"你好\")");
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].text, "复制成功!");
@@ -222,7 +223,7 @@ TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
     // A group leaves the page as it was.
     tree.SelectItem(ItemNamed(u"文本"));
     EXPECT_TRUE(RunEventsUntilIdle());
-    EXPECT_TRUE(RunEventsUntil([&] { return !page.Scripts()->AnswersPending(); }));
+    EXPECT_TRUE(RunEventsUntil([&] { return !page.Scripts()->AnswersPending(); }, guitest::kWebPageLimit));
     EXPECT_EQ(PageText("Function"), "消息框(文本)");
 }
 
@@ -232,7 +233,7 @@ TEST_F(LibraryGuiTest, MarkupInADescriptionShowsAsWritten)
     ASSERT_TRUE(WaitUntilReady(page));
     m_library->DescriptionPane()->ShowFunction(u"g", u"f", u"f(a<b)", u"<b>粗</b>\nx:<i>y</i>",
                                                u"如果(a<b)\n    s = \"<script>\"\n结束");
-    ASSERT_TRUE(RunEventsUntil([&] { return PageText("Function") == "f(a<b)"; })) << PageText("Function");
+    ASSERT_TRUE(RunEventsUntil([&] { return PageText("Function") == "f(a<b)"; }, guitest::kWebPageLimit)) << PageText("Function");
     EXPECT_EQ(PageText("FunctionDescription"), "<b>粗</b>");
     EXPECT_NE(PageText("FunctionParamsDescription").find("<i>y</i>"), std::string::npos);
     EXPECT_EQ(PageText("FunctionExample"), "如果(a<b)\n    s = \"<script>\"\n结束");
@@ -256,7 +257,7 @@ TEST_F(LibraryGuiTest, TheDescriptionPageCancelsEveryNavigationAway)
     };
     for (const char* url : {"data:text/html,<script>alert(1)</script>", "file:///etc/passwd", "about:srcdoc"})
         EXPECT_FALSE(navigate(url)) << url;
-    ASSERT_TRUE(RunEventsUntil([&] { return page.IsPageReady(); }));
+    ASSERT_TRUE(WaitUntilReady(page));
     for (const char* url : {"data:text/html,<script>alert(1)</script>", "about:blank", "javascript:void(0)"})
         EXPECT_FALSE(navigate(url)) << url;
 
@@ -282,7 +283,7 @@ TEST_F(LibraryGuiTest, ClosingTheIdeWhileThePageOwesAnAnswerLetsTheViewGoAfterIt
     ASSERT_EQ(wxGetApp().MainFrame(), nullptr);
     ASSERT_TRUE(view) << "destroyed with an answer on the way";
     EXPECT_EQ(view->GetParent(), WebViewParking::Existing());
-    EXPECT_TRUE(RunEventsUntil([&] { return !view && WebViewParking::Existing() == nullptr; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return !view && WebViewParking::Existing() == nullptr; }, guitest::kWebPageLimit));
 }
 
 TEST_F(LibraryGuiTest, TheTreeIsRefilledWhenTheCatalogueIsReplaced)

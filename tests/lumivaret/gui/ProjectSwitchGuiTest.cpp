@@ -237,7 +237,7 @@ TEST_F(ProjectSwitchGuiTest, AClickOnAModuleExportShowsItsDescription)
     CMainFrame& frame = *wxGetApp().MainFrame();
     wxWindow* pane = frame.Pane(ID_VIEW_DECFUNWNDS);
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(RunEventsUntil([&] { return programtest::DescriptionPageReady(pane); }, 20s))
+    ASSERT_TRUE(RunEventsUntil([&] { return programtest::DescriptionPageReady(pane); }, guitest::kWebPageLimit))
         << "the description page did not load";
 
     // The project tree in front, the export in view.
@@ -262,7 +262,7 @@ TEST_F(ProjectSwitchGuiTest, AClickOnAModuleExportShowsItsDescription)
     mouse.MouseClick();
 
     const auto pageText = [&](const char* id) { return programtest::DescriptionPageText(pane, id); };
-    EXPECT_TRUE(RunEventsUntil([&] { return pageText("Function") == "repeat(text, times)"; })) << pageText("Function");
+    EXPECT_TRUE(RunEventsUntil([&] { return pageText("Function") == "repeat(text, times)"; }, guitest::kWebPageLimit)) << pageText("Function");
     EXPECT_EQ(pageText("FunctionDescription"), "重复文本");
     EXPECT_EQ(pageText("FunctionExample"), "repeat(\"ab\", 2)");
     EXPECT_TRUE(frame.IsPaneShown(ID_VIEW_DECFUNWNDS));

@@ -31,8 +31,15 @@ inline void RunEventsFor(std::chrono::milliseconds duration)
     loop.Run();
 }
 
+// How long a test waits for a web page: loaded, answering its scripts, or
+// its view let go. The first page of a program starts the web engine's own
+// processes, which on a busy machine (other programs with web views
+// starting too) takes far longer than a window does.
+inline constexpr std::chrono::seconds kWebPageLimit{60};
+
 // Runs the event loop until the condition holds or the time is up (a busy
-// machine gets ten seconds, so a test that only has to wait passes).
+// machine gets ten seconds, so a test that only has to wait passes; a wait
+// for a web page passes kWebPageLimit).
 inline bool RunEventsUntil(const std::function<bool()>& condition,
                            std::chrono::milliseconds limit = std::chrono::seconds(10))
 {

@@ -436,7 +436,7 @@ TEST_F(IdeGuiTest, TheWebEngineIsLoadedWhenTheStartPageMakesItsPage)
     ASSERT_NE(Start(), nullptr);
     auto* page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(guitest::RunEventsUntil([page] { return page->IsPageReady(); }));
+    ASSERT_TRUE(guitest::RunEventsUntil([page] { return page->IsPageReady(); }, guitest::kWebPageLimit));
     EXPECT_TRUE(LibraryLoaded("liblumivaret_webpages.so"));
     EXPECT_TRUE(LibraryLoaded("libwebkit2gtk"));
     EXPECT_EQ(page->RunPageScript("String(1 + 1)"), "2");

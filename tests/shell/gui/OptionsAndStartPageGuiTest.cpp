@@ -115,7 +115,7 @@ protected:
         guitest::RunEventsUntil([&page] {
             page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
             return page && page->IsPageReady();
-        }, 20s);
+        }, guitest::kWebPageLimit);
         return page && page->IsPageReady() ? page : nullptr;
     }
 

@@ -49,7 +49,7 @@ protected:
         if (m_frame)
             m_frame->Destroy();
         // Whatever a test parked is let go before the next one starts.
-        EXPECT_TRUE(RunEventsUntil([] { return WebViewParking::Existing() == nullptr; }, 15s));
+        EXPECT_TRUE(RunEventsUntil([] { return WebViewParking::Existing() == nullptr; }, guitest::kWebPageLimit));
     }
 
     // A page in a panel of its own inside the frame.
@@ -68,7 +68,7 @@ protected:
     // Waits until the page shows our text.
     static bool Shown(ScriptedWebPage& page)
     {
-        return RunEventsUntil([&] { return page.RunAndWait(kReadText, 2s) == "hello"; }, 20s);
+        return RunEventsUntil([&] { return page.RunAndWait(kReadText, 2s) == "hello"; }, guitest::kWebPageLimit);
     }
 
     wxFrame* m_frame = nullptr;
@@ -83,7 +83,7 @@ TEST_F(ScriptedWebPageGuiTest, ScriptsAskedForWhileThePageIsSetUpGetTheirOwnAnsw
     std::vector<std::string> answers;
     page->Run("'first'", [&](std::optional<std::string> output) { answers.push_back(output.value_or("<failed>")); });
     page->Run("'second'", [&](std::optional<std::string> output) { answers.push_back(output.value_or("<failed>")); });
-    ASSERT_TRUE(RunEventsUntil([&] { return answers.size() == 2; }, 20s)) << answers.size();
+    ASSERT_TRUE(RunEventsUntil([&] { return answers.size() == 2; }, guitest::kWebPageLimit)) << answers.size();
     EXPECT_EQ(answers, (std::vector<std::string>{"first", "second"}));
     ASSERT_TRUE(Shown(*page));
     EXPECT_FALSE(page->AnswersPending());
@@ -124,9 +124,9 @@ TEST_F(ScriptedWebPageGuiTest, AnOwnerDestroyedWhileAnAnswerIsOnTheWayLeavesTheV
     EXPECT_EQ(view->GetParent(), WebViewParking::Existing());
     EXPECT_FALSE(view->IsShown());
 
-    ASSERT_TRUE(RunEventsUntil([&] { return !page->AnswersPending(); }, 20s));
+    ASSERT_TRUE(RunEventsUntil([&] { return !page->AnswersPending(); }, guitest::kWebPageLimit));
     EXPECT_FALSE(answered) << "the answer's code belonged to the owner that has gone";
-    EXPECT_TRUE(RunEventsUntil([&] { return !view && WebViewParking::Existing() == nullptr; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return !view && WebViewParking::Existing() == nullptr; }, guitest::kWebPageLimit));
 }
 
 TEST_F(ScriptedWebPageGuiTest, AnOwnerDestroyedWhileThePageIsSetUpLetsTheViewGoAfterTheSetUp)
@@ -148,7 +148,7 @@ TEST_F(ScriptedWebPageGuiTest, AnOwnerDestroyedWhileThePageIsSetUpLetsTheViewGoA
         viewKept = view && page->IsParked();
     });
 
-    EXPECT_TRUE(RunEventsUntil([&] { return destroyed && !view && WebViewParking::Existing() == nullptr; }, 20s));
+    EXPECT_TRUE(RunEventsUntil([&] { return destroyed && !view && WebViewParking::Existing() == nullptr; }, guitest::kWebPageLimit));
     EXPECT_TRUE(viewKept) << "the view went while wx still waited on it";
     EXPECT_FALSE(page->AnswersPending());
     EXPECT_FALSE(answered);
