@@ -1,16 +1,48 @@
 #!/bin/sh
 # Installs the build into a temporary prefix, checks the installed files
-# and starts the installed program (through its link in bin) the way
-# program-smoke.sh does. Runs under run-under-xvfb.sh.
+# against the build tree's, starts the installed program (through its link
+# in bin) the way program-smoke.sh does, runs the IDE's installed-copy tests
+# (the program folder they are given is the installed one) and an example
+# through the installed scrivrun. Runs under run-under-xvfb.sh.
 build="$1"
+installed_copy_tests="$2"
 here=$(dirname "$0")
 prefix=$(mktemp -d) || exit 1
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
-for file in bin/lumivaret lib/lumivaret/lumivaret lib/lumivaret/liblumivaret_webpages.so lib/lumivaret/api.json lib/lumivaret/pinyin.txt \
+for file in bin/lumivaret bin/scrivrun bin/bundlewright lib/lumivaret/lumivaret lib/lumivaret/liblumivaret_webpages.so \
+            lib/lumivaret/api.json lib/lumivaret/pinyin.txt lib/lumivaret/scrivrun lib/lumivaret/Bundlewright \
+            lib/liblinenum.so include/linenum/Marginpaint.h \
             share/applications/lumivaret.desktop share/mime/packages/lumivaret.xml \
             share/icons/hicolor/scalable/apps/lumivaret.svg; do
   [ -e "$prefix/$file" ] || { echo "missing $file"; exit 1; }
+done
+for link in lumivaret:lumivaret scrivrun:scrivrun bundlewright:Bundlewright; do
+  [ "$(readlink -f "$prefix/bin/${link%%:*}")" = "$(readlink -f "$prefix/lib/lumivaret/${link#*:}")" ] \
+    || { echo "bin/${link%%:*} does not lead to lib/lumivaret/${link#*:}"; exit 1; }
+done
+# Every file and folder the build tree has beside the program is in the
+# installed program folder (CMake's own files and what runs from the build
+# tree write there, settings and backups, left out).
+listing() {
+  (cd "$1" && find . -mindepth 1 \( -name CMakeFiles -o -name cmake_install.cmake -o -name CTestTestfile.cmake \
+       -o -name MainSettings.ini -o -name bak -o -name autobak \) -prune -o -print) | LC_ALL=C sort
+}
+listing "$build/lumivaret" >"$prefix/built.list"
+listing "$prefix/lib/lumivaret" >"$prefix/installed.list"
+[ -s "$prefix/built.list" ] || { echo "nothing beside the built program"; exit 1; }
+missing=$(LC_ALL=C comm -23 "$prefix/built.list" "$prefix/installed.list")
+if [ -n "$missing" ]; then
+  echo "the installed program folder lacks what the build tree has beside the program:"
+  echo "$missing"
+  exit 1
+fi
+# The installed engine library and no copy from the build tree serve the
+# installed programs.
+for program in lumivaret scrivrun Bundlewright; do
+  if readelf -d "$prefix/lib/lumivaret/$program" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
+    echo "the installed $program looks into the build tree for its libraries"; exit 1
+  fi
 done
 # The web pages' module is found beside the installed program.
 readelf -d "$prefix/lib/lumivaret/lumivaret" | grep -q 'RUNPATH.*\[\$ORIGIN\]' \
@@ -26,6 +58,16 @@ for file in MainSettings.ini bak; do
   [ -e "$SMOKE_HOME/data/Lumivaret/$file" ] || { echo "no $file under \$XDG_DATA_HOME/Lumivaret"; exit 1; }
   [ ! -e "$prefix/lib/lumivaret/$file" ] || { echo "the installed copy wrote $file into its program folder"; exit 1; }
 done
+# The installed scrivrun runs a function of an installed example (its entry
+# function calls the platform's 发送文本消息, declared here).
+example="$prefix/lib/lumivaret/Examples/未分类/温度换算/温度换算"
+said=$(XDG_CONFIG_HOME="$prefix/home/config" "$prefix/bin/scrivrun" --native '发送文本消息(文本)' "$example" 华氏 100) \
+  || { echo "the installed scrivrun failed on $example"; exit 1; }
+[ "$said" = 212 ] || { echo "the installed scrivrun said: $said"; exit 1; }
+# The IDE with the installed program folder: the wizard's templates, the
+# start page's examples and the packaging tool.
+XDG_CONFIG_HOME="$prefix/home/config" LUMIVARET_INSTALLED_FOLDER="$prefix/lib/lumivaret" "$installed_copy_tests" \
+  || { echo "the installed-copy tests failed"; exit 1; }
 # Without the web pages' module the program still starts and ends cleanly:
 # its pages stay empty and it says why.
 rm "$prefix/lib/lumivaret/liblumivaret_webpages.so" || exit 1
