@@ -4,16 +4,26 @@
 // plants symbolic links in the project folder as a downloaded project may
 // hold them: the build and staging folders, the resource folder, a
 // resource file and a resource folder linking to a folder outside, or back
-// to itself. A project that opens is then cleaned and packaged. Nothing
+// to itself. When its top bit is set, the second byte plants more links:
+// the project file itself (to another project's file outside, which then
+// holds the bytes, or to a file of the user's that is no XML), the source
+// folder (to a folder outside) and the module description (to a settings
+// file outside), which is then saved as the module description dialog
+// saves it. A project that opens is then cleaned and packaged. Nothing
 // may crash, a project either opens with sane fields or leaves the
-// previous state, nothing outside the project is changed, and the archive
+// previous state, a project file that is a link never opens and is never
+// read or written, nothing outside the project is changed, and the archive
 // step is only ever handed real files and folders inside the project.
+//
+// The build is left out when the source folder is a link: what it stages
+// and packs from there is the build's own check, not this target's.
 
 #include "projects/build/ProjectBuilder.h"
 #include "projects/core/CurrentProject.h"
 #include "projects/core/ProjectFile.h"
 #include "projects/core/ProjectHost.h"
 #include "projects/core/ProjectLoader.h"
+#include "projects/tllinfo/TllInfoFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -71,6 +81,9 @@ const fs::path& projectFolder()
         fs::create_directories(outside);
         std::ofstream(outside / "authorized_keys") << "the user's key";
         std::ofstream(outside / "id_rsa") << "private";
+        std::ofstream(outside / "settings.json") << "{\"fileDesc\":\"the user's settings\"}";
+        fs::create_directories(outside / "src" / "资源");
+        std::ofstream(outside / "src" / "fz.t") << "outside source";
         return project;
     }();
     return folder;
@@ -81,14 +94,21 @@ fs::path outsideFolder()
     return projectFolder().parent_path() / "outside";
 }
 
-// Every entry of the outside folder with its bytes.
+// Every entry of the outside folder with its kind and a file's bytes.
 std::map<std::string, std::string> outsideContents()
 {
     std::map<std::string, std::string> contents;
     std::error_code error;
     for (fs::recursive_directory_iterator it(outsideFolder(), error), end; !error && it != end; it.increment(error)) {
-        std::ifstream in(it->path(), std::ios::binary);
-        contents[it->path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        std::error_code kindError;
+        const fs::file_status status = it->symlink_status(kindError);
+        std::string& content = contents[it->path().string()];
+        if (fs::is_regular_file(status)) {
+            std::ifstream in(it->path(), std::ios::binary);
+            content = "file " + std::string(std::istreambuf_iterator<char>(in), {});
+        } else {
+            content = "kind " + std::to_string(static_cast<int>(status.type()));
+        }
     }
     return contents;
 }
@@ -99,18 +119,75 @@ void removeEntry(const fs::path& path)
     fs::remove_all(path, ignored); // a link is removed, never followed
 }
 
-// Replaces the build, staging and resource folders as the bits ask.
+// The second control byte.
+constexpr uint8_t kProjectFileToOtherProject = 0x01;
+constexpr uint8_t kProjectFileToUserFile = 0x02;
+constexpr uint8_t kSourceFolderOutside = 0x04;
+constexpr uint8_t kDescriptionToSettings = 0x08;
+
+fs::path projectFilePath()
+{
+    return projectFolder() / "fz.lmvproj";
+}
+
+fs::path descriptionPath()
+{
+    return projectFolder() / "fz.tllinfo";
+}
+
+bool isLink(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
+}
+
+// Puts the project file, the source folder and the module description in
+// place as the second control byte asks: real entries, or links outside.
+// A project file that is a link points to another project's file outside,
+// which then holds the bytes.
+void plantProjectEntries(uint8_t more, const uint8_t* bytes, size_t size)
+{
+    const fs::path project = projectFolder();
+    for (const fs::path& entry : {projectFilePath(), project / "fz", descriptionPath()})
+        removeEntry(entry);
+    std::error_code ignored;
+    const auto writeBytes = [&](const fs::path& path) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    };
+    if (more & kProjectFileToOtherProject) {
+        writeBytes(outsideFolder() / "other.lmvproj");
+        fs::create_symlink(outsideFolder() / "other.lmvproj", projectFilePath(), ignored);
+    } else if (more & kProjectFileToUserFile) {
+        fs::create_symlink(outsideFolder() / "authorized_keys", projectFilePath(), ignored);
+    } else {
+        writeBytes(projectFilePath());
+    }
+    if (more & kSourceFolderOutside)
+        fs::create_directory_symlink(outsideFolder() / "src", project / "fz", ignored);
+    else
+        fs::create_directories(project / "fz", ignored);
+    if (more & kDescriptionToSettings)
+        fs::create_symlink(outsideFolder() / "settings.json", descriptionPath(), ignored);
+}
+
+// Replaces the build, staging and resource folders as the bits ask. With
+// a linked source folder the resources are what the folder outside holds.
 void plantLinks(uint8_t bits)
 {
     const fs::path project = projectFolder();
     const fs::path resources = project / "fz" / "资源";
-    for (const fs::path& entry : {project / "生成", project / "编译", resources})
+    for (const fs::path& entry : {project / "生成", project / "编译"})
         removeEntry(entry);
+    if (!isLink(project / "fz"))
+        removeEntry(resources);
     std::error_code ignored;
     if (bits & 0x02)
         fs::create_directory_symlink(outsideFolder(), project / "生成", ignored);
     if (bits & 0x04)
         fs::create_directory_symlink(outsideFolder(), project / "编译", ignored);
+    if (isLink(project / "fz"))
+        return;
     if (bits & 0x08) {
         fs::create_directory_symlink(outsideFolder(), resources, ignored);
         return;
@@ -159,37 +236,74 @@ void buildAndClean(CurrentProject& project)
     builder.CleanOutputs();
 }
 
+// The module description dialog's save: the description file becomes the
+// project's own regular file, whatever was in its place.
+void saveDescription(const ProjectState& state)
+{
+    TllInfoData data;
+    data.moduleDescription = u"模块说明";
+    data.functions[u"add"] = {u"add(a,b)", u"加法"};
+    std::u16string written;
+    const std::u16string path = TllInfoPath(state.ProjectDir, state.ProjectName);
+    if (!WriteTllInfo(path, data, written) || isLink(descriptionPath()) ||
+        ReadTllInfo(path).data.moduleDescription != data.moduleDescription)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const fs::path file = projectFolder() / "fz.lmvproj";
-    plantLinks(data[0]);
-    const auto outsideBefore = outsideContents();
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    const uint8_t bits = data[0];
+    uint8_t more = 0;
+    ++data;
+    --size;
+    if (bits & 0x80) {
+        if (size == 0)
+            return 0;
+        more = data[0];
+        ++data;
+        --size;
     }
+    const fs::path file = projectFilePath();
+    plantProjectEntries(more, data, size);
+    plantLinks(bits);
+    const auto outsideBefore = outsideContents();
     Prompts prompts;
-    prompts.repair = (data[0] & 1) != 0;
+    prompts.repair = (bits & 1) != 0;
     Host host;
     CurrentProject project;
     ProjectFile projectFile(project, prompts, [] { return std::u16string(); });
     ProjectLoader loader(project, projectFile, prompts, host);
 
+    const bool linkedFile = isLink(file);
     if (loader.LoadProject(file.u16string())) {
         const ProjectState state = project.Snapshot();
-        if (!state.IsOpen || state.ProjectName != u"fz" || state.KeywordLanguage < 0 || state.KeywordLanguage > 1 ||
-            state.EntryFileName.find(u'/') != std::u16string::npos)
+        if (linkedFile || !state.IsOpen || state.ProjectName != u"fz" || state.KeywordLanguage < 0 ||
+            state.KeywordLanguage > 1 || state.EntryFileName.find(u'/') != std::u16string::npos)
+            std::abort();
+        if (isLink(descriptionPath()) && !state.TllDescriptionText.empty())
             std::abort();
         projectFile.WriteProjectValue(u"VersionInfo", u"ProductName", u"a<b&\"c\"]]>");
         if (projectFile.ReadProjectValue(u"VersionInfo", u"ProductName") != u"a<b&\"c\"]]>")
             std::abort();
-        buildAndClean(project);
+        if (more & kDescriptionToSettings)
+            saveDescription(state);
+        if (!(more & kSourceFolderOutside))
+            buildAndClean(project);
     } else if (project.Snapshot().IsOpen || !project.ProjectFile().empty()) {
         std::abort();
+    } else if (linkedFile) {
+        // What the properties pane would do if the link appeared after
+        // the open: every operation on the file leaves it alone.
+        project.SetProjectFile(file.u16string());
+        projectFile.WriteProjectValue(u"ProjInfo", u"BuildPath", u"/");
+        projectFile.RepairProjectFile();
+        projectFile.CreateProjectFile();
+        if (!projectFile.ReadProjectValue(u"ProjInfo", u"EnterFile").empty() || !isLink(file))
+            std::abort();
     }
     if (outsideContents() != outsideBefore)
         std::abort();

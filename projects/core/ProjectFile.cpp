@@ -2,8 +2,9 @@
 
 #include "projects/core/ProjectLayout.h"
 
-#include "platform/profile/ProfileStore.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/WholeFileWrite.h"
+#include "support/xml/TextConverter.h"
 #include "support/xml/XmlDocument.h"
 
 #include <algorithm>
@@ -110,12 +111,27 @@ bool ProjectFile::saveDocument(CXmlDocument& document, const std::u16string& pat
     // A project file is always written as UTF-8 without a byte-order mark,
     // its declaration saying so: a file that came with another mark or
     // declared encoding must still read back the same after a write.
-    int flags = 0;
-    return CXmlDocument::WriteTextFile(declaringUtf8(document.GetDocText()), &flags, path, nullptr);
+    std::string bytes;
+    TextConverter(u"UTF-8").FromUtf16(declaringUtf8(document.GetDocText()), &bytes);
+    return saveBytes(path, bytes);
+}
+
+bool ProjectFile::saveBytes(const std::u16string& path, std::string_view bytes)
+{
+    // A link or a special file in the project file's place is left as it
+    // is. The new file is renamed onto the entry itself, so even a link
+    // that appears there after this check is replaced, never written
+    // through.
+    if (path.empty() || IsLinkOrSpecialFile(path))
+        return false;
+    return support::ReplaceFileWhole(ToFileSystemPath(path), bytes);
 }
 
 bool ProjectFile::loadWithRepair(CXmlDocument& document, const std::u16string& path)
 {
+    // Not damaged but not the project's own file: nothing to read or repair.
+    if (IsLinkOrSpecialFile(path))
+        return false;
     if (document.LoadFile(path))
         return true;
     if (!m_prompts.AskYesNo(kDamagedProjectFilePrompt))
@@ -192,7 +208,7 @@ std::u16string ProjectFile::newestAutomaticBackup(std::u16string_view baseName, 
     std::sort(candidates.begin(), candidates.end(), std::greater<>());
     for (const std::u16string& name : candidates) {
         const std::u16string file = Join(Join(root, name), fileName);
-        if (fs::is_regular_file(ToFileSystemPath(file), error))
+        if (fs::is_regular_file(fs::symlink_status(ToFileSystemPath(file), error)))
             return file;
     }
     return {};
@@ -210,7 +226,7 @@ void ProjectFile::RepairProjectFile()
         // Whatever the copy's outcome, the caller's second load decides.
         std::string bytes;
         if (readBytes(ToFileSystemPath(backupCopy), bytes))
-            platform::ProfileStore::ReplaceFileAtomically(ToFileSystemPath(path), bytes);
+            saveBytes(path, bytes);
         return;
     }
     writeFreshDocument(path, baseName + std::u16string(kSourceExtension), u"0", u"1.0");

@@ -14,6 +14,14 @@
 // Yes repairs it (RepairProjectFile) and loads again; when that fails too,
 // "自动修复失败，请手动处理！" is shown. A read then gives an empty text and a
 // write changes nothing.
+//
+// The project file comes with downloaded projects: a link in its place may
+// point anywhere. A project file that is not a regular file (a symbolic
+// link, whatever it points to, a folder, a pipe or a device) is never read,
+// repaired or written: a read gives an empty text without the prompt and a
+// write changes nothing. Opening refuses such a file with its own message.
+// A save replaces the entry it names and never writes through a link that
+// appears there.
 
 #include "projects/core/CurrentProject.h"
 #include "projects/core/ProjectPrompts.h"
@@ -58,6 +66,7 @@ public:
 private:
     bool loadWithRepair(CXmlDocument& document, const std::u16string& path);
     static bool saveDocument(CXmlDocument& document, const std::u16string& path);
+    static bool saveBytes(const std::u16string& path, std::string_view bytes);
     static bool writeFreshDocument(const std::u16string& path, std::u16string_view enterFile,
                                    std::u16string_view language, std::u16string_view version);
     // The project file inside the newest backup of the project that holds

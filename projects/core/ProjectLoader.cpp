@@ -133,6 +133,11 @@ bool ProjectLoader::LoadProject(std::u16string_view path)
         m_host.RemoveRecentFile(path);
         return fail(previous, std::u16string(kProjectMissingMessage) + std::u16string(path));
     }
+    // A downloaded project may hold a link in its file's place: reading and
+    // writing it (the values written back at open, a repair) would read and
+    // write the file it points to, anywhere.
+    if (IsLinkOrSpecialFile(path))
+        return fail(previous, std::u16string(kProjectFileNotRegularMessage) + std::u16string(path));
     // The source folder is named after the project: a name of dots would
     // make it the project folder itself or its parent.
     if (projectName.find_first_not_of(u'.') == std::u16string::npos)
@@ -182,14 +187,15 @@ bool ProjectLoader::LoadProject(std::u16string_view path)
 }
 
 // A module project's description goes into the module it builds. Without a
-// readable file it is empty: the text of a project opened earlier must not
+// readable regular file it is empty: the text of a project opened earlier must not
 // end up in this one's module.
 void ProjectLoader::readModuleDescription(const ProjectState& state)
 {
     std::u16string text;
-    if (state.ProjectType == kModuleProject) {
-        std::ifstream in(ToFileSystemPath(Join(state.ProjectDir, state.ProjectName + std::u16string(kDescriptionExtension))),
-                         std::ios::binary);
+    const std::u16string path = Join(state.ProjectDir, state.ProjectName + std::u16string(kDescriptionExtension));
+    // A link there could put any file of the user's into the module.
+    if (state.ProjectType == kModuleProject && !IsLinkOrSpecialFile(path)) {
+        std::ifstream in(ToFileSystemPath(path), std::ios::binary);
         if (in) {
             std::string bytes(std::istreambuf_iterator<char>(in), {});
             bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));

@@ -9,6 +9,9 @@
 // into the recent list and retitles the frame. Each failed check shows its
 // message and returns false:
 //   "项目不存在!错误路径：<path>"         the file is missing (also leaves the recent list)
+//   "项目配置文件出错,项目文件不能是链接或特殊文件：<path>"
+//                                         the project file is a symbolic link, a folder, a pipe
+//                                         or a device: it is neither read nor written
 //   "项目配置文件出错!"                   EnterFile empty or not a plain file name, Language not
 //                                         0 or 1, ProjType neither empty, "LMV" nor "TLL"
 //   "项目配置文件出错,不能定位项目目录!"   the project folder is missing
@@ -28,6 +31,8 @@
 
 inline constexpr std::u16string_view kProjectMissingMessage =
     u"项目不存在!错误路径：";
+inline constexpr std::u16string_view kProjectFileNotRegularMessage =
+    u"项目配置文件出错,项目文件不能是链接或特殊文件：";
 inline constexpr std::u16string_view kProjectConfigErrorMessage =
     u"项目配置文件出错!";
 inline constexpr std::u16string_view kProjectFolderMissingMessage =

@@ -1,7 +1,6 @@
 #include "projects/tllinfo/TllInfoFile.h"
 
 #include "support/text/PathHelpers.h"
-#include "support/text/LinkChain.h"
 #include "support/text/TextConversion.h"
 #include "support/text/WholeFileWrite.h"
 
@@ -49,11 +48,12 @@ bool ReadBytes(const fs::path& path, std::string& bytes)
     return !in.bad();
 }
 
-// Moves an existing file that does not parse aside, under a free name.
+// Moves an existing file that does not parse aside, under a free name. A
+// link or a special file there holds nothing of the project's to keep.
 bool KeepUnreadableFile(const fs::path& target)
 {
     std::error_code error;
-    if (!fs::exists(target, error))
+    if (!fs::is_regular_file(fs::symlink_status(target, error)))
         return true;
     std::string bytes;
     if (ReadBytes(target, bytes) && ParseTllInfo(bytes).status == TllInfoReadStatus::Loaded)
@@ -140,7 +140,7 @@ TllInfoReadResult ParseTllInfo(std::string_view bytes)
 TllInfoReadResult ReadTllInfo(std::u16string_view path)
 {
     std::string bytes;
-    if (!ReadBytes(ToFileSystemPath(path), bytes))
+    if (IsLinkOrSpecialFile(path) || !ReadBytes(ToFileSystemPath(path), bytes))
         return {};
     return ParseTllInfo(bytes);
 }
@@ -150,13 +150,11 @@ bool WriteTllInfo(std::u16string_view path, const TllInfoData& data, std::u16str
     const fs::path target = ToFileSystemPath(path);
     if (!KeepUnreadableFile(target))
         return false;
-    // A link stays a link: the file it names is replaced, through a fresh
-    // temporary beside that file.
-    const std::string resolved = FollowLinkChain(target.string());
-    if (resolved.empty())
-        return false;
+    // The new file is renamed onto the entry itself: a link there, which a
+    // downloaded project may hold, is replaced by a regular file and the
+    // file it points to is never written.
     const std::string bytes = SerializeTllInfo(data);
-    if (!support::ReplaceFileWhole(resolved, bytes))
+    if (!support::ReplaceFileWhole(target, bytes))
         return false;
     writtenText = FromUtf8(bytes);
     return true;

@@ -8,10 +8,13 @@
 // code unit order) and is left out when there are none.
 //
 // Writing goes to a fresh temporary file (created exclusively) beside the
-// file the path names, through links, that is renamed over it, so a
-// failed write leaves the old file whole. A file already there
-// that cannot be read or parsed is first moved aside to ".tllinfo.bak" (or
-// ".tllinfo.bak2", ... when that exists), so no text is ever lost.
+// path, that is renamed over it, so a failed write leaves the old file
+// whole. A file already there that cannot be read or parsed is first moved
+// aside to ".tllinfo.bak" (or ".tllinfo.bak2", ... when that exists), so no
+// text is ever lost. The file comes with the project and may be a planted
+// symbolic link: reading takes a link (or another entry that is not a
+// regular file) as no file, and writing replaces the link by a regular
+// file, never writing the file it points to.
 // Reading skips a leading byte-order mark; a member that is not a string
 // counts as empty text. Text that is not such JSON (also JSON nested too
 // deeply to read) is Unparsable; reading never throws.

@@ -2,6 +2,7 @@
 
 #include "support/text/Utf8Codec.h"
 
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -88,4 +89,10 @@ bool FindSubFolder(std::u16string_view name, std::u16string_view folder, std::u1
 bool FindFileInFolder(std::u16string_view name, std::u16string_view folder, std::u16string& found)
 {
     return findEntry(name, folder, EntryKind::NotFolder, found);
+}
+
+bool IsLinkOrSpecialFile(std::u16string_view path)
+{
+    struct stat status {};
+    return !path.empty() && ::lstat(ToFileSystemPath(path).c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }

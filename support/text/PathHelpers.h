@@ -30,3 +30,10 @@ bool IsSamePath(std::u16string_view first, std::u16string_view second);
 // the folder cannot be listed.
 bool FindSubFolder(std::u16string_view name, std::u16string_view folder, std::u16string& found);
 bool FindFileInFolder(std::u16string_view name, std::u16string_view folder, std::u16string& found);
+
+// True when an entry is at path and it is not a regular file: a symbolic
+// link (whatever it points to, a dangling one too), a folder, a pipe or a
+// device. Files that come with a project and that the program reads and
+// rewrites by itself must not be such entries: a link would carry the
+// write to its target, a pipe would block the read.
+bool IsLinkOrSpecialFile(std::u16string_view path);

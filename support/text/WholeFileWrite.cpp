@@ -95,7 +95,10 @@ bool ReplaceFileWhole(const fs::path& file, std::string_view bytes)
     if (descriptor < 0)
         return false;
     struct stat existing {};
-    const mode_t mode = ::stat(file.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
+    // Only a regular file hands on its bits (a link in file's place, which
+    // the rename replaces, may point to a folder or a device).
+    const mode_t mode =
+        ::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0644;
     const bool written = ::fchmod(descriptor, mode) == 0 && writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), file.c_str()) != 0) {

@@ -274,6 +274,51 @@ TEST_F(ProjectFileTest, TheNextSaveRemovesWhatAKilledSaveLeft)
     EXPECT_EQ(names, (std::set<std::string>{"demo.lmvproj", ".other.lmvproj.tmp4242-7"}));
 }
 
+// A project file that is a link is never read, repaired or written, even
+// when every question would be answered with yes: the file it points to
+// (another project's file, a file of the user's that is no XML, a name
+// where nothing is yet) keeps its bytes, and the link stays as it is.
+TEST_F(ProjectFileTest, ALinkedProjectFileIsNeverReadRepairedOrWritten)
+{
+    namespace fs = std::filesystem;
+    const std::string otherProject = kSmallProject;
+    Write("outside/other.lmvproj", otherProject);
+    Write("outside/authorized_keys", "ssh-ed25519 AAAA the user's key\n");
+    for (const char* target : {"outside/other.lmvproj", "outside/authorized_keys", "outside/not-yet"}) {
+        SCOPED_TRACE(target);
+        fs::remove(Folder() / "demo.lmvproj");
+        fs::create_symlink(Folder() / target, Folder() / "demo.lmvproj");
+        prompts.answers = {true, true, true, true};
+        prompts.questions.clear();
+
+        EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"EnterFile"), u"");
+        EXPECT_FALSE(file.WriteProjectValue(u"ProjInfo", u"BuildPath", u"/tmp"));
+        file.RepairProjectFile();
+        EXPECT_FALSE(file.CreateProjectFile());
+
+        EXPECT_TRUE(prompts.questions.empty());
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_TRUE(fs::is_symlink(Folder() / "demo.lmvproj"));
+    }
+    EXPECT_EQ(Read("outside/other.lmvproj"), otherProject);
+    EXPECT_EQ(Read("outside/authorized_keys"), "ssh-ed25519 AAAA the user's key\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Folder() / "outside/not-yet")));
+}
+
+// An automatic backup holds links as links: a backup's project file that is
+// a link is passed over by the repair, never copied from where it points.
+TEST_F(ProjectFileTest, RepairPassesOverALinkInTheBackup)
+{
+    WriteProject("<broken");
+    Write("outside/secret.lmvproj", std::string(kDeclaration) +
+                                        "<Project><ProjInfo><EnterFile>secret.t</EnterFile></ProjInfo></Project>");
+    std::filesystem::create_directories(Folder() / "autobak/demo_autobak_20240101120000");
+    std::filesystem::create_symlink(Folder() / "outside/secret.lmvproj",
+                                    Folder() / "autobak/demo_autobak_20240101120000/demo.lmvproj");
+    prompts.answers = {true};
+    EXPECT_EQ(file.ReadProjectValue(u"ProjInfo", u"EnterFile"), u"demo.t");
+}
+
 TEST_F(ProjectFileTest, SetProjectValueTrimsThePathOrRefusesAnEmptyOne)
 {
     WriteProject(kSmallProject);

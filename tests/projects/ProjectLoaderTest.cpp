@@ -6,6 +6,8 @@
 
 #include "projects/core/ProjectLoader.h"
 
+#include <sys/stat.h>
+
 using namespace projectstest;
 
 namespace {
@@ -161,6 +163,59 @@ TEST_F(ProjectLoaderTest, EveryFailedCheckHasItsMessage)
     }
 }
 
+// A downloaded project whose file is a link (to another project's file, to
+// a file of the user's that is no XML, to a file inside the project) or a
+// folder or a pipe: the open refuses it before reading, asks nothing (a
+// "yes" to the repair would rewrite the file the link points to), and the
+// entry and whatever it points to keep their bytes.
+TEST_F(ProjectLoaderTest, AProjectFileThatIsNoRegularFileIsRefusedUntouched)
+{
+    namespace fs = std::filesystem;
+    const std::string otherProject = projectXml("<EnterFile>other.t</EnterFile><Language>0</Language>");
+    Write("outside/other/other.lmvproj", otherProject);
+    Write("outside/.ssh/authorized_keys", "ssh-ed25519 AAAA the user's key\n");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant; // at the project file's place
+    };
+    const Case cases[] = {
+        {"link to another project's file",
+         [&](const fs::path& at) { fs::create_symlink(Folder() / "outside/other/other.lmvproj", at); }},
+        {"link to a file that is no XML",
+         [&](const fs::path& at) { fs::create_symlink(Folder() / "outside/.ssh/authorized_keys", at); }},
+        {"relative link to a file inside the project",
+         [&](const fs::path& at) {
+             WriteBytes(at.parent_path() / "real.xml", otherProject);
+             fs::create_symlink("real.xml", at);
+         }},
+        {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "p" + std::to_string(++number);
+        fs::create_directories(Folder() / name / name);
+        const fs::path at = Folder() / name / (name + ".lmvproj");
+        c.plant(at);
+        const fs::file_status before = fs::symlink_status(at);
+        prompts.messages.clear();
+        prompts.questions.clear();
+        prompts.answers = {true, true, true};
+        host.calls.clear();
+
+        EXPECT_FALSE(loader.LoadProject(U16(at)));
+        EXPECT_EQ(prompts.messages, std::vector<std::u16string>{u"项目配置文件出错,项目文件不能是链接或特殊文件：" + U16(at)});
+        EXPECT_TRUE(prompts.questions.empty());
+        EXPECT_EQ(fs::symlink_status(at).type(), before.type());
+        EXPECT_FALSE(project.Snapshot().IsOpen);
+        EXPECT_EQ(host.calls, (std::vector<std::u16string>{u"save", u"close"}));
+    }
+    EXPECT_EQ(Read("outside/other/other.lmvproj"), otherProject);
+    EXPECT_EQ(Read("outside/.ssh/authorized_keys"), "ssh-ed25519 AAAA the user's key\n");
+    EXPECT_EQ(Read("p3/real.xml"), otherProject);
+}
+
 TEST_F(ProjectLoaderTest, MissingFileLeavesTheRecentList)
 {
     const std::u16string path = Path("gone/gone.lmvproj");
@@ -243,6 +298,17 @@ TEST_F(ProjectLoaderTest, ModuleDescriptionIsReadOrEmptied)
     const std::u16string without = MakeProject("m2", "<EnterFile>m2.t</EnterFile><ProjType>TLL</ProjType>");
     ASSERT_TRUE(loader.LoadProject(without));
     EXPECT_EQ(project.Snapshot().TllDescriptionText, u"") << "the first module's description leaked";
+}
+
+// A module project whose description is a link: the text it points to
+// would go into the module the project builds.
+TEST_F(ProjectLoaderTest, ALinkedModuleDescriptionIsNotRead)
+{
+    const std::u16string path = MakeProject("m", "<EnterFile>m.t</EnterFile><ProjType>TLL</ProjType>");
+    Write("outside/id_rsa", "PRIVATE KEY");
+    std::filesystem::create_symlink(Folder() / "outside/id_rsa", Folder() / "m/m.tllinfo");
+    ASSERT_TRUE(loader.LoadProject(path));
+    EXPECT_EQ(project.Snapshot().TllDescriptionText, u"");
 }
 
 TEST_F(ProjectLoaderTest, DamagedFileDeclinedIsAConfigurationError)

@@ -96,8 +96,9 @@ TEST_F(TllInfoFileOnDisk, AnUnparsableFileIsKeptAsideBeforeANewOneIsWritten)
 
 // A downloaded project may hold links beside the description: a link under
 // the name a write once used is never written through, a link that is the
-// description itself stays a link and its file is replaced, and what a
-// killed write left goes at the next save.
+// description itself is read as no file and replaced by the project's own
+// file (the file it pointed to keeps its bytes), and what a killed write
+// left goes at the next save.
 TEST_F(TllInfoFileOnDisk, LinksBesideTheFileAreNeverWrittenThrough)
 {
     namespace fs = std::filesystem;
@@ -110,15 +111,16 @@ TEST_F(TllInfoFileOnDisk, LinksBesideTheFileAreNeverWrittenThrough)
 
     Write("real/linked.tllinfo", std::string(kSampleBytes));
     fs::create_symlink(Folder() / "real/linked.tllinfo", Folder() / "linked.tllinfo");
-    Write("real/.linked.tllinfo.aB3dE9", "left by a killed save");
-    fs::last_write_time(Folder() / "real/.linked.tllinfo.aB3dE9",
-                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Write(".linked.tllinfo.aB3dE9", "left by a killed save");
+    fs::last_write_time(Folder() / ".linked.tllinfo.aB3dE9", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(ReadTllInfo(Path("linked.tllinfo")).status, TllInfoReadStatus::Missing);
     TllInfoData changed = SampleData();
     changed.moduleDescription = u"新的说明";
     ASSERT_TRUE(WriteTllInfo(Path("linked.tllinfo"), changed, written));
-    EXPECT_TRUE(fs::is_symlink(Folder() / "linked.tllinfo"));
-    EXPECT_EQ(ReadTllInfo(Path("real/linked.tllinfo")).data.moduleDescription, u"新的说明");
-    EXPECT_FALSE(fs::exists(Folder() / "real/.linked.tllinfo.aB3dE9"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Folder() / "linked.tllinfo")));
+    EXPECT_EQ(ReadTllInfo(Path("linked.tllinfo")).data.moduleDescription, u"新的说明");
+    EXPECT_EQ(Read("real/linked.tllinfo"), kSampleBytes);
+    EXPECT_FALSE(fs::exists(Folder() / ".linked.tllinfo.aB3dE9"));
     EXPECT_EQ(Read("outside/authorized_keys"), "keep");
 }
 
@@ -224,6 +226,55 @@ TEST_F(TllDescriptionEditorTest, UnparsableFileIsReportedAndKept)
     EXPECT_EQ(descriptionText, u"{broken");
     editor.SaveCurrentFunction();
     EXPECT_EQ(Read("demo.tllinfo.bak"), "{broken");
+}
+
+// 保存 with a description that is a link to a file elsewhere (a settings
+// file that happens to be such JSON, one that is not, a folder, nothing):
+// the dialog shows nothing of that file, and the save leaves it as it was
+// and puts the project's own regular file in the link's place.
+TEST_F(TllDescriptionEditorTest, SavingOverALinkedDescriptionNeverWritesWhereItPoints)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* target;
+        std::string_view bytes; // empty: no file there
+    };
+    const Case cases[] = {
+        {"outside/settings.json", "{\"fileDesc\":\"the user's settings\"}"},
+        {"outside/authorized_keys", "ssh-ed25519 AAAA the user's key"},
+        {"outside/folder", ""},
+        {"outside/missing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        fs::remove(Folder() / "demo.tllinfo");
+        if (!c.bytes.empty())
+            Write(c.target, c.bytes);
+        else if (std::string_view(c.target) == "outside/folder")
+            fs::create_directories(Folder() / c.target);
+        fs::create_symlink(Folder() / c.target, Folder() / "demo.tllinfo");
+        prompts.messages.clear();
+        descriptionText.clear();
+
+        editor.LoadModule(u"");
+        EXPECT_EQ(descriptionText, u"");
+        EXPECT_EQ(editor.ModuleDescription(), u"");
+        EXPECT_TRUE(prompts.messages.empty());
+        editor.Fields().description = u"加法";
+        ASSERT_TRUE(editor.SaveCurrentFunction());
+
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Folder() / "demo.tllinfo")));
+        EXPECT_EQ(fs::status(Folder() / "demo.tllinfo").permissions() & fs::perms::owner_exec, fs::perms::none)
+            << "the bits of a folder the link named";
+        EXPECT_EQ(ReadTllInfo(Path("demo.tllinfo")).data.functions.count(u"add"), 1u);
+        if (!c.bytes.empty())
+            EXPECT_EQ(Read(c.target), c.bytes);
+        else if (std::string_view(c.target) == "outside/folder")
+            EXPECT_TRUE(fs::is_empty(Folder() / c.target));
+        else
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Folder() / c.target)));
+        EXPECT_FALSE(fs::exists(Folder() / "demo.tllinfo.bak")) << "a link holds nothing to keep aside";
+    }
 }
 
 TEST_F(TllDescriptionEditorTest, NoExportsWritesOnlyTheModuleDescription)
