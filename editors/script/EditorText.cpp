@@ -33,6 +33,11 @@ std::string_view WordAround(std::string_view line, std::size_t column)
     return line.substr(start, end - start);
 }
 
+int LineNumberMarginWidth(int digits, int measuredWidth)
+{
+    return std::max(8 * digits + 12, measuredWidth);
+}
+
 std::optional<LineEnding> PredominantLineEnding(std::string_view text)
 {
     std::array<std::size_t, 3> counts{};

@@ -24,6 +24,11 @@ std::string_view WordAround(std::string_view line, std::size_t column);
 enum class LineEnding { CrLf, Lf, Cr };
 std::optional<LineEnding> PredominantLineEnding(std::string_view text);
 
+// The line-number margin's width for a line count of `digits` decimal
+// digits: 8 pixels a digit and 12 more, or the width the digits measure in
+// the line-number style when that is larger (a large or bold font).
+int LineNumberMarginWidth(int digits, int measuredWidth);
+
 // The face the editor uses for `requested`: itself when installed, else
 // the first installed CJK monospace face of a fixed list, else
 // "Monospace".

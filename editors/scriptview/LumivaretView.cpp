@@ -221,6 +221,15 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
             m_editor->ToggleFold(m_editor->LineFromPosition(event.GetPosition()));
     });
     m_editor->Bind(wxEVT_STC_AUTOCOMP_SELECTION_CHANGE, &CLumivaretView::OnCompletionSelection, this);
+    // An entry chosen while the view is not in front (a list that outlived
+    // its view) is not written: cancelled now, the editor inserts nothing.
+    m_editor->Bind(wxEVT_STC_AUTOCOMP_SELECTION, [this](wxStyledTextEvent& event) {
+        if (!IsInFront()) {
+            CloseTypingPopups();
+            return;
+        }
+        event.Skip();
+    });
     m_editor->Bind(wxEVT_STC_MODIFIED, &CLumivaretView::OnTextModified, this);
     // The editor's keys are seen before the frame's accelerators (a key
     // the view takes never reaches them, as Ctrl+Y for redo).
@@ -276,6 +285,7 @@ void CLumivaretView::LayoutChildren()
 
 bool CLumivaretView::OnClose(bool deleteWindow)
 {
+    CloseTypingPopups();
     IShell* shell = ScriptViewShell();
     return shell && shell->CloseDocumentFrame(this, deleteWindow);
 }
@@ -298,7 +308,9 @@ void CLumivaretView::OnActivateView(bool activate, wxView*, wxView*)
             shell->SetFileSizeStatus(m_editor->GetLength());
         ShowScriptFileProperties(*this);
     } else {
-        m_typing->ForgetItemTip();
+        // Nothing of this view may stay over the view in front, nor be
+        // chosen there into this hidden text.
+        CloseTypingPopups();
     }
 }
 
@@ -486,10 +498,7 @@ void CLumivaretView::ApplyFontSettings(const std::u16string& face, int size, boo
 
 void CLumivaretView::UpdateLineNumberMargin()
 {
-    const int digits = static_cast<int>(std::to_string(m_editor->GetLineCount()).size());
-    const int width = 8 * digits + 12;
-    if (m_editor->GetMarginWidth(kLineNumberMargin) != width)
-        m_editor->SetMarginWidth(kLineNumberMargin, width);
+    m_editor->FitLineNumberMargin(kLineNumberMargin);
     m_editor->StyleSetForeground(wxSTC_STYLE_LINENUMBER, colourOf(settingColour(kColourLine)));
 }
 
@@ -726,8 +735,16 @@ void CLumivaretView::OnEditorMouseMove(wxMouseEvent& event)
         return;
     }
     const std::string lineText = m_editor->GetLineBytes(line);
-    const std::string word(WordAround(lineText, static_cast<std::size_t>(position - m_editor->PositionFromLine(line))));
-    m_typing->ShowHoverTip(word);
+    const int lineStart = m_editor->PositionFromLine(line);
+    const std::string_view found = WordAround(lineText, static_cast<std::size_t>(position - lineStart));
+    wxRect wordOnScreen;
+    if (!found.empty()) {
+        const int start = lineStart + static_cast<int>(found.data() - lineText.data());
+        const wxPoint left = m_editor->PointFromPosition(start);
+        const wxPoint right = m_editor->PointFromPosition(start + static_cast<int>(found.size()));
+        wordOnScreen = wxRect(m_editor->ClientToScreen(left), wxSize(std::max(1, right.x - left.x), m_editor->TextHeight(line)));
+    }
+    m_typing->ShowHoverTip(std::string(found), wordOnScreen);
 }
 
 // ---- caret services ----
@@ -1021,10 +1038,23 @@ wxRect CLumivaretView::GetAutoCompleteRect()
 
 void CLumivaretView::CloseTypingPopups()
 {
+    if (!m_editor)
+        return;
     m_editor->AutoCompCancel();
     m_editor->CallTipCancel();
-    m_typing->ForgetItemTip();
-    m_typing->HideHoverTip();
+    if (m_typing) {
+        m_typing->ForgetItemTip();
+        m_typing->HideHoverTip();
+    }
+    for (wxComboBox* list : {static_cast<wxComboBox*>(m_memberList), m_kindFilter})
+        if (list)
+            list->Dismiss();
+}
+
+bool CLumivaretView::IsInFront() const
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    return m_editor && m_editor->IsShownOnScreen() && manager && manager->GetCurrentView() == this;
 }
 
 bool CLumivaretView::IsAutoCompleteActive()

@@ -130,6 +130,9 @@ public:
     void FocusEditor();
     // Closes the completion list, the call tip and the tips beside them.
     void CloseTypingPopups();
+    // The view's text is the one in front: its tab is the active one and
+    // shown.
+    bool IsInFront() const;
     void GoToLineAndSelect(int line, const std::string& word);
     void SetSelection(int start, int end);
     void ReplaceRange(int start, int end, const std::string& text);

@@ -7,6 +7,16 @@
 CScintillaWnd::CScintillaWnd(wxWindow* parent, wxWindowID id)
     : wxStyledTextCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, wxString::FromUTF8("Lumivaret"))
 {
+    // Undoing or redoing a replacement of the whole text (a conversion, a
+    // formatting) brings back a text whose lines may end otherwise: new
+    // lines follow it again.
+    Bind(wxEVT_STC_MODIFIED, [this](wxStyledTextEvent& event) {
+        event.Skip();
+        const int type = event.GetModificationType();
+        if ((type & (wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO)) && (type & wxSTC_MOD_INSERTTEXT) &&
+            event.GetPosition() == 0 && event.GetLength() == GetLength())
+            FollowTextLineEnds();
+    });
 }
 
 bool CScintillaWnd::LoadFile(const std::string& path)
@@ -101,4 +111,20 @@ void CScintillaWnd::SelectWithCaret(int start, int end, bool caretAtStart)
 int CScintillaWnd::CharacterStartBefore(int position)
 {
     return position > 0 ? PositionBefore(position) : 0;
+}
+
+void CScintillaWnd::FitLineNumberMargin(int margin)
+{
+    const std::string digits = std::to_string(GetLineCount());
+    const wxString font = wxString::Format("%s/%d/%d/%d", StyleGetFaceName(wxSTC_STYLE_LINENUMBER),
+                                           StyleGetSize(wxSTC_STYLE_LINENUMBER),
+                                           static_cast<int>(StyleGetBold(wxSTC_STYLE_LINENUMBER)), GetZoom());
+    if (digits != m_measuredDigits || font != m_measuredFont) {
+        m_measuredDigits = digits;
+        m_measuredFont = font;
+        m_measuredWidth = TextWidth(wxSTC_STYLE_LINENUMBER, wxString::FromUTF8(digits));
+    }
+    const int width = LineNumberMarginWidth(static_cast<int>(digits.size()), m_measuredWidth);
+    if (GetMarginWidth(margin) != width)
+        SetMarginWidth(margin, width);
 }

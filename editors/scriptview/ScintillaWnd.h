@@ -30,7 +30,8 @@ public:
 
     // New lines get the line end most of the text's lines have, so a file
     // keeps one kind; a text without line ends keeps the mode as it is.
-    // After a load and after the whole text was replaced.
+    // After a load, after the whole text was replaced, and after an undo or
+    // redo put a whole text back.
     void FollowTextLineEnds();
 
     // The component's text as bytes, zero bytes included.
@@ -49,6 +50,16 @@ public:
     // comment commands leave a selection they moved.
     void SelectWithCaret(int start, int end, bool caretAtStart);
 
+    // Makes the line-number margin `margin` wide enough for the digits of
+    // the line count in the line-number style's font
+    // (LineNumberMarginWidth). The digits are measured again only when they
+    // or the font change.
+    void FitLineNumberMargin(int margin);
+
 private:
     std::string m_filePath;
+    // The digits measured last, in which font, and their width.
+    std::string m_measuredDigits;
+    wxString m_measuredFont;
+    int m_measuredWidth = 0;
 };

@@ -17,6 +17,8 @@
 
 #include "support/text/Utf8Codec.h"
 
+#include <wx/utils.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -24,6 +26,9 @@
 namespace {
 
 constexpr int kLimit = static_cast<int>(kMaxAssistLineBytes);
+
+// How often the pointer's place is looked at while a hover tip is filed.
+constexpr int kHoverWatchMilliseconds = 100;
 
 // Pinyin readings for views made before the feature registered (tests).
 const PinyinTable& pinyinTable()
@@ -110,6 +115,11 @@ ScriptTypingAids::ScriptTypingAids(CLumivaretView& view, CScintillaWnd& editor)
     m_editor.Bind(wxEVT_STC_AUTOCOMP_COMPLETED, &ScriptTypingAids::OnCompletionInserted, this);
     m_editor.Bind(wxEVT_STC_AUTOCOMP_CANCELLED, [this](wxStyledTextEvent& event) {
         ForgetItemTip();
+        event.Skip();
+    });
+    m_hoverWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckHoverPointer(); });
+    m_editor.Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        HideHoverTip();
         event.Skip();
     });
     m_editor.Bind(wxEVT_STC_NEEDSHOWN, [this](wxStyledTextEvent& event) {
@@ -464,20 +474,23 @@ void ScriptTypingAids::ForgetItemTip()
 
 void ScriptTypingAids::HideHoverTip()
 {
+    m_hoverWatch.Stop();
     m_tips->SetHoverTip(wxString());
     m_tips->SetValueTip(wxString());
 }
 
 // Called on every mouse move: the rich tooltip drops its tools when the
 // mouse moves inside a shown tip, so the tool is filed anew each time.
-void ScriptTypingAids::ShowHoverTip(const std::string& word)
+void ScriptTypingAids::ShowHoverTip(const std::string& word, const wxRect& wordOnScreen)
 {
+    m_hoverRect = wordOnScreen;
     // The variable list holds rows only while the debugger is paused.
     IShell* shell = ScriptViewShell();
     const std::u16string value = shell && !word.empty() ? shell->GetVariableTipText(word) : std::u16string();
     m_tips->SetValueTip(wxString::FromUTF8(support::ToUtf8(value)));
     if (!value.empty()) {
         m_tips->SetHoverTip(wxString());
+        WatchHoverPointer();
         return;
     }
     if (word != m_hoverWord) {
@@ -487,4 +500,26 @@ void ScriptTypingAids::ShowHoverTip(const std::string& word)
         m_hoverText = description.empty() ? wxString() : wxString::FromUTF8(support::ToUtf8(BuildItemTipText(description)));
     }
     m_tips->SetHoverTip(m_hoverText);
+    if (m_hoverText.empty())
+        m_hoverWatch.Stop();
+    else
+        WatchHoverPointer();
+}
+
+// The editor sees a pointer that leaves it through a jump, a grab or a
+// window put over it late or never: where the pointer is is looked at
+// while a tip is filed.
+void ScriptTypingAids::WatchHoverPointer()
+{
+    if (!m_hoverWatch.IsRunning())
+        m_hoverWatch.Start(kHoverWatchMilliseconds);
+}
+
+void ScriptTypingAids::CheckHoverPointer()
+{
+    const wxPoint pointer = wxGetMousePosition();
+    const wxRect editor = m_editor.GetScreenRect();
+    const bool onWord = m_hoverRect.IsEmpty() || m_hoverRect.Contains(pointer);
+    if (!m_view.IsInFront() || !editor.Contains(pointer) || !onWord)
+        HideHoverTip();
 }

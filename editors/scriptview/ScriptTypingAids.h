@@ -19,6 +19,7 @@
 #include "editors/scriptview/ScriptTipWindows.h"
 
 #include <wx/stc/stc.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -51,11 +52,17 @@ public:
     void ShowItemTip(const std::string& entry);
     void ForgetItemTip();
     // The tip for the mouse over `word` (UTF-8; empty: none), for every
-    // mouse move. While the debugger is paused, a variable of that name
-    // shows its value instead, as plain text in the value tip.
-    void ShowHoverTip(const std::string& word);
+    // mouse move; `wordOnScreen` is where the word stands. While the
+    // debugger is paused, a variable of that name shows its value instead,
+    // as plain text in the value tip. The tip goes once the pointer is off
+    // the word or the editor, however it got there (a jump of the pointer
+    // that the editor never sees as a move included), or the view is put
+    // behind.
+    void ShowHoverTip(const std::string& word, const wxRect& wordOnScreen = wxRect());
     // Closes the hover tip (a variable's value outlives its pause).
     void HideHoverTip();
+    // Whether a hover tip (or a value tip) is filed for the pointer.
+    bool HoverTipFiled() const { return m_hoverWatch.IsRunning(); }
     void CollectLocalNames();
     const LocalNameList& LocalNames() const { return *m_localNames; }
 
@@ -81,6 +88,8 @@ private:
     void SetCallTipHighlight(const std::optional<TipRange>& range);
     void TrackParameter();
     std::string WordBeforeCaret(int& start) const;
+    void WatchHoverPointer();
+    void CheckHoverPointer();
 
     CLumivaretView& m_view;
     CScintillaWnd& m_editor;
@@ -100,4 +109,8 @@ private:
     // The word last under the mouse and its catalogue description's tip.
     std::string m_hoverWord;
     wxString m_hoverText;
+    // While a tip is filed: the word's place on the screen, and the timer
+    // that looks whether the pointer is still on it.
+    wxRect m_hoverRect;
+    wxTimer m_hoverWatch;
 };

@@ -373,10 +373,7 @@ void CWebView::ApplyStyleTable()
 
 void CWebView::SetLineNumberMarginWidth()
 {
-    const int digits = static_cast<int>(std::to_string(m_editor->GetLineCount()).size());
-    const int width = digits * 8 + 12;
-    if (m_editor->GetMarginWidth(kLineNumberMargin) != width)
-        m_editor->SetMarginWidth(kLineNumberMargin, width);
+    m_editor->FitLineNumberMargin(kLineNumberMargin);
     m_editor->StyleSetForeground(wxSTC_STYLE_LINENUMBER, colourOf(settings().colours[kColourLine]));
 }
 

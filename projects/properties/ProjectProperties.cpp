@@ -71,6 +71,8 @@ void ProjectProperties::ShowFileProperties(std::u16string_view fileName, std::u1
     basic.properties.push_back({u"完整路径", std::u16string(path), u"文件的完整路径", false, false, false});
     m_groups = {std::move(basic)};
     NotifyChanged();
+    if (m_emptyFunctionList)
+        m_emptyFunctionList();
 }
 
 void ProjectProperties::ShowProjectProperties(std::u16string_view projectName, std::u16string_view projectFile)

@@ -55,6 +55,9 @@ public:
 
     // Called whenever the grid's content was rebuilt (the window redraws).
     void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
+    // Called when a file is shown: the function list above the grid
+    // empties, so no other file's functions stay listed for it.
+    void SetFunctionListEmptier(std::function<void()> empty) { m_emptyFunctionList = std::move(empty); }
 
     void ShowFileProperties(std::u16string_view fileName, std::u16string_view path);
     void ShowProjectProperties(std::u16string_view projectName, std::u16string_view projectFile);
@@ -95,5 +98,6 @@ private:
     std::u16string m_shownPath;
     std::vector<GridGroup> m_groups;
     std::function<void()> m_changed;
+    std::function<void()> m_emptyFunctionList;
     bool m_changePending = false;
 };

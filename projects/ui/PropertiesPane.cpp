@@ -9,6 +9,10 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include <algorithm>
 
 using namespace propertyids;
@@ -50,6 +54,11 @@ PropertiesPane::PropertiesPane(wxWindow* parent, ProjectProperties& properties, 
 {
     m_combo = new wxComboBox(this, kFunctionCombo, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                              wxCB_READONLY | wxCB_SORT);
+#ifdef __WXGTK__
+    // The list is filled as it drops down: GTK would grey the arrow of the
+    // empty list, and the list could never be opened to fill it.
+    gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(m_combo->GetHandle()), GTK_SENSITIVITY_ON);
+#endif
     m_toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     const wxSize icon(16, 16);
     m_toolbar->AddTool(kExpandAll, wxString(), wxArtProvider::GetBitmap(wxART_PLUS, wxART_TOOLBAR, icon));
@@ -75,6 +84,8 @@ PropertiesPane::PropertiesPane(wxWindow* parent, ProjectProperties& properties, 
         Rebuild();
     }, kAlphabetic);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_grid->SetFocus(); });
+    // A file shown lists none of another file's functions.
+    m_properties.SetFunctionListEmptier([this] { m_combo->Clear(); });
     // The presenter rebuilds its content on every edit; the grid follows on
     // the next idle turn, never inside the grid's own handler.
     std::weak_ptr<bool> alive = m_alive;
@@ -91,6 +102,7 @@ PropertiesPane::~PropertiesPane()
 {
     *m_alive = false;
     m_properties.SetChangedHandler({});
+    m_properties.SetFunctionListEmptier({});
 }
 
 void PropertiesPane::Rebuild()

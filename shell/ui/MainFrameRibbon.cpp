@@ -20,7 +20,11 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace CommandId;
 
@@ -28,6 +32,35 @@ namespace {
 
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
+
+std::vector<wxWindow*> shownTopLevelWindows()
+{
+    std::vector<wxWindow*> shown;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown())
+            shown.push_back(window);
+    return shown;
+}
+
+// A click on the ribbon takes the keyboard focus; once the clicked command
+// has run, the keys go to the active document again, unless the command
+// left a window of its own in front (a dialog it keeps open) or put the
+// focus somewhere itself.
+void returnFocusFromRibbon(CMainFrame& frame, const std::vector<wxWindow*>& shownBefore)
+{
+    if (frame.IsBeingDeleted() || !frame.IsShown())
+        return;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != &frame && window->IsShown() &&
+            std::find(shownBefore.begin(), shownBefore.end(), window) == shownBefore.end())
+            return;
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && focus != &frame && !(frame.Ribbon() && frame.Ribbon()->IsDescendant(focus)))
+        return;
+    wxAuiMDIChildFrame* child = frame.GetActiveChild();
+    if (child && !child->GetChildren().empty())
+        child->GetChildren().front()->SetFocus();
+}
 
 void appendMenu(wxMenu& menu, const std::vector<CommandMenuEntry>& entries, wxItemKind kind)
 {
@@ -98,9 +131,11 @@ bool CMainFrame::CreateRibbon()
 
 void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
 {
+    const std::vector<wxWindow*> shownBefore = shownTopLevelWindows();
     wxCommandEvent command(wxEVT_MENU, event.GetId());
     command.SetEventObject(this);
     ProcessWindowEvent(command);
+    returnFocusFromRibbon(*this, shownBefore);
     // A modal dialog run by the command kept the bar from seeing the
     // pointer leave: the button would stay highlighted, its label
     // unreadable, until the pointer passed over it again.

@@ -13,6 +13,7 @@
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptMessages.h"
+#include "editors/scriptview/ScriptTypingAids.h"
 #include "editors/web/WebView.h"
 
 #include "shell/api/CommandIds.h"
@@ -31,6 +32,7 @@
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -678,6 +680,36 @@ TEST_F(ScriptEditorGuiTest, TheHoverTipShowsAgainAfterASmallMoveInsideTheWord)
     EXPECT_NE(hoverTipText(editor).find("消息框(文本)"), std::string::npos);
 }
 
+// The hover tip goes once the pointer is off its word, however it left:
+// a jump out of the editor that the editor never sees as a move, or
+// another file put in front of it while the pointer rests.
+TEST_F(ScriptEditorGuiTest, TheHoverTipGoesWhenThePointerIsOffItsWord)
+{
+    const auto path = m_files / "j.t";
+    WriteBytes(path, "x = 消息框(\"a\")\n");
+    const auto otherPath = m_files / "k.t";
+    WriteBytes(otherPath, "y = 2\n");
+    for (const bool jump : {true, false}) {
+        SCOPED_TRACE(jump ? "the pointer jumps to the member list" : "another file comes in front");
+        CLumivaretView* view = Open(path);
+        ASSERT_NE(view, nullptr);
+        CScintillaWnd& editor = *view->Editor();
+        m_frame->Raise();
+        ASSERT_TRUE(RunEventsUntilIdle());
+        CXSuperTooltip* tip = hoverTip(editor);
+        ASSERT_NE(tip, nullptr);
+        moveMouseTo(editor, 4);
+        ASSERT_TRUE(RunEventsUntil([&] { return tip->IsShown(); }));
+        if (jump)
+            MovePointerTo(view->MemberList()->GetScreenRect().GetPosition() + wxPoint(20, 4));
+        else
+            ASSERT_NE(Open(otherPath), nullptr);
+        EXPECT_TRUE(RunEventsUntil([&] { return !tip->IsShown(); }));
+        EXPECT_EQ(hoverTipText(editor), "");
+        EXPECT_FALSE(view->TypingAids().HoverTipFiled());
+    }
+}
+
 // A paused variable's value is plain text in the value tip, whatever
 // markup-like characters it holds; the rich tooltip shows nothing for it.
 TEST_F(ScriptEditorGuiTest, AVariablesValueShowsAsPlainTextWhilePaused)
@@ -764,6 +796,25 @@ TEST_F(ScriptEditorGuiTest, TheViewsLayoutAndMargins)
     EXPECT_TRUE(editor.StyleGetBold(7));
     EXPECT_EQ(editor.GetTabWidth(), 8);
     EXPECT_FALSE(view->Keywords().Contains(0, "tllexport"));
+}
+
+// With a large bold font the margin holds the digits of a 5-digit line
+// count whole: as wide as they measure in the line numbers' style, which is
+// more than 8 pixels a digit and 12 there.
+TEST_F(ScriptEditorGuiTest, TheLineNumberMarginHoldsFiveDigitsOfALargeBoldFont)
+{
+    SettingsValues& settings = wxGetApp().Shell().Globals().Settings;
+    settings.fontSize = 26;
+    settings.fontBold = true;
+    const auto path = m_files / "big.t";
+    WriteBytes(path, std::string(12344, '\n'));
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    ASSERT_EQ(editor.GetLineCount(), 12345);
+    const int measured = editor.TextWidth(wxSTC_STYLE_LINENUMBER, "12345");
+    EXPECT_GT(measured, 5 * 8 + 12) << "size " << editor.StyleGetSize(wxSTC_STYLE_LINENUMBER);
+    EXPECT_EQ(editor.GetMarginWidth(kLineNumberMargin), measured);
 }
 
 } // namespace
@@ -898,6 +949,88 @@ TEST_F(ScriptEditorGuiTest, LinesTypedAfterAConversionEndAsTheConvertedOnes)
     CLumivaretView* other = Open(loaded);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->Editor()->GetEOLMode(), wxSTC_EOL_CRLF);
+}
+
+// Undoing the conversion (and its formatting) brings the text back with
+// its own line ends, and lines typed then end as those; redoing it brings
+// the converted line ends back for new lines too.
+TEST_F(ScriptEditorGuiTest, UndoAndRedoOfAConversionTakeTheLineEndsAlong)
+{
+    const auto path = m_files / "u.t";
+    const std::string original = "if (a == true)\nx = 1\nend\n";
+    WriteBytes(path, original);
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    EditorsFeature& editors = wxGetApp().Editors();
+    editors.SetProjectCompile([] { return true; });
+    EXPECT_TRUE(Run(ID_BTN_ENTOCH));
+    editors.SetProjectCompile({});
+    const std::string converted = "如果 (a == 真)\r\n    x = 1\r\n结束\r\n";
+    ASSERT_EQ(editor.GetBytes(), converted);
+    ASSERT_EQ(editor.GetEOLMode(), wxSTC_EOL_CRLF);
+
+    // The conversion and its formatting are two steps.
+    EXPECT_TRUE(Run(ID_EDIT_UNDO));
+    EXPECT_TRUE(Run(ID_EDIT_UNDO));
+    ASSERT_EQ(editor.GetBytes(), original);
+    EXPECT_EQ(editor.GetEOLMode(), wxSTC_EOL_LF);
+    EXPECT_TRUE(Run(ID_EDIT_REDO));
+    EXPECT_TRUE(Run(ID_EDIT_REDO));
+    ASSERT_EQ(editor.GetBytes(), converted);
+    EXPECT_EQ(editor.GetEOLMode(), wxSTC_EOL_CRLF);
+
+    // As a user does it: Ctrl+Z twice, two lines typed, saved.
+    m_frame->Raise();
+    view->FocusEditor();
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor && editor.IsShownOnScreen(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    wxUIActionSimulator keys;
+    keys.Char('z', wxMOD_CONTROL);
+    keys.Char('z', wxMOD_CONTROL);
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetBytes() == original; })) << editor.GetBytes();
+    editor.DocumentEnd();
+    for (const char c : std::string("//a\n//b\n"))
+        keys.Char(c == '\n' ? static_cast<int>(WXK_RETURN) : c);
+    const std::string typed = original + "//a\n//b\n";
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetBytes() == typed; })) << editor.GetBytes();
+    EXPECT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_EQ(ReadBytes(path), typed);
+}
+
+// A command clicked on the ribbon leaves the keys with the editor, also
+// when the ribbon holds the keyboard focus as the click lands (as a click
+// on it can leave it): typing goes on in the text.
+TEST_F(ScriptEditorGuiTest, AfterARibbonCommandTheKeysGoToTheEditorAgain)
+{
+    const auto path = m_files / "r.t";
+    WriteBytes(path, "if (a)\nx = 1\nend\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    m_frame->Raise();
+    view->FocusEditor();
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor && editor.IsShownOnScreen(); }));
+    const auto& buttons = m_frame->RibbonButtons();
+    const auto format = std::find_if(buttons.begin(), buttons.end(),
+                                     [](const auto& record) { return record.id == ID_KX_TYPESETTING; });
+    ASSERT_NE(format, buttons.end());
+    wxRibbonButtonBar* bar = format->bar;
+    ASSERT_TRUE(RunEventsUntil([&] { return bar->IsShownOnScreen() && !bar->GetItemRect(ID_KX_TYPESETTING).IsEmpty(); }));
+    bar->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([bar] { return wxWindow::FindFocus() == bar; }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    const wxRect button = bar->GetItemRect(ID_KX_TYPESETTING);
+    MovePointerTo(bar->ClientToScreen(button.GetPosition() + wxPoint(button.width / 2, button.height / 2)));
+    wxUIActionSimulator().MouseClick();
+    EXPECT_TRUE(RunEventsUntil([&editor] { return editor.GetBytes() == "if (a)\n    x = 1\nend\n"; })) << editor.GetBytes();
+    EXPECT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor; }))
+        << "the focus is with "
+        << (wxWindow::FindFocus() ? wxString(wxWindow::FindFocus()->GetClassInfo()->GetClassName()).utf8_string()
+                                  : std::string("nothing"));
+    editor.DocumentEnd();
+    wxUIActionSimulator().Char('q');
+    EXPECT_TRUE(RunEventsUntil([&editor] { return editor.GetBytes() == "if (a)\n    x = 1\nend\nq"; })) << editor.GetBytes();
 }
 
 TEST_F(ScriptEditorGuiTest, GoToDefinitionAndBackAgain)

@@ -630,6 +630,49 @@ TEST_F(TypingAidsGuiTest, AChineseSnippetNameShowsWholeInTheListWithTheTipBeside
     Press(WXK_ESCAPE);
 }
 
+// A list open in one file goes when another file's tab is clicked, with
+// the item tip beside it; a double click where the list stood writes into
+// neither file (nor leaves the chosen function's call tip), and saving
+// writes the hidden file as it was.
+TEST_F(TypingAidsGuiTest, AnotherTabTakesTheListAwayAndNothingChosenReachesTheHiddenFile)
+{
+    CLumivaretView* other = Open("b.t", "y = 1\nz = 2\n", 0);
+    ASSERT_NE(other, nullptr);
+    CLumivaretView* view = Open("a.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("str");
+    ASSERT_TRUE(editor.AutoCompActive());
+    Press(WXK_DOWN);
+    const IScriptTipWindows& tips = view->TypingAids().TipWindows();
+    EXPECT_TRUE(RunEventsUntil([&tips] { return tips.IsItemTipShown(); })); // once the keys rest
+    wxVListBox* list = ShownList(editor);
+    ASSERT_NE(list, nullptr);
+    const wxRect firstRow = list->GetItemRect(0);
+    const wxPoint onFirstEntry = list->ClientToScreen(firstRow.GetPosition() + wxPoint(firstRow.width / 2, firstRow.height / 2));
+    const std::string text = editor.GetBytes();
+
+    ClickTab(m_frame->GetNotebook(), other->GetFrame());
+    EXPECT_TRUE(RunEventsUntil([&] { return ActiveScriptView() == other && ShownList(editor) == nullptr; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_FALSE(editor.AutoCompActive());
+    EXPECT_EQ(ShownList(editor), nullptr);
+    EXPECT_FALSE(editor.CallTipActive());
+    EXPECT_FALSE(tips.IsItemTipShown());
+    EXPECT_EQ(ShownItemTip(editor), nullptr);
+
+    // A double click where the first entry stood lands in the file in front.
+    MovePointerTo(onFirstEntry);
+    wxUIActionSimulator().MouseDblClick();
+    EXPECT_TRUE(RunEventsUntil([other] { return !other->Editor()->GetSelectionEmpty(); })); // it selects a word there
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_EQ(editor.GetBytes(), text);
+    EXPECT_EQ(other->Editor()->GetBytes(), "y = 1\nz = 2\n");
+    EXPECT_FALSE(editor.CallTipActive());
+    view->GetDocument()->Save();
+    EXPECT_EQ(supporttest::ReadBytes(m_files / "a.t"), text);
+}
+
 // Closing a modified script, by its tab or by the main window, asks in
 // Chinese with the list and its tip closed first; the answers keep the
 // script open, drop its changes or save it.

@@ -46,6 +46,19 @@ TEST(EditorTextTest, TheLineEndMostLinesUseIsTheEditorsOwn)
         EXPECT_EQ(PredominantLineEnding(c.text), c.expected) << testing::PrintToString(std::string(c.text));
 }
 
+TEST(EditorTextTest, TheLineNumberMarginTakesTheWiderOfItsRuleAndTheMeasuredDigits)
+{
+    struct Case {
+        int digits, measured, expected;
+    };
+    const Case cases[] = {
+        {1, 7, 20},  {2, 14, 28}, {3, 21, 36}, {5, 35, 52}, // a small font: 8 a digit and 12
+        {5, 52, 52}, {5, 53, 53}, {5, 95, 95},             // a large bold one: all its digits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LineNumberMarginWidth(c.digits, c.measured), c.expected) << c.digits << " digits, " << c.measured;
+}
+
 TEST(EditorTextTest, AMissingFaceFallsBackToAnInstalledCjkMonospaceFace)
 {
     const std::set<std::string> installed{"WenQuanYi Micro Hei Mono", "DejaVu Sans Mono"};

@@ -227,6 +227,61 @@ TEST_F(ProjectPanesGuiTest, CaretFunctionReachesThePropertiesPane)
     windows.ClearFunctionPrototype();
 }
 
+// Showing a file empties the function list above the grid: no other
+// file's functions stay listed. The empty list still drops down when its
+// arrow is clicked (GTK would grey the arrow of an empty list), and fills
+// with the functions of the active editor's file as it does.
+TEST_F(ProjectPanesGuiTest, AShownFileEmptiesTheFunctionListWhichStillDropsDown)
+{
+    ProjectProperties properties{{[this] { return state; },
+                                  [](std::u16string_view, std::u16string_view, std::u16string_view) { return true; },
+                                  [](std::u16string_view) {}, [](std::u16string_view) {},
+                                  [](std::u16string_view, std::u16string_view) { return false; }},
+                                 VersionInformation{}};
+    EditorLinks links;
+    links.activeScriptFunctions = [] { return std::vector<TreeSymbol>{{u"extra()", 1}, {u"add(a, b)", 4}}; };
+    WxProjectWindows windows([this] { return frame; });
+    auto* pane = dynamic_cast<PropertiesPane*>(windows.CreatePropertiesPane(frame, properties, links));
+    ASSERT_NE(pane, nullptr);
+    frame->Show();
+    Settle();
+    wxComboBox* combo = pane->FunctionCombo();
+
+    // A file shown in a new pane: the list is empty, yet drops down.
+    properties.ShowFileProperties(u"extra.t", Path("Greeting/Greeting/extra.t"));
+    ASSERT_EQ(combo->GetCount(), 0u);
+    bool closed = false;
+    combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [&closed](wxCommandEvent& event) {
+        closed = true;
+        event.Skip();
+    });
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return combo->IsShownOnScreen(); }));
+    Settle();
+    const wxRect rect = combo->GetScreenRect();
+    const wxPoint arrow(rect.GetRight() - 6, rect.GetTop() + rect.height / 2);
+    wxUIActionSimulator input;
+    input.MouseMove(arrow);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxGetMousePosition() == arrow; }));
+    input.MouseClick();
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return combo->GetCount() == 2u; })) << "the list did not drop down";
+    ASSERT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(FromWx(combo->GetString(0)), u"add(a, b)"); // sorted
+    EXPECT_EQ(FromWx(combo->GetString(1)), u"extra()");
+    input.Char(WXK_ESCAPE);
+    EXPECT_TRUE(guitest::RunEventsUntil([&closed] { return closed; }));
+    Settle();
+
+    // The caret's function in that file, then another file shown.
+    windows.ShowFunctionPrototype(u"add(a, b)");
+    ASSERT_EQ(combo->GetCount(), 1u);
+    properties.ShowFileProperties(u"Greeting.t", Path("Greeting/Greeting/Greeting.t"));
+    EXPECT_EQ(combo->GetCount(), 0u);
+    EXPECT_EQ(FromWx(combo->GetValue()), u"");
+    Settle();
+    pane->Destroy();
+    Settle();
+}
+
 TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
 {
     std::u16string descriptionText;

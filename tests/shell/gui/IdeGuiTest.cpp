@@ -1014,24 +1014,7 @@ TEST_F(IdeGuiTest, ClickingAPaneTabBringsItInFront)
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     frame->Show();
-    // Clicks the page's tab once the tab is laid out and the pointer is
-    // over it, and waits for the page to come in front.
-    const auto clickTab = [](wxAuiNotebook* book, wxWindow* page) {
-        wxAuiTabCtrl* tabs = nullptr;
-        int index = -1;
-        const auto tabRect = [&] {
-            return book->FindTab(page, &tabs, &index) ? tabs->GetPage(static_cast<size_t>(index)).rect : wxRect();
-        };
-        EXPECT_TRUE(RunEventsUntil([&] { return tabRect().width > 0; }));
-        const wxRect rect = tabRect();
-        ASSERT_GT(rect.width, 0);
-        const wxPoint centre = tabs->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(centre);
-        EXPECT_TRUE(RunEventsUntil([centre] { return wxGetMousePosition() == centre; }));
-        mouse.MouseClick();
-        EXPECT_TRUE(RunEventsUntil([book, page] { return book->GetCurrentPage() == page; }));
-    };
+    const auto clickTab = [](wxAuiNotebook* book, wxWindow* page) { ClickTab(book, page); };
     wxAuiNotebook* left = frame->PaneGroup(ID_VIEW_PROJFILE);
     ASSERT_NE(left, nullptr);
     ASSERT_EQ(left->GetCurrentPage(), frame->Pane(ID_VIEW_CLASSVIEW));

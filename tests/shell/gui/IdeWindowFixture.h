@@ -11,7 +11,10 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/docview.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +58,32 @@ protected:
         EXPECT_TRUE(RunEventsUntil([] { return IdeApp().MainFrame() == nullptr; }))
             << "the main window did not close";
         IdeApp().OnExit();
+    }
+
+    // Moves the pointer through the X server and waits until it is there.
+    static void MovePointerTo(wxPoint screen)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(screen);
+        EXPECT_TRUE(RunEventsUntil([screen] { return wxGetMousePosition() == screen; }))
+            << "the pointer did not reach " << screen.x << "," << screen.y;
+    }
+
+    // Clicks the page's tab through the X server once the tab is laid out
+    // and the pointer is over it, and waits for the page to come in front.
+    static void ClickTab(wxAuiNotebook* book, wxWindow* page)
+    {
+        wxAuiTabCtrl* tabs = nullptr;
+        int index = -1;
+        const auto tabRect = [&] {
+            return book->FindTab(page, &tabs, &index) ? tabs->GetPage(static_cast<size_t>(index)).rect : wxRect();
+        };
+        EXPECT_TRUE(RunEventsUntil([&] { return tabRect().width > 0; }));
+        const wxRect rect = tabRect();
+        ASSERT_GT(rect.width, 0);
+        MovePointerTo(tabs->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        wxUIActionSimulator().MouseClick();
+        EXPECT_TRUE(RunEventsUntil([book, page] { return book->GetCurrentPage() == page; }));
     }
 
     supporttest::TemporaryFolder m_dataFolder;
