@@ -7,7 +7,8 @@
 // to itself. A project that opens is then cleaned and packaged. Nothing
 // may crash, a project either opens with sane fields or leaves the
 // previous state, nothing outside the project is changed, and the archive
-// step is only ever handed real files and folders inside the project.
+// step is only ever handed real files and folders inside the build's
+// private staging folder.
 
 #include "projects/build/ProjectBuilder.h"
 #include "projects/core/CurrentProject.h"
@@ -126,12 +127,19 @@ void plantLinks(uint8_t bits)
 }
 
 // The archive step may only be handed real files and folders inside the
-// project; it writes a small file in place of an archive.
+// build's private staging folder; it writes a small file in place of an
+// archive.
 BuildTools checkingTools()
 {
     BuildTools tools;
     tools.updateArchive = [](std::u16string_view archive, const std::vector<std::u16string>& items) {
-        const fs::path root = fs::canonical(projectFolder());
+        // The build stages into a private folder of its own and packs that.
+        fs::path root = fs::canonical(fs::path(archive).parent_path());
+        while (!root.filename().string().starts_with(kBuildWorkFolderPrefix)) {
+            if (root == root.parent_path())
+                std::abort();
+            root = root.parent_path();
+        }
         for (const std::u16string& item : items) {
             const fs::path path(item);
             struct stat status {};
