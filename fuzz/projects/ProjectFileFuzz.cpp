@@ -13,10 +13,8 @@
 // may crash, a project either opens with sane fields or leaves the
 // previous state, a project file that is a link never opens and is never
 // read or written, nothing outside the project is changed, and the archive
-// step is only ever handed real files and folders inside the project.
-//
-// The build is left out when the source folder is a link: what it stages
-// and packs from there is the build's own check, not this target's.
+// step is only ever handed real files and folders inside the build's
+// private staging folder. A build with a linked source folder is refused.
 
 #include "projects/build/ProjectBuilder.h"
 #include "projects/core/CurrentProject.h"
@@ -203,12 +201,19 @@ void plantLinks(uint8_t bits)
 }
 
 // The archive step may only be handed real files and folders inside the
-// project; it writes a small file in place of an archive.
+// build's private staging folder; it writes a small file in place of an
+// archive.
 BuildTools checkingTools()
 {
     BuildTools tools;
     tools.updateArchive = [](std::u16string_view archive, const std::vector<std::u16string>& items) {
-        const fs::path root = fs::canonical(projectFolder());
+        // The build stages into a private folder of its own and packs that.
+        fs::path root = fs::canonical(fs::path(archive).parent_path());
+        while (!root.filename().string().starts_with(kBuildWorkFolderPrefix)) {
+            if (root == root.parent_path())
+                std::abort();
+            root = root.parent_path();
+        }
         for (const std::u16string& item : items) {
             const fs::path path(item);
             struct stat status {};
@@ -291,8 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (more & kDescriptionToSettings)
             saveDescription(state);
-        if (!(more & kSourceFolderOutside))
-            buildAndClean(project);
+        buildAndClean(project);
     } else if (project.Snapshot().IsOpen || !project.ProjectFile().empty()) {
         std::abort();
     } else if (linkedFile) {

@@ -4,6 +4,7 @@
 #include "support/text/FolderTree.h"
 #include "support/text/LinkChain.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/WholeFileWrite.h"
 
 #include <algorithm>
 #include <atomic>
@@ -229,8 +230,18 @@ bool WriteBackupNote(std::u16string_view root, std::u16string_view folderName, s
     const std::string target = FollowLinkChain(ToFileSystemPath(notePath(root, folderName)).string());
     if (target.empty())
         return false;
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    return support::ReplaceFileWhole(target, bytes);
+}
+
+bool PlaceBackupNote(std::u16string_view staging, std::u16string_view root, std::u16string_view folderName,
+                     std::u16string_view note)
+{
+    std::string bytes;
+    support::CodePageConverter(support::kAnsiCodePage).Encode(note, bytes);
+    // A kill while the note is written leaves it inside the staging
+    // folder, which goes with it.
+    std::string temporary;
+    const int fd = support::CreateTemporaryBeside(ToFileSystemPath(staging) / "backup-note", temporary);
     if (fd < 0)
         return false;
     bool written = true;
@@ -241,7 +252,7 @@ bool WriteBackupNote(std::u16string_view root, std::u16string_view folderName, s
     }
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
-    if (written && std::rename(temporary.c_str(), target.c_str()) == 0)
+    if (written && std::rename(temporary.c_str(), ToFileSystemPath(notePath(root, folderName)).c_str()) == 0)
         return true;
     ::unlink(temporary.c_str());
     return false;

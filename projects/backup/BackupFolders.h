@@ -80,6 +80,12 @@ std::u16string ReadBackupNote(std::u16string_view root, std::u16string_view fold
 // Writes the note through a temporary file and a rename; false (the old
 // note untouched) when it cannot.
 bool WriteBackupNote(std::u16string_view root, std::u16string_view folderName, std::u16string_view note);
+// The note of a backup still in its staging folder: written whole into a
+// new file inside staging, then renamed to "<root>/<folder>.txt", before
+// the backup itself is renamed into place. A kill meanwhile leaves no
+// temporary file beside the backups and no backup listed without its note.
+bool PlaceBackupNote(std::u16string_view staging, std::u16string_view root, std::u16string_view folderName,
+                     std::u16string_view note);
 
 // True when the file's first bytes are "<?xm".
 bool IsXmlFile(std::u16string_view path);

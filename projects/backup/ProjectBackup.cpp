@@ -1,5 +1,7 @@
 #include "projects/backup/ProjectBackup.h"
 
+#include "projects/core/ProjectFolderGuard.h"
+
 #include "support/text/FolderTree.h"
 #include "support/text/PathHelpers.h"
 
@@ -101,6 +103,14 @@ ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string
     // folder relative to wherever the program runs.
     if (manualRoot.empty())
         return fail(ManualBackupResult::FolderFailed);
+    // A linked folder of the project would put what lies outside it into
+    // the backup, and back into the project at a restore.
+    if (const std::u16string refusal = ProjectFolderRefusal(ProjectFoldersOf(project.folder, project.name));
+        !refusal.empty()) {
+        report.AddRow(refusal, true);
+        report.HideProgress();
+        return ManualBackupResult::Refused;
+    }
     RemoveLeftoverStagingFolders(manualRoot);
     // A second backup within the same second never takes the first one's
     // name, nor its note.
@@ -116,12 +126,16 @@ ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string
         DeleteFolder(staging, manualRoot);
         return fail(ManualBackupResult::CopyFailed);
     }
+    // The note is in place before the backup is: a backup is never listed
+    // without the note it was made with.
+    if (note && !PlaceBackupNote(staging, manualRoot, folderName, *note)) {
+        DeleteFolder(staging, manualRoot);
+        return fail(ManualBackupResult::CopyFailed);
+    }
     if (!renameNoReplace(staging, path)) {
         DeleteFolder(staging, manualRoot);
         return fail(ManualBackupResult::FolderFailed);
     }
-    if (note)
-        WriteBackupNote(manualRoot, folderName, *note);
     report.AddRow(concat(u"项目 ", project.name, u" 备份成功！"), false);
     report.HideProgress();
     return ManualBackupResult::Done;
@@ -135,6 +149,11 @@ AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view
     if (project.name.empty() || autoRoot.empty() || !std::filesystem::is_directory(ToFileSystemPath(project.folder), error)
         || !CheckProjectFiles(project.folder))
         return AutoBackupResult::Skipped;
+    if (const std::u16string refusal = ProjectFolderRefusal(ProjectFoldersOf(project.folder, project.name));
+        !refusal.empty()) {
+        report.AddRow(refusal, true);
+        return AutoBackupResult::Skipped;
+    }
     const std::u16string newName = BackupFolderName(BackupKind::Automatic, project.name, clock());
     RemoveLeftoverStagingFolders(autoRoot);
     const std::u16string staging = MakeStagingFolder(autoRoot, newName);

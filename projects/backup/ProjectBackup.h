@@ -8,8 +8,11 @@
 // a kill at any point leaves the last complete backups as they were and no
 // partial one listed; a failed copy removes its staging folder.
 //
+// Both refuse a project whose source, resource, build or staging folder is
+// a link or lies outside it, with the marked row of ProjectFolderRefusal.
+//
 // Manual: "<project>_bak_<stamp>" in the manual root; its note is written
-// beside it once it is in place. A second backup in the same second fails
+// in the staging folder and put beside it just before it is renamed in. A second backup in the same second fails
 // with "备份失败！请检查目录%s" and leaves the first one's note; so does a
 // copy that fails. The steps report to IManualBackupReport (the output pane
 // and the progress bar).
@@ -54,7 +57,7 @@ struct BackupProject {
     std::u16string name;
 };
 
-enum class ManualBackupResult { Done, FolderFailed, CopyFailed };
+enum class ManualBackupResult { Done, FolderFailed, CopyFailed, Refused };
 
 // The current local time as a 14-digit stamp (tests hand in their own).
 using StampClock = std::function<std::u16string()>;

@@ -2,6 +2,8 @@
 
 #include "projects/build/DeleteFolderTree.h"
 #include "projects/build/PackageKey.h"
+#include "projects/core/ProjectFolderGuard.h"
+#include "projects/core/ProjectLayout.h"
 
 #include "support/crypto/Des.h"
 #include "support/text/PathHelpers.h"
@@ -11,9 +13,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -28,11 +33,6 @@ std::u16string bufferText(const ErrorBuffer& buffer)
 {
     const auto end = std::find(buffer.begin(), buffer.end(), u'\0');
     return std::u16string(buffer.begin(), end);
-}
-
-bool endsWith(std::u16string_view text, std::u16string_view tail)
-{
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
 bool isFolder(const fs::path& path)
@@ -59,32 +59,6 @@ bool isRegularFile(const fs::path& path)
     return fs::is_regular_file(fs::symlink_status(path, error)) && !error;
 }
 
-// A planted link where the build writes its own output would send the
-// output to where the link points: the link goes, its target stays.
-void removeLinkAt(const fs::path& path)
-{
-    std::error_code ignored;
-    if (isLink(path))
-        fs::remove(path, ignored);
-}
-
-// The names of the files (not folders) directly in the folder, in name
-// order so that builds are reproducible; nothing when it cannot be listed.
-std::optional<std::vector<std::u16string>> fileNamesIn(const fs::path& folder)
-{
-    std::error_code error;
-    std::vector<std::u16string> names;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        if (!fs::is_directory(it->status(statusError)))
-            names.push_back(FromFileSystemPath(it->path().filename()));
-    }
-    if (error)
-        return std::nullopt;
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Copies the file over target through a temporary file beside it, so the
 // target is either the old or the complete new file.
 bool copyReplacing(const fs::path& source, const fs::path& target)
@@ -102,6 +76,38 @@ bool copyReplacing(const fs::path& source, const fs::path& target)
     }
     return true;
 }
+
+// The one component that joins folder to path ("<folder>/<name>"), as the
+// project's paths are formed; empty (which no folder opens) otherwise.
+std::string nameInFolder(std::u16string_view folder, std::u16string_view path)
+{
+    if (path.size() <= folder.size() + 1 || path.substr(0, folder.size()) != folder ||
+        path[folder.size()] != kPathSeparator)
+        return {};
+    const std::u16string_view name = path.substr(folder.size() + 1);
+    if (name.find(kPathSeparator) != std::u16string_view::npos)
+        return {};
+    return ToFileSystemPath(name).string();
+}
+
+// A file an older build left, removed only when it is a regular file.
+void deleteRegularFileAt(const support::FolderHandle& folder, const std::string& name)
+{
+    struct stat status {};
+    if (folder.Valid() && ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode))
+        ::unlinkat(folder.Descriptor(), name.c_str(), 0);
+}
+
+fs::path temporaryRoot()
+{
+    std::error_code error;
+    return fs::temp_directory_path(error);
+}
+
+// The private folder's parts: the copied sources and the staged package.
+constexpr const char* kSourcesFolder = "sources";
+constexpr const char* kStagedFolder = "staged";
 
 std::u16string replaceFirst(std::u16string_view format, std::u16string_view value)
 {
@@ -138,16 +144,9 @@ std::u16string ProjectBuilder::ModulePath(std::u16string_view folder) const
     return JoinPath(folder, m_project.ProjectName + u".tll");
 }
 
-std::u16string ProjectBuilder::BuildFolderRefusal() const
+std::u16string ProjectBuilder::FolderRefusal() const
 {
-    // The build writes into these folders and packs what the staging
-    // folder holds: a link would take both outside the project.
-    for (const std::u16string* folder : {&m_project.CompileDir, &m_project.BuildDir}) {
-        const fs::path path = ToFileSystemPath(*folder);
-        if (isLink(path) || (entryExists(path) && !isFolder(path)))
-            return std::u16string(kErrorRow) + u"生成和编译文件夹必须是项目中的文件夹,不能是链接或文件:" + *folder;
-    }
-    return {};
+    return ProjectFolderRefusal({m_project.ProjectDir, m_project.SourceDir, m_project.CompileDir, m_project.BuildDir});
 }
 
 std::optional<std::string> ProjectBuilder::ChosenPackageKey()
@@ -166,15 +165,37 @@ std::optional<std::string> ProjectBuilder::ChosenPackageKey()
     return configured;
 }
 
-bool ProjectBuilder::MakeBuildFolders()
+bool ProjectBuilder::OpenBuildFolder(support::FolderHandle& buildFolder)
 {
-    if (const std::u16string refusal = BuildFolderRefusal(); !refusal.empty())
+    if (const std::u16string refusal = FolderRefusal(); !refusal.empty())
         return Fail(refusal);
-    std::error_code error;
+    const support::FolderHandle project = support::FolderHandle::Open(ToFileSystemPath(m_project.ProjectDir));
     for (const std::u16string* folder : {&m_project.BuildDir, &m_project.CompileDir}) {
-        fs::create_directory(ToFileSystemPath(*folder), error);
-        if (!isFolder(ToFileSystemPath(*folder)))
+        support::FolderHandle made = project.MakeChild(nameInFolder(m_project.ProjectDir, *folder));
+        if (!made.Valid())
             return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + *folder);
+        if (folder == &m_project.BuildDir)
+            buildFolder = std::move(made);
+    }
+    return true;
+}
+
+bool ProjectBuilder::InstallBuilt(const fs::path& built, const support::FolderHandle& buildFolder,
+                                  std::u16string_view fileName, std::u16string& failureRow)
+{
+    const std::u16string target = JoinPath(m_project.BuildDir, fileName);
+    if (!support::InstallFileAt(built, buildFolder, ToFileSystemPath(fileName).string())) {
+        failureRow = std::u16string(kErrorRow) + u"无法写入文件:" + target;
+        return false;
+    }
+    const ProjectState& p = m_project;
+    if (p.OutputDir != p.BuildDir && !p.OutputDir.empty()) {
+        const std::u16string copy = JoinPath(p.OutputDir, fileName);
+        if (!copyReplacing(built, ToFileSystemPath(copy))) {
+            failureRow = std::u16string(kErrorRow) +
+                         (p.ProjectType == kModuleProject ? u"复制tll模块失败:" : u"复制打包文件失败:") + copy;
+            return false;
+        }
     }
     return true;
 }
@@ -186,12 +207,12 @@ bool ProjectBuilder::Fail(std::u16string_view row)
     return false;
 }
 
-bool ProjectBuilder::DoCompile()
+bool ProjectBuilder::DoCompile(CompilePurpose purpose)
 {
     m_output.ClearOutput();
-    // The clean prints the refusal row of a linked build folder.
-    const bool foldersUsable = BuildFolderRefusal().empty();
-    CleanOutputs();
+    // The clean prints the refusal row of a linked folder.
+    const bool foldersUsable = FolderRefusal().empty();
+    CleanOutputs(purpose);
     m_output.AddRow(replaceFirst(u"========== 编译开始: 项目名称: %s ==========", m_project.ProjectName), false);
     if (!m_project.IsOpen || !foldersUsable)
         return false;
@@ -229,10 +250,10 @@ bool ProjectBuilder::DeleteOwnFile(std::u16string_view path)
     return fs::remove(file, error) && !error;
 }
 
-bool ProjectBuilder::CleanOutputs()
+bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
 {
     const ProjectState& p = m_project;
-    if (const std::u16string refusal = BuildFolderRefusal(); !refusal.empty()) {
+    if (const std::u16string refusal = FolderRefusal(); !refusal.empty()) {
         m_output.AddRow(refusal, true);
         return false;
     }
@@ -242,16 +263,20 @@ bool ProjectBuilder::CleanOutputs()
     m_output.ClearOutput();
     m_output.AddRow(u">清理开始...", false);
     // The staging folder holds only what a build staged; of the build
-    // folder only what the build writes there goes.
+    // folder only what the build writes there goes. A build keeps the last
+    // package and module until the new one replaces them.
     DeleteFolderTree(p.CompileDir, false, p.ProjectDir);
-    DeleteOwnFile(PackagePath(p.BuildDir) + u".temp");
-    DeleteOwnFile(ModulePath(p.BuildDir));
-    if (DeleteOwnFile(PackagePath(p.BuildDir)))
-        m_output.AddRow(u">成功清理打包文件!", false);
-    if (!p.OutputDir.empty() && DeleteOwnFile(PackagePath(p.OutputDir)))
-        m_output.AddRow(u">成功清理自定义目录下的文件!", false);
-    if (p.ProjectType == kModuleProject && !p.OutputDir.empty() && DeleteOwnFile(ModulePath(p.OutputDir)))
-        m_output.AddRow(u">成功清理自定义位置的文件!", false);
+    if (purpose == CompilePurpose::Check) {
+        DeleteOwnFile(PackagePath(p.BuildDir) + u".temp");
+        if (DeleteOwnFile(PackagePath(p.BuildDir)))
+            m_output.AddRow(u">成功清理打包文件!", false);
+        if (DeleteOwnFile(ModulePath(p.BuildDir)))
+            m_output.AddRow(u">成功清理模块文件!", false);
+        if (!p.OutputDir.empty() && DeleteOwnFile(PackagePath(p.OutputDir)))
+            m_output.AddRow(u">成功清理自定义目录下的文件!", false);
+        if (p.ProjectType == kModuleProject && !p.OutputDir.empty() && DeleteOwnFile(ModulePath(p.OutputDir)))
+            m_output.AddRow(u">成功清理自定义位置的文件!", false);
+    }
     m_output.AddRow(u">清理完毕", false);
     return true;
 }
@@ -267,29 +292,33 @@ bool ProjectBuilder::BuildTll()
     m_output.AddRow(u">开始生成tll模块...", false);
     m_output.Progress(-1);
     m_output.Progress(10);
-    if (!MakeBuildFolders())
+    support::FolderHandle buildFolder;
+    if (!OpenBuildFolder(buildFolder))
         return false;
-    // The engine replaces the module whole, so an older one stays until
-    // the new one is complete.
+    support::PrivateFolder::RemoveLeftovers(kBuildWorkFolderPrefix);
+    const support::PrivateFolder work(kBuildWorkFolderPrefix);
+    if (!work.Valid())
+        return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + FromFileSystemPath(temporaryRoot()));
+    // The engine writes the module into the private folder; it replaces
+    // the one in the build folder only once it is complete.
     const std::u16string modulePath = ModulePath(p.BuildDir);
-    removeLinkAt(ToFileSystemPath(modulePath));
+    const std::u16string moduleName = p.ProjectName + u".tll";
+    const fs::path built = work.Path() / ToFileSystemPath(moduleName);
     m_output.AddRow(u">打包源文件...", false);
     m_output.Progress(40);
     ErrorBuffer buffer{};
     bool written = false;
     try {
-        written = m_tools.compilerTll(p.SourceDir.c_str(), p.TllDescriptionText.c_str(), modulePath.c_str(),
-                                      buffer.data());
+        written = m_tools.compilerTll(p.SourceDir.c_str(), p.TllDescriptionText.c_str(),
+                                      FromFileSystemPath(built).c_str(), buffer.data());
     } catch (const std::exception& e) {
         return Fail(std::u16string(kErrorRow) + support::FromUtf8(e.what()));
     }
     if (!written)
         return Fail(std::u16string(kErrorRow) + bufferText(buffer));
-    if (p.OutputDir != p.BuildDir && !p.OutputDir.empty()) {
-        const std::u16string copy = ModulePath(p.OutputDir);
-        if (!copyReplacing(ToFileSystemPath(modulePath), ToFileSystemPath(copy)))
-            return Fail(std::u16string(kErrorRow) + u"复制tll模块失败:" + copy);
-    }
+    std::u16string failure;
+    if (!InstallBuilt(built, buildFolder, moduleName, failure))
+        return Fail(failure);
     m_output.AddRow(u"tll模块生成成功," + modulePath, false);
     m_output.Progress(100);
     m_output.Progress(0);
@@ -310,62 +339,51 @@ bool ProjectBuilder::UpdateArchive(std::u16string_view archive, const std::vecto
     return false;
 }
 
-bool ProjectBuilder::PackSourceFiles()
+bool ProjectBuilder::PackSourceFiles(const support::FolderHandle& sourceFolder, const support::PrivateFolder& work,
+                                     const fs::path& archive)
 {
-    const auto names = fileNamesIn(ToFileSystemPath(m_project.SourceDir));
-    if (!names) {
+    // The sources are copied into the private folder first: 7-Zip reads
+    // the copies, never a path into the project.
+    std::vector<support::FolderEntry> entries;
+    const support::FolderHandle sources = work.Handle().MakeChild(kSourcesFolder);
+    if (!support::ListFolderAt(sourceFolder, entries) || !sources.Valid()) {
         m_output.Progress(0);
         return false;
     }
     std::vector<std::u16string> items;
-    for (const std::u16string& name : *names) {
-        if ((name.size() >= 3 && endsWith(name, u".t")) || (name.size() >= 5 && endsWith(name, u".tll")))
-            items.push_back(JoinPath(m_project.SourceDir, name));
+    for (const support::FolderEntry& entry : entries) {
+        const std::string_view name = entry.name;
+        const bool source = (name.size() >= 3 && name.ends_with(".t")) || (name.size() >= 5 && name.ends_with(".tll"));
+        if (!source || (entry.kind != support::EntryKind::File && entry.kind != support::EntryKind::Link))
+            continue;
+        // A source that is a link is packed as that link (7-Zip's -snl).
+        const bool copied = entry.kind == support::EntryKind::File ? support::CopyFileAt(sourceFolder, name, sources)
+                                                                  : support::CopyLinkAt(sourceFolder, name, sources);
+        if (!copied)
+            return false;
+        items.push_back(FromFileSystemPath(work.Path() / kSourcesFolder / entry.name));
     }
-    const std::u16string archive = JoinPath(m_project.CompileDir, kSourceArchiveName);
-    return UpdateArchive(archive, items, u"项目资源文件打包的时候出现异常");
+    return UpdateArchive(FromFileSystemPath(archive), items, u"项目资源文件打包的时候出现异常");
 }
 
 bool ProjectBuilder::CopyResourceFolder(std::u16string_view source, std::u16string_view target,
                                         std::u16string& refused)
 {
-    const fs::path from = ToFileSystemPath(source);
-    const fs::path to = ToFileSystemPath(target);
     // Only regular files and folders are staged: a link (or a device, a
     // pipe) would bring in what lies outside the project.
-    if (isLink(from)) {
+    if (isLink(ToFileSystemPath(source))) {
         refused.assign(source);
         return false;
     }
-    if (!isFolder(from))
+    if (!isFolder(ToFileSystemPath(source)))
         return true;
-    std::error_code error;
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error))
-        entries.push_back(it->path());
-    if (error)
-        return false;
-    std::sort(entries.begin(), entries.end());
-    for (const fs::path& entry : entries) {
-        const fs::path destination = to / entry.filename();
-        const fs::file_status status = fs::symlink_status(entry, error);
-        if (error)
-            return false;
-        if (fs::is_directory(status)) {
-            if (!fs::create_directory(destination, error) || error)
-                return false;
-            if (!CopyResourceFolder(FromFileSystemPath(entry), FromFileSystemPath(destination), refused))
-                return false;
-        } else if (fs::is_regular_file(status)) {
-            // copy_options::none refuses an existing target; the source keeps its attributes.
-            if (!fs::copy_file(entry, destination, fs::copy_options::none, error) || error)
-                return false;
-        } else {
-            refused = FromFileSystemPath(entry);
-            return false;
-        }
-    }
-    return true;
+    const support::FolderHandle from = support::FolderHandle::Open(ToFileSystemPath(source));
+    const support::FolderHandle to = support::FolderHandle::Open(ToFileSystemPath(target));
+    std::string refusedEntry;
+    const support::CopyOutcome outcome = support::CopyFolderAt(from, to, refusedEntry);
+    if (outcome == support::CopyOutcome::Refused)
+        refused = JoinPath(source, FromFileSystemPath(fs::path(refusedEntry)));
+    return outcome == support::CopyOutcome::Copied;
 }
 
 bool ProjectBuilder::PackageApp()
@@ -375,76 +393,92 @@ bool ProjectBuilder::PackageApp()
     m_output.Progress(-1);
     m_output.Progress(10);
     const std::optional<std::string> key = ChosenPackageKey();
-    if (!key || !MakeBuildFolders())
+    support::FolderHandle buildFolder;
+    if (!key || !OpenBuildFolder(buildFolder))
         return false;
-    // The archive is made beside the package and enciphered into it, so an
-    // older package stays until the new one is complete.
     const std::u16string packagePath = PackagePath(p.BuildDir);
-    const std::u16string archivePath = packagePath + u".temp";
-    std::error_code error;
-    fs::remove(ToFileSystemPath(archivePath), error);
-    removeLinkAt(ToFileSystemPath(packagePath));
+    const std::u16string packageName = p.ProjectName + u".lmv";
+    const std::string archiveName = ToFileSystemPath(packageName + u".temp").string();
+    // Older builds made the archive in the build folder; 7-Zip's temporary
+    // files of a killed one may be there too.
+    deleteRegularFileAt(buildFolder, archiveName);
+    support::RemoveStaleTemporariesAt(buildFolder, archiveName);
+
+    // Everything is staged and packed in a private folder: the project's
+    // folders are read through descriptors opened once, and 7-Zip sees
+    // only what was copied.
+    support::PrivateFolder::RemoveLeftovers(kBuildWorkFolderPrefix);
+    const support::PrivateFolder work(kBuildWorkFolderPrefix);
+    if (!work.Valid())
+        return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + FromFileSystemPath(temporaryRoot()));
+    const support::FolderHandle project = support::FolderHandle::Open(ToFileSystemPath(p.ProjectDir));
+    const support::FolderHandle sourceFolder = project.OpenChild(nameInFolder(p.ProjectDir, p.SourceDir));
+    const support::FolderHandle staged = work.Handle().MakeChild(kStagedFolder);
+    const fs::path stagedPath = work.Path() / kStagedFolder;
 
     m_output.AddRow(u">开始打包附件...", false);
     m_output.Progress(20);
     m_output.AddRow(u">打包源文件", false);
-    const std::u16string sourceArchive = JoinPath(p.CompileDir, kSourceArchiveName);
-    if (!PackSourceFiles() || !entryExists(ToFileSystemPath(sourceArchive)))
+    const fs::path sourceArchive = stagedPath / ToFileSystemPath(kSourceArchiveName);
+    if (!staged.Valid() || !PackSourceFiles(sourceFolder, work, sourceArchive) || !isRegularFile(sourceArchive))
         return Fail(u">没有发现编译后的源文件");
 
-    std::u16string refused;
-    if (!CopyResourceFolder(JoinPath(p.SourceDir, u"资源"), p.CompileDir, refused)) {
-        if (!refused.empty())
-            return Fail(std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" + refused);
-        return Fail(u">编译资源文件出错,请检查是否有文件正在使用");
+    const std::u16string resourcePath = JoinPath(p.SourceDir, projectlayout::kResourceFolder);
+    const support::FolderHandle resources =
+        sourceFolder.OpenChild(ToFileSystemPath(projectlayout::kResourceFolder).string());
+    const int resourceError = errno;
+    if (!resources.Valid() && resourceError != ENOENT)
+        return Fail(std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" + resourcePath);
+    if (resources.Valid()) {
+        std::string refused;
+        const auto staging = [this](std::string_view file) {
+            if (m_tools.afterStagedFile)
+                m_tools.afterStagedFile(FromFileSystemPath(fs::path(file)));
+        };
+        switch (support::CopyFolderAt(resources, staged, refused, staging)) {
+        case support::CopyOutcome::Copied:
+            break;
+        case support::CopyOutcome::Refused:
+            return Fail(std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" +
+                        JoinPath(resourcePath, FromFileSystemPath(fs::path(refused))));
+        case support::CopyOutcome::Failed:
+            return Fail(u">编译资源文件出错,请检查是否有文件正在使用");
+        }
     }
-    const std::u16string webFolder = JoinPath(p.CompileDir, u"web");
-    fs::create_directories(ToFileSystemPath(webFolder), error);
-    if (!isFolder(ToFileSystemPath(webFolder)))
-        return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + webFolder);
+    if (!staged.MakeChild("web").Valid())
+        return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + JoinPath(resourcePath, u"web"));
     m_output.AddRow(u">打包资源文件", false);
 
     std::vector<std::u16string> items;
     if (!p.PackageExtraItem.empty())
         items.push_back(p.PackageExtraItem);
-    const auto staged = fileNamesIn(ToFileSystemPath(p.CompileDir));
-    if (!staged)
-        return Fail(std::u16string(kErrorRow) + u"无法读取文件夹:" + p.CompileDir);
-    for (const std::u16string& name : *staged)
-        items.push_back(JoinPath(p.CompileDir, name));
+    std::vector<support::FolderEntry> stagedEntries;
+    if (!support::ListFolderAt(staged, stagedEntries))
+        return Fail(std::u16string(kErrorRow) + u"无法读取文件夹:" + FromFileSystemPath(stagedPath));
+    for (const support::FolderEntry& entry : stagedEntries) {
+        if (entry.kind != support::EntryKind::Folder)
+            items.push_back(FromFileSystemPath(stagedPath / entry.name));
+    }
     m_output.AddRow(u">附件打包完成", false);
     m_output.Progress(40);
-    items.push_back(webFolder);
+    items.push_back(FromFileSystemPath(stagedPath / "web"));
 
-    const bool archived = UpdateArchive(archivePath, items, u"项目文件打包的时候出现异常");
-    bool enciphered = false;
-    std::u16string failure;
-    if (archived) {
-        enciphered = DES::EncryptFile(archivePath, key->c_str(), packagePath);
-        if (!enciphered)
-            failure = std::u16string(kErrorRow) + u"生成打包文件失败:" + packagePath;
-    }
-    fs::remove(ToFileSystemPath(archivePath), error);
-    if (enciphered && p.OutputDir != p.BuildDir && !p.OutputDir.empty()) {
-        const std::u16string copy = PackagePath(p.OutputDir);
-        if (!copyReplacing(ToFileSystemPath(packagePath), ToFileSystemPath(copy))) {
-            enciphered = false;
-            failure = std::u16string(kErrorRow) + u"复制打包文件失败:" + copy;
-        }
-    }
-    EmptyStagingFolder();
-    if (!enciphered) {
-        if (!failure.empty())
-            m_output.AddRow(failure, true);
+    const fs::path archive = work.Path() / archiveName;
+    const fs::path built = work.Path() / ToFileSystemPath(packageName);
+    if (!UpdateArchive(FromFileSystemPath(archive), items, u"项目文件打包的时候出现异常")) {
         m_output.Progress(0);
         return false;
     }
+    if (!DES::EncryptFile(FromFileSystemPath(archive), key->c_str(), FromFileSystemPath(built)))
+        return Fail(std::u16string(kErrorRow) + u"生成打包文件失败:" + packagePath);
+    std::u16string failure;
+    if (!InstallBuilt(built, buildFolder, packageName, failure))
+        return Fail(failure);
     m_output.Progress(70);
     const std::u16string done = u">" + packagePath + u" 生成成功";
     m_output.Progress(80);
     m_output.AddRow(done, false);
     m_output.Progress(95);
-    fs::remove(ToFileSystemPath(sourceArchive), error);
     m_output.Progress(100);
     m_output.Progress(0);
     return true;

@@ -12,9 +12,16 @@
 //   line, or what failed), ">没有获得项目默认文件", ">没有发现编译后的源文件"
 //   or ">编译资源文件出错,请检查是否有文件正在使用";
 // - a step that fails never prints its success row and returns false;
-// - the build and staging folders are real folders inside the project
-//   folder: a link there is refused with an error row, never written
-//   through, emptied or packed;
+// - the source, resource, build and staging folders are real folders
+//   inside the project folder: a link there is refused with an error row
+//   (ProjectFolderGuard.h), never read, written through, emptied or packed;
+// - the build opens the project's folders once and reads and writes them
+//   through those descriptors, never through a link (support's
+//   FolderHandle): what it stages goes into a private folder of its own
+//   in the system's temporary folder, which is all that 7-Zip and the
+//   engine's module writer get to see, and which goes when the step ends,
+//   whether it succeeded or not; a folder of the project renamed or
+//   replaced by a link while the build runs changes nothing it writes;
 // - deletions only touch what a build writes: the staging folder's
 //   content and the project's own package and module (regular files) in
 //   the build and output folders;
@@ -22,14 +29,19 @@
 //   nothing is packed that the build did not stage;
 // - the process's working directory is never changed; the user's source
 //   files are only read;
-// - the package and the module copies are written beside their target and
-//   renamed into place, so a failure leaves an older file as it was.
+// - the package and the module are made whole in the private folder, then
+//   copied beside their target and renamed over it, so a failed or killed
+//   build leaves the last good one as it was; the compile that starts a
+//   build deletes neither.
 // Errors: none thrown; an exception from the engine or the archive tool
 // becomes an error row (and, for the archive tool, a message box).
 
 #include "projects/build/BuildOutput.h"
 #include "projects/core/CurrentProject.h"
 
+#include "support/text/FolderHandle.h"
+
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,7 +60,19 @@ struct BuildTools {
     // The package key when a setting replaces the built-in one: 8 bytes,
     // anything else is refused; empty or unset: PackageKey().
     std::function<std::string()> packageKey;
+    // Called after each resource file is staged, with its path relative to
+    // the resource folder (tests change the project folder here).
+    std::function<void(std::u16string_view staged)> afterStagedFile;
 };
+
+// What a compile is for: a check of its own (the compile command), which
+// cleans as the clean command does, or the first step of a build, which
+// keeps the last package and module until a complete new one replaces it.
+enum class CompilePurpose { Check, Build };
+
+// The prefix of the private folder (in the system's temporary folder) in
+// which a build stages and packs: "<prefix><process id>-<six letters>".
+inline constexpr std::string_view kBuildWorkFolderPrefix = "lumivaret-build-";
 
 // The engine's entry points as BuildTools (updateArchive left empty).
 BuildTools EngineBuildTools();
@@ -59,11 +83,13 @@ class ProjectBuilder {
 public:
     ProjectBuilder(ProjectState project, IBuildOutput& output, BuildTools tools);
 
-    // The check compile: clears the output, cleans, then asks the engine.
-    bool DoCompile();
-    // Empties the staging and build folders and deletes the package (and
-    // module) in the output folder; false when there was nothing to clean.
-    bool CleanOutputs();
+    // The compile: clears the output, cleans (a build's compile empties
+    // only the staging folder), then asks the engine.
+    bool DoCompile(CompilePurpose purpose = CompilePurpose::Check);
+    // Empties the staging folder and deletes the package and module in the
+    // build and output folders (unless purpose is Build); false when there
+    // was nothing to clean.
+    bool CleanOutputs(CompilePurpose purpose = CompilePurpose::Check);
     // After a successful compile of a module project.
     bool BuildTll();
     // After a successful compile of an application project.
@@ -82,15 +108,22 @@ public:
     std::u16string ModulePath(std::u16string_view folder) const;
 
 private:
-    // The refusal row when the staging or build folder is a link or no
-    // folder; empty when both are real folders or missing.
-    std::u16string BuildFolderRefusal() const;
-    // Refuses a linked build or staging folder, then makes the folders.
-    bool MakeBuildFolders();
+    // The refusal row when a folder of the project is a link, no folder or
+    // outside the project (ProjectFolderRefusal); empty when all is well.
+    std::u16string FolderRefusal() const;
+    // Refuses a linked folder, then makes the build and staging folders
+    // and opens the build folder through the project folder's descriptor.
+    bool OpenBuildFolder(support::FolderHandle& buildFolder);
+    // Copies the finished file (in the private folder) over fileName in
+    // the build folder and, when the output folder differs, over the copy
+    // there; failureRow names the copy that failed.
+    bool InstallBuilt(const std::filesystem::path& built, const support::FolderHandle& buildFolder,
+                      std::u16string_view fileName, std::u16string& failureRow);
     // The configured package key, else the built-in one; a configured key
     // that is not 8 bytes fails the step with a row naming the setting.
     std::optional<std::string> ChosenPackageKey();
-    bool PackSourceFiles();
+    bool PackSourceFiles(const support::FolderHandle& sourceFolder, const support::PrivateFolder& work,
+                         const std::filesystem::path& archive);
     bool UpdateArchive(std::u16string_view archive, const std::vector<std::u16string>& items,
                        std::u16string_view exceptionMessage);
     bool Fail(std::u16string_view row);

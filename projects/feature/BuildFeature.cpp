@@ -141,7 +141,9 @@ void BuildFeature::RunJob(Job job, const ProjectState& project)
     bool success = false;
     bool busyHandedOver = false;
     try {
-        success = shell.RunCompileGuarded([&builder] { return builder.DoCompile(); });
+        // A build's compile keeps the last package until a new one replaces it.
+        const CompilePurpose purpose = job == Job::Compile ? CompilePurpose::Check : CompilePurpose::Build;
+        success = shell.RunCompileGuarded([&builder, purpose] { return builder.DoCompile(purpose); });
         if (job == Job::Compile)
             builder.EmptyStagingFolder();
         else if (success && project.ProjectType == kModuleProject)

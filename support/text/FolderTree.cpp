@@ -317,3 +317,11 @@ bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot)
         return false;
     return rmdir(folderPath.c_str()) == 0;
 }
+
+bool LiesInsideFolder(std::u16string_view path, std::u16string_view root)
+{
+    fs::path pathCanonical;
+    fs::path rootCanonical;
+    return !path.empty() && !root.empty() && canonicalPath(ToFileSystemPath(path), pathCanonical) &&
+           canonicalPath(ToFileSystemPath(root), rootCanonical) && isWithin(pathCanonical, rootCanonical, false);
+}

@@ -35,3 +35,8 @@ bool CloneFolder(std::u16string_view source, std::u16string_view destination,
 // is missing, is a link, lies outside, or could not be emptied and removed
 // (what was deleted before stays deleted).
 bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot);
+
+// True when path lies strictly inside root, both resolved to their real
+// paths (every link followed) and compared component by component:
+// /a/b2 is not inside /a/b. False when either cannot be resolved.
+bool LiesInsideFolder(std::u16string_view path, std::u16string_view root);

@@ -15,6 +15,7 @@ namespace support {
 namespace {
 
 constexpr std::size_t kUniqueLetters = 6; // what mkstemp puts in for "XXXXXX"
+constexpr std::size_t kCipherDigits = 16; // DesReplacingFile's ".<name>.<16 hex digits>.tmp"
 
 // Taken when the program starts: a temporary older than this cannot belong
 // to a write of this program, and one of another instance is being written
@@ -63,6 +64,10 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view fileName)
     const std::string_view unique = name.substr(prefix);
     if (unique.size() == kUniqueLetters)
         return std::all_of(unique.begin(), unique.end(), isLetterOrDigit);
+    // The package cipher's writer: sixteen hexadecimal digits and ".tmp".
+    if (unique.size() == kCipherDigits + 4 && unique.ends_with(".tmp"))
+        return std::all_of(unique.begin(), unique.begin() + kCipherDigits,
+                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     // The form the project file's writer used before: "tmp<pid>-<count>".
     if (!unique.starts_with("tmp"))
         return false;

@@ -35,7 +35,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& file);
 
 // True when name has the temporary-name form of the file named fileName
 // (also the form ".<name>.tmp<pid>-<count>" that the project file's writer
-// used before, so its leftovers go too).
+// used before, and ".<name>.<16 hexadecimal digits>.tmp" of the cipher's
+// file writer, so their leftovers go too).
 bool IsTemporaryNameOf(std::string_view name, std::string_view fileName);
 
 } // namespace support

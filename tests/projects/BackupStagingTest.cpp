@@ -186,12 +186,50 @@ TEST_F(BackupStagingTest, AKilledBackupNeverLeavesAPartialOneListedNorLosesTheLa
         ASSERT_FALSE(automatic.empty()) << "round " << round;
         for (const std::u16string& name : automatic)
             EXPECT_EQ(FileCount(folders.autoRoot() / Utf8(name)), files) << Utf8(name);
-        for (const std::u16string& name : ListBackupFolders(BackupKind::Manual, U16(folders.manualRoot())))
+        for (const std::u16string& name : ListBackupFolders(BackupKind::Manual, U16(folders.manualRoot()))) {
             EXPECT_EQ(FileCount(folders.manualRoot() / Utf8(name)), files) << Utf8(name);
+            EXPECT_EQ(ReadBackupNote(U16(folders.manualRoot()), name), u"note") << Utf8(name);
+        }
     }
     ASSERT_EQ(AutoBackup(u"20251213235959"), AutoBackupResult::Done);
     ASSERT_EQ(ManualBackup(u"20251213235959"), ManualBackupResult::Done);
     EXPECT_FALSE(HasStagingFolder(folders.autoRoot()));
     EXPECT_FALSE(HasStagingFolder(folders.manualRoot()));
     EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251213235959"}));
+    // Only backups and their notes: no temporary note file.
+    for (const std::string& name : Names(folders.manualRoot())) {
+        const std::string folder = name.ends_with(".txt") ? name.substr(0, name.size() - 4) : name;
+        EXPECT_TRUE(ParseBackupFolderName(BackupKind::Manual, U16(fs::path(folder)))) << name;
+    }
+}
+
+// The note is put in place before the backup is: when it cannot be, there
+// is no backup either, rather than one listed without its note.
+TEST_F(BackupStagingTest, AManualBackupIsNeverListedWithoutItsNote)
+{
+    fs::create_directories(folders.manualRoot() / "Demo_bak_20251213010000.txt");
+    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
+    EXPECT_TRUE(Listed(BackupKind::Manual).empty());
+    EXPECT_EQ(Names(folders.manualRoot()), (std::vector<std::string>{"Demo_bak_20251213010000.txt"}));
+
+    ASSERT_EQ(ManualBackup(u"20251213020000"), ManualBackupResult::Done);
+    EXPECT_EQ(ReadBackupNote(U16(folders.manualRoot()), u"Demo_bak_20251213020000"), u"note");
+    EXPECT_FALSE(fs::exists(folders.manualRoot() / "Demo_bak_20251213020000" / "backup-note"));
+    EXPECT_EQ(FileCount(folders.manualRoot() / "Demo_bak_20251213020000"), FileCount(folders.project()));
+}
+
+// A project whose source or resource folder is a link (or "编译", "生成")
+// is not backed up: the marked row names the folder.
+TEST_F(BackupStagingTest, AProjectWithALinkedFolderIsNotBackedUp)
+{
+    const fs::path resources = folders.project() / "Demo" / "资源";
+    fs::rename(resources, folders.path() / "elsewhere");
+    fs::create_directory_symlink(folders.path() / "elsewhere", resources);
+    const std::u16string row = u">错误:资源文件夹必须是项目中的文件夹,不能是链接或文件:" + U16(resources);
+
+    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Refused);
+    EXPECT_EQ(manualReport.rows, (std::vector<std::pair<std::u16string, bool>>{{row, true}}));
+    EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::Skipped);
+    EXPECT_TRUE(Names(folders.manualRoot()).empty());
+    EXPECT_TRUE(Names(folders.autoRoot()).empty());
 }

@@ -118,6 +118,15 @@ TEST_F(BuildFeatureTest, BuildCommandWritesThePackage)
             progress.push_back(request.lParam);
     }
     EXPECT_EQ(progress, (std::vector<int32_t>{-1, 10, 20, 40, 70, 80, 95, 100, 0}));
+
+    // A build that fails to compile keeps the last good package.
+    const std::string package = supporttest::ReadBytes(Folder() / "Greeting/生成/Greeting.lmv");
+    Write(Folder() / "Greeting/Greeting/Broken.t", "function f()\n    var = = 3\nend\n");
+    ASSERT_TRUE(build.StartBuild());
+    Finish();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_FALSE(events[3].success);
+    EXPECT_EQ(supporttest::ReadBytes(Folder() / "Greeting/生成/Greeting.lmv"), package);
 }
 
 TEST_F(BuildFeatureTest, FailedBuildEndsWithAFailureEventAndClearsBusy)

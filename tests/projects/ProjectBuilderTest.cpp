@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <regex>
 
 using namespace buildtest;
@@ -223,8 +226,9 @@ TEST_F(ProjectBuilderTest, CleanRemovesWhatTheBuildWroteAndNothingElse)
 
     ProjectBuilder builder(state, output, RealTools());
     EXPECT_TRUE(builder.CleanOutputs());
-    EXPECT_EQ(output.rows, (std::vector<std::u16string>{u">清理开始...", u">成功清理自定义目录下的文件!",
-                                                        u">成功清理自定义位置的文件!", u">清理完毕"}));
+    EXPECT_EQ(output.rows, (std::vector<std::u16string>{u">清理开始...", u">成功清理模块文件!",
+                                                        u">成功清理自定义目录下的文件!", u">成功清理自定义位置的文件!",
+                                                        u">清理完毕"}));
     EXPECT_TRUE(fs::is_empty(project / "编译"));
     EXPECT_FALSE(fs::exists(project / "生成/TextTools.tll"));
     EXPECT_FALSE(fs::exists(project / "生成/TextTools.lmv.temp"));
@@ -486,7 +490,6 @@ TEST_F(ProjectBuilderTest, LinksInTheResourcesAreRefusedByName)
         {"资源/web/secret.txt", false, false},
         {"资源/images", true, false},
         {"资源/web", true, false},
-        {"资源", true, false},
         {"资源/fifo", false, true},
     };
     for (const auto& c : cases) {
@@ -536,6 +539,216 @@ TEST_F(ProjectBuilderTest, PackageKeyIsEightNonZeroBytes)
     const auto key = PackageKey();
     EXPECT_EQ(std::char_traits<char>::length(key.data()), 8u);
     EXPECT_EQ(key, PackageKey());
+}
+
+// The source folder, the resource folder, "编译" and "生成" must be real
+// folders inside the project: a link there, or a path that resolves
+// outside, is refused by compile, build and clean alike, and nothing
+// outside is read, written or packed.
+TEST_F(ProjectBuilderTest, AProjectFolderThatIsALinkOrLiesOutsideIsRefused)
+{
+    const struct {
+        const char* what;
+        std::u16string row;
+    } cases[] = {
+        {"source", u">错误:源文件夹必须是项目中的文件夹,不能是链接或文件:"},
+        {"resources", u">错误:资源文件夹必须是项目中的文件夹,不能是链接或文件:"},
+        {"staging outside", u">错误:生成和编译文件夹必须是项目中的文件夹,不能是链接或文件:"},
+        {"build outside", u">错误:生成和编译文件夹必须是项目中的文件夹,不能是链接或文件:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path project = Folder() / "Greeting";
+        const fs::path outside = Folder() / "home";
+        // The outside folder looks like a source folder, with secrets in it.
+        fs::copy(project / "Greeting", outside, fs::copy_options::recursive);
+        Write(outside / "id_rsa", "private");
+        Write(outside / "资源/id_rsa", "private");
+        const std::string what = c.what;
+        std::u16string named;
+        if (what == "source") {
+            fs::rename(project / "Greeting", Folder() / "moved");
+            fs::create_directory_symlink(outside, project / "Greeting");
+            named = state.SourceDir;
+        } else if (what == "resources") {
+            fs::create_directory_symlink(outside / "资源", project / "Greeting/资源");
+            named = state.SourceDir + u"/资源";
+        } else {
+            fs::create_directories(project / "生成");
+            fs::create_directories(project / "编译");
+            // Not a link, but a path that climbs out of the project.
+            std::u16string& folder = what == "build outside" ? state.BuildDir : state.CompileDir;
+            folder = U16(project / ".." / "home");
+            if (what == "build outside")
+                state.OutputDir = state.BuildDir;
+            named = folder;
+        }
+        const auto before = Contents(outside);
+
+        ProjectBuilder builder(state, output, RealTools());
+        EXPECT_FALSE(builder.CleanOutputs());
+        EXPECT_EQ(output.marked, std::vector<std::u16string>{c.row + named});
+        EXPECT_FALSE(builder.DoCompile(CompilePurpose::Build));
+        EXPECT_EQ(output.marked, std::vector<std::u16string>{c.row + named});
+        output.marked.clear();
+        EXPECT_FALSE(builder.PackageApp());
+        EXPECT_EQ(output.marked, std::vector<std::u16string>{c.row + named});
+        EXPECT_FALSE(anyRowStartsWith(output.rows, u">" + state.BuildDir));
+
+        EXPECT_EQ(Contents(outside), before);
+        EXPECT_FALSE(fs::exists(project / "生成/Greeting.lmv"));
+        fs::remove_all(project);
+        fs::remove_all(outside);
+        fs::remove_all(Folder() / "moved");
+        output = RecordingOutput();
+    }
+}
+
+// The private folders of builds in the system's temporary folder.
+std::vector<std::string> WorkFolders()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(std::string(kBuildWorkFolderPrefix) + std::to_string(::getpid()) + "-"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Someone who can write the project folder swaps "编译", "资源" and "生成"
+// for links to a folder of secrets once the first resource is staged: the
+// build goes on with the folders it opened, writes nothing through the
+// links and packs only the project's own resources.
+TEST_F(ProjectBuilderTest, FoldersSwappedForLinksDuringTheBuildChangeNothingOutside)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    const fs::path project = Folder() / "Greeting";
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        Write(project / "Greeting/资源" / name, name);
+    const fs::path ssh = Folder() / "home/.ssh";
+    Write(ssh / "id_rsa", "private");
+    Write(ssh / "authorized_keys", "the user's key");
+    const auto before = Contents(ssh);
+
+    BuildTools tools = RealTools();
+    std::vector<std::u16string> staged;
+    tools.afterStagedFile = [&](std::u16string_view file) {
+        staged.emplace_back(file);
+        if (staged.size() != 1)
+            return;
+        for (const fs::path& folder : {project / "编译", project / "Greeting/资源", project / "生成"}) {
+            fs::rename(folder, folder.string() + ".old");
+            fs::create_directory_symlink(ssh, folder);
+        }
+    };
+    ProjectBuilder builder(state, output, tools);
+    ASSERT_TRUE(builder.DoCompile(CompilePurpose::Build));
+    EXPECT_TRUE(builder.PackageApp()) << Utf8(output.rows.back());
+    EXPECT_EQ(staged, (std::vector<std::u16string>{u"a.txt", u"b.txt", u"c.txt"}));
+
+    EXPECT_EQ(Contents(ssh), before);
+    // The package went into the build folder that was opened.
+    const fs::path archive = Decipher(project / "生成.old/Greeting.lmv", Folder() / "p.7z");
+    auto entries = ArchiveEntries(archive);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"____lmv_src_files.lmvsrc", "a.txt", "b.txt", "c.txt", "web"}));
+    EXPECT_TRUE(WorkFolders().empty());
+}
+
+// A build that fails (the engine, 7-Zip) or is killed keeps the last good
+// package and module, in the build folder and in the build path.
+TEST_F(ProjectBuilderTest, AFailedOrKilledBuildKeepsTheLastGoodPackage)
+{
+    for (const int32_t type : {kApplicationProject, kModuleProject}) {
+        const std::string name = type == kModuleProject ? "TextTools" : "Greeting";
+        const std::string file = name + (type == kModuleProject ? ".tll" : ".lmv");
+        SCOPED_TRACE(name);
+        ProjectState state = CopyExample(name, type);
+        const fs::path project = Folder() / name;
+        fs::create_directories(Folder() / "out");
+        state.OutputDir = U16(Folder() / "out");
+        const auto build = [&](const BuildTools& tools) {
+            ProjectBuilder builder(state, output, tools);
+            return builder.DoCompile(CompilePurpose::Build) &&
+                   (type == kModuleProject ? builder.BuildTll() : builder.PackageApp());
+        };
+        ASSERT_TRUE(build(RealTools())) << Utf8(output.rows.back());
+        const std::string good = supporttest::ReadBytes(project / "生成" / file);
+        ASSERT_FALSE(good.empty());
+        const auto keptEverywhere = [&](const char* after) {
+            EXPECT_EQ(supporttest::ReadBytes(project / "生成" / file), good) << after;
+            EXPECT_EQ(supporttest::ReadBytes(Folder() / "out" / file), good) << after;
+        };
+
+        // Killed while 7-Zip (or the engine's module writer) runs.
+        BuildTools killing = RealTools();
+        killing.updateArchive = [](std::u16string_view, const std::vector<std::u16string>&) -> bool {
+            ::raise(SIGKILL);
+            return false;
+        };
+        killing.compilerTll = [real = killing.compilerTll](const char16_t* folder, const char16_t* description,
+                                                           const char16_t* outputPath, char16_t* buffer) {
+            if (outputPath)
+                ::raise(SIGKILL);
+            return real(folder, description, outputPath, buffer);
+        };
+        EXPECT_EXIT(build(killing), ::testing::KilledBySignal(SIGKILL), "");
+        keptEverywhere("a kill");
+
+        Write(project / name / "Broken.t", "function f()\n    var = = 3\nend\n");
+        EXPECT_FALSE(build(RealTools()));
+        keptEverywhere("a compile error");
+        fs::remove_all(project);
+        fs::remove_all(Folder() / "out");
+    }
+}
+
+// What a killed build left goes at the next build that succeeds: the
+// cipher's temporary package in the build folder (never a link of that
+// name), and the private folder of a process that has ended. A refused
+// build leaves nothing staged.
+TEST_F(ProjectBuilderTest, LeftoversOfKilledOrRefusedBuildsGo)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    const fs::path build = Folder() / "Greeting/生成";
+    const fs::path cipherLeftover = build / ".Greeting.lmv.0123456789abcdef.tmp";
+    const fs::path installLeftover = build / ".Greeting.lmv.aB3dE9";
+    for (const fs::path& leftover : {cipherLeftover, installLeftover}) {
+        Write(leftover, "half a package");
+        fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    Write(Folder() / "elsewhere", "kept");
+    fs::create_symlink(Folder() / "elsewhere", build / ".Greeting.lmv.fedcba9876543210.tmp");
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const fs::path deadWork = fs::temp_directory_path() / (std::string(kBuildWorkFolderPrefix) +
+                                                           std::to_string(ended) + "-Ab12Cd");
+    Write(deadWork / "staged/a.txt", "staged");
+
+    ProjectBuilder builder(state, output, RealTools());
+    ASSERT_TRUE(builder.DoCompile(CompilePurpose::Build));
+    ASSERT_TRUE(builder.PackageApp()) << Utf8(output.rows.back());
+    EXPECT_FALSE(fs::exists(cipherLeftover));
+    EXPECT_FALSE(fs::exists(installLeftover));
+    EXPECT_TRUE(fs::is_symlink(build / ".Greeting.lmv.fedcba9876543210.tmp"));
+    EXPECT_FALSE(fs::exists(deadWork));
+
+    // Refused after two resources were staged: nothing stays staged.
+    Write(Folder() / "Greeting/Greeting/资源/a.txt", "a");
+    Write(Folder() / "Greeting/Greeting/资源/b.txt", "b");
+    fs::create_symlink(Folder() / "elsewhere", Folder() / "Greeting/Greeting/资源/z.txt");
+    output = RecordingOutput();
+    ASSERT_TRUE(builder.DoCompile(CompilePurpose::Build));
+    EXPECT_FALSE(builder.PackageApp());
+    EXPECT_EQ(output.rows.back(),
+              u">错误:资源中的链接和特殊文件不能打包:" + U16(Folder() / "Greeting/Greeting/资源/z.txt"));
+    EXPECT_TRUE(fs::is_empty(Folder() / "Greeting/编译"));
+    EXPECT_TRUE(WorkFolders().empty());
 }
 
 } // namespace

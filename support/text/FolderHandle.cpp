@@ -1,0 +1,429 @@
+#include "support/text/FolderHandle.h"
+
+#include "support/text/WholeFileWrite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace support {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// One component: no separator, not "." or "..".
+bool isPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool copyBytes(int in, int out)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(in, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true;
+        if (!writeAll(out, buffer, static_cast<std::size_t>(count)))
+            return false;
+    }
+}
+
+std::string randomLetters(std::size_t count)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device source;
+    std::string letters;
+    for (std::size_t i = 0; i < count; ++i)
+        letters.push_back(kLetters[source() % (sizeof kLetters - 1)]);
+    return letters;
+}
+
+// Taken when the program starts, as WholeFileWrite does: a temporary
+// changed before this (less a margin for coarse file times) cannot belong
+// to a write running now.
+const time_t g_staleBefore = ::time(nullptr) - 2;
+
+bool emptyFolderAt(int folderFd)
+{
+    const int listingFd = ::dup(folderFd);
+    if (listingFd < 0)
+        return false;
+    DIR* listing = ::fdopendir(listingFd);
+    if (!listing) {
+        ::close(listingFd);
+        return false;
+    }
+    std::vector<std::string> names;
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    bool complete = true;
+    for (const std::string& name : names) {
+        struct stat status {};
+        if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            const Descriptor child(::openat(folderFd, name.c_str(), kFolderFlags));
+            if (!child.valid() || !emptyFolderAt(child.get()) || ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
+                complete = false;
+        } else if (::unlinkat(folderFd, name.c_str(), 0) != 0) {
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+bool processHasEnded(long pid)
+{
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+FolderHandle::~FolderHandle()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept : m_descriptor(other.m_descriptor)
+{
+    other.m_descriptor = -1;
+}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = other.m_descriptor;
+        other.m_descriptor = -1;
+    }
+    return *this;
+}
+
+FolderHandle FolderHandle::Open(const fs::path& path)
+{
+    // A trailing separator would make the system follow a final link.
+    std::string text = path.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    if (text.empty())
+        return FolderHandle();
+    return FolderHandle(::open(text.c_str(), kFolderFlags));
+}
+
+FolderHandle FolderHandle::OpenChild(std::string_view name) const
+{
+    if (!Valid() || !isPlainName(name)) {
+        errno = EINVAL;
+        return FolderHandle();
+    }
+    return FolderHandle(::openat(m_descriptor, std::string(name).c_str(), kFolderFlags));
+}
+
+FolderHandle FolderHandle::MakeChild(std::string_view name) const
+{
+    if (!Valid() || !isPlainName(name)) {
+        errno = EINVAL;
+        return FolderHandle();
+    }
+    if (::mkdirat(m_descriptor, std::string(name).c_str(), 0777) != 0 && errno != EEXIST)
+        return FolderHandle();
+    return OpenChild(name);
+}
+
+bool ListFolderAt(const FolderHandle& folder, std::vector<FolderEntry>& entries)
+{
+    if (!folder.Valid())
+        return false;
+    const int listingFd = ::dup(folder.Descriptor());
+    if (listingFd < 0)
+        return false;
+    DIR* listing = ::fdopendir(listingFd);
+    if (!listing) {
+        ::close(listingFd);
+        return false;
+    }
+    ::rewinddir(listing);
+    errno = 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    const bool complete = errno == 0;
+    ::closedir(listing);
+    if (!complete)
+        return false;
+    std::sort(names.begin(), names.end());
+    for (std::string& name : names) {
+        struct stat status {};
+        if (::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        EntryKind kind = EntryKind::Other;
+        if (S_ISREG(status.st_mode))
+            kind = EntryKind::File;
+        else if (S_ISDIR(status.st_mode))
+            kind = EntryKind::Folder;
+        else if (S_ISLNK(status.st_mode))
+            kind = EntryKind::Link;
+        entries.push_back({std::move(name), kind});
+    }
+    return true;
+}
+
+bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHandle& to)
+{
+    if (!from.Valid() || !to.Valid() || !isPlainName(name))
+        return false;
+    const std::string fileName(name);
+    const Descriptor in(::openat(from.Descriptor(), fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!in.valid())
+        return false;
+    struct stat status {};
+    if (::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const int out = ::openat(to.Descriptor(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             status.st_mode & 0777);
+    if (out < 0)
+        return false;
+    bool copied = copyBytes(in.get(), out);
+    copied = ::fchmod(out, status.st_mode & 0777) == 0 && copied;
+    copied = ::close(out) == 0 && copied;
+    if (!copied)
+        ::unlinkat(to.Descriptor(), fileName.c_str(), 0);
+    return copied;
+}
+
+bool CopyLinkAt(const FolderHandle& from, std::string_view name, const FolderHandle& to)
+{
+    if (!from.Valid() || !to.Valid() || !isPlainName(name))
+        return false;
+    const std::string linkName(name);
+    std::string target(4096, '\0');
+    const ssize_t length = ::readlinkat(from.Descriptor(), linkName.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+        return false;
+    target.resize(static_cast<std::size_t>(length));
+    return ::symlinkat(target.c_str(), to.Descriptor(), linkName.c_str()) == 0;
+}
+
+namespace {
+
+CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, const std::string& prefix,
+                         std::string& refused, const std::function<void(std::string_view)>& afterFile)
+{
+    std::vector<FolderEntry> entries;
+    if (!ListFolderAt(from, entries))
+        return CopyOutcome::Failed;
+    for (const FolderEntry& entry : entries) {
+        const std::string relative = prefix + entry.name;
+        if (entry.kind == EntryKind::Folder) {
+            if (::mkdirat(to.Descriptor(), entry.name.c_str(), 0777) != 0)
+                return CopyOutcome::Failed;
+            const FolderHandle source = from.OpenChild(entry.name);
+            const FolderHandle target = to.OpenChild(entry.name);
+            if (!source.Valid() || !target.Valid())
+                return CopyOutcome::Failed;
+            const CopyOutcome inner = copyFolderAt(source, target, relative + "/", refused, afterFile);
+            if (inner != CopyOutcome::Copied)
+                return inner;
+        } else if (entry.kind == EntryKind::File) {
+            if (!CopyFileAt(from, entry.name, to))
+                return CopyOutcome::Failed;
+            if (afterFile)
+                afterFile(relative);
+        } else {
+            refused = relative;
+            return CopyOutcome::Refused;
+        }
+    }
+    return CopyOutcome::Copied;
+}
+
+} // namespace
+
+CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
+                         const std::function<void(std::string_view)>& afterFile)
+{
+    if (!from.Valid() || !to.Valid())
+        return CopyOutcome::Failed;
+    return copyFolderAt(from, to, std::string(), refused, afterFile);
+}
+
+bool InstallFileAt(const fs::path& source, const FolderHandle& folder, std::string_view name)
+{
+    if (!folder.Valid() || !isPlainName(name))
+        return false;
+    const Descriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat sourceStatus {};
+    if (!in.valid() || ::fstat(in.get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode))
+        return false;
+    const std::string fileName(name);
+    std::string temporary;
+    int out = -1;
+    for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
+        temporary = "." + fileName + "." + randomLetters(6);
+        // O_EXCL: an entry already there, a link included, is never opened.
+        out = ::openat(folder.Descriptor(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0666);
+        if (out < 0 && errno != EEXIST)
+            return false;
+    }
+    if (out < 0)
+        return false;
+    struct stat existing {};
+    bool written = true;
+    if (::fstatat(folder.Descriptor(), fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode))
+        written = ::fchmod(out, existing.st_mode & 07777) == 0;
+    written = written && copyBytes(in.get(), out) && ::fsync(out) == 0;
+    written = ::close(out) == 0 && written;
+    if (!written || ::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), fileName.c_str()) != 0) {
+        ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
+        return false;
+    }
+    RemoveStaleTemporariesAt(folder, name);
+    return true;
+}
+
+void RemoveStaleTemporariesAt(const FolderHandle& folder, std::string_view name)
+{
+    std::vector<FolderEntry> entries;
+    if (!ListFolderAt(folder, entries))
+        return;
+    for (const FolderEntry& entry : entries) {
+        if (entry.kind != EntryKind::File || !IsTemporaryNameOf(entry.name, name))
+            continue;
+        struct stat status {};
+        if (::fstatat(folder.Descriptor(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_mtime < g_staleBefore)
+            ::unlinkat(folder.Descriptor(), entry.name.c_str(), 0);
+    }
+}
+
+bool DeleteEntryAt(const FolderHandle& folder, std::string_view name)
+{
+    if (!folder.Valid() || !isPlainName(name))
+        return false;
+    const std::string entryName(name);
+    struct stat status {};
+    if (::fstatat(folder.Descriptor(), entryName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(status.st_mode))
+        return ::unlinkat(folder.Descriptor(), entryName.c_str(), 0) == 0;
+    const FolderHandle child = folder.OpenChild(entryName);
+    return child.Valid() && emptyFolderAt(child.Descriptor()) &&
+           ::unlinkat(folder.Descriptor(), entryName.c_str(), AT_REMOVEDIR) == 0;
+}
+
+PrivateFolder::PrivateFolder(std::string_view prefix)
+{
+    std::error_code error;
+    const fs::path temporaryRoot = fs::temp_directory_path(error);
+    if (error)
+        return;
+    std::string pattern =
+        (temporaryRoot / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    // mkdtemp makes the folder with mode 0700 under a new name.
+    if (!::mkdtemp(pattern.data()))
+        return;
+    m_path = pattern;
+    m_handle = FolderHandle::Open(m_path);
+    if (!m_handle.Valid()) {
+        ::rmdir(m_path.c_str());
+        m_path.clear();
+    }
+}
+
+PrivateFolder::~PrivateFolder()
+{
+    if (!m_handle.Valid())
+        return;
+    const FolderHandle parent = FolderHandle::Open(m_path.parent_path());
+    if (parent.Valid())
+        DeleteEntryAt(parent, m_path.filename().string());
+}
+
+void PrivateFolder::RemoveLeftovers(std::string_view prefix)
+{
+    std::error_code error;
+    const fs::path temporaryRoot = fs::temp_directory_path(error);
+    if (error)
+        return;
+    const FolderHandle root = FolderHandle::Open(temporaryRoot);
+    std::vector<FolderEntry> entries;
+    if (!ListFolderAt(root, entries))
+        return;
+    for (const FolderEntry& entry : entries) {
+        if (entry.kind != EntryKind::Folder || !entry.name.starts_with(prefix))
+            continue;
+        const std::string_view rest = std::string_view(entry.name).substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string_view::npos || dash == 0 || rest.size() != dash + 7)
+            continue;
+        const std::string digits(rest.substr(0, dash));
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            digits.size() > 9)
+            continue;
+        struct stat status {};
+        if (::fstatat(root.Descriptor(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            status.st_uid != ::geteuid())
+            continue;
+        if (processHasEnded(std::stol(digits)))
+            DeleteEntryAt(root, entry.name);
+    }
+}
+
+} // namespace support

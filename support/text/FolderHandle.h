@@ -1,0 +1,116 @@
+#pragma once
+
+// Folders opened once and reached through their descriptors afterwards.
+// A path checked now may name another folder a moment later (a folder
+// renamed away and a link put in its place); a descriptor keeps naming the
+// folder that was opened. Every step below a handle opens one name with
+// O_NOFOLLOW, so no link is followed at any depth, and what is written
+// lands in the folder that was opened, wherever its path points by then.
+//
+// Also here: a private folder in the system's temporary folder (mode 0700,
+// made by this process) for work that other programs must read by path,
+// such as the archiver.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace support {
+
+class FolderHandle {
+public:
+    FolderHandle() = default;
+    ~FolderHandle();
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    // The folder at path; invalid when its last component is a link or no
+    // folder (errno tells why). The components before it are the user's.
+    static FolderHandle Open(const std::filesystem::path& path);
+    // The sub-folder name (one component) of this folder; invalid when it
+    // is missing, a link or no folder.
+    FolderHandle OpenChild(std::string_view name) const;
+    // As OpenChild, making the sub-folder first when nothing has its name.
+    FolderHandle MakeChild(std::string_view name) const;
+
+    bool Valid() const { return m_descriptor >= 0; }
+    int Descriptor() const { return m_descriptor; }
+
+private:
+    explicit FolderHandle(int descriptor) : m_descriptor(descriptor) {}
+    int m_descriptor = -1;
+};
+
+enum class EntryKind { File, Folder, Link, Other };
+
+struct FolderEntry {
+    std::string name;
+    EntryKind kind;
+};
+
+// The entries of the folder (links not followed), sorted by name; false
+// when it cannot be listed.
+bool ListFolderAt(const FolderHandle& folder, std::vector<FolderEntry>& entries);
+
+enum class CopyOutcome { Copied, Refused, Failed };
+
+// Copies the regular files and folders in from into to. A name that is
+// already in to fails the copy. Any other entry (a link, a pipe, a device)
+// is never opened: the copy stops with Refused and that entry's path
+// relative to from in refused. What was copied before a failure stays.
+// afterFile, when given, is called with each copied file's relative path.
+CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
+                         const std::function<void(std::string_view)>& afterFile = {});
+
+// Copies the regular file name of from into to as a new file of the same
+// name (none may be there), with its permission bits.
+bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHandle& to);
+
+// Copies the link name of from into to as the same link.
+bool CopyLinkAt(const FolderHandle& from, std::string_view name, const FolderHandle& to);
+
+// Replaces the file name in folder whole by a copy of the regular file at
+// source: the bytes go into a fresh temporary ".<name>.XXXXXX" beside it,
+// which is synced and renamed over name (a link of that name is replaced,
+// never written through). A rewritten file keeps its permission bits.
+// Afterwards the temporaries that killed writes of name left in folder go
+// (see WholeFileWrite.h). False, nothing changed, on any failure.
+bool InstallFileAt(const std::filesystem::path& source, const FolderHandle& folder, std::string_view name);
+
+// Removes what earlier killed writes of name left in folder: regular files
+// of this user with a temporary-name form of name (IsTemporaryNameOf) last
+// changed before this program started.
+void RemoveStaleTemporariesAt(const FolderHandle& folder, std::string_view name);
+
+// Deletes the entry name of folder; a folder with everything in it. No
+// link is followed.
+bool DeleteEntryAt(const FolderHandle& folder, std::string_view name);
+
+// A new folder in the system's temporary folder, "<prefix><process id>-"
+// and six letters, that only this user can enter; deleted with all it
+// holds when the object goes. Only this process writes into it.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::string_view prefix);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    bool Valid() const { return m_handle.Valid(); }
+    const std::filesystem::path& Path() const { return m_path; }
+    const FolderHandle& Handle() const { return m_handle; }
+
+    // Deletes the folders of that prefix that processes which have ended
+    // left behind (killed while they worked).
+    static void RemoveLeftovers(std::string_view prefix);
+
+private:
+    std::filesystem::path m_path;
+    FolderHandle m_handle;
+};
+
+} // namespace support
