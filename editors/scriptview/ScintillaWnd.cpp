@@ -29,6 +29,7 @@ bool CScintillaWnd::LoadFile(const std::string& path)
     SetUndoCollection(true);
     EmptyUndoBuffer();
     FollowTextLineEnds();
+    m_fileStamp = contents.stamp;
     SetSavePoint();
     GotoPos(0);
     ChooseCaretX();
@@ -42,6 +43,7 @@ bool CScintillaWnd::SaveFile(const std::string& path)
         ShowScriptMessage(ScriptFileMessage(status, path, true));
         return false;
     }
+    m_fileStamp = ReadFileStamp(path);
     SetSavePoint();
     return true;
 }
