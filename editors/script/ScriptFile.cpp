@@ -66,6 +66,12 @@ std::string resolvedTarget(const std::string& path)
     return error ? path : target.string();
 }
 
+FileStamp stampOf(const struct stat& info)
+{
+    return {static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+            static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
 } // namespace
 
 std::size_t Utf8ByteOrderMarkLength(std::string_view bytes)
@@ -86,7 +92,8 @@ ScriptFileContents ReadScriptFile(const std::string& path)
         contents.status = ScriptFileStatus::CannotOpen;
         return contents;
     }
-    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    const FileStamp stamp = stampOf(info);
+    const uint64_t size = stamp.size;
     if (size > kMaxScriptFileBytes) {
         contents.status = ScriptFileStatus::TooLarge;
         return contents;
@@ -97,7 +104,9 @@ ScriptFileContents ReadScriptFile(const std::string& path)
         contents.status = ScriptFileStatus::CannotOpen;
         return contents;
     }
-    return DecodeScriptFileBytes(std::move(contents.text));
+    contents = DecodeScriptFileBytes(std::move(contents.text));
+    contents.stamp = stamp;
+    return contents;
 }
 
 ScriptFileContents DecodeScriptFileBytes(std::string bytes)
@@ -127,6 +136,14 @@ ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text)
     if (!support::ReplaceFileWhole(fs::u8path(target), text))
         return ScriptFileStatus::WriteFailed;
     return ScriptFileStatus::Ok;
+}
+
+std::optional<FileStamp> ReadFileStamp(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
 }
 
 std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, bool writing)

@@ -19,8 +19,14 @@
 //
 // Errors are results (ScriptFileStatus), each with the message the editor
 // shows (ScriptFileMessage); nothing throws.
+//
+// A file's stamp (its size and modification time) is what a save compares
+// to learn whether another program changed the file since the editor last
+// read or wrote it. The stamp of a read is taken from the opened file
+// before its bytes are read, so a change while reading shows as a change.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,10 +42,18 @@ enum class ScriptFileStatus {
 // The editor addresses its text with 32-bit signed positions.
 inline constexpr uint64_t kMaxScriptFileBytes = 0x7FFFFFF0;
 
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 struct ScriptFileContents {
     ScriptFileStatus status = ScriptFileStatus::Ok;
     std::string text;             // the bytes after a dropped byte-order mark
     bool hadByteOrderMark = false;
+    std::optional<FileStamp> stamp; // of the file read; none when it could not be opened
 };
 
 // `path` is UTF-8.
@@ -47,6 +61,10 @@ ScriptFileContents ReadScriptFile(const std::string& path);
 // What ReadScriptFile makes of a file's bytes once they are read.
 ScriptFileContents DecodeScriptFileBytes(std::string bytes);
 ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text);
+
+// The stamp of the file at `path` (UTF-8), following a symbolic link;
+// nothing when there is no such file.
+std::optional<FileStamp> ReadFileStamp(const std::string& path);
 
 // The message shown for a failed read or write of `path` (UTF-8); empty for
 // Ok. Reading and writing a missing file have different messages.

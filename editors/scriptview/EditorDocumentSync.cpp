@@ -1,5 +1,6 @@
 #include "editors/scriptview/EditorDocumentSync.h"
 
+#include "editors/script/ChangedFileSave.h"
 #include "editors/scriptview/ScintillaWnd.h"
 #include "editors/scriptview/ScriptViewHost.h"
 #include "support/text/Utf8Codec.h"
@@ -44,15 +45,47 @@ void ShowScriptFileProperties(const wxView& view)
     shell->Project().ShowFileProperties(slash == std::u16string::npos ? full : full.substr(slash + 1), full);
 }
 
-bool SaveEditorOverItsFile(CScintillaWnd& editor, const wxString& path)
+namespace {
+
+// 取消, which loses nothing, is what Enter answers.
+ChangedFileAnswer askAboutChangedFile(const std::string& question, wxWindow* parent)
+{
+    const long style = wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING;
+    switch (ShowMessageBox(wxString::FromUTF8(question), "Lumivaret", style, parent)) {
+    case wxYES: return ChangedFileAnswer::WriteMine;
+    case wxNO: return ChangedFileAnswer::ReloadFromDisk;
+    default: return ChangedFileAnswer::Cancel;
+    }
+}
+
+DocumentSaveResult writeOrReload(wxDocument& document, CScintillaWnd& editor, const std::string& target)
+{
+    const ChangedFileAnswer answer = DecideSaveOverFile(
+        target, editor.KnownFileStamp(), ReadFileStamp(target),
+        [&document](const std::string& question) { return askAboutChangedFile(question, document.GetDocumentWindow()); });
+    switch (answer) {
+    case ChangedFileAnswer::WriteMine:
+        return editor.SaveFile(target) ? DocumentSaveResult::Saved : DocumentSaveResult::NotSaved;
+    case ChangedFileAnswer::ReloadFromDisk:
+        return document.OnOpenDocument(document.GetFilename()) ? DocumentSaveResult::Reloaded
+                                                               : DocumentSaveResult::NotSaved;
+    case ChangedFileAnswer::Cancel:
+        break;
+    }
+    return DocumentSaveResult::Cancelled;
+}
+
+} // namespace
+
+DocumentSaveResult SaveEditorOverItsFile(wxDocument& document, CScintillaWnd& editor, const wxString& path)
 {
     const std::string target = path.utf8_string();
     if (target != editor.GetFilePath())
-        return false;
-    const bool saved = editor.SaveFile(target);
+        return DocumentSaveResult::NotSaved;
+    const DocumentSaveResult result = writeOrReload(document, editor, target);
     if (IShell* shell = ScriptViewShell())
         shell->SetFileSizeStatus(editor.GetLength());
-    return saved;
+    return result;
 }
 
 bool AskToSaveChanges(wxDocument& document)

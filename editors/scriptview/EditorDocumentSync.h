@@ -4,9 +4,12 @@
 // view and the web views: the file the editor writes to follows the
 // document's name (a file renamed in the project tree is saved under its
 // new name), the tab's title shows that name with "*" while modified, and
-// a save writes only over the file the editor shows, closing a modified
+// a save writes only over the file the editor shows and never over what
+// another program wrote there unasked, closing a modified
 // document asks whether to save it, in the IDE's words, and an activated
 // view of a ".t" file shows that file in the properties pane.
+
+#include "shell/api/EditorDocument.h"
 
 #include <wx/string.h>
 
@@ -22,10 +25,14 @@ void FollowDocumentName(wxView& view, CScintillaWnd* editor);
 // name and its path as they are. Other files leave the pane as it is.
 void ShowScriptFileProperties(const wxView& view);
 
-// Writes the editor's text over `path`; false, writing nothing, when the
-// path is not the file the editor shows or the write fails. The status
-// bar's file size follows either way.
-bool SaveEditorOverItsFile(CScintillaWnd& editor, const wxString& path);
+// Writes the editor's text over `path`, the file the editor shows; any
+// other path writes nothing (NotSaved), and so does a failed write. When
+// another program changed the file since the editor read or wrote it, the
+// user is asked first (ChangedFileSave.h): 是 writes; 否 reads the file
+// again through the document's OnOpenDocument (Reloaded; NotSaved, the
+// text kept, when the file cannot be read); 取消 writes nothing
+// (Cancelled). The status bar's file size follows in every case.
+DocumentSaveResult SaveEditorOverItsFile(wxDocument& document, CScintillaWnd& editor, const wxString& path);
 
 // Asked before a modified document closes (its tab or the main window):
 // "是否保存对 <name> 的修改?" with 是, 否 and 取消. True when the document may

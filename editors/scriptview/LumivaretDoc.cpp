@@ -31,19 +31,30 @@ bool CLumivaretDoc::OnOpenDocument(const wxString& path)
 
 bool CLumivaretDoc::OnSaveDocument(const wxString& path)
 {
+    const DocumentSaveResult result = SaveTo(path);
+    return result == DocumentSaveResult::Saved || result == DocumentSaveResult::Reloaded;
+}
+
+DocumentSaveResult CLumivaretDoc::SaveOverItsFile()
+{
+    return SaveTo(GetFilename());
+}
+
+DocumentSaveResult CLumivaretDoc::SaveTo(const wxString& path)
+{
     if (!IsModified())
-        return true;
+        return DocumentSaveResult::Saved;
     CLumivaretView* view = ScriptView();
     if (!view || !view->Editor())
-        return true;
-    const bool saved = SaveEditorOverItsFile(*view->Editor(), path);
-    if (IShell* shell = ScriptViewShell(); shell && saved)
+        return DocumentSaveResult::Saved;
+    const DocumentSaveResult result = SaveEditorOverItsFile(*this, *view->Editor(), path);
+    if (result != DocumentSaveResult::Saved)
+        return result;
+    if (IShell* shell = ScriptViewShell())
         shell->Events().Publish({ShellEventKind::DocumentSaved, support::FromUtf8(path.utf8_string()), true});
-    if (saved) {
-        SetDocumentSaved(true);
-        Modify(false);
-    }
-    return saved;
+    SetDocumentSaved(true);
+    Modify(false);
+    return result;
 }
 
 bool CLumivaretDoc::OnCloseDocument()

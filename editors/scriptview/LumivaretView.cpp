@@ -1130,7 +1130,8 @@ void CLumivaretView::ConvertKeywords(KeywordLanguage direction)
     IShell* shell = ScriptViewShell();
     if (!shell)
         return;
-    shell->SaveAllDocuments();
+    if (!shell->SaveAllDocuments())
+        return;
     const ScriptAssistServices& services = ScriptAssist();
     if (!services.compileProject || !services.compileProject()) {
         ShowScriptMessage("项目存在语法错误，请先将错误修复再转换!");

@@ -39,6 +39,7 @@ bool CScintillaWnd::LoadFile(const std::string& path)
     SetUndoCollection(true);
     EmptyUndoBuffer();
     FollowTextLineEnds();
+    m_fileStamp = contents.stamp;
     SetSavePoint();
     GotoPos(0);
     ChooseCaretX();
@@ -52,6 +53,7 @@ bool CScintillaWnd::SaveFile(const std::string& path)
         ShowScriptMessage(ScriptFileMessage(status, path, true));
         return false;
     }
+    m_fileStamp = ReadFileStamp(path);
     SetSavePoint();
     return true;
 }

@@ -8,10 +8,14 @@
 // for new lines (FollowTextLineEnds); SaveFile writes the component's bytes
 // back (atomically, see ScriptFile.h) and sets the save point only when the
 // file was written. Failures are shown through the editors' message sink
-// and reported as false.
+// and reported as false. Both remember the file's stamp, so a later save
+// can tell whether another program changed the file (ChangedFileSave.h).
+
+#include "editors/script/ScriptFile.h"
 
 #include <wx/stc/stc.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,6 +29,9 @@ public:
     bool LoadFile(const std::string& path);
     bool SaveFile(const std::string& path);
     const std::string& GetFilePath() const { return m_filePath; }
+    // The file's stamp when this editor last read or wrote it; nothing
+    // before the first load.
+    const std::optional<FileStamp>& KnownFileStamp() const { return m_fileStamp; }
     // The file was renamed: later saves go to its new path.
     void SetFilePath(std::string path) { m_filePath = std::move(path); }
 
@@ -62,4 +69,5 @@ private:
     std::string m_measuredDigits;
     wxString m_measuredFont;
     int m_measuredWidth = 0;
+    std::optional<FileStamp> m_fileStamp;
 };

@@ -48,21 +48,31 @@ void ScriptViewsProvider::GoToNavigationEntry(const NavigationEntry& entry)
     view->FocusEditor();
 }
 
-std::vector<std::u16string> ScriptViewsProvider::SaveAllScriptViews()
+ScriptViewsSaved ScriptViewsProvider::SaveAllScriptViews()
 {
-    std::vector<std::u16string> written;
+    ScriptViewsSaved saved;
     wxDocManager* manager = wxDocManager::GetDocumentManager();
     if (!manager)
-        return written;
+        return saved;
     for (wxDocument* document : manager->GetDocumentsVector()) {
         auto* script = wxDynamicCast(document, CLumivaretDoc);
         if (!script || script->GetFilename().empty())
             continue;
-        // A document that cannot be written reports itself and stays modified.
-        if (script->OnSaveDocument(script->GetFilename()))
-            written.push_back(support::FromUtf8(script->GetFilename().utf8_string()));
+        // A document that cannot be written reports itself and stays
+        // modified; one the user would not save stops the saving.
+        switch (script->SaveOverItsFile()) {
+        case DocumentSaveResult::Saved:
+            saved.written.push_back(support::FromUtf8(script->GetFilename().utf8_string()));
+            break;
+        case DocumentSaveResult::Cancelled:
+            saved.cancelled = true;
+            return saved;
+        case DocumentSaveResult::Reloaded:
+        case DocumentSaveResult::NotSaved:
+            break;
+        }
     }
-    return written;
+    return saved;
 }
 
 namespace {

@@ -40,18 +40,29 @@ bool CWebDoc::OnSaveModified()
 
 bool CWebDoc::OnSaveDocument(const wxString& path)
 {
+    const DocumentSaveResult result = SaveTo(path);
+    return result == DocumentSaveResult::Saved || result == DocumentSaveResult::Reloaded;
+}
+
+DocumentSaveResult CWebDoc::SaveOverItsFile()
+{
+    return SaveTo(GetFilename());
+}
+
+DocumentSaveResult CWebDoc::SaveTo(const wxString& path)
+{
     if (!IsModified())
-        return true;
+        return DocumentSaveResult::Saved;
     CWebView* view = WebView();
     if (!view || !view->Editor())
-        return true;
-    const bool saved = SaveEditorOverItsFile(*view->Editor(), path);
-    if (saved) {
+        return DocumentSaveResult::Saved;
+    const DocumentSaveResult result = SaveEditorOverItsFile(*this, *view->Editor(), path);
+    if (result == DocumentSaveResult::Saved) {
         SetDocumentSaved(true);
         Modify(false);
         view->OnChangeFilename();
     }
-    return saved;
+    return result;
 }
 
 wxString CWebDoc::GetUserReadableName() const

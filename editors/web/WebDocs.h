@@ -11,22 +11,30 @@
 // directly, so a read-only or missing file never leads to a save. Saving
 // writes only when the document is modified and only to the file the
 // editor shows: a save to any other path, or one that fails, returns false
-// and the document stays modified. Closing a modified document asks
+// and the document stays modified. A file another program changed since
+// the editor read or wrote it is asked about first (SaveEditorOverItsFile).
+// Closing a modified document asks
 // whether to save it (AskToSaveChanges).
+
+#include "shell/api/EditorDocument.h"
 
 #include <wx/docview.h>
 
 class CWebView;
 
-class CWebDoc : public wxDocument {
+class CWebDoc : public wxDocument, public IEditorDocument {
 public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
+    DocumentSaveResult SaveOverItsFile() override;
     bool OnSaveModified() override;
     // The file's name, without its folder.
     wxString GetUserReadableName() const override;
 
     CWebView* WebView() const;
+
+private:
+    DocumentSaveResult SaveTo(const wxString& path);
 };
 
 class CLumivaretCSSDoc final : public CWebDoc {

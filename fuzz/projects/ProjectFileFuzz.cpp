@@ -47,7 +47,7 @@ public:
 class Host final : public IProjectHost {
 public:
     bool IsBusy() const override { return false; }
-    void SaveAllDocuments() override {}
+    bool SaveAllDocuments() override { return true; }
     void CloseDocumentsForProjectSwitch() override {}
     void ProjectOpened(std::u16string_view) override {}
     void OpenScriptFile(std::u16string_view) override {}

@@ -119,7 +119,8 @@ bool ProjectLoader::LoadProject(std::u16string_view path)
         m_prompts.ShowMessage(kProjectSwitchBusyMessage);
         return false;
     }
-    m_host.SaveAllDocuments();
+    if (!m_host.SaveAllDocuments())
+        return false;
     m_host.CloseDocumentsForProjectSwitch();
 
     const std::u16string_view fileName = FileNameOf(path);

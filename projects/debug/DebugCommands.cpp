@@ -78,7 +78,10 @@ void DebugCommands::OnStartDebug()
         m_shell.ShowMessage(u"正在调试中,先等待调试结束");
         return;
     }
-    m_shell.SaveAllDocuments();
+    if (!m_shell.SaveAllDocuments()) {
+        m_shell.SetStatusText(u"就绪", u"");
+        return;
+    }
     m_shell.ShowPane(ID_VIEW_OUTPUTWND);
     m_shell.Busy() = true;
     JoinWorker();

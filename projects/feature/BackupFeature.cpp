@@ -91,7 +91,8 @@ std::optional<ManualBackupResult> BackupFeature::OnBackupProject()
     const ProjectState state = m_projects.Snapshot();
     if (!state.IsOpen)
         return std::nullopt;
-    m_shell->SaveAllDocuments();
+    if (!m_shell->SaveAllDocuments())
+        return std::nullopt;
     const BackupProject project{state.ProjectDir, state.ProjectName};
     const std::u16string folderName = ManualBackupFolderName(project, m_clocks.stamp);
     const std::optional<std::u16string> note = m_windows->Prompts().EditNote(NoteDialogTitle(state.ProjectName), u"");

@@ -98,7 +98,12 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
         m_shell->ShowMessage(kBuildBusyMessage);
         return false;
     }
-    m_shell->SaveAllDocuments();
+    // A save the user cancelled stops the job: it would build other text
+    // than the editors show.
+    if (!m_shell->SaveAllDocuments()) {
+        m_shell->SetStatusText(u"就绪", u"");
+        return false;
+    }
     m_shell->Busy().store(true);
     m_shell->ShowPane(CommandId::ID_VIEW_OUTPUTWND);
     m_shell->Events().Publish({ShellEventKind::BuildStarted, {}, false});

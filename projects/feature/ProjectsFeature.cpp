@@ -206,10 +206,9 @@ bool ProjectsFeature::IsBusy() const
     return (m_shell && m_shell->Busy()) || (m_backupRunning && m_backupRunning());
 }
 
-void ProjectsFeature::SaveAllDocuments()
+bool ProjectsFeature::SaveAllDocuments()
 {
-    if (m_shell)
-        m_shell->SaveAllDocuments();
+    return !m_shell || m_shell->SaveAllDocuments();
 }
 
 void ProjectsFeature::CloseDocumentsForProjectSwitch()

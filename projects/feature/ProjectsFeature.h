@@ -81,7 +81,7 @@ public:
 private:
     // IProjectHost
     bool IsBusy() const override;
-    void SaveAllDocuments() override;
+    bool SaveAllDocuments() override;
     void CloseDocumentsForProjectSwitch() override;
     void ProjectOpened(std::u16string_view projectFile) override;
     void OpenScriptFile(std::u16string_view path) override;

@@ -415,6 +415,10 @@ bool ProjectTreeCommands::RenameFileNode(TreeNodeId node, std::u16string_view ol
         if (model.Parent(node) == model.FirstRoot())
             m_tree.AddFileSymbols(node, newPath);
         m_tree.Host().ShowFileProperties(newText, newPath);
+    } else {
+        // An open editor of the file (a web page, a style sheet) saves
+        // under the new name.
+        m_tree.Host().RenameOpenDocument(oldPath, newPath);
     }
     return true;
 }

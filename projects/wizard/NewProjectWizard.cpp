@@ -154,7 +154,8 @@ bool NewProjectWizard::OnOK()
         m_prompts.ShowMessage(kProjectSwitchBusyMessage);
         return false;
     }
-    m_host.SaveAllDocuments();
+    if (!m_host.SaveAllDocuments())
+        return false;
     m_host.CloseDocumentsForProjectSwitch();
     name = trimBlanks(name);
     if (projectType != kApplicationProject && projectType != kModuleProject)

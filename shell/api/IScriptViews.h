@@ -23,6 +23,14 @@ struct ScriptFunctionSymbol {
     std::u16string line;
 };
 
+// What saving every script view did: the files written, and whether the
+// user answered 取消 to a question about a file another program had changed
+// (the views after it were not saved then).
+struct ScriptViewsSaved {
+    std::vector<std::u16string> written;
+    bool cancelled = false;
+};
+
 // The direction of a keyword conversion: 0 English to Chinese, 1 Chinese to
 // English.
 enum class KeywordDirection { EnglishToChinese = 0, ChineseToEnglish = 1 };
@@ -54,8 +62,9 @@ public:
     virtual std::vector<ScriptBreakpoint> Breakpoints() { return {}; }
     // Writes the text of every script view that has a file path to its file
     // (untitled views are skipped, a file that cannot be written is reported
-    // and skipped); returns the paths written.
-    virtual std::vector<std::u16string> SaveAllScriptViews() = 0;
+    // and skipped, a file another program changed is asked about first and
+    // a 取消 ends the saving); returns the paths written.
+    virtual ScriptViewsSaved SaveAllScriptViews() = 0;
     // Re-style every script view after the options changed: the font, size,
     // bold and tab width given; the source colours, or the background
     // colours, as the settings now hold them.

@@ -212,8 +212,10 @@ public:
     virtual void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) = 0;
     // Saves every script view that has a file (through the script views; until
     // they are set, every modified document saves itself); publishes
-    // DocumentSaved for each file the script views wrote. True (also when
-    // some file could not be written).
+    // DocumentSaved for each file the script views wrote. True also when
+    // some file could not be written (its failure was shown); false when
+    // the user answered 取消 to the question about a file another program
+    // had changed: the work that asked for the save must not go on.
     virtual bool SaveAllDocuments() = 0;
     // Goes to the entry file's function of that name (letter case ignored),
     // or inserts the catalogue's default interface of the name at the caret

@@ -1,5 +1,6 @@
 #include "shell/ui/LumivaretApp.h"
 
+#include "shell/api/EditorDocument.h"
 #include "shell/core/AppState.h"
 #include "shell/core/AppEnvironment.h"
 #include "shell/core/CommandLine.h"
@@ -87,7 +88,7 @@ bool CLumivaretApp::OnInit()
     ShellHost::AppServices services;
     services.addToRecentFileList = [this](std::u16string_view path) { AddToRecentFileList(path); };
     services.removeRecentFile = [this](std::u16string_view path) { RemoveRecentFile(path); };
-    services.saveAllDocuments = [this] { SaveAllEditorDocuments(); };
+    services.saveAllDocuments = [this] { return SaveAllEditorDocuments(); };
     services.closeEditorDocuments = [this](bool allKinds) { CloseEditorDocuments(allKinds); };
     m_shell->SetAppServices(std::move(services));
     AddShellCommandRows(*m_shell);
@@ -251,23 +252,40 @@ wxDocument* CLumivaretApp::OpenDocumentFile(DocumentKind kind, std::u16string_vi
     return document;
 }
 
-void CLumivaretApp::SaveAllEditorDocuments()
+namespace {
+
+// Saves a modified document; false when the user cancelled its save.
+bool saveModifiedDocument(wxDocument& document)
+{
+    if (!document.IsModified())
+        return true;
+    if (auto* editor = dynamic_cast<IEditorDocument*>(&document))
+        return editor->SaveOverItsFile() != DocumentSaveResult::Cancelled;
+    document.Save();
+    return true;
+}
+
+} // namespace
+
+bool CLumivaretApp::SaveAllEditorDocuments()
 {
     if (!m_docManager)
-        return;
+        return true;
     for (wxDocument* document : m_docManager->GetDocumentsVector()) {
-        if (document->IsModified())
-            document->Save();
+        if (!saveModifiedDocument(*document))
+            return false;
     }
+    return true;
 }
 
 void CLumivaretApp::SaveAllOpenFiles()
 {
-    m_shell->SaveAllDocuments();
+    if (!m_shell->SaveAllDocuments())
+        return;
     for (const DocumentKind kind : {DocumentKind::Php, DocumentKind::Css, DocumentKind::JavaScript}) {
         for (wxDocument* document : DocumentsOf(kind)) {
-            if (document->IsModified() && !document->GetFilename().empty())
-                document->Save();
+            if (!document->GetFilename().empty() && !saveModifiedDocument(*document))
+                return;
         }
     }
 }

@@ -356,14 +356,12 @@ void ShellHost::ShowFunctionDescription(const FunctionDescriptionShown& texts)
 bool ShellHost::SaveAllDocuments()
 {
     // Without the script editor's services, the documents save themselves.
-    if (!m_scriptViews) {
-        if (m_appServices.saveAllDocuments)
-            m_appServices.saveAllDocuments();
-        return true;
-    }
-    for (const std::u16string& path : m_scriptViews->SaveAllScriptViews())
+    if (!m_scriptViews)
+        return !m_appServices.saveAllDocuments || m_appServices.saveAllDocuments();
+    const ScriptViewsSaved saved = m_scriptViews->SaveAllScriptViews();
+    for (const std::u16string& path : saved.written)
         m_events.Publish({ShellEventKind::DocumentSaved, path, true});
-    return true;
+    return !saved.cancelled;
 }
 
 bool ShellHost::GoToEntryFileFunction(std::u16string_view name)

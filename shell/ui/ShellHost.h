@@ -160,7 +160,7 @@ public:
     struct AppServices {
         std::function<void(std::u16string_view)> addToRecentFileList;
         std::function<void(std::u16string_view)> removeRecentFile;
-        std::function<void()> saveAllDocuments;
+        std::function<bool()> saveAllDocuments; // false: the user cancelled a save
         std::function<void(bool allKinds)> closeEditorDocuments;
     };
     void SetAppServices(AppServices services) { m_appServices = std::move(services); }

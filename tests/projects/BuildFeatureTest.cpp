@@ -187,6 +187,21 @@ TEST_F(BuildFeatureTest, BuildAndUploadHandsTheBusyFlagToTheStepAfterThePackage)
     }
 }
 
+// 取消 to the question about a file another program changed: the job would
+// build other text than the editors show, so it does not start.
+TEST_F(BuildFeatureTest, ACancelledSaveStartsNoJob)
+{
+    Open(CopyExample("Greeting", kApplicationProject));
+    shell.saveCancelled = true;
+    EXPECT_FALSE(build.OnCompile());
+    EXPECT_FALSE(build.StartBuild());
+    EXPECT_EQ(shell.saveAllCalls, 2);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(shell.busy.load());
+    EXPECT_TRUE(shell.bridge.outputLines.empty());
+    EXPECT_EQ(shell.statusText, u"就绪");
+}
+
 TEST_F(BuildFeatureTest, RequestsWhileBusyAreRefused)
 {
     Open(CopyExample("Greeting", kApplicationProject));

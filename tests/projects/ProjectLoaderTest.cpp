@@ -274,6 +274,21 @@ TEST_F(ProjectLoaderTest, RefusedWhileAJobRuns)
     EXPECT_EQ(Read("demo/demo.lmvproj"), bytes);
 }
 
+// 取消 to the question about a file another program changed: the editors
+// keep their text, so they stay open and the project stays as it was.
+TEST_F(ProjectLoaderTest, ACancelledSaveKeepsTheEditorsAndTheProject)
+{
+    const std::u16string good = MakeProject("good", kGoodInfo);
+    ASSERT_TRUE(loader.LoadProject(good));
+    const std::u16string other = MakeProject("other", kGoodInfo);
+    host.calls.clear();
+    host.saveCancelled = true;
+    EXPECT_FALSE(loader.LoadProject(other));
+    EXPECT_EQ(host.calls, std::vector<std::u16string>{u"save"});
+    EXPECT_EQ(project.Snapshot().ProjectFile, good);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(ProjectLoaderTest, BuildPathKeptWhenItExistsReplacedWhenGone)
 {
     std::filesystem::create_directories(Folder() / "out");

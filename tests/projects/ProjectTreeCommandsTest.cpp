@@ -136,6 +136,16 @@ TEST_F(ProjectTreeCommandsTest, FolderRenameMovesTheFolderOnDisk)
     EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"rename-doc:" + Path("demo/sub/x.t") + u"|" + Path("demo/lib/x.t")}));
 }
 
+// Every kind of file takes its open editor along, not only a source file.
+TEST_F(ProjectTreeCommandsTest, ARenamedResourceTakesItsOpenEditorAlong)
+{
+    EXPECT_TRUE(LabelEdit(u"pic.png", u"photo.png"));
+    EXPECT_TRUE(Exists("demo/资源/photo.png"));
+    EXPECT_EQ(treeHost.calls,
+              (std::vector<std::u16string>{u"rename-doc:" + Path("demo/资源/pic.png") + u"|" + Path("demo/资源/photo.png")}));
+    EXPECT_TRUE(symbols.cleared.empty());
+}
+
 TEST_F(ProjectTreeCommandsTest, RenameFromThePropertiesPane)
 {
     EXPECT_FALSE(commands.RenameSourceFile(Path("demo/b.t"), u"b.txt"));

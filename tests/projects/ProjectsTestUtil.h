@@ -69,7 +69,11 @@ public:
 class RecordingHost final : public IProjectHost {
 public:
     bool IsBusy() const override { return busy; }
-    void SaveAllDocuments() override { calls.push_back(u"save"); }
+    bool SaveAllDocuments() override
+    {
+        calls.push_back(u"save");
+        return !saveCancelled;
+    }
     void CloseDocumentsForProjectSwitch() override { calls.push_back(u"close"); }
     void ProjectOpened(std::u16string_view file) override { calls.push_back(u"opened:" + std::u16string(file)); }
     void OpenScriptFile(std::u16string_view path) override { calls.push_back(u"script:" + std::u16string(path)); }
@@ -78,6 +82,7 @@ public:
     void SetFrameTitle(std::u16string_view title) override { calls.push_back(u"title:" + std::u16string(title)); }
 
     bool busy = false;
+    bool saveCancelled = false; // the user answers 取消 to a save's question
     std::vector<std::u16string> calls;
 };
 

@@ -148,7 +148,7 @@ public:
     bool SaveAllDocuments() override
     {
         ++saveAllCalls;
-        return true;
+        return !saveCancelled;
     }
     bool GoToEntryFileFunction(std::u16string_view name) override
     {
@@ -247,6 +247,7 @@ public:
     std::vector<ReferenceHit> findHits;
     int allPanesShown = 0;
     int saveAllCalls = 0;
+    bool saveCancelled = false; // the user answers 取消 to a save's question
     std::vector<std::u16string> entryFunctions;
     bool entryFunctionFound = false;
     std::vector<NavigationEntry> navigatedTo;

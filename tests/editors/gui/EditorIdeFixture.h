@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,14 @@ protected:
     CMainFrame* m_frame = nullptr;
     std::vector<std::string> m_messages;
 };
+
+// Appends to the file behind the IDE's back, as a shell or another editor
+// would.
+inline void AppendAsAnotherProgram(const std::filesystem::path& path, std::string_view text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
 
 // Answers the questions asked while it is registered, noting what each one
 // asked, and runs `whileAsked` as each is asked.

@@ -178,6 +178,113 @@ TEST_F(ScriptEditorGuiTest, TheShellsScriptViewServicesReachTheEditor)
     EXPECT_TRUE(m_messages.empty());
 }
 
+// Another program appended to a file open in the editor: Ctrl+S asks
+// before writing over it, and each answer does what it says. 是 writes the
+// editor's text, 否 reads the file again, 取消 leaves both as they are.
+TEST_F(ScriptEditorGuiTest, SavingOverAFileAnotherProgramChangedAsksFirst)
+{
+    const std::string mine = "var a = 1\nvar 我的 = 2\n";
+    const std::string theirs = "var a = 1\nvar 他们的 = 3\n";
+    struct Case {
+        const char* name;
+        int answer;
+        const std::string& onDisk;
+        const std::string& inEditor;
+        bool modified;
+    } cases[] = {
+        {"yes.t", wxID_YES, mine, mine, false},
+        {"no.t", wxID_NO, theirs, theirs, false},
+        {"cancel.t", wxID_CANCEL, theirs, mine, true},
+    };
+    std::vector<CLumivaretView*> views;
+    for (const Case& c : cases) {
+        const auto path = m_files / c.name;
+        WriteBytes(path, "var a = 1\n");
+        CLumivaretView* view = Open(path);
+        ASSERT_NE(view, nullptr) << c.name;
+        views.push_back(view);
+        view->Editor()->DocumentEnd();
+        view->Editor()->AddText(wxString::FromUTF8("var 我的 = 2\n"));
+        ASSERT_TRUE(RunEventsUntil([view] { return view->GetDocument()->IsModified(); })) << c.name;
+        editortest::AppendAsAnotherProgram(path, "var 他们的 = 3\n");
+        {
+            editortest::QuestionAnswerer answerer(c.answer);
+            EXPECT_TRUE(Run(ID_FILE_SAVE));
+            EXPECT_TRUE(RunEventsUntilIdle());
+            ASSERT_EQ(answerer.asked.size(), 1u) << c.name;
+            EXPECT_EQ(answerer.asked[0].text, path.string() + " 已被其他程序修改，是否覆盖？");
+            EXPECT_EQ(answerer.asked[0].yes, "是");
+            EXPECT_EQ(answerer.asked[0].no, "否");
+            EXPECT_EQ(answerer.asked[0].cancel, "取消");
+        }
+        EXPECT_EQ(ReadBytes(path), c.onDisk) << c.name;
+        EXPECT_EQ(view->Editor()->GetBytes(), c.inEditor) << c.name;
+        EXPECT_EQ(view->GetDocument()->IsModified(), c.modified) << c.name;
+        EXPECT_EQ(TabTitle(*view), std::string(c.name) + (c.modified ? "*" : "")) << c.name;
+    }
+    EXPECT_TRUE(m_messages.empty());
+
+    // After 是 and 否 the editor knows the file again: the next save writes
+    // without a question. The file still left as it was is asked about again.
+    for (std::size_t i = 0; i < 2; ++i) {
+        views[i]->Editor()->DocumentEnd();
+        views[i]->Editor()->AddText("var c = 4\n");
+    }
+    EXPECT_TRUE(RunEventsUntil([&] { return views[0]->GetDocument()->IsModified() && views[1]->GetDocument()->IsModified(); }));
+    editortest::QuestionAnswerer answerer(wxID_CANCEL);
+    EXPECT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_TRUE(RunEventsUntilIdle());
+    ASSERT_EQ(answerer.asked.size(), 1u);
+    EXPECT_EQ(answerer.asked[0].text, (m_files / "cancel.t").string() + " 已被其他程序修改，是否覆盖？");
+    EXPECT_EQ(ReadBytes(m_files / "yes.t"), mine + "var c = 4\n");
+    EXPECT_EQ(ReadBytes(m_files / "no.t"), theirs + "var c = 4\n");
+}
+
+// The save every build and compile starts with: a 取消 stops it there, the
+// files after it keep their changes unwritten, and the shell tells the
+// caller not to go on. 是 then writes them all.
+TEST_F(ScriptEditorGuiTest, ACancelledSaveStopsSavingEveryFile)
+{
+    const auto first = m_files / "一.t";
+    const auto second = m_files / "二.t";
+    WriteBytes(first, "var a = 1\n");
+    WriteBytes(second, "var b = 1\n");
+    CLumivaretView* one = Open(first);
+    ASSERT_NE(one, nullptr);
+    CLumivaretView* two = Open(second);
+    ASSERT_NE(two, nullptr);
+    for (CLumivaretView* view : {one, two}) {
+        view->Editor()->DocumentEnd();
+        view->Editor()->AddText("// mine\n");
+    }
+    ASSERT_TRUE(RunEventsUntil([&] { return one->GetDocument()->IsModified() && two->GetDocument()->IsModified(); }));
+    editortest::AppendAsAnotherProgram(first, "// theirs\n");
+
+    IShell& shell = wxGetApp().Shell();
+    {
+        editortest::QuestionAnswerer answerer(wxID_CANCEL);
+        EXPECT_FALSE(shell.SaveAllDocuments());
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_EQ(answerer.asked.size(), 1u);
+    }
+    EXPECT_EQ(ReadBytes(first), "var a = 1\n// theirs\n");
+    EXPECT_EQ(ReadBytes(second), "var b = 1\n");
+    EXPECT_TRUE(one->GetDocument()->IsModified());
+    EXPECT_TRUE(two->GetDocument()->IsModified());
+
+    {
+        editortest::QuestionAnswerer answerer(wxID_YES);
+        EXPECT_TRUE(shell.SaveAllDocuments());
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_EQ(answerer.asked.size(), 1u);
+    }
+    EXPECT_EQ(ReadBytes(first), "var a = 1\n// mine\n");
+    EXPECT_EQ(ReadBytes(second), "var b = 1\n// mine\n");
+    EXPECT_FALSE(one->GetDocument()->IsModified());
+    EXPECT_FALSE(two->GetDocument()->IsModified());
+    EXPECT_TRUE(m_messages.empty());
+}
+
 // The project tree renames a file on disk and tells the shell: the open
 // editor then saves under the new name, never into the old one.
 TEST_F(ScriptEditorGuiTest, ARenamedFileIsSavedUnderItsNewName)

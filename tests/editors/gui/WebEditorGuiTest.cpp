@@ -544,6 +544,41 @@ TEST_F(WebEditorGuiTest, SavingTheTitleAndFilesThatCannotBeSaved)
     EXPECT_EQ(ReadBytes(renamed), "a{}\nb{}\nc");
 }
 
+// A web file another program changed is asked about as a script file is;
+// 否 shows the file as it now is.
+TEST_F(WebEditorGuiTest, SavingOverAFileAnotherProgramChangedAsksFirst)
+{
+    const auto path = m_files / "page.css";
+    CWebView* view = Open("page.css", "a{}\n");
+    ASSERT_NE(view, nullptr);
+    view->Editor()->DocumentEnd();
+    view->Editor()->AddText("mine{}\n");
+    ASSERT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "page.css*"; }));
+    editortest::AppendAsAnotherProgram(path, "theirs{}\n");
+    {
+        editortest::QuestionAnswerer answerer(wxID_NO);
+        EXPECT_TRUE(Run(ID_FILE_SAVE));
+        EXPECT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "page.css"; }));
+        EXPECT_TRUE(RunEventsUntilIdle());
+        ASSERT_EQ(answerer.asked.size(), 1u);
+        EXPECT_EQ(answerer.asked[0].text, path.string() + " 已被其他程序修改，是否覆盖？");
+    }
+    EXPECT_EQ(ReadBytes(path), "a{}\ntheirs{}\n");
+    EXPECT_EQ(view->Editor()->GetBytes(), "a{}\ntheirs{}\n");
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+
+    view->Editor()->DocumentEnd();
+    view->Editor()->AddText("more{}\n");
+    ASSERT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "page.css*"; }));
+    editortest::AppendAsAnotherProgram(path, "again{}\n");
+    editortest::QuestionAnswerer answerer(wxID_YES);
+    EXPECT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_TRUE(RunEventsUntil([&] { return TabTitle(*view) == "page.css"; }));
+    EXPECT_EQ(answerer.asked.size(), 1u);
+    EXPECT_EQ(ReadBytes(path), "a{}\ntheirs{}\nmore{}\n");
+    EXPECT_TRUE(m_messages.empty());
+}
+
 TEST_F(WebEditorGuiTest, EditsAreRecordedAndCtrlArrowsStepThroughThem)
 {
     CWebView* view = Open("n.js", "line0\nline1\nline2\nline3\n");

@@ -24,7 +24,7 @@ public:
     void GoToLineAndSelect(int, std::u16string_view) override {}
     void InsertAtCaret(std::u16string_view) override {}
     void GoToNavigationEntry(const NavigationEntry&) override {}
-    std::vector<std::u16string> SaveAllScriptViews() override { return {}; }
+    ScriptViewsSaved SaveAllScriptViews() override { return {}; }
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view) override { return {}; }
     std::u16string DefaultInterfaceText(std::u16string_view) override { return {}; }
     std::optional<std::u16string> ConvertKeywords(std::u16string_view, KeywordDirection) override
