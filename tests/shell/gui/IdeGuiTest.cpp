@@ -1163,13 +1163,18 @@ TEST_F(IdeGuiTest, AMessageBoxIsWideEnoughForItsTitleAndButtons)
     bool measured = false;
     wxTheApp->CallAfter([&] {
         wxDialog* box = nullptr;
-        ASSERT_TRUE(RunEventsUntil([&] {
+        const bool found = RunEventsUntil([&] {
             for (wxWindow* window : wxTopLevelWindows) {
                 if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
                     box = dialog;
             }
             return box && box->IsShownOnScreen();
-        }));
+        });
+        if (!found) {
+            ADD_FAILURE() << "no message box of the program's own came up";
+            wxUIActionSimulator().Char(WXK_ESCAPE); // whatever box is up
+            return;
+        }
         EXPECT_TRUE(RunEventsUntilIdle());
         EXPECT_EQ(Utf8(FromWx(box->GetTitle())), "Lumivaret");
         int titleWidth = 0;
@@ -1243,6 +1248,41 @@ TEST_F(IdeGuiTest, RibbonCaptionsAndLabelsDoNotOverlapFromTheMinimumWidthUp)
                 Screenshot("ribbon-" + std::to_string(width) + "-" + std::to_string(p));
         }
     }
+}
+
+// At the minimum width "选项" is collapsed into one button; opened, its
+// panel shows the button, which runs its command.
+TEST_F(IdeGuiTest, ACollapsedPanelsButtonRunsItsCommand)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->Maximize(false);
+    frame->SetSize(wxSize(frame->GetMinSize().x, 760));
+    ASSERT_TRUE(RunEventsUntil([frame] { return frame->GetSize().x == frame->GetMinSize().x && frame->IsTabRowLaidOut(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    wxRibbonButtonBar* bar = nullptr;
+    for (const auto& record : frame->RibbonButtons()) {
+        if (record.id == ID_BUTTON_KXSETTING)
+            bar = record.bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    auto* panel = wxDynamicCast(bar->GetParent(), wxRibbonPanel);
+    ASSERT_NE(panel, nullptr);
+    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    ASSERT_TRUE(RunEventsUntil([panel] { return panel->IsShownOnScreen(); }));
+    ASSERT_TRUE(panel->IsMinimised());
+    int runs = 0;
+    wxGetApp().Shell().Commands().Install(ID_BUTTON_KXSETTING, [&runs](int) { ++runs; });
+    ASSERT_TRUE(panel->ShowExpanded());
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->IsShownOnScreen(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    const wxRect rect = bar->GetItemRect(ID_BUTTON_KXSETTING);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->GetHoveredItem() != nullptr; }));
+    mouse.MouseClick();
+    EXPECT_TRUE(RunEventsUntil([&runs] { return runs == 1; }));
+    panel->HideExpanded();
 }
 
 int main(int argc, char** argv)
