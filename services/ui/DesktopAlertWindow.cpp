@@ -3,6 +3,8 @@
 #include "services/news/AlertLink.h"
 #include "services/ui/ServiceWxText.h"
 
+#include "support/wx/ToolkitLog.h"
+
 #include <wx/artprov.h>
 #include <wx/display.h>
 #include <wx/panel.h>
@@ -135,7 +137,7 @@ void CKXDesktopAlertWnd::OnLinkClick()
         return;
     switch (DecideAlertLinkAction(m_link)) {
     case AlertLinkAction::OpenBrowser:
-        wxLaunchDefaultBrowser(ServiceWx(m_link));
+        LaunchDesktopBrowser(ServiceWx(m_link));
         break;
     case AlertLinkAction::ShowUpdateLog:
         if (m_showUpdateLog)

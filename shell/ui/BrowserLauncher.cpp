@@ -1,8 +1,12 @@
 #include "shell/ui/BrowserLauncher.h"
 
-#include "support/webview/OwnPageGuard.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/WxText.h"
 
-#include <wx/utils.h>
+#include "support/webview/OwnPageGuard.h"
+#include "support/wx/ToolkitLog.h"
+
+#include <wx/log.h>
 
 namespace {
 
@@ -10,6 +14,15 @@ BrowserLauncher& launcher()
 {
     static BrowserLauncher current;
     return current;
+}
+
+void reportNotOpened(const wxString& address)
+{
+    auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp);
+    if (!app || !app->MainFrame())
+        return;
+    const std::u16string text = u"无法打开网页 " + FromWx(address);
+    app->Shell().SetStatusText(text, text);
 }
 
 } // namespace
@@ -23,11 +36,15 @@ bool OpenInBrowser(const wxString& address)
 {
     if (!IsWebAddress(address))
         return false;
-    if (launcher())
-        launcher()(address);
-    else
-        wxLaunchDefaultBrowser(address);
-    return true;
+    bool opened = false;
+    {
+        // What the toolkit logs about a failure would be a box in English.
+        wxLogNull quiet;
+        opened = launcher() ? launcher()(address) : LaunchDesktopBrowser(address);
+    }
+    if (!opened)
+        reportNotOpened(address);
+    return opened;
 }
 
 BrowserLauncher SetBrowserLauncher(BrowserLauncher replacement)

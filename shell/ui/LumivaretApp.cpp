@@ -20,6 +20,7 @@
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
 #include "support/wx/MessageBox.h"
+#include "support/wx/ToolkitLog.h"
 
 #include <wx/aui/aui.h>
 
@@ -77,6 +78,9 @@ void CLumivaretApp::AddFeature(std::unique_ptr<IFeature> feature)
 bool CLumivaretApp::OnInit()
 {
     g_fontGui = wxFont(wxFontInfo(9).FaceName(ToWx(u"新宋体")));
+    // A failed toolkit call is no box in English; where the IDE makes a
+    // call that can fail, it says so itself.
+    SendToolkitLogToStandardError();
     // Taken from the start: a signal is handled once the event loop runs,
     // when the frame exists, and start-up (a web page, a project) may take
     // a while.

@@ -172,6 +172,7 @@ private:
     void OnDesktopAlert(DesktopAlertEvent& event);
     void OnRibbonButton(wxRibbonButtonBarEvent& event);
     void OnRibbonDropdown(wxRibbonButtonBarEvent& event);
+    void ReleaseRibbonHighlight(wxRibbonButtonBar* bar);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCloseFrame(wxCloseEvent& event);

@@ -69,6 +69,70 @@ void appendMenu(wxMenu& menu, const std::vector<CommandMenuEntry>& entries, wxIt
             ->Enable(entry.enabled);
 }
 
+// A panel's button bar, never narrower than the panel's caption needs.
+// Where the buttons' own layouts are narrower, the bar takes the caption's
+// width; where the room runs out below it, the bar has no smaller size, so
+// the page collapses the panel to one button that opens it (the ribbon's
+// own minimised panel) rather than cutting the caption into the next one.
+class CaptionWideButtonBar final : public wxRibbonButtonBar {
+public:
+    CaptionWideButtonBar(wxRibbonPanel* panel, const wxString& caption) : wxRibbonButtonBar(panel), m_caption(caption)
+    {
+    }
+
+    // The smallest of the bar's layouts that is as wide as the caption, or
+    // the widest, widened.
+    wxSize GetMinSize() const override
+    {
+        const int floor = CaptionWidth();
+        wxSize size = wxRibbonButtonBar::GetMinSize();
+        while (size.x < floor) {
+            const wxSize larger = wxRibbonButtonBar::DoGetNextLargerSize(wxHORIZONTAL, size);
+            if (larger.x <= size.x)
+                break;
+            size = larger;
+        }
+        size.x = std::max(size.x, floor);
+        return size;
+    }
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        wxSize size = wxRibbonButtonBar::DoGetBestSize();
+        size.x = std::max(size.x, CaptionWidth());
+        return size;
+    }
+
+    wxSize DoGetNextSmallerSize(wxOrientation direction, wxSize relativeTo) const override
+    {
+        const wxSize smaller = wxRibbonButtonBar::DoGetNextSmallerSize(direction, relativeTo);
+        return smaller.x < CaptionWidth() ? relativeTo : smaller;
+    }
+
+    wxSize DoGetNextLargerSize(wxOrientation direction, wxSize relativeTo) const override
+    {
+        wxSize larger = wxRibbonButtonBar::DoGetNextLargerSize(direction, relativeTo);
+        larger.x = std::max(larger.x, CaptionWidth());
+        return larger;
+    }
+
+private:
+    // The caption in the panels' label font with a margin on either side,
+    // in the bar's width (the panel's border lies around it).
+    int CaptionWidth() const
+    {
+        if (!m_art)
+            return 0;
+        const wxFont font = m_art->GetFont(wxRIBBON_ART_PANEL_LABEL_FONT);
+        int width = 0;
+        GetTextExtent(m_caption, &width, nullptr, nullptr, nullptr, &font);
+        return width + FromDIP(12);
+    }
+
+    wxString m_caption;
+};
+
 } // namespace
 
 bool CMainFrame::CreateRibbon()
@@ -81,9 +145,20 @@ bool CMainFrame::CreateRibbon()
             startPage = m_ribbon->GetPageCount();
         auto* page = new wxRibbonPage(m_ribbon, wxID_ANY, ToWx(category.label));
         for (const RibbonPanelSpec& panelSpec : category.panels) {
-            auto* panel = new wxRibbonPanel(page, wxID_ANY, ToWx(panelSpec.label), wxNullBitmap, wxDefaultPosition,
-                                            wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
-            auto* bar = new wxRibbonButtonBar(panel);
+            // Collapsed for want of room, a panel shows its first button's image.
+            wxBitmap collapsedImage;
+            if (!panelSpec.buttons.empty()) {
+                const RibbonButtonSpec& lead = panelSpec.buttons.front();
+                const CommandRow* row = m_shell.Commands().Find(lead.id);
+                collapsedImage = CommandIcon(row ? row->icon : std::string(), kSmallIcon, lead.label)
+                                     .GetBitmap(wxSize(kSmallIcon, kSmallIcon));
+            }
+            auto* panel = new wxRibbonPanel(page, wxID_ANY, ToWx(panelSpec.label), collapsedImage);
+            auto* bar = new CaptionWideButtonBar(panel, ToWx(panelSpec.label));
+            // The bar's own handlers: a collapsed panel opens its buttons in
+            // a window of their own, out of the ribbon's reach.
+            bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonButton, this);
+            bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::OnRibbonDropdown, this);
             // Every button explains itself, also while it cannot run.
             bar->SetShowToolTipsForDisabled(true);
             for (const RibbonButtonSpec& button : panelSpec.buttons) {
@@ -106,8 +181,6 @@ bool CMainFrame::CreateRibbon()
     if (!m_ribbon->Realize())
         return false;
     m_ribbon->SetActivePage(startPage);
-    m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonButton, this);
-    m_ribbon->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::OnRibbonDropdown, this);
     CreateTabRowButtons();
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
@@ -136,11 +209,15 @@ void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
     command.SetEventObject(this);
     ProcessWindowEvent(command);
     returnFocusFromRibbon(*this, shownBefore);
-    // A modal dialog run by the command kept the bar from seeing the
-    // pointer leave: the button would stay highlighted, its label
-    // unreadable, until the pointer passed over it again.
-    // Its panel's caption likewise.
-    wxRibbonButtonBar* bar = event.GetBar();
+    ReleaseRibbonHighlight(event.GetBar());
+}
+
+// A modal dialog run by a button's command, or the menu of a drop-down
+// button (closed by a choice or dismissed), kept the bar from seeing the
+// pointer leave: the button would stay highlighted, its label unreadable,
+// and its panel's caption too, until the pointer passed over them again.
+void CMainFrame::ReleaseRibbonHighlight(wxRibbonButtonBar* bar)
+{
     const wxPoint pointer = wxGetMousePosition();
     for (wxWindow* window : {static_cast<wxWindow*>(bar), bar ? bar->GetParent() : nullptr}) {
         if (!window || window->GetScreenRect().Contains(pointer))
@@ -326,6 +403,7 @@ void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event)
     }
     appendMenu(menu, entries, kind);
     event.PopupMenu(&menu);
+    ReleaseRibbonHighlight(event.GetBar());
 }
 
 void CMainFrame::OnApplicationLook(int lookId)

@@ -1,6 +1,9 @@
 #include "support/wx/MessageBox.h"
 
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+// After wx/msgdlg.h, which declares its base.
+#include <wx/generic/msgdlgg.h>
 
 namespace {
 
@@ -9,11 +12,33 @@ wxString utf8(const char* text)
     return wxString::FromUTF8(text);
 }
 
+// The width a box needs for its title in the window manager's title bar:
+// a bold, larger face, with the bar's buttons beside it.
+int titleWidth(const wxWindow& box, const wxString& title)
+{
+    const wxFont titleFont = box.GetFont().Bold().Scaled(1.2f);
+    int width = 0;
+    box.GetTextExtent(title, &width, nullptr, nullptr, nullptr, &titleFont);
+    return width + box.FromDIP(120);
+}
+
+// A message box laid out by the toolkit's own dialog, at least as wide as
+// its title needs: the desktop's native box sized itself by its text and
+// buttons only, so a short message came in a narrow box whose title read
+// "L…".
+class TitledMessageDialog final : public wxGenericMessageDialog {
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+
+private:
+    void AddMessageDialogDetails(wxSizer* sizer) override { sizer->Add(titleWidth(*this, GetTitle()), 0); }
+};
+
 } // namespace
 
 int ShowMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
-    wxMessageDialog dialog(parent, text, caption, style | wxCENTRE);
+    TitledMessageDialog dialog(parent, text, caption, style | wxCENTRE);
     const wxString yes = utf8("\xE6\x98\xAF");              // 是
     const wxString no = utf8("\xE5\x90\xA6");               // 否
     const wxString cancel = utf8("\xE5\x8F\x96\xE6\xB6\x88"); // 取消

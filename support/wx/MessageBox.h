@@ -2,7 +2,8 @@
 
 // The one message box of the programs: wxMessageBox's styles and results
 // (wxYES, wxNO, wxCANCEL, wxOK), with the buttons labelled 是, 否, 取消 and
-// 确定 whatever the desktop's language, and the box centred on its parent.
+// 确定 whatever the desktop's language, the box centred on its parent and
+// wide enough for its title and its buttons.
 
 #include <wx/string.h>
 

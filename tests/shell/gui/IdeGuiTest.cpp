@@ -34,6 +34,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -1135,6 +1136,138 @@ TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
     }
 }
 
+// A short message ("复制成功!") comes in a box wide enough for its whole
+// title in the window manager's title bar (a bold, larger face, with the
+// bar's buttons beside it) and for its button. Pictured.
+TEST_F(IdeGuiTest, AMessageBoxIsWideEnoughForItsTitleAndButtons)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    bool measured = false;
+    wxTheApp->CallAfter([&] {
+        wxDialog* box = nullptr;
+        const bool found = RunEventsUntil([&] {
+            for (wxWindow* window : wxTopLevelWindows) {
+                if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+                    box = dialog;
+            }
+            return box && box->IsShownOnScreen();
+        });
+        if (!found) {
+            ADD_FAILURE() << "no message box of the program's own came up";
+            wxUIActionSimulator().Char(WXK_ESCAPE); // whatever box is up
+            return;
+        }
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_EQ(Utf8(FromWx(box->GetTitle())), "Lumivaret");
+        int titleWidth = 0;
+        const wxFont titleFont = box->GetFont().Bold().Scaled(1.2f);
+        box->GetTextExtent(box->GetTitle(), &titleWidth, nullptr, nullptr, nullptr, &titleFont);
+        EXPECT_GE(box->GetSize().x, titleWidth + 60);
+        auto* ok = wxDynamicCast(box->FindWindow(wxID_OK), wxButton);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(Utf8(FromWx(ok->GetLabel())), "确定");
+        EXPECT_TRUE(wxRect(box->GetClientSize()).Contains(ok->GetRect()));
+        Screenshot("message-box");
+        measured = true;
+        box->EndModal(wxID_OK);
+    });
+    wxGetApp().Shell().ShowMessage(u"复制成功!");
+    EXPECT_TRUE(measured);
+}
+
+// From the frame's minimum width up, every panel caption of the ribbon is
+// whole (the panel at least as wide as its caption; where there is no room,
+// the panel is collapsed to one button) and nothing overlaps: the panels lie
+// side by side within the page, the buttons side by side within their
+// panel. Pictured at the minimum width and at 1100 px.
+TEST_F(IdeGuiTest, RibbonCaptionsAndLabelsDoNotOverlapFromTheMinimumWidthUp)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->Maximize(false);
+    wxRibbonBar* ribbon = frame->Ribbon();
+    const wxFont captionFont = ribbon->GetArtProvider()->GetFont(wxRIBBON_ART_PANEL_LABEL_FONT);
+    const int minimum = frame->GetMinSize().x;
+    ASSERT_GT(minimum, 0);
+    for (const int width : {minimum, 900, 1000, 1100, 1280}) {
+        SCOPED_TRACE(width);
+        frame->SetSize(wxSize(width, 760));
+        ASSERT_TRUE(RunEventsUntil([&] { return frame->GetSize().x == width && frame->IsTabRowLaidOut(); }));
+        ASSERT_TRUE(RunEventsUntilIdle());
+        for (std::size_t p = 0; p < ribbon->GetPageCount(); ++p) {
+            wxRibbonPage* page = ribbon->GetPage(p);
+            SCOPED_TRACE(Utf8(FromWx(page->GetLabel())));
+            ribbon->SetActivePage(p);
+            ASSERT_TRUE(RunEventsUntil([page] { return page->IsShownOnScreen(); }));
+            ASSERT_TRUE(RunEventsUntilIdle());
+            int right = 0;
+            for (wxWindow* child : page->GetChildren()) {
+                auto* panel = wxDynamicCast(child, wxRibbonPanel);
+                if (!panel || !panel->IsShown())
+                    continue;
+                const std::string caption = Utf8(FromWx(panel->GetLabel()));
+                const wxRect rect = panel->GetRect();
+                EXPECT_GE(rect.x, right) << caption << " overlaps the panel before it";
+                EXPECT_LE(rect.GetRight(), page->GetClientSize().x) << caption << " lies past the page's end";
+                right = rect.GetRight() + 1;
+                if (panel->IsMinimised())
+                    continue;
+                int captionWidth = 0;
+                panel->GetTextExtent(panel->GetLabel(), &captionWidth, nullptr, nullptr, nullptr, &captionFont);
+                EXPECT_GE(rect.width, captionWidth + 8) << caption << " is cut";
+                std::vector<wxRect> buttons;
+                for (const auto& record : frame->RibbonButtons()) {
+                    if (record.bar->GetParent() != panel)
+                        continue;
+                    const wxRect item = record.bar->GetItemRect(record.id);
+                    EXPECT_TRUE(wxRect(record.bar->GetClientSize()).Contains(item)) << Utf8(record.label);
+                    for (const wxRect& other : buttons)
+                        EXPECT_FALSE(item.Intersects(other)) << Utf8(record.label);
+                    buttons.push_back(item);
+                }
+            }
+            if (width == minimum || width == 1100)
+                Screenshot("ribbon-" + std::to_string(width) + "-" + std::to_string(p));
+        }
+    }
+}
+
+// At the minimum width "选项" is collapsed into one button; opened, its
+// panel shows the button, which runs its command.
+TEST_F(IdeGuiTest, ACollapsedPanelsButtonRunsItsCommand)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->Maximize(false);
+    frame->SetSize(wxSize(frame->GetMinSize().x, 760));
+    ASSERT_TRUE(RunEventsUntil([frame] { return frame->GetSize().x == frame->GetMinSize().x && frame->IsTabRowLaidOut(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    wxRibbonButtonBar* bar = nullptr;
+    for (const auto& record : frame->RibbonButtons()) {
+        if (record.id == ID_BUTTON_KXSETTING)
+            bar = record.bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    auto* panel = wxDynamicCast(bar->GetParent(), wxRibbonPanel);
+    ASSERT_NE(panel, nullptr);
+    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    ASSERT_TRUE(RunEventsUntil([panel] { return panel->IsShownOnScreen(); }));
+    ASSERT_TRUE(panel->IsMinimised());
+    int runs = 0;
+    wxGetApp().Shell().Commands().Install(ID_BUTTON_KXSETTING, [&runs](int) { ++runs; });
+    ASSERT_TRUE(panel->ShowExpanded());
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->IsShownOnScreen(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    const wxRect rect = bar->GetItemRect(ID_BUTTON_KXSETTING);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->GetHoveredItem() != nullptr; }));
+    mouse.MouseClick();
+    EXPECT_TRUE(RunEventsUntil([&runs] { return runs == 1; }));
+    panel->HideExpanded();
+}
+
 int main(int argc, char** argv)
 {
     return guitest::RunGuiTests(argc, argv);
@@ -1248,6 +1381,84 @@ TEST_F(IdeGuiTest, TheWindowsDialogListsActivatesAndClosesDocuments)
     EXPECT_EQ(art->Choose(WindowListTabArt::kWindowsDialogItem), -1);
     EXPECT_TRUE(RunEventsUntil([&] { return runs == 1; }));
     EXPECT_EQ(art->Choose(WindowListTabArt::kFirstTabItem + 1), 1);
+}
+
+// "更多" in the 视图 tab and its panel's caption are not left highlighted
+// after its menu, whether a choice closed it or Esc dismissed it, once the
+// pointer left while the menu was up: the bar never saw the pointer leave.
+TEST_F(IdeGuiTest, TheMoreButtonIsNotLeftHighlightedAfterItsMenu)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    frame->Raise();
+    wxRibbonButtonBar* bar = nullptr;
+    for (const auto& record : frame->RibbonButtons()) {
+        if (record.id == ID_VIEW_MORE)
+            bar = record.bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    auto* panel = wxDynamicCast(bar->GetParent(), wxRibbonPanel);
+    ASSERT_NE(panel, nullptr);
+    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    ASSERT_TRUE(RunEventsUntil([bar] { return bar->IsShownOnScreen(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+
+    struct Case {
+        const char* how;
+        std::vector<int> keys;
+        bool projectPaneShownAfter;
+    };
+    const bool projectPaneShown = frame->IsPaneShown(ID_VIEW_PROJFILE);
+    // Down and Enter choose the first item, "项目管理框", which toggles it.
+    const Case cases[] = {{"Esc", {WXK_ESCAPE}, projectPaneShown}, {"a choice", {WXK_DOWN, WXK_RETURN}, !projectPaneShown}};
+    wxUIActionSimulator input;
+    const wxPoint away = frame->GetClientWindow()->GetScreenRect().GetBottomRight() - wxPoint(60, 60);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.how);
+        bool menuOpen = false;
+        bool menuClosed = false;
+        const auto opened = [&](wxMenuEvent& event) {
+            menuOpen = true;
+            event.Skip();
+        };
+        const auto closed = [&](wxMenuEvent& event) {
+            menuClosed = true;
+            event.Skip();
+        };
+        bar->Bind(wxEVT_MENU_OPEN, opened);
+        bar->Bind(wxEVT_MENU_CLOSE, closed);
+        // The menu runs its own event loop: the timer acts inside it, once
+        // the menu is up, moving the pointer away and then pressing the keys.
+        wxTimer inMenu;
+        bool keysSent = false;
+        inMenu.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!menuOpen || keysSent)
+                return;
+            if (wxGetMousePosition() != away) {
+                input.MouseMove(away);
+                return;
+            }
+            keysSent = true;
+            for (const int key : test.keys)
+                input.Char(key);
+        });
+        inMenu.Start(50);
+
+        const wxRect rect = bar->GetItemRect(ID_VIEW_MORE);
+        input.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        ASSERT_TRUE(RunEventsUntil([&] { return bar->GetHoveredItem() != nullptr && panel->IsHovered(); }));
+        input.MouseClick();
+        EXPECT_TRUE(RunEventsUntil([&] { return menuClosed; }));
+        inMenu.Stop();
+        EXPECT_TRUE(keysSent);
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_EQ(bar->GetHoveredItem(), nullptr);
+        EXPECT_FALSE(panel->IsHovered());
+        EXPECT_EQ(frame->IsPaneShown(ID_VIEW_PROJFILE), test.projectPaneShownAfter);
+        bar->Unbind(wxEVT_MENU_OPEN, opened);
+        bar->Unbind(wxEVT_MENU_CLOSE, closed);
+    }
 }
 
 // A compile or build shows its rows: the output list comes to the front of

@@ -31,7 +31,10 @@
 #include "shell/ui/WxText.h"
 
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/hyperlink.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/generic/hyperlink.h>
 #include <wx/docview.h>
 #include <wx/notebook.h>
@@ -300,11 +303,18 @@ TEST_F(OptionsAndStartPageGuiTest, UncheckedShowAtStartIsWrittenWhenThePageClose
 }
 
 // Records what would go to the desktop's browser, and puts the browser
-// and the platform's pages back afterwards.
+// and the platform's pages back afterwards. Without a browser on the
+// desktop, it fails as the toolkit does: it logs an error (which the GUI
+// log would show in an English box) and says the address was not taken.
 class BrowserRecorder {
 public:
-    BrowserRecorder()
-        : m_previous(SetBrowserLauncher([this](const wxString& address) { opened.push_back(address.utf8_string()); }))
+    explicit BrowserRecorder(bool browserOnDesktop = true)
+        : m_previous(SetBrowserLauncher([this, browserOnDesktop](const wxString& address) {
+              opened.push_back(address.utf8_string());
+              if (!browserOnDesktop)
+                  wxLogError("Failed to open URL \"%s\" in default browser.", address);
+              return browserOnDesktop;
+          }))
     {
     }
     ~BrowserRecorder()
@@ -373,6 +383,61 @@ TEST_F(OptionsAndStartPageGuiTest, PlatformPagesOpenInTheBrowserFromEveryCommand
     }
     // The page stays itself.
     EXPECT_EQ(Script(*page, "document.getElementById('Version').textContent"), "V1.12");
+}
+
+// Counts the modal dialogs shown while it is registered, answering each.
+class ModalDialogCounter final : public wxModalDialogHook {
+public:
+    ModalDialogCounter() { Register(); }
+    ~ModalDialogCounter() override { Unregister(); }
+    std::vector<std::string> titles;
+
+private:
+    int Enter(wxDialog* dialog) override
+    {
+        titles.push_back(dialog->GetTitle().utf8_string());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// A desktop without a browser: "虚拟桌面" and the start page's links say so
+// in Chinese in the status bar, and no box of the toolkit's (in English)
+// comes up, neither for them nor for any other failed toolkit call.
+TEST_F(OptionsAndStartPageGuiTest, WithoutABrowserTheStatusBarSaysSoAndNoEnglishBoxShows)
+{
+    BrowserRecorder browser(false);
+    const ServiceAddresses builtIn;
+    SetPlatformPages(builtIn, g_App);
+    // The log target a GUI program starts with: it shows logged errors in a
+    // message box.
+    delete wxLog::SetActiveTarget(new wxLogGui);
+    ModalDialogCounter dialogs;
+    Start();
+    CMainFrame* frame = wxGetApp().MainFrame();
+    const auto statusText = [frame] { return Utf8(FromWx(frame->MainStatusBar()->ElementText(CommandId::ID_STATUS_TEXT))); };
+
+    wxCommandEvent userCentre(wxEVT_MENU, CommandId::ID_KX_OPENVIPVIEW);
+    frame->ProcessWindowEvent(userCentre);
+    EXPECT_EQ(browser.opened, std::vector<std::string>{builtIn.UserCentre()});
+    EXPECT_EQ(statusText(), "无法打开网页 " + builtIn.UserCentre());
+
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    frame->SetStatusText(u"", u"");
+    const std::string box = Script(*page, "var r = document.querySelectorAll('.links a')[1].getBoundingClientRect();"
+                                          "Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d", &x, &y), 2) << box;
+    ClickOnScreen(page->WebView()->ClientToScreen(wxPoint(x, y)));
+    EXPECT_TRUE(RunEventsUntil([&] { return statusText() == "无法打开网页 " + builtIn.Forum(); })) << statusText();
+
+    // Any other toolkit call that fails logs its error the same way.
+    wxLogError("Failed to open file \"%s\".", "/nowhere");
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 // "关于", F1, "综合测试工具" and "组件查看器" look for files the IDE does not

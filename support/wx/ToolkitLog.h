@@ -1,0 +1,17 @@
+#pragma once
+
+// The toolkit's own messages never reach a user as a box in English.
+// wxWidgets logs a failed call (a browser that did not start, a file it
+// could not read) through its log, whose GUI target shows the text in a
+// message box titled "<program> Error". A program sends that log to
+// standard error instead, and says what went wrong in its own words where
+// it made the call.
+
+#include <wx/string.h>
+
+// Makes standard error the target of the toolkit's log.
+void SendToolkitLogToStandardError();
+
+// Hands the web address to the desktop's browser; false when no browser
+// took it. Logs nothing.
+bool LaunchDesktopBrowser(const wxString& address);
