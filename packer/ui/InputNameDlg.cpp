@@ -76,6 +76,6 @@ void CInputNameDlg::OnOK(wxCommandEvent&)
 
 void CInputNameDlg::OnBrowseSaveDir(wxCommandEvent&)
 {
-    if (const auto folder = m_services.chooseFolder(this, ToWxText(text::kChooseFolderTitle)))
+    if (const auto folder = m_services.chooseFolder(this, ToWxText(text::kChooseFolderTitle), m_saveFolder->GetValue()))
         m_saveFolder->SetValue(*folder + wxT("/"));
 }
