@@ -230,7 +230,8 @@ TEST_F(ProjectsGuiTest, FolderChoosersOpenInARealFolder)
     EXPECT_EQ(wizard.location, u""); // cancelled
 
     wizard.location = Path("projects");
-    seen = guitest::OpenedFolderOfChooser([&] { wizard.OnBrowse(); });
+    seen = guitest::OpenedFolderOfChooser([&] { wizard.OnBrowse(); },
+                                          [] { Screenshot("project-location-chooser"); });
     EXPECT_EQ(seen.folder, supporttest::Utf8(Path("projects")));
 
     WxBackupWindows backupWindows([] { return static_cast<wxWindow*>(nullptr); });

@@ -41,8 +41,10 @@ struct ChooserSeen {
 
 // open shows a chooser modally (and returns once it is closed). The folder
 // is read once the chooser has one, or when a few seconds have passed
-// without (the chooser is then cancelled with none).
-inline ChooserSeen OpenedFolderOfChooser(const std::function<void()>& open)
+// without (the chooser is then cancelled with none); whileShown, when
+// given, runs once the folder is read, before the chooser is cancelled.
+inline ChooserSeen OpenedFolderOfChooser(const std::function<void()>& open,
+                                         const std::function<void()>& whileShown = {})
 {
     ChooserSeen seen;
     std::optional<std::chrono::steady_clock::time_point> shownAt;
@@ -64,6 +66,8 @@ inline ChooserSeen OpenedFolderOfChooser(const std::function<void()>& open)
         g_free(folder);
         if (seen.folder || now - *shownAt > std::chrono::seconds(5)) {
             poll.Stop();
+            if (whileShown)
+                whileShown();
             gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
         }
     });
