@@ -19,15 +19,22 @@
 // that belongs to another user, or that others may write, is refused with
 // a message, and the run goes on without the debugger.
 //
+// A module's exports (a module project's "tllexport" functions, or the
+// exports of a ".tll" module in the folder) run only on the platform: the
+// engine here never loads a module's program, so FUNCTION naming one is
+// refused with that reason.
+//
 // Exit status: 0 done; 1 a run-time error (its message on stderr); 2 a
-// compile error (the error line on stderr); 3 an unknown function or bad
-// arguments (an ID that cannot name the link among them).
+// compile error (the error line on stderr); 3 an unknown function, a
+// module's export or bad arguments (an ID that cannot name the link among
+// them).
 
 #include <scrivcore/scrivcore.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +171,29 @@ bool declareNative(const char* prototype)
     return true;
 }
 
+// Whether name is exported by the compiled module project itself or by a
+// module (".tll") of its folder, as the module's export list names it.
+bool isModuleExport(const TRunManager& program, const char* folder, const std::u16string& name)
+{
+    if (program.findTllExportByName(name))
+        return true;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() < 5 || !file.ends_with(".tll") || !entry.is_regular_file(error))
+            continue;
+        const TGetTllInfo module(TString::fromUtf8(entry.path().string()).c_str());
+        // "|name(parameters)|..."
+        const std::u16string exports = module.getBuff();
+        for (std::size_t at = exports.find(u'|'); at != std::u16string::npos; at = exports.find(u'|', at + 1)) {
+            if (exports.compare(at + 1, name.size(), name) == 0 && exports.size() > at + 1 + name.size() &&
+                exports[at + 1 + name.size()] == u'(')
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -215,7 +245,13 @@ int main(int argc, char** argv)
         program.initialGlobalVar();
         TValue result;
         if (!program.execute(function.c_str(), &arguments, &result)) {
-            std::fprintf(stderr, "scrivrun: no function %s in %s\n", argv[2], argv[1]);
+            if (isModuleExport(program, argv[1], function))
+                std::fprintf(stderr,
+                             "scrivrun: %s is a module's export; a module's exports run only on the platform, "
+                             "this runner never loads a module's program\n",
+                             argv[2]);
+            else
+                std::fprintf(stderr, "scrivrun: no function %s in %s\n", argv[2], argv[1]);
             return kUsageError;
         }
         printLine(stdout, StringHash::elementText(result));

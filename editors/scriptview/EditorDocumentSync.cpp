@@ -105,3 +105,12 @@ bool AskToSaveChanges(wxDocument& document)
         return false;
     }
 }
+
+void ShowLoadedFileSize(const wxView& view, const CScintillaWnd& editor)
+{
+    const wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager || manager->GetCurrentView() != &view)
+        return;
+    if (IShell* shell = ScriptViewShell())
+        shell->SetFileSizeStatus(editor.GetLength());
+}

@@ -40,3 +40,8 @@ DocumentSaveResult SaveEditorOverItsFile(wxDocument& document, CScintillaWnd& ed
 // save that failed, so the document stays open with its changes. An
 // unmodified document closes without a question.
 bool AskToSaveChanges(wxDocument& document);
+
+// After the editor has read its file (again, as a restore over the open
+// project makes it): when the view is the active one, the status bar's
+// file size shows the length just read.
+void ShowLoadedFileSize(const wxView& view, const CScintillaWnd& editor);

@@ -24,6 +24,7 @@ bool CLumivaretDoc::OnOpenDocument(const wxString& path)
     SetDocumentSaved(true);
     Modify(false);
     view->OnInitialUpdate();
+    ShowLoadedFileSize(*view, *view->Editor());
     if (IShell* shell = ScriptViewShell())
         shell->PostStatus(StatusRequest::Text(u"就绪"));
     return true;

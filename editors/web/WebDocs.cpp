@@ -30,6 +30,7 @@ bool CWebDoc::OnOpenDocument(const wxString& path)
     SetDocumentSaved(true);
     Modify(false);
     view->OnInitialUpdate();
+    ShowLoadedFileSize(*view, *view->Editor());
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     void ShowMessage(std::u16string_view) override {}
     bool AskYesNo(std::u16string_view) override { return repair; }
     std::optional<std::u16string> ChooseFileToOpen(const OpenFileRequest&) override { return std::nullopt; }
-    std::optional<std::u16string> ChooseFolder(std::u16string_view) override { return std::nullopt; }
+    std::optional<std::u16string> ChooseFolder(std::u16string_view, std::u16string_view) override { return std::nullopt; }
     bool repair = false;
 };
 

@@ -193,7 +193,7 @@ void CBundlewrightDlg::OnCancelPack(wxCommandEvent&)
 
 void CBundlewrightDlg::OnChooseFolder(wxCommandEvent&)
 {
-    if (const auto folder = m_services.chooseFolder(this, ToWxText(text::kChooseFolderTitle)))
+    if (const auto folder = m_services.chooseFolder(this, ToWxText(text::kChooseFolderTitle), m_folder->GetValue()))
         LoadChosenFolder(*folder);
 }
 

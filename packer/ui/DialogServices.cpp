@@ -4,8 +4,8 @@
 #include "packer/ui/FileManagerReveal.h"
 #include "packer/ui/MessageDlg.h"
 #include "packer/ui/UiText.h"
+#include "support/wx/FolderChooser.h"
 
-#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -25,11 +25,8 @@ DialogServices DialogServices::Desktop()
         box.SetOKCancelLabels(ToWxText(text::kOk), ToWxText(u"取消"));
         return box.ShowModal() == wxID_OK;
     };
-    services.chooseFolder = [](wxWindow* parent, const wxString& title) -> std::optional<wxString> {
-        wxDirDialog chooser(parent, title, wxEmptyString, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-        if (chooser.ShowModal() != wxID_OK)
-            return std::nullopt;
-        return chooser.GetPath();
+    services.chooseFolder = [](wxWindow* parent, const wxString& title, const wxString& startFolder) {
+        return ChooseFolder(parent, title, startFolder);
     };
     services.chooseFile = [](wxWindow* parent) -> std::optional<wxString> {
         wxFileDialog chooser(parent, ToWxText(text::kAddFile), wxEmptyString, wxEmptyString,

@@ -17,8 +17,10 @@ struct DialogServices {
     std::function<void(wxWindow* parent, const wxString& text, const wxString& detail)> showMessage;
     // A question with OK and Cancel; true for OK.
     std::function<bool(wxWindow* parent, const wxString& text, const wxString& caption)> askOkCancel;
-    // The folder chooser; nothing when cancelled.
-    std::function<std::optional<wxString>(wxWindow* parent, const wxString& title)> chooseFolder;
+    // The folder chooser, opened in startFolder (the home folder when that
+    // is no folder); nothing when cancelled.
+    std::function<std::optional<wxString>(wxWindow* parent, const wxString& title, const wxString& startFolder)>
+        chooseFolder;
     // The open-file chooser; nothing when cancelled.
     std::function<std::optional<wxString>(wxWindow* parent)> chooseFile;
     // Shows the file in the desktop's file manager.

@@ -88,6 +88,6 @@ void CInputNameDlg::OnCharHook(wxKeyEvent& event)
 
 void CInputNameDlg::OnBrowseSaveDir(wxCommandEvent&)
 {
-    if (const auto folder = m_services.chooseFolder(this, ToWxText(text::kChooseFolderTitle)))
+    if (const auto folder = m_services.chooseFolder(this, ToWxText(text::kChooseFolderTitle), m_saveFolder->GetValue()))
         m_saveFolder->SetValue(*folder + wxT("/"));
 }

@@ -35,5 +35,5 @@ public:
         return chosen ? std::vector<std::u16string>{*chosen} : std::vector<std::u16string>{};
     }
     // The chosen folder; nullopt when cancelled.
-    virtual std::optional<std::u16string> ChooseFolder(std::u16string_view title) = 0;
+    virtual std::optional<std::u16string> ChooseFolder(std::u16string_view title, std::u16string_view startFolder) = 0;
 };

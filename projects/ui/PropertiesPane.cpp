@@ -1,6 +1,7 @@
 #include "projects/ui/PropertiesPane.h"
 
 #include "projects/ui/ProjectWxText.h"
+#include "support/wx/FolderChooser.h"
 
 #include <wx/artprov.h>
 #include <wx/combobox.h>
@@ -35,10 +36,12 @@ protected:
     bool DisplayEditorDialog(wxPropertyGrid* grid, wxVariant& value) override
     {
         m_properties.BrowseBuildFolder([&]() -> std::optional<std::u16string> {
-            wxVariant chosen = value;
-            if (!wxDirProperty::DisplayEditorDialog(grid, chosen))
+            const std::optional<wxString> chosen =
+                ChooseFolder(grid ? grid->GetPanel() : nullptr, GetAttribute(wxPG_DIALOG_TITLE).GetString(),
+                             value.GetString());
+            if (!chosen)
                 return std::nullopt;
-            return FromWx(chosen.GetString());
+            return FromWx(*chosen);
         });
         return false; // the presenter holds the new folder; the grid follows it
     }

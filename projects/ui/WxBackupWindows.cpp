@@ -4,9 +4,9 @@
 #include "projects/ui/BackupManagerDialog.h"
 #include "projects/ui/BackupNoteDialog.h"
 #include "projects/ui/ProjectWxText.h"
+#include "support/wx/FolderChooser.h"
 #include "support/wx/MessageBox.h"
 
-#include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 
 namespace {
@@ -51,10 +51,10 @@ bool WxBackupWindows::AskOkCancel(std::u16string_view text)
 
 std::optional<std::u16string> WxBackupWindows::ChooseFolder(std::u16string_view title, std::u16string_view startFolder)
 {
-    wxDirDialog dialog(Parent(), ToWx(title), ToWx(startFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
+    const std::optional<wxString> folder = ::ChooseFolder(Parent(), ToWx(title), ToWx(startFolder));
+    if (!folder)
         return std::nullopt;
-    return FromWx(dialog.GetPath());
+    return FromWx(*folder);
 }
 
 std::optional<std::u16string> WxBackupWindows::EditNote(std::u16string_view title, std::u16string_view initialNote)

@@ -1,9 +1,9 @@
 #include "projects/ui/WxProjectPrompts.h"
 
 #include "projects/ui/ProjectWxText.h"
+#include "support/wx/FolderChooser.h"
 #include "support/wx/MessageBox.h"
 
-#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -41,10 +41,10 @@ std::optional<std::u16string> WxProjectPrompts::ChooseFileToOpen(const OpenFileR
     return FromWx(dialog.GetPath());
 }
 
-std::optional<std::u16string> WxProjectPrompts::ChooseFolder(std::u16string_view title)
+std::optional<std::u16string> WxProjectPrompts::ChooseFolder(std::u16string_view title, std::u16string_view startFolder)
 {
-    wxDirDialog dialog(m_parent ? m_parent() : nullptr, ToWx(title), wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
+    const std::optional<wxString> folder = ::ChooseFolder(m_parent ? m_parent() : nullptr, ToWx(title), ToWx(startFolder));
+    if (!folder)
         return std::nullopt;
-    return FromWx(dialog.GetPath());
+    return FromWx(*folder);
 }

@@ -17,7 +17,7 @@ public:
     void ShowMessage(std::u16string_view text) override;
     bool AskYesNo(std::u16string_view text) override;
     std::optional<std::u16string> ChooseFileToOpen(const OpenFileRequest& request) override;
-    std::optional<std::u16string> ChooseFolder(std::u16string_view title) override;
+    std::optional<std::u16string> ChooseFolder(std::u16string_view title, std::u16string_view startFolder) override;
 
 private:
     std::function<wxWindow*()> m_parent;

@@ -140,7 +140,7 @@ void NewProjectWizard::OnTypeChanged(int item)
 
 void NewProjectWizard::OnBrowse()
 {
-    const std::optional<std::u16string> folder = m_prompts.ChooseFolder(kBrowseLocationTitle);
+    const std::optional<std::u16string> folder = m_prompts.ChooseFolder(kBrowseLocationTitle, location);
     if (!folder || folder->empty())
         return;
     location = *folder;

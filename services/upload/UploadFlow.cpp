@@ -1,6 +1,7 @@
 #include "services/upload/UploadFlow.h"
 
 #include "services/web/HttpClient.h"
+#include "services/web/MultipartUpload.h"
 
 #include "support/text/CodePageConverter.h"
 #include "support/text/PathHelpers.h"
@@ -79,6 +80,14 @@ void UploadFlow::Run(const ProjectState& project)
     if (!std::filesystem::is_regular_file(PackagePath(project), error)) {
         m_shell.AddOutputLine(kUploadMissingRow, true);
         m_windows.ShowMessage(kUploadMissingMessage, kUploadMissingCaption);
+        return;
+    }
+    // The upload would refuse the name only after the account dialog and
+    // the list query, and no retry could mend it.
+    std::string inCodePage;
+    if (!ToAnsiCodePage(UploadFileName(PackagePath(project)), inCodePage)) {
+        m_shell.AddOutputLine(kUploadNameRefusedRow, true);
+        m_windows.ShowMessage(MultipartResultText(kPostNotInCodePage), kUploadMissingCaption);
         return;
     }
     m_shell.PostStatus(StatusRequest::Progress(-1));

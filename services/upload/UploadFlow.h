@@ -5,7 +5,9 @@
 // exist; the account dialog comes up when no account is stored; the
 // application list unless a default application is set; the project
 // tree's root shows the application's name; the confirmation dialog
-// uploads. Output rows tell how it ended. The password goes to the
+// uploads. A package name the system's code page (GBK) cannot hold, which
+// the service could never take, is refused first, before any dialog or
+// request. Output rows tell how it ended. The password goes to the
 // service in the query of the list (percent-encoded) and in the form,
 // never into a row, a box or a shown address.
 
@@ -23,6 +25,7 @@ inline constexpr std::u16string_view kUploadPreparing = u">准备上传更新云
 inline constexpr std::u16string_view kUploadMissingRow = u">上传文件不存在，上传结束";
 inline constexpr std::u16string_view kUploadMissingMessage = u"上传的文件不存在，请先点击生成按钮，生成安装包文件！";
 inline constexpr std::u16string_view kUploadMissingCaption = u"提示";
+inline constexpr std::u16string_view kUploadNameRefusedRow = u">上传文件名中有系统编码(GBK)不能表示的字符，上传结束";
 inline constexpr std::u16string_view kUploadFinishedRow = u">上传更新完成";
 inline constexpr std::u16string_view kUploadCancelledRow = u">用户手动取消上传更新";
 inline constexpr std::size_t kAppListReplyCap = 1024 * 1024;

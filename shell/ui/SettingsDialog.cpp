@@ -1,6 +1,7 @@
 #include "shell/ui/SettingsDialog.h"
 
 #include "shell/ui/WxText.h"
+#include "support/wx/FolderChooser.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -8,7 +9,6 @@
 #include <wx/colordlg.h>
 #include <wx/arrstr.h>
 #include <wx/dcclient.h>
-#include <wx/dirdlg.h>
 #include <wx/fontenum.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
@@ -329,11 +329,7 @@ CEditBuildPathPage::CEditBuildPathPage(wxWindow* parent, SettingsDialogPresenter
     : wxPanel(parent, wxID_ANY), m_presenter(presenter)
 {
     chooseFolder = [this]() -> std::optional<wxString> {
-        wxDirDialog dialog(this, text(u"请选择生成文件保存目录："), m_folder->GetValue(),
-                           wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-        if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
-            return std::nullopt;
-        return dialog.GetPath();
+        return ChooseFolder(this, text(u"请选择生成文件保存目录："), m_folder->GetValue());
     };
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, text(u"设置生成文件存放的目录"));
     m_folder = new wxTextCtrl(box->GetStaticBox(), kFolderEdit, ToWx(presenter.FolderText()));

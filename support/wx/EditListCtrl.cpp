@@ -112,8 +112,15 @@ void CEditListCtrl::EditRow(int row)
         return;
     m_editor = new wxTextCtrl(this, wxID_ANY, ToWxText(placement->text), wxPoint(placement->x, bounds.y),
                               wxSize(placement->width, bounds.height), wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
-    m_editor->SetInsertionPointEnd();
+    // GTK selects an entry's whole text as it takes the focus: the caret
+    // goes to the end of the text, with nothing selected, whenever the
+    // editor gets the focus.
+    m_editor->Bind(wxEVT_SET_FOCUS, [editor = m_editor](wxFocusEvent& focus) {
+        focus.Skip();
+        editor->CallAfter([editor] { editor->SetInsertionPointEnd(); });
+    });
     m_editor->SetFocus();
+    m_editor->SetInsertionPointEnd();
     m_editor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { EndEdit(true); }); });
     m_editor->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
         if (key.GetKeyCode() == WXK_ESCAPE)
@@ -133,12 +140,17 @@ void CEditListCtrl::EndEdit(bool commit)
         return;
     wxTextCtrl* editor = m_editor;
     m_editor = nullptr;
+    // Ended by its own keys (Enter, Escape): the keys go on to the list,
+    // not to the dialog's default button.
+    const bool editorHadFocus = wxWindow::FindFocus() == editor;
     const auto edited = m_state.Editing();
     const std::optional<std::u16string> text = commit ? std::optional<std::u16string>(FromWxText(editor->GetValue())) : std::nullopt;
     m_state.OnEndEdit(text, CursorOutside());
     editor->Destroy();
     if (edited)
         ShowRow(edited->row);
+    if (editorHadFocus)
+        SetFocus();
 }
 
 void CEditListCtrl::ShowRow(int row)

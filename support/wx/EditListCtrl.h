@@ -5,8 +5,9 @@
 // text of a too narrow second-column cell as the hover tip. The rules
 // (which cell is edited, what is committed or cancelled) are
 // EditListState's; this is the wx side. A click on a row, or F2 or Enter on
-// the selected row, opens the editor; Enter or a click elsewhere commits,
-// Escape cancels.
+// the selected row, opens the editor with the caret at the end of the text
+// and nothing selected; Enter or a click elsewhere commits, Escape cancels.
+// An edit its own keys end hands the keyboard focus back to the list.
 
 #include "support/controls/EditListState.h"
 

@@ -242,6 +242,10 @@ TEST_F(NewProjectWizardTest, LocationComesFromAndGoesToTheSettings)
     NewProjectWizard next = MakeWizard();
     next.OnInitDialog();
     EXPECT_EQ(next.location, Path("projects"));
+    // The chooser opens in the location shown (the first one, with none
+    // yet, in the home folder).
+    next.OnBrowse();
+    EXPECT_EQ(prompts.folderStarts, (std::vector<std::u16string>{u"", Path("projects")}));
 
     // A cancelled chooser changes nothing.
     prompts.folderAnswer.reset();

@@ -49,9 +49,10 @@ public:
         fileRequests.push_back(request);
         return filesAnswer;
     }
-    std::optional<std::u16string> ChooseFolder(std::u16string_view title) override
+    std::optional<std::u16string> ChooseFolder(std::u16string_view title, std::u16string_view startFolder) override
     {
         folderTitles.emplace_back(title);
+        folderStarts.emplace_back(startFolder);
         return folderAnswer;
     }
 
@@ -64,6 +65,7 @@ public:
     std::vector<std::u16string> questions;
     std::vector<OpenFileRequest> fileRequests;
     std::vector<std::u16string> folderTitles;
+    std::vector<std::u16string> folderStarts;
 };
 
 class RecordingHost final : public IProjectHost {

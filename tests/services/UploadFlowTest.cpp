@@ -188,6 +188,35 @@ TEST_F(UploadFlowTest, MissingPackageEndsWithItsRowAndBox)
     EXPECT_EQ(m_windows.confirmDialogs, 0);
 }
 
+// A package name GBK cannot hold is refused at once: no account dialog, no
+// list query (it carries the credentials), no upload to retry.
+TEST_F(UploadFlowTest, ANameTheCodePageCannotHoldIsRefusedBeforeAnyRequest)
+{
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text(R"({"11":"商城"})"); });
+    ServiceAddresses addresses;
+    addresses.clientEndpoint = peer.Base();
+    for (const std::u16string name : {u"🙂app", u"가나"}) {
+        SCOPED_TRACE(support::ToUtf8(name));
+        m_shell.outputRows.clear();
+        m_windows.messages.clear();
+        m_windows.captions.clear();
+        m_project.ProjectName = name;
+        std::ofstream(m_folder / (support::ToUtf8(name) + ".lmv"), std::ios::binary) << "pkg";
+        UploadFlow flow(m_shell, m_windows, addresses);
+        flow.Run(m_project);
+        EXPECT_EQ(m_shell.outputRows, (std::vector<std::u16string>{
+                                          u">准备上传更新云应用...", u">上传文件名中有系统编码(GBK)不能表示的字符，上传结束"}));
+        EXPECT_EQ(m_windows.messages, (std::vector<std::u16string>{
+                                          u"文件名或账号中有系统编码(GBK)不能表示的字符，未上传！请改用其他名称。"}));
+        EXPECT_EQ(m_windows.captions, (std::vector<std::u16string>{u"提示"}));
+    }
+    EXPECT_EQ(m_windows.accountDialogs, 0);
+    EXPECT_EQ(m_windows.listDialogs, 0);
+    EXPECT_EQ(m_windows.confirmDialogs, 0);
+    EXPECT_EQ(peer.RequestCount(), 0u);
+    EXPECT_TRUE(m_shell.statusRequests.empty());
+}
+
 TEST_F(UploadFlowTest, AccountThenListThenConfirm)
 {
     WritePackage();

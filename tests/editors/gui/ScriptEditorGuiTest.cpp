@@ -469,6 +469,32 @@ TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)
     EXPECT_EQ(StatusText(ID_STATUS_FILESIZE), "");
 }
 
+// A restore over the open project reloads the editors: the status bar's
+// file size follows the file the active editor now shows, and a reloaded
+// editor behind it leaves the field to the active one.
+TEST_F(ScriptEditorGuiTest, AReloadShowsTheActiveFilesNewSize)
+{
+    const auto first = m_files / "one.t";
+    const auto second = m_files / "two.t";
+    WriteBytes(first, "a\n");
+    WriteBytes(second, "0123456789\n");
+    CLumivaretView* one = Open(first);
+    ASSERT_NE(one, nullptr);
+    CLumivaretView* two = Open(second);
+    ASSERT_NE(two, nullptr);
+    one->Activate(true);
+    ASSERT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_FILESIZE) == "文件大小: 2"; }));
+
+    WriteBytes(first, "restored\nlines\n");
+    WriteBytes(second, "0123456789abcdefghij\n");
+    wxGetApp().Shell().ReloadDocumentsInFolder(U16(m_files.path()));
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_EQ(one->Editor()->GetBytes(), "restored\nlines\n");
+    EXPECT_EQ(two->Editor()->GetBytes(), "0123456789abcdefghij\n");
+    EXPECT_EQ(ActiveScriptView(), one);
+    EXPECT_EQ(StatusText(ID_STATUS_FILESIZE), "文件大小: 15");
+}
+
 TEST_F(ScriptEditorGuiTest, FilesTheEditorRefusesOrCannotSaveLoseNothing)
 {
     // UTF-16: refused, no document stays open.

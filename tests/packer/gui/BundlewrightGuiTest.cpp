@@ -14,6 +14,7 @@
 #include "../PackerTestUtil.h"
 #include "CloseRequest.h"
 
+#include "shell/gui/GtkChooserProbe.h"
 #include "shell/gui/GuiTestMain.h"
 
 #include <wx/app.h>
@@ -94,6 +95,7 @@ struct Recorded {
     std::vector<std::string> questions;
     std::vector<std::string> revealed;
     std::optional<wxString> chosenFile;
+    std::vector<std::string> folderStarts;
 };
 
 class BundlewrightGuiTest : public ::testing::Test {
@@ -115,7 +117,10 @@ protected:
             m_recorded.questions.push_back(text.utf8_string());
             return true;
         };
-        services.chooseFolder = [](wxWindow*, const wxString&) { return std::optional<wxString>(); };
+        services.chooseFolder = [this](wxWindow*, const wxString&, const wxString& startFolder) {
+            m_recorded.folderStarts.push_back(startFolder.utf8_string());
+            return std::optional<wxString>();
+        };
         services.chooseFile = [this](wxWindow*) { return m_recorded.chosenFile; };
         services.revealInFileManager = [this](const wxString& path) { m_recorded.revealed.push_back(path.utf8_string()); };
         m_dialog = new CBundlewrightDlg(nullptr, std::move(services));
@@ -207,6 +212,40 @@ TEST_F(BundlewrightGuiTest, PacksADroppedFolderIntoTheNamedArchiveAndRevealsIt)
     EXPECT_EQ(listing.type, "7z");
     EXPECT_EQ(listing.paths, (std::set<std::string>{".env", "main.t", "资源", "资源/图 1.png"}));
     EXPECT_EQ(ListedLines().size(), 3u) << "the list keeps its entries after a pack";
+}
+
+// The folder choosers open in a real folder, never in GTK's "Recent" view
+// where a typed path does nothing: "选择文件夹" in the loaded folder (none
+// yet: the home folder), the name dialog's in its save folder.
+TEST_F(BundlewrightGuiTest, FolderChoosersOpenInTheFolderShown)
+{
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_CHOOSE);
+    m_dialog->OnDropFiles(OnePath(m_project));
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_CHOOSE);
+    const std::string prefix = (m_project / "").string();
+    EXPECT_EQ(m_recorded.folderStarts, (std::vector<std::string>{"", prefix}));
+    OnNameDialog([&](CInputNameDlg& nameDialog) {
+        auto* saveFolder = dynamic_cast<wxTextCtrl*>(nameDialog.FindWindow(IDC_EDIT_SAVEDIR));
+        ASSERT_NE(saveFolder, nullptr);
+        saveFolder->ChangeValue(wxString::FromUTF8(m_folder.path().string()));
+        RunCommand(&nameDialog, wxEVT_BUTTON, IDC_BUTTON_BROWSE);
+        nameDialog.EndModal(wxID_CANCEL);
+    });
+    RunCommand(m_dialog, wxEVT_BUTTON, IDC_BUTTON_PACK);
+    ASSERT_TRUE(RunEventsUntil([this] { return m_recorded.folderStarts.size() == 3 && !m_dialog->Presenter().IsPacking(); }));
+    EXPECT_EQ(m_recorded.folderStarts.back(), m_folder.path().string());
+
+    const DialogServices desktop = DialogServices::Desktop();
+    for (const auto& [given, shown] : {std::pair{wxString::FromUTF8(prefix), m_project.string()},
+                                       std::pair{wxString(), wxGetHomeDir().utf8_string()}}) {
+        SCOPED_TRACE(given.utf8_string());
+        const guitest::ChooserSeen seen = guitest::OpenedFolderOfChooser([&] {
+            EXPECT_EQ(desktop.chooseFolder(m_dialog, ToWxText(BundlewrightText::kChooseFolderTitle), given),
+                      std::nullopt);
+        });
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.folder, shown);
+    }
 }
 
 // "取消打包" is offered while a pack runs: it ends 7-Zip, keeps the old

@@ -320,6 +320,16 @@ TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
     input.Char(WXK_RETURN);
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->CellEditor() == nullptr; }));
     EXPECT_TRUE(dialog->IsShown()); // Enter ended the cell's edit, not the dialog
+    // The focus stays in the list: the next Enter opens the cell again
+    // instead of pressing "保存".
+    ASSERT_TRUE(guitest::RunEventsUntil([&] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == parameters || focus->GetParent() == parameters);
+    }));
+    input.Char(WXK_RETURN);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->CellEditor() != nullptr; }));
+    EXPECT_TRUE(dialog->IsShown());
+    parameters->EndEdit(false);
     wxCommandEvent click(wxEVT_BUTTON, tllids::kSave);
     dialog->GetEventHandler()->ProcessEvent(click);
     EXPECT_TRUE(guitest::RunEventsUntil([dialog] { return !dialog->IsShown(); }));

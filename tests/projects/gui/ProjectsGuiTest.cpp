@@ -12,9 +12,11 @@
 #include "projects/ui/NewFileDialog.h"
 #include "projects/ui/NewProjectDialog.h"
 #include "projects/ui/ProjectWxText.h"
+#include "projects/ui/WxBackupWindows.h"
 #include "projects/ui/WxProjectPrompts.h"
 #include "projects/wizard/NewProjectWizard.h"
 
+#include "shell/gui/GtkChooserProbe.h"
 #include "shell/gui/GuiTestMain.h"
 
 #include <wx/app.h>
@@ -208,6 +210,35 @@ TEST_F(ProjectsGuiTest, OpenDialogLoadsTheChosenProject)
     EXPECT_TRUE(choseTheFile) << "the chooser never held " << wanted;
     EXPECT_EQ(project.Snapshot().ProjectName, u"opened");
     owner->Destroy();
+}
+
+// The real folder choosers open in a real folder, never in GTK's "Recent"
+// view where a typed path does nothing: the wizard's 位置 in the location
+// shown (in the home folder while there is none), the restore's in the
+// folder it names.
+TEST_F(ProjectsGuiTest, FolderChoosersOpenInARealFolder)
+{
+    WxProjectPrompts realPrompts([] { return static_cast<wxWindow*>(nullptr); });
+    NewProjectWizard wizard(project, file, realPrompts, host, {Path("program"), Path("program/MainSettings.ini"), u"1.12"});
+    wizard.OnInitDialog();
+    ASSERT_EQ(wizard.location, u"");
+    guitest::ChooserSeen seen = guitest::OpenedFolderOfChooser([&] { wizard.OnBrowse(); });
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, "\xE8\xAF\xB7\xE9\x80\x89\xE6\x8B\xA9\xE9\xA1\xB9\xE7\x9B\xAE"
+                          "\xE4\xBF\x9D\xE5\xAD\x98\xE7\x9B\xAE\xE5\xBD\x95\xEF\xBC\x9A"); // 请选择项目保存目录：
+    EXPECT_EQ(seen.folder, wxGetHomeDir().utf8_string());
+    EXPECT_EQ(wizard.location, u""); // cancelled
+
+    wizard.location = Path("projects");
+    seen = guitest::OpenedFolderOfChooser([&] { wizard.OnBrowse(); },
+                                          [] { Screenshot("project-location-chooser"); });
+    EXPECT_EQ(seen.folder, supporttest::Utf8(Path("projects")));
+
+    WxBackupWindows backupWindows([] { return static_cast<wxWindow*>(nullptr); });
+    seen = guitest::OpenedFolderOfChooser(
+        [&] { EXPECT_EQ(backupWindows.Prompts().ChooseFolder(u"请选择文件夹", Path("projects")), std::nullopt); });
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.folder, supporttest::Utf8(Path("projects")));
 }
 
 TEST_F(ProjectsGuiTest, NewFileDialogCreatesTheFileDrivenByIds)

@@ -99,6 +99,50 @@ TEST(CEditListCtrlOnWx, ClickAndKeysOpenTheCellEditor)
     }
 }
 
+// F2 opens the editor with the caret after the text and nothing selected,
+// so typing adds to the text; an edit ended by Enter or Escape leaves the
+// keyboard focus in the list (a dialog's default button does not take the
+// next Enter).
+TEST(CEditListCtrlOnWx, TheCellEditorKeepsTheTextAndGivesTheFocusBack)
+{
+    Frame frame;
+    auto* list = new CEditListCtrl(frame.window, wxID_ANY);
+    list->SetSize(480, 200);
+    list->AppendColumn("name", wxLIST_FORMAT_LEFT, 150);
+    list->AppendColumn("text", wxLIST_FORMAT_LEFT, 320);
+    list->SetRows({{u"a", u""}, {u"b", u"old"}});
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->IsShownOnScreen(); }));
+    const auto listHasFocus = [list] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == list || focus->GetParent() == list);
+    };
+
+    wxUIActionSimulator input;
+    for (const int endKey : {WXK_RETURN, WXK_ESCAPE}) {
+        SCOPED_TRACE(endKey);
+        list->SetItemState(1, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list->SetFocus();
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return listHasFocus() && frame.window->IsActive(); }));
+        input.Char(WXK_F2);
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() && list->CellEditor()->HasFocus(); }));
+        ASSERT_TRUE(guitest::RunEventsUntilIdle());
+        wxTextCtrl* editor = list->CellEditor();
+        ASSERT_NE(editor, nullptr);
+        long from = -1;
+        long to = -1;
+        editor->GetSelection(&from, &to);
+        EXPECT_EQ(from, to) << "selected: " << editor->GetStringSelection();
+        EXPECT_EQ(editor->GetInsertionPoint(), editor->GetLastPosition());
+        input.Text("x");
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() && list->CellEditor()->GetValue() == "oldx"; }));
+        input.Char(endKey);
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->CellEditor() == nullptr; }));
+        EXPECT_TRUE(guitest::RunEventsUntil(listHasFocus));
+        EXPECT_EQ(list->Rows()[1].second, endKey == WXK_RETURN ? u"oldx" : u"old");
+        list->SetRows({{u"a", u""}, {u"b", u"old"}});
+    }
+}
+
 TEST(CXProgressCtrlOnWx, CaptionFollowsTheRange)
 {
     Frame frame;
