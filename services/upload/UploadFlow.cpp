@@ -50,7 +50,9 @@ UploadRequest UploadFlow::MakeRequest() const
     request.url = m_addresses.Upload();
     request.packagePath = PackagePath(m_project);
     request.encodedUserName = UrlEncode(support::ToUtf8(globals.strAccountName));
-    request.password = PasswordBytes(globals.strAccountPassword);
+    // The form's head goes out in the ANSI code page as a whole: the
+    // password joins it as text, like the name.
+    request.password = support::ToUtf8(globals.strAccountPassword);
     request.appId = support::ToUtf8(globals.Settings.uploadAppId);
     return request;
 }

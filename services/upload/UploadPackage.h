@@ -25,7 +25,8 @@ struct UploadRequest {
     std::string packagePath;
     // UTF-8 name, URL-encoded as the form carries it.
     std::string encodedUserName;
-    // The password's bytes as the service takes them.
+    // The password in UTF-8; the post sends the form's head in the
+    // system's ANSI code page, the password with it.
     std::string password;
     std::string appId;
 };

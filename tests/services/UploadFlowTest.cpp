@@ -297,6 +297,27 @@ TEST_F(UploadFlowTest, ListReplyIsCappedAndRedirectsAreNotFollowed)
     EXPECT_EQ(UploadFlow(m_shell, m_windows, addresses).FetchAppList(), "");
 }
 
+// A Chinese password (which GBK holds) reaches the service in the form as
+// GBK bytes, like the project's name; it is not refused as a character
+// the code page cannot hold.
+TEST_F(UploadFlowTest, AChinesePasswordGoesOutInTheFormAsGbk)
+{
+    WritePackage();
+    m_shell.globals.strAccountName = u"u";
+    m_shell.globals.strAccountPassword = u"密码";
+    m_shell.globals.Settings.uploadAppId = u"11";
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text("ok"); });
+    UploadFlow flow(m_shell, m_windows, ServiceAddresses{});
+    m_project.IsOpen = true;
+    UploadRequest request = flow.MakeRequest();
+    request.url = peer.Base() + "/u";
+    request.packagePath = (m_folder / "Demo.lmv").string();
+    std::string reply;
+    EXPECT_EQ(PostUpload(request, reply, {}), kPostSent);
+    ASSERT_EQ(peer.RequestCount(), 1u);
+    EXPECT_NE(peer.Log()[0].body.find("name=\"password\"\r\n\r\n\xC3\xDC\xC2\xEB\r\n"), std::string::npos);
+}
+
 TEST(ServicesFeatureTest, RegistersItsCommandsTasksAndAlerts)
 {
     FakeShell shell;
