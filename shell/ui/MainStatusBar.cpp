@@ -41,8 +41,10 @@ int widthOf(int id)
 CMainStatusBar::CMainStatusBar(wxWindow* parent)
     // No size grip: the grip asks GTK for the top-level window while the
     // bar is still being made inside the frame's client area, which GTK
-    // reports as a critical error.
-    : wxStatusBar(parent, wxID_ANY, wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)
+    // reports as a critical error. No automatic tips either: each field has
+    // a tip of its own (OnMotion), and the toolkit asserts when a bar with
+    // automatic tips is given one by hand.
+    : wxStatusBar(parent, wxID_ANY, wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)
 {
     m_elements = {ID_STATUS_TEXT, ID_STATUS_CARET, ID_STATUS_FILESIZE, ID_STATUS_LINK};
     m_link = new wxGenericHyperlinkCtrl(this, ID_STATUS_LINK, ToWx(u"Lumivaret开发工具官网"), wxEmptyString);

@@ -36,6 +36,7 @@
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/timer.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -210,6 +211,27 @@ TEST_F(IdeGuiTest, TheMainFrameHasItsRibbonPanesAndStatusBar)
     EXPECT_NE(platform::NamedEvent::Open(frame->Debugger().WinEventName()), nullptr);
     EXPECT_EQ(frame->Debugger().LibEventName(), "/LibEdebuger" + std::to_string(::getpid()));
     EXPECT_EQ(Utf8(ReadMainSetting(u"OPEN", u"FRIST")), "FALSE");
+}
+
+// The bar keeps a tip of its own for each field: the pointer over a field
+// shows it, and the toolkit's own automatic tips (which assert, in an English
+// box, when a tip is also set by hand) stay off.
+TEST_F(IdeGuiTest, ThePointerOverAStatusFieldShowsItsTip)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CMainStatusBar* statusBar = frame->MainStatusBar();
+    ASSERT_NE(statusBar, nullptr);
+    ASSERT_FALSE(statusBar->HasProgressBar()); // the caret's field is the second
+    frame->SetCaretPosStatus(3, 4);
+    wxRect field;
+    ASSERT_TRUE(statusBar->GetFieldRect(1, field));
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetEventObject(statusBar);
+    motion.SetPosition(field.GetPosition() + wxPoint(2, 2));
+    statusBar->ProcessWindowEvent(motion);
+    ASSERT_NE(statusBar->GetToolTip(), nullptr);
+    EXPECT_EQ(Utf8(FromWx(statusBar->GetToolTip()->GetTip())), "光标所在位置");
 }
 
 TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive)
