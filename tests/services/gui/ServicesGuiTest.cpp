@@ -20,10 +20,9 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,21 +143,17 @@ TEST(DesktopAlertGuiTest, LaterAlertsStackAboveEarlierOnes)
 
 namespace {
 
-// Answers GTK's own message boxes (wxMessageBox) with OK, noting their texts.
+// Answers the program's message boxes (ShowMessageBox) with OK, noting their
+// texts.
 void AnswerMessageBoxes(std::vector<std::string>& texts)
 {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item; item = item->next) {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window)) {
-            gchar* text = nullptr;
-            g_object_get(window, "text", &text, nullptr);
-            texts.emplace_back(text ? text : "");
-            g_free(text);
-            gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(window);
+        if (box && box->IsModal()) {
+            texts.push_back(box->GetMessage().utf8_string());
+            box->EndModal(wxID_OK);
         }
     }
-    g_list_free(windows);
 }
 
 } // namespace
