@@ -43,36 +43,6 @@ private:
     int m_fd;
 };
 
-bool writeAll(int fd, const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool copyBytes(int in, int out)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(in, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return false;
-        if (count == 0)
-            return true;
-        if (!writeAll(out, buffer, static_cast<std::size_t>(count)))
-            return false;
-    }
-}
-
 std::string randomLetters(std::size_t count)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -238,7 +208,7 @@ bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHan
                              status.st_mode & 0777);
     if (out < 0)
         return false;
-    bool copied = copyBytes(in.get(), out);
+    bool copied = CopyDescriptorBytes(in.get(), out);
     copied = ::fchmod(out, status.st_mode & 0777) == 0 && copied;
     copied = ::close(out) == 0 && copied;
     if (!copied)
@@ -328,7 +298,7 @@ bool InstallFileAt(const fs::path& source, const FolderHandle& folder, std::stri
     if (::fstatat(folder.Descriptor(), fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(existing.st_mode))
         written = ::fchmod(out, existing.st_mode & 07777) == 0;
-    written = written && copyBytes(in.get(), out) && ::fsync(out) == 0;
+    written = written && CopyDescriptorBytes(in.get(), out) && ::fsync(out) == 0;
     written = ::close(out) == 0 && written;
     if (!written || ::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), fileName.c_str()) != 0) {
         ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
@@ -423,6 +393,36 @@ void PrivateFolder::RemoveLeftovers(std::string_view prefix)
             continue;
         if (processHasEnded(std::stol(digits)))
             DeleteEntryAt(root, entry.name);
+    }
+}
+
+bool WriteAllBytes(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool CopyDescriptorBytes(int in, int out)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(in, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true;
+        if (!WriteAllBytes(out, buffer, static_cast<std::size_t>(count)))
+            return false;
     }
 }
 

@@ -11,6 +11,7 @@
 // made by this process) for work that other programs must read by path,
 // such as the archiver.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,11 @@
 #include <vector>
 
 namespace support {
+
+// Writes all of bytes to fd, going on after an interrupted or short write.
+bool WriteAllBytes(int fd, const char* bytes, std::size_t size);
+// Copies what is left to read of in to out.
+bool CopyDescriptorBytes(int in, int out);
 
 class FolderHandle {
 public:

@@ -1,5 +1,6 @@
 #include "support/text/FolderTree.h"
 
+#include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
 
 #include <algorithm>
@@ -68,20 +69,6 @@ bool copyLink(const fs::path& from, const fs::path& to)
 
 enum class FileCopy { Bytes, HardLink };
 
-bool writeAll(int fd, const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Copies the bytes of a regular file into a new file that must not exist,
 // created without following a link, with the source's permission bits.
 bool copyBytes(const fs::path& from, const fs::path& to)
@@ -99,21 +86,7 @@ bool copyBytes(const fs::path& from, const fs::path& to)
         ::close(in);
         return false;
     }
-    bool copied = true;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(in, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            copied = count == 0;
-            break;
-        }
-        if (!writeAll(out, buffer, static_cast<std::size_t>(count))) {
-            copied = false;
-            break;
-        }
-    }
+    bool copied = support::CopyDescriptorBytes(in, out);
     copied = ::fchmod(out, status.st_mode & 07777) == 0 && copied;
     copied = ::close(out) == 0 && copied;
     ::close(in);

@@ -171,13 +171,7 @@ TEST_F(ProjectsGuiTest, OpenDialogLoadsTheChosenProject)
     // cancelled, so a failure never leaves the dialog open.
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        GList* windows = gtk_window_list_toplevels();
-        GtkWidget* chooser = nullptr;
-        for (GList* item = windows; item; item = item->next) {
-            if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
-                chooser = GTK_WIDGET(item->data);
-        }
-        g_list_free(windows);
+        GtkWidget* chooser = guitest::ShownGtkChooser();
         if (!chooser)
             return;
         if (!sawChooser) {
