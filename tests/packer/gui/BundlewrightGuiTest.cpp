@@ -236,8 +236,11 @@ TEST_F(BundlewrightGuiTest, FolderChoosersOpenInTheFolderShown)
     EXPECT_EQ(m_recorded.folderStarts.back(), m_folder.path().string());
 
     const DialogServices desktop = DialogServices::Desktop();
-    for (const auto& [given, shown] : {std::pair{wxString::FromUTF8(prefix), m_project.string()},
-                                       std::pair{wxString(), wxGetHomeDir().utf8_string()}}) {
+    for (const auto& startAndShown : {std::pair{wxString::FromUTF8(prefix), m_project.string()},
+                                      std::pair{wxString(), wxGetHomeDir().utf8_string()}}) {
+        // Named copies: a lambda cannot take a structured binding here.
+        const wxString& given = startAndShown.first;
+        const std::string& shown = startAndShown.second;
         SCOPED_TRACE(given.utf8_string());
         const guitest::ChooserSeen seen = guitest::OpenedFolderOfChooser([&] {
             EXPECT_EQ(desktop.chooseFolder(m_dialog, ToWxText(BundlewrightText::kChooseFolderTitle), given),

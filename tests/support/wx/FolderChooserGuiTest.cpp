@@ -65,9 +65,12 @@ TEST_F(FolderChooserTest, StartsInTheNamedFolderElseTheHomeFolder)
 // a path typed into it is taken relative to a real folder.
 TEST_F(FolderChooserTest, TheChooserOnScreenShowsItsStartFolder)
 {
-    for (const auto& [given, shown] : {std::pair{m_root / "项目 一", m_root / "项目 一"},
-                                       std::pair{fs::path(), m_root / "home"},
-                                       std::pair{m_root / "missing", m_root / "home"}}) {
+    for (const auto& startAndShown : {std::pair{m_root / "项目 一", m_root / "项目 一"},
+                                      std::pair{fs::path(), m_root / "home"},
+                                      std::pair{m_root / "missing", m_root / "home"}}) {
+        // Named copies: a lambda cannot take a structured binding here.
+        const fs::path& given = startAndShown.first;
+        const fs::path& shown = startAndShown.second;
         SCOPED_TRACE(given.string());
         std::optional<wxString> chosen = wxString("not asked");
         const guitest::ChooserSeen seen = guitest::OpenedFolderOfChooser(
