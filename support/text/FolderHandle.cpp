@@ -26,23 +26,6 @@ bool isPlainName(std::string_view name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 std::string randomLetters(std::size_t count)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -82,7 +65,7 @@ bool emptyFolderAt(int folderFd)
         if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(status.st_mode)) {
-            const Descriptor child(::openat(folderFd, name.c_str(), kFolderFlags));
+            const OwnedDescriptor child(::openat(folderFd, name.c_str(), kFolderFlags));
             if (!child.valid() || !emptyFolderAt(child.get()) || ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
                 complete = false;
         } else if (::unlinkat(folderFd, name.c_str(), 0) != 0) {
@@ -198,7 +181,7 @@ bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHan
     if (!from.Valid() || !to.Valid() || !isPlainName(name))
         return false;
     const std::string fileName(name);
-    const Descriptor in(::openat(from.Descriptor(), fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const OwnedDescriptor in(::openat(from.Descriptor(), fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!in.valid())
         return false;
     struct stat status {};
@@ -276,7 +259,7 @@ bool InstallFileAt(const fs::path& source, const FolderHandle& folder, std::stri
 {
     if (!folder.Valid() || !isPlainName(name))
         return false;
-    const Descriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedDescriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat sourceStatus {};
     if (!in.valid() || ::fstat(in.get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode))
         return false;
@@ -424,6 +407,12 @@ bool CopyDescriptorBytes(int in, int out)
         if (!WriteAllBytes(out, buffer, static_cast<std::size_t>(count)))
             return false;
     }
+}
+
+OwnedDescriptor::~OwnedDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace support

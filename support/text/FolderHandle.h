@@ -20,6 +20,20 @@
 
 namespace support {
 
+// A file descriptor closed when it goes out of scope.
+class OwnedDescriptor {
+public:
+    explicit OwnedDescriptor(int fd) : m_fd(fd) {}
+    ~OwnedDescriptor();
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
 // Writes all of bytes to fd, going on after an interrupted or short write.
 bool WriteAllBytes(int fd, const char* bytes, std::size_t size);
 // Copies what is left to read of in to out.

@@ -169,24 +169,6 @@ bool copyFolder(std::u16string_view source, std::u16string_view destination, con
     return copyTree(sourcePath, destinationPath, cancelled, how);
 }
 
-// Owns one file descriptor.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool listDescriptor(int folderFd, std::vector<std::string>& names)
@@ -224,7 +206,7 @@ bool emptyFolder(int folderFd)
         if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return false; // vanished during the walk
         if (S_ISDIR(status.st_mode)) {
-            const Descriptor child(openat(folderFd, name.c_str(), kOpenFolderFlags));
+            const support::OwnedDescriptor child(openat(folderFd, name.c_str(), kOpenFolderFlags));
             if (!child.valid() || !emptyFolder(child.get()))
                 return false;
             if (unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
@@ -279,7 +261,7 @@ bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot)
     if (!isWithin(folderCanonical, appCanonical, false))
         return false;
 
-    const Descriptor folderFd(open(folderPath.c_str(), kOpenFolderFlags));
+    const support::OwnedDescriptor folderFd(open(folderPath.c_str(), kOpenFolderFlags));
     if (!folderFd.valid())
         return false;
     struct stat opened {};
