@@ -9,12 +9,18 @@
 // holds the bytes, or to a file of the user's that is no XML), the source
 // folder (to a folder outside) and the module description (to a settings
 // file outside), which is then saved as the module description dialog
-// saves it. A project that opens is then cleaned and packaged. Nothing
+// saves it. Its other bits send the build to a build path "out" in the
+// project that holds links at the names of the copy's temporaries and of
+// the file itself (or that is itself a link to outside), fill "编译" and
+// swap a folder of it, or "编译" itself, for a link to outside once the
+// clean has deleted the first entry. A project that opens is then cleaned
+// and built (packaged, or a module project's module written). Nothing
 // may crash, a project either opens with sane fields or leaves the
 // previous state, a project file that is a link never opens and is never
-// read or written, nothing outside the project is changed, and the archive
-// step is only ever handed real files and folders inside the build's
-// private staging folder. A build with a linked source folder is refused.
+// read or written, nothing outside the project is changed, what lands in
+// the build path is a regular file, and the archive step and the module
+// writer are only ever handed paths inside the build's private folder. A
+// build with a linked source folder is refused.
 
 #include "projects/build/ProjectBuilder.h"
 #include "projects/core/CurrentProject.h"
@@ -31,6 +37,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -82,6 +89,15 @@ const fs::path& projectFolder()
         std::ofstream(outside / "settings.json") << "{\"fileDesc\":\"the user's settings\"}";
         fs::create_directories(outside / "src" / "资源");
         std::ofstream(outside / "src" / "fz.t") << "outside source";
+        // What a deletion by path through a swapped "编译" or "编译/a" would
+        // reach: the names staged there (plantStaging).
+        for (const fs::path& folder : {outside, outside / "a"}) {
+            fs::create_directories(folder / "sub");
+            std::ofstream(folder / "f1") << "the user's";
+            std::ofstream(folder / "f2") << "the user's";
+            std::ofstream(folder / "sub" / "deep.txt") << "the user's";
+        }
+        std::ofstream(outside / "b.txt") << "the user's notes";
         return project;
     }();
     return folder;
@@ -122,6 +138,10 @@ constexpr uint8_t kProjectFileToOtherProject = 0x01;
 constexpr uint8_t kProjectFileToUserFile = 0x02;
 constexpr uint8_t kSourceFolderOutside = 0x04;
 constexpr uint8_t kDescriptionToSettings = 0x08;
+constexpr uint8_t kBuildPathWithLinks = 0x10;
+constexpr uint8_t kBuildPathIsALink = 0x20;
+constexpr uint8_t kSwapStagedFolder = 0x40;
+constexpr uint8_t kSwapStagingFolder = 0x80;
 
 fs::path projectFilePath()
 {
@@ -200,20 +220,99 @@ void plantLinks(uint8_t bits)
         fs::create_directory_symlink(outsideFolder(), resources / "ssh", ignored);
 }
 
+fs::path buildPath()
+{
+    return projectFolder() / "out";
+}
+
+// The build path "out" as the second control byte asks: a folder holding
+// links at the names of the temporaries an older build's copy took
+// (".<file>.part<pid>" for process ids around this one, to a file outside
+// or dangling into the outside folder) and at the file's own name, or a
+// link to the outside folder itself.
+void plantBuildPath(uint8_t more)
+{
+    const fs::path out = buildPath();
+    removeEntry(out);
+    std::error_code ignored;
+    if (more & kBuildPathIsALink) {
+        fs::create_directory_symlink(outsideFolder(), out, ignored);
+        return;
+    }
+    fs::create_directories(out, ignored);
+    if (!(more & kBuildPathWithLinks))
+        return;
+    const int self = ::getpid();
+    for (const char* file : {"fz.lmv", "fz.tll"}) {
+        fs::create_symlink(outsideFolder() / "authorized_keys", out / file, ignored);
+        for (int pid = std::max(1, self - 8); pid <= self + 8; ++pid) {
+            const fs::path target = pid % 2 ? outsideFolder() / "id_rsa" : outsideFolder() / ("new" + std::to_string(pid));
+            fs::create_symlink(target, out / ("." + std::string(file) + ".part" + std::to_string(pid)), ignored);
+        }
+    }
+}
+
+// A real "编译" gets staged entries: "a" with files and a folder, "b.txt".
+void plantStaging()
+{
+    const fs::path project = projectFolder();
+    removeEntry(project / "编译.moved");
+    if (isLink(project / "编译"))
+        return;
+    std::error_code ignored;
+    fs::create_directories(project / "编译" / "a" / "sub", ignored);
+    std::ofstream(project / "编译" / "a" / "f1") << "staged";
+    std::ofstream(project / "编译" / "a" / "f2") << "staged";
+    std::ofstream(project / "编译" / "a" / "sub" / "deep.txt") << "staged";
+    std::ofstream(project / "编译" / "b.txt") << "staged";
+}
+
+// The folder of the build's private work folder that path lies in; aborts
+// when there is none.
+fs::path privateWorkFolder(const fs::path& path)
+{
+    fs::path root = fs::canonical(path);
+    while (!root.filename().string().starts_with(kBuildWorkFolderPrefix)) {
+        if (root == root.parent_path())
+            std::abort();
+        root = root.parent_path();
+    }
+    return root;
+}
+
 // The archive step may only be handed real files and folders inside the
 // build's private staging folder; it writes a small file in place of an
-// archive.
-BuildTools checkingTools()
+// archive. The module writer writes only into the private folder too.
+// With a swap asked for, the first deletion in "编译" swaps "编译/a" or
+// "编译" itself for a link to the outside folder.
+BuildTools checkingTools(uint8_t more)
 {
     BuildTools tools;
+    tools.compilerTll = [](const char16_t*, const char16_t*, const char16_t* output, char16_t*) {
+        if (!output)
+            return true;
+        const fs::path module(std::u16string_view{output});
+        privateWorkFolder(module.parent_path());
+        if (fs::exists(fs::symlink_status(module)))
+            std::abort();
+        std::ofstream(module, std::ios::binary) << "module";
+        return true;
+    };
+    if (more & (kSwapStagedFolder | kSwapStagingFolder)) {
+        const fs::path swapped = projectFolder() / ((more & kSwapStagingFolder) ? "编译" : "编译/a");
+        tools.afterDeletedEntry = [swapped, done = false](std::u16string_view) mutable {
+            if (done)
+                return;
+            done = true;
+            std::error_code ignored;
+            fs::rename(swapped, swapped.string() + ".moved", ignored);
+            fs::create_directory_symlink(swapped.filename() == "a" ? outsideFolder() / "a" : outsideFolder(), swapped,
+                                         ignored);
+        };
+    }
     tools.updateArchive = [](std::u16string_view archive, const std::vector<std::u16string>& items) {
         // The build stages into a private folder of its own and packs that.
-        fs::path root = fs::canonical(fs::path(archive).parent_path());
-        while (!root.filename().string().starts_with(kBuildWorkFolderPrefix)) {
-            if (root == root.parent_path())
-                std::abort();
-            root = root.parent_path();
-        }
+        const fs::path root = privateWorkFolder(fs::path(archive).parent_path());
         for (const std::u16string& item : items) {
             const fs::path path(item);
             struct stat status {};
@@ -229,16 +328,24 @@ BuildTools checkingTools()
     return tools;
 }
 
-void buildAndClean(CurrentProject& project)
+void buildAndClean(CurrentProject& project, uint8_t more)
 {
     // The build path a project file names may be any folder; the build
-    // stays in the project's own build folder here.
-    project.SetOutputDir(project.Snapshot().BuildDir);
+    // stays in the project's own folder here: its build folder, or "out".
+    const bool toBuildPath = (more & (kBuildPathWithLinks | kBuildPathIsALink)) != 0;
+    project.SetOutputDir(toBuildPath ? buildPath().u16string() : project.Snapshot().BuildDir);
     Output output;
-    ProjectBuilder builder(project.Snapshot(), output, checkingTools());
+    const ProjectState state = project.Snapshot();
+    ProjectBuilder builder(state, output, checkingTools(more));
     builder.CleanOutputs();
-    builder.PackageApp();
+    const bool built = state.ProjectType == kModuleProject ? builder.BuildTll() : builder.PackageApp();
+    const fs::path copy = buildPath() / (state.ProjectType == kModuleProject ? "fz.tll" : "fz.lmv");
+    if (built && (more & kBuildPathIsALink))
+        std::abort();
+    if (built && toBuildPath && !fs::is_regular_file(fs::symlink_status(copy)))
+        std::abort();
     builder.CleanOutputs();
+    builder.EmptyStagingFolder();
 }
 
 // The module description dialog's save: the description file becomes the
@@ -275,6 +382,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fs::path file = projectFilePath();
     plantProjectEntries(more, data, size);
     plantLinks(bits);
+    plantBuildPath(more);
+    plantStaging();
     const auto outsideBefore = outsideContents();
     Prompts prompts;
     prompts.repair = (bits & 1) != 0;
@@ -296,7 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (more & kDescriptionToSettings)
             saveDescription(state);
-        buildAndClean(project);
+        buildAndClean(project, more);
     } else if (project.Snapshot().IsOpen || !project.ProjectFile().empty()) {
         std::abort();
     } else if (linkedFile) {

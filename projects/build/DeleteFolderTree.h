@@ -4,14 +4,20 @@
 //
 // DeleteFolderTree deletes everything inside folder (and folder itself when
 // removeFolder is set). It only ever touches a folder that lies strictly
-// inside allowedRoot (the project folder), compared on canonical paths
-// component by component; an empty path, the file-system root, a folder
-// that is a symbolic link and anything outside are refused untouched.
-// Links inside are deleted as links and never walked into. Read-only
-// entries are deleted too. True when everything asked for was deleted;
-// false when it was refused or something could not be deleted (what was
-// deleted stays deleted).
+// inside allowedRoot (the project folder) by its path text: an empty path,
+// the file-system root, the project folder itself and anything that climbs
+// out are refused untouched. The folder is reached from the project folder
+// one component at a time, none of them a link, and emptied through the
+// descriptors of the folders it opened (support's EmptyFolderAt): a
+// sub-folder swapped for a link while the deletion runs deletes nothing
+// outside. Links inside are deleted as links and never walked into.
+// Read-only entries are deleted too. afterDeleted, when given, is called
+// with the path of each deleted entry relative to folder. True when
+// everything asked for was deleted; false when it was refused or something
+// could not be deleted (what was deleted stays deleted).
 
+#include <functional>
 #include <string_view>
 
-bool DeleteFolderTree(std::u16string_view folder, bool removeFolder, std::u16string_view allowedRoot);
+bool DeleteFolderTree(std::u16string_view folder, bool removeFolder, std::u16string_view allowedRoot,
+                      const std::function<void(std::string_view deleted)>& afterDeleted = {});

@@ -8,6 +8,7 @@
 #include "support/crypto/Des.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
+#include "support/text/WholeFileWrite.h"
 
 #include <scrivcore/GlobalRunTime.h>
 
@@ -59,22 +60,17 @@ bool isRegularFile(const fs::path& path)
     return fs::is_regular_file(fs::symlink_status(path, error)) && !error;
 }
 
-// Copies the file over target through a temporary file beside it, so the
-// target is either the old or the complete new file.
-bool copyReplacing(const fs::path& source, const fs::path& target)
+// The build path, opened once. Below the project folder it is reached one
+// component at a time and no link is followed, so a link the project holds
+// never carries the package outside; elsewhere it is a folder the user
+// chose, reached as its path names it.
+support::FolderHandle openOutputFolder(const ProjectState& project)
 {
-    const fs::path temporary = target.parent_path() /
-                               ("." + target.filename().string() + ".part" + std::to_string(::getpid()));
-    std::error_code error;
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    const fs::path output = ToFileSystemPath(project.OutputDir);
+    const fs::path below = support::PathBelow(output, ToFileSystemPath(project.ProjectDir));
+    if (below.empty())
+        return support::FolderHandle::OpenFollowing(output);
+    return support::FolderHandle::Open(ToFileSystemPath(project.ProjectDir)).OpenBelow(below);
 }
 
 // The one component that joins folder to path ("<folder>/<name>"), as the
@@ -90,13 +86,13 @@ std::string nameInFolder(std::u16string_view folder, std::u16string_view path)
     return ToFileSystemPath(name).string();
 }
 
-// A file an older build left, removed only when it is a regular file.
-void deleteRegularFileAt(const support::FolderHandle& folder, const std::string& name)
+// A file a build wrote, removed only when it is a regular file: a link or
+// folder of that name is the user's.
+bool deleteRegularFileAt(const support::FolderHandle& folder, const std::string& name)
 {
     struct stat status {};
-    if (folder.Valid() && ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode))
-        ::unlinkat(folder.Descriptor(), name.c_str(), 0);
+    return folder.Valid() && ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(status.st_mode) && ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0;
 }
 
 fs::path temporaryRoot()
@@ -191,7 +187,7 @@ bool ProjectBuilder::InstallBuilt(const fs::path& built, const support::FolderHa
     const ProjectState& p = m_project;
     if (p.OutputDir != p.BuildDir && !p.OutputDir.empty()) {
         const std::u16string copy = JoinPath(p.OutputDir, fileName);
-        if (!copyReplacing(built, ToFileSystemPath(copy))) {
+        if (!support::InstallFileAt(built, openOutputFolder(p), ToFileSystemPath(fileName).string())) {
             failureRow = std::u16string(kErrorRow) +
                          (p.ProjectType == kModuleProject ? u"复制tll模块失败:" : u"复制打包文件失败:") + copy;
             return false;
@@ -239,17 +235,6 @@ bool ProjectBuilder::DoCompile(CompilePurpose purpose)
     return true;
 }
 
-bool ProjectBuilder::DeleteOwnFile(std::u16string_view path)
-{
-    // Only a file the build could have written: a link or folder of that
-    // name is the user's.
-    const fs::path file = ToFileSystemPath(path);
-    if (!isRegularFile(file))
-        return false;
-    std::error_code error;
-    return fs::remove(file, error) && !error;
-}
-
 bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
 {
     const ProjectState& p = m_project;
@@ -265,16 +250,22 @@ bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
     // The staging folder holds only what a build staged; of the build
     // folder only what the build writes there goes. A build keeps the last
     // package and module until the new one replaces them.
-    DeleteFolderTree(p.CompileDir, false, p.ProjectDir);
+    EmptyStagingFolder();
     if (purpose == CompilePurpose::Check) {
-        DeleteOwnFile(PackagePath(p.BuildDir) + u".temp");
-        if (DeleteOwnFile(PackagePath(p.BuildDir)))
+        // Through the folders opened once, as the build writes them.
+        const support::FolderHandle build = support::FolderHandle::Open(ToFileSystemPath(p.ProjectDir))
+                                                .OpenChild(nameInFolder(p.ProjectDir, p.BuildDir));
+        const support::FolderHandle output = p.OutputDir.empty() ? support::FolderHandle() : openOutputFolder(p);
+        const std::string package = ToFileSystemPath(p.ProjectName + u".lmv").string();
+        const std::string module = ToFileSystemPath(p.ProjectName + u".tll").string();
+        deleteRegularFileAt(build, package + ".temp");
+        if (deleteRegularFileAt(build, package))
             m_output.AddRow(u">成功清理打包文件!", false);
-        if (DeleteOwnFile(ModulePath(p.BuildDir)))
+        if (deleteRegularFileAt(build, module))
             m_output.AddRow(u">成功清理模块文件!", false);
-        if (!p.OutputDir.empty() && DeleteOwnFile(PackagePath(p.OutputDir)))
+        if (deleteRegularFileAt(output, package))
             m_output.AddRow(u">成功清理自定义目录下的文件!", false);
-        if (p.ProjectType == kModuleProject && !p.OutputDir.empty() && DeleteOwnFile(ModulePath(p.OutputDir)))
+        if (p.ProjectType == kModuleProject && deleteRegularFileAt(output, module))
             m_output.AddRow(u">成功清理自定义位置的文件!", false);
     }
     m_output.AddRow(u">清理完毕", false);
@@ -283,7 +274,11 @@ bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
 
 void ProjectBuilder::EmptyStagingFolder()
 {
-    DeleteFolderTree(m_project.CompileDir, false, m_project.ProjectDir);
+    const auto deleted = [this](std::string_view entry) {
+        if (m_tools.afterDeletedEntry)
+            m_tools.afterDeletedEntry(FromFileSystemPath(fs::path(entry)));
+    };
+    DeleteFolderTree(m_project.CompileDir, false, m_project.ProjectDir, deleted);
 }
 
 bool ProjectBuilder::BuildTll()

@@ -30,9 +30,13 @@
 // - the process's working directory is never changed; the user's source
 //   files are only read;
 // - the package and the module are made whole in the private folder, then
-//   copied beside their target and renamed over it, so a failed or killed
-//   build leaves the last good one as it was; the compile that starts a
-//   build deletes neither.
+//   copied beside their target and renamed over it (support's
+//   InstallFileAt, through the build and output folders opened once: a
+//   link at the target or at a temporary's name is never written
+//   through), so a failed or killed build leaves the last good one as it
+//   was; the compile that starts a build deletes neither;
+// - the staging folder is emptied through descriptors (DeleteFolderTree):
+//   a folder in it swapped for a link meanwhile deletes nothing outside.
 // Errors: none thrown; an exception from the engine or the archive tool
 // becomes an error row (and, for the archive tool, a message box).
 
@@ -63,6 +67,10 @@ struct BuildTools {
     // Called after each resource file is staged, with its path relative to
     // the resource folder (tests change the project folder here).
     std::function<void(std::u16string_view staged)> afterStagedFile;
+    // Called after each entry that emptying the staging folder deletes,
+    // with its path relative to that folder (tests change the project
+    // folder here).
+    std::function<void(std::u16string_view deleted)> afterDeletedEntry;
 };
 
 // What a compile is for: a check of its own (the compile command), which
@@ -127,7 +135,6 @@ private:
     bool UpdateArchive(std::u16string_view archive, const std::vector<std::u16string>& items,
                        std::u16string_view exceptionMessage);
     bool Fail(std::u16string_view row);
-    bool DeleteOwnFile(std::u16string_view path);
 
     ProjectState m_project;
     IBuildOutput& m_output;

@@ -1,14 +1,11 @@
 #include "support/text/FolderHandle.h"
 
-#include "support/text/WholeFileWrite.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,51 +23,39 @@ bool isPlainName(std::string_view name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-std::string randomLetters(std::size_t count)
+// Gives a folder the owner's read, write and search bits where it lacks
+// them, so its entries can be listed and deleted.
+void makeEmptiable(int folderFd)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device source;
-    std::string letters;
-    for (std::size_t i = 0; i < count; ++i)
-        letters.push_back(kLetters[source() % (sizeof kLetters - 1)]);
-    return letters;
+    struct stat status {};
+    if (::fstat(folderFd, &status) == 0 && (status.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(folderFd, (status.st_mode & 07777) | S_IRWXU);
 }
 
-// Taken when the program starts, as WholeFileWrite does: a temporary
-// changed before this (less a margin for coarse file times) cannot belong
-// to a write running now.
-const time_t g_staleBefore = ::time(nullptr) - 2;
-
-bool emptyFolderAt(int folderFd)
+bool emptyFolderAt(const FolderHandle& folder, const std::string& prefix,
+                   const std::function<void(std::string_view)>& afterDeleted)
 {
-    const int listingFd = ::dup(folderFd);
-    if (listingFd < 0)
-        return false;
-    DIR* listing = ::fdopendir(listingFd);
-    if (!listing) {
-        ::close(listingFd);
-        return false;
-    }
-    std::vector<std::string> names;
-    ::rewinddir(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(listing);
-    bool complete = true;
-    for (const std::string& name : names) {
-        struct stat status {};
-        if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISDIR(status.st_mode)) {
-            const OwnedDescriptor child(::openat(folderFd, name.c_str(), kFolderFlags));
-            if (!child.valid() || !emptyFolderAt(child.get()) || ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
+    makeEmptiable(folder.Descriptor());
+    std::vector<FolderEntry> entries;
+    // Listed first, deleted afterwards: a folder is not changed while it is read.
+    bool complete = ListFolderAt(folder, entries);
+    for (const FolderEntry& entry : entries) {
+        const std::string relative = prefix + entry.name;
+        if (entry.kind == EntryKind::Folder) {
+            // Opened without following a link: a folder swapped for one
+            // since the listing is left alone.
+            const FolderHandle child = folder.OpenChild(entry.name);
+            if (!child.Valid() || !emptyFolderAt(child, relative + "/", afterDeleted) ||
+                ::unlinkat(folder.Descriptor(), entry.name.c_str(), AT_REMOVEDIR) != 0) {
                 complete = false;
-        } else if (::unlinkat(folderFd, name.c_str(), 0) != 0) {
+                continue;
+            }
+        } else if (::unlinkat(folder.Descriptor(), entry.name.c_str(), 0) != 0) {
             complete = false;
+            continue;
         }
+        if (afterDeleted)
+            afterDeleted(relative);
     }
     return complete;
 }
@@ -115,6 +100,13 @@ FolderHandle FolderHandle::Open(const fs::path& path)
     return FolderHandle(::open(text.c_str(), kFolderFlags));
 }
 
+FolderHandle FolderHandle::OpenFollowing(const fs::path& path)
+{
+    if (path.empty())
+        return FolderHandle();
+    return FolderHandle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 FolderHandle FolderHandle::OpenChild(std::string_view name) const
 {
     if (!Valid() || !isPlainName(name)) {
@@ -133,6 +125,33 @@ FolderHandle FolderHandle::MakeChild(std::string_view name) const
     if (::mkdirat(m_descriptor, std::string(name).c_str(), 0777) != 0 && errno != EEXIST)
         return FolderHandle();
     return OpenChild(name);
+}
+
+FolderHandle FolderHandle::OpenBelow(const fs::path& relative) const
+{
+    FolderHandle folder;
+    const FolderHandle* parent = this;
+    for (const fs::path& part : relative) {
+        folder = parent->OpenChild(part.string());
+        if (!folder.Valid())
+            return FolderHandle();
+        parent = &folder;
+    }
+    return folder;
+}
+
+fs::path PathBelow(const fs::path& path, const fs::path& root)
+{
+    if (path.empty() || root.empty())
+        return {};
+    fs::path below;
+    for (const fs::path& part : path.lexically_normal().lexically_relative(root.lexically_normal())) {
+        if (part == "..")
+            return {};
+        if (!part.empty() && part != ".")
+            below /= part;
+    }
+    return below;
 }
 
 bool ListFolderAt(const FolderHandle& folder, std::vector<FolderEntry>& entries)
@@ -255,55 +274,9 @@ CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
     return copyFolderAt(from, to, std::string(), refused, afterFile);
 }
 
-bool InstallFileAt(const fs::path& source, const FolderHandle& folder, std::string_view name)
+bool EmptyFolderAt(const FolderHandle& folder, const std::function<void(std::string_view)>& afterDeleted)
 {
-    if (!folder.Valid() || !isPlainName(name))
-        return false;
-    const OwnedDescriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat sourceStatus {};
-    if (!in.valid() || ::fstat(in.get(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode))
-        return false;
-    const std::string fileName(name);
-    std::string temporary;
-    int out = -1;
-    for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
-        temporary = "." + fileName + "." + randomLetters(6);
-        // O_EXCL: an entry already there, a link included, is never opened.
-        out = ::openat(folder.Descriptor(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       0666);
-        if (out < 0 && errno != EEXIST)
-            return false;
-    }
-    if (out < 0)
-        return false;
-    struct stat existing {};
-    bool written = true;
-    if (::fstatat(folder.Descriptor(), fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(existing.st_mode))
-        written = ::fchmod(out, existing.st_mode & 07777) == 0;
-    written = written && CopyDescriptorBytes(in.get(), out) && ::fsync(out) == 0;
-    written = ::close(out) == 0 && written;
-    if (!written || ::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), fileName.c_str()) != 0) {
-        ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
-        return false;
-    }
-    RemoveStaleTemporariesAt(folder, name);
-    return true;
-}
-
-void RemoveStaleTemporariesAt(const FolderHandle& folder, std::string_view name)
-{
-    std::vector<FolderEntry> entries;
-    if (!ListFolderAt(folder, entries))
-        return;
-    for (const FolderEntry& entry : entries) {
-        if (entry.kind != EntryKind::File || !IsTemporaryNameOf(entry.name, name))
-            continue;
-        struct stat status {};
-        if (::fstatat(folder.Descriptor(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_mtime < g_staleBefore)
-            ::unlinkat(folder.Descriptor(), entry.name.c_str(), 0);
-    }
+    return folder.Valid() && emptyFolderAt(folder, std::string(), afterDeleted);
 }
 
 bool DeleteEntryAt(const FolderHandle& folder, std::string_view name)
@@ -317,7 +290,7 @@ bool DeleteEntryAt(const FolderHandle& folder, std::string_view name)
     if (!S_ISDIR(status.st_mode))
         return ::unlinkat(folder.Descriptor(), entryName.c_str(), 0) == 0;
     const FolderHandle child = folder.OpenChild(entryName);
-    return child.Valid() && emptyFolderAt(child.Descriptor()) &&
+    return child.Valid() && EmptyFolderAt(child) &&
            ::unlinkat(folder.Descriptor(), entryName.c_str(), AT_REMOVEDIR) == 0;
 }
 

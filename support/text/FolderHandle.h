@@ -51,11 +51,19 @@ public:
     // The folder at path; invalid when its last component is a link or no
     // folder (errno tells why). The components before it are the user's.
     static FolderHandle Open(const std::filesystem::path& path);
+    // The folder at path with every link on the way followed: for a folder
+    // the user named by its path (the folder of a file the user saves, a
+    // build path outside the project), where a link is the user's own.
+    static FolderHandle OpenFollowing(const std::filesystem::path& path);
     // The sub-folder name (one component) of this folder; invalid when it
     // is missing, a link or no folder.
     FolderHandle OpenChild(std::string_view name) const;
     // As OpenChild, making the sub-folder first when nothing has its name.
     FolderHandle MakeChild(std::string_view name) const;
+    // The folder relative (see PathBelow) names below this one, opened one
+    // component at a time as OpenChild does; invalid when relative is empty
+    // or a component is missing, a link or no folder.
+    FolderHandle OpenBelow(const std::filesystem::path& relative) const;
 
     bool Valid() const { return m_descriptor >= 0; }
     int Descriptor() const { return m_descriptor; }
@@ -64,6 +72,11 @@ private:
     explicit FolderHandle(int descriptor) : m_descriptor(descriptor) {}
     int m_descriptor = -1;
 };
+
+// The part of path below root, both taken as written with "." and ".."
+// resolved in the text (no link is looked at); empty when path is root
+// itself or does not lie below it.
+std::filesystem::path PathBelow(const std::filesystem::path& path, const std::filesystem::path& root);
 
 enum class EntryKind { File, Folder, Link, Other };
 
@@ -93,21 +106,19 @@ bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHan
 // Copies the link name of from into to as the same link.
 bool CopyLinkAt(const FolderHandle& from, std::string_view name, const FolderHandle& to);
 
-// Replaces the file name in folder whole by a copy of the regular file at
-// source: the bytes go into a fresh temporary ".<name>.XXXXXX" beside it,
-// which is synced and renamed over name (a link of that name is replaced,
-// never written through). A rewritten file keeps its permission bits.
-// Afterwards the temporaries that killed writes of name left in folder go
-// (see WholeFileWrite.h). False, nothing changed, on any failure.
-bool InstallFileAt(const std::filesystem::path& source, const FolderHandle& folder, std::string_view name);
+// Deletes everything in folder, each entry by its name in the folder
+// that holds it (unlinkat) and each sub-folder opened once as OpenChild
+// does: a sub-folder replaced by a link while the walk runs is never
+// entered, and what is deleted lies in the folders that were opened.
+// Links are deleted as links. Folders without the owner's write and search
+// bits get them first, so read-only content goes too. afterDeleted, when
+// given, is called with each deleted entry's path relative to folder.
+// True when everything went; what could not be deleted is left and the
+// walk goes on with the rest.
+bool EmptyFolderAt(const FolderHandle& folder, const std::function<void(std::string_view)>& afterDeleted = {});
 
-// Removes what earlier killed writes of name left in folder: regular files
-// of this user with a temporary-name form of name (IsTemporaryNameOf) last
-// changed before this program started.
-void RemoveStaleTemporariesAt(const FolderHandle& folder, std::string_view name);
-
-// Deletes the entry name of folder; a folder with everything in it. No
-// link is followed.
+// Deletes the entry name of folder; a folder with everything in it
+// (EmptyFolderAt). No link is followed.
 bool DeleteEntryAt(const FolderHandle& folder, std::string_view name);
 
 // A new folder in the system's temporary folder, "<prefix><process id>-"

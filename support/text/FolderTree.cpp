@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -169,57 +168,6 @@ bool copyFolder(std::u16string_view source, std::u16string_view destination, con
     return copyTree(sourcePath, destinationPath, cancelled, how);
 }
 
-constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-bool listDescriptor(int folderFd, std::vector<std::string>& names)
-{
-    const int listingFd = dup(folderFd);
-    if (listingFd < 0)
-        return false;
-    DIR* listing = fdopendir(listingFd);
-    if (!listing) {
-        close(listingFd);
-        return false;
-    }
-    rewinddir(listing);
-    errno = 0;
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const bool complete = errno == 0;
-    closedir(listing);
-    std::sort(names.begin(), names.end());
-    return complete;
-}
-
-// Deletes everything inside the open folder, working relative to its
-// descriptor so that no link is ever followed.
-bool emptyFolder(int folderFd)
-{
-    std::vector<std::string> names;
-    if (!listDescriptor(folderFd, names))
-        return false;
-    for (const std::string& name : names) {
-        struct stat status {};
-        if (fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return false; // vanished during the walk
-        if (S_ISDIR(status.st_mode)) {
-            const support::OwnedDescriptor child(openat(folderFd, name.c_str(), kOpenFolderFlags));
-            if (!child.valid() || !emptyFolder(child.get()))
-                return false;
-            if (unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
-                return false;
-        } else if (unlinkat(folderFd, name.c_str(), 0) != 0 && errno == ENOENT) {
-            return false;
-        }
-        // Any other failed deletion shows when the folder itself cannot be
-        // removed.
-    }
-    return true;
-}
-
 bool canonicalPath(const fs::path& path, fs::path& canonical)
 {
     char* resolved = realpath(path.c_str(), nullptr);
@@ -261,14 +209,13 @@ bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot)
     if (!isWithin(folderCanonical, appCanonical, false))
         return false;
 
-    const support::OwnedDescriptor folderFd(open(folderPath.c_str(), kOpenFolderFlags));
-    if (!folderFd.valid())
-        return false;
-    struct stat opened {};
+    const support::FolderHandle opened = support::FolderHandle::Open(folderPath);
+    struct stat openedStatus {};
     // The folder must still be the one that passed the check.
-    if (fstat(folderFd.get(), &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino)
+    if (!opened.Valid() || fstat(opened.Descriptor(), &openedStatus) != 0 || openedStatus.st_dev != before.st_dev ||
+        openedStatus.st_ino != before.st_ino)
         return false;
-    if (!emptyFolder(folderFd.get()))
+    if (!support::EmptyFolderAt(opened))
         return false;
     return rmdir(folderPath.c_str()) == 0;
 }

@@ -751,4 +751,134 @@ TEST_F(ProjectBuilderTest, LeftoversOfKilledOrRefusedBuildsGo)
     EXPECT_TRUE(WorkFolders().empty());
 }
 
+// A build path the project ships may hold links at the names a copy there
+// could go through: the temporaries of older builds (".<file>.part<pid>"
+// for the process ids around this one, dangling ones too) and the file's
+// own name. The package and the module land there as regular files and
+// nothing outside changes. A build path inside the project that is itself
+// a link is refused with the copy's row.
+TEST_F(ProjectBuilderTest, LinksInTheBuildPathAreReplacedNeverWrittenThrough)
+{
+    for (const int32_t type : {kApplicationProject, kModuleProject}) {
+        for (const bool linkedBuildPath : {false, true}) {
+            const std::string name = type == kModuleProject ? "TextTools" : "Greeting";
+            const std::string file = name + (type == kModuleProject ? ".tll" : ".lmv");
+            SCOPED_TRACE(file + (linkedBuildPath ? " into a linked build path" : ""));
+            ProjectState state = CopyExample(name, type);
+            const fs::path project = Folder() / name;
+            const fs::path home = Folder() / "home";
+            Write(home / ".bashrc", "the user's shell");
+            Write(home / file, "the user's file of that name");
+            const fs::path out = project / "out";
+            if (linkedBuildPath) {
+                fs::create_directory_symlink(home, out);
+            } else {
+                fs::create_directories(out);
+                const int self = ::getpid();
+                for (int pid = std::max(1, self - 20); pid <= self + 20; ++pid) {
+                    const fs::path target = pid % 2 == 0 ? home / ".bashrc" : home / ("created" + std::to_string(pid));
+                    fs::create_symlink(target, out / ("." + file + ".part" + std::to_string(pid)));
+                }
+                fs::create_symlink(home / file, out / file);
+            }
+            const auto before = Contents(home);
+            state.OutputDir = U16(out);
+
+            ProjectBuilder builder(state, output, RealTools());
+            ASSERT_TRUE(builder.DoCompile(CompilePurpose::Build));
+            const bool built = type == kModuleProject ? builder.BuildTll() : builder.PackageApp();
+            EXPECT_EQ(Contents(home), before);
+            if (linkedBuildPath) {
+                EXPECT_FALSE(built);
+                EXPECT_EQ(output.marked, (std::vector<std::u16string>{
+                                             u">错误:" +
+                                             std::u16string(type == kModuleProject ? u"复制tll模块失败:" : u"复制打包文件失败:") +
+                                             U16(out / file)}));
+            } else {
+                EXPECT_TRUE(built) << Utf8(output.rows.back());
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / file)));
+                EXPECT_EQ(supporttest::ReadBytes(out / file), supporttest::ReadBytes(project / "生成" / file));
+            }
+            fs::remove_all(project);
+            fs::remove_all(home);
+            output = RecordingOutput();
+        }
+    }
+}
+
+// Someone who can write the project folder swaps a folder of "编译", or
+// "编译" itself, for a link to the home folder once the first staged entry
+// is deleted: the compile, the clean and the staging clean-up go on in the
+// folders they opened, delete nothing outside and print their usual rows.
+TEST_F(ProjectBuilderTest, AFolderSwappedForALinkWhileTheStagingFolderIsEmptiedDeletesNothingOutside)
+{
+    const struct {
+        const char* command;
+        std::u16string lastRow;
+    } commands[] = {
+        {"compile", u">项目编译成功:Greeting"},
+        {"build's compile", u">项目编译成功:Greeting"},
+        {"clean", u">清理完毕"},
+        {"after the compile", u""},
+    };
+    for (const char* swapped : {"编译/a", "编译"}) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.command) + " with " + swapped + " swapped");
+            ProjectState state = CopyExample("Greeting", kApplicationProject);
+            const fs::path project = Folder() / "Greeting";
+            const fs::path home = Folder() / "home";
+            fs::create_directories(project / "生成");
+            // The home folder holds what a deletion by path would reach
+            // through the link: the same names, and the user's secrets.
+            for (const fs::path& folder : {project / "编译/a", home, home / "a"}) {
+                for (int i = 0; i < 30; ++i)
+                    Write(folder / ("f" + std::to_string(100 + i)), "bytes");
+                Write(folder / "sub/deep.txt", "deep");
+            }
+            Write(project / "编译/b.txt", "staged");
+            Write(home / "b.txt", "the user's notes");
+            Write(home / ".ssh/id_rsa", "private");
+            const auto before = Contents(home);
+
+            BuildTools tools = RealTools();
+            std::vector<std::u16string> deleted;
+            tools.afterDeletedEntry = [&](std::u16string_view entry) {
+                deleted.emplace_back(entry);
+                if (deleted.size() != 1)
+                    return;
+                fs::rename(project / swapped, project / (std::string(swapped) + ".moved"));
+                fs::create_directory_symlink(home, project / swapped);
+            };
+            ProjectBuilder builder(state, output, tools);
+            const std::string command = c.command;
+            if (command == "compile")
+                EXPECT_TRUE(builder.DoCompile());
+            else if (command == "build's compile")
+                EXPECT_TRUE(builder.DoCompile(CompilePurpose::Build));
+            else if (command == "clean")
+                EXPECT_TRUE(builder.CleanOutputs());
+            else
+                builder.EmptyStagingFolder();
+
+            EXPECT_EQ(Contents(home), before);
+            ASSERT_FALSE(deleted.empty());
+            EXPECT_EQ(deleted.front(), u"a/f100");
+            EXPECT_TRUE(output.marked.empty());
+            if (!c.lastRow.empty()) {
+                ASSERT_FALSE(output.rows.empty());
+                EXPECT_EQ(output.rows.back(), c.lastRow);
+                EXPECT_TRUE(std::count(output.rows.begin(), output.rows.end(), u">清理完毕") == 1);
+            }
+            // What was staged went from the folders that were opened.
+            const fs::path moved = project / (std::string(swapped) + ".moved");
+            EXPECT_TRUE(fs::is_directory(moved));
+            for (const auto& entry : fs::recursive_directory_iterator(moved))
+                EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+            fs::remove_all(project);
+            fs::remove_all(home);
+            output = RecordingOutput();
+        }
+    }
+}
+
 } // namespace

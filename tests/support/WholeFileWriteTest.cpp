@@ -1,6 +1,7 @@
 // Replacing a file whole: the fresh temporary file, the kept permission
 // bits, and the leftovers of killed writes that the next write removes.
 
+#include "support/text/FolderHandle.h"
 #include "support/text/WholeFileWrite.h"
 
 #include "SupportTestUtil.h"
@@ -68,6 +69,7 @@ TEST(WholeFileWriteTest, TheNextWriteRemovesWhatKilledWritesOfTheSameFileLeft)
         {".Big.t.tmp123", true, true},       {".Bigger.t.aB3dE9", true, false}, {".ig.t.aB3dE9", true, false},
         {"Big.t.aB3dE9", true, false},       {".Big.t.aB3dE9.bak", true, false},
         {".Big.t.tmp4242-0", true, true},    {".Big.t.tmp4242-", true, false}, {".Big.t.tmpx-1", true, false},
+        {".Big.t.part4242", true, true},     {".Big.t.part", true, false},    {".Big.t.partly1", true, false},
     };
     for (const auto& c : cases) {
         WriteBytes(folder / c.name, "left");
@@ -118,6 +120,56 @@ TEST(WholeFileWriteTest, ATemporaryIsAlwaysANewFile)
         ::unlink(path.c_str());
     }
     EXPECT_EQ(ReadBytes(folder / "outside"), "keep");
+}
+
+// The writer works at the folder's descriptor: whatever is planted at the
+// file's name or at names a temporary might take, and a folder renamed
+// and swapped for a link after it was opened, the bytes land as a regular
+// file in the folder that was opened and nothing they point to changes.
+TEST(WholeFileWriteTest, WritesThroughTheOpenedFolderAndReplacesLinks)
+{
+    TemporaryFolder folder;
+    const fs::path outside = folder / "outside";
+    WriteBytes(folder / "outside-file", "keep");
+    fs::create_directories(outside);
+    WriteBytes(outside / "Pj.lmv", "the user's");
+    fs::permissions(folder / "outside-file", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path out = folder / "out";
+    fs::create_directories(out);
+    const support::FolderHandle opened = support::FolderHandle::Open(out);
+    ASSERT_TRUE(opened.Valid());
+    fs::create_symlink(folder / "outside-file", out / "Pj.lmv");
+    for (const char* planted : {".Pj.lmv.part123", ".Pj.lmv.aaaaaa", ".Pj.lmv.XXXXXX"})
+        fs::create_symlink(folder / "outside-file", out / planted);
+    fs::create_symlink(folder / "dangling", out / ".Pj.lmv.part124");
+    fs::rename(out, folder / "out.moved");
+    fs::create_directory_symlink(outside, out);
+
+    ASSERT_TRUE(support::ReplaceFileWholeAt(opened, "Pj.lmv", [](int descriptor) {
+        return support::WriteAllBytes(descriptor, "package", 7);
+    }));
+    const fs::path written = folder / "out.moved" / "Pj.lmv";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written)));
+    EXPECT_EQ(ReadBytes(written), "package");
+    // The link's private file hands on its bits: the new file is no wider.
+    EXPECT_EQ(fs::status(written).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(folder / "outside-file"), "keep");
+    EXPECT_EQ(ReadBytes(outside / "Pj.lmv"), "the user's");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "dangling")));
+    EXPECT_EQ(NamesIn(folder / "out.moved"),
+              (std::set<std::string>{".Pj.lmv.XXXXXX", ".Pj.lmv.aaaaaa", ".Pj.lmv.part123", ".Pj.lmv.part124", "Pj.lmv"}));
+
+    // The bytes of a file copied in whole; a file written over keeps its bits.
+    WriteBytes(folder / "built", "new package");
+    fs::permissions(written, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(support::InstallFileAt(folder / "built", opened, "Pj.lmv"));
+    EXPECT_EQ(ReadBytes(written), "new package");
+    EXPECT_EQ(fs::status(written).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A link is no file to copy.
+    fs::create_symlink(folder / "outside-file", folder / "linked-build");
+    EXPECT_FALSE(support::InstallFileAt(folder / "linked-build", opened, "Pj.lmv"));
+    EXPECT_EQ(ReadBytes(written), "new package");
 }
 
 } // namespace
