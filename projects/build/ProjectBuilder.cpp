@@ -266,11 +266,14 @@ bool ProjectBuilder::StageSources(const support::FolderHandle& staged, std::u16s
 {
     const support::FolderHandle sourceFolder = OpenSourceFolder(failureRow);
     std::vector<std::string> copied;
-    std::string refused;
-    const support::CopyOutcome outcome = sourceFolder.Valid() ? StageSourceFiles(sourceFolder, staged, copied, refused)
+    std::string stopped;
+    const support::CopyOutcome outcome = sourceFolder.Valid() ? StageSourceFiles(sourceFolder, staged, copied, stopped)
                                                               : support::CopyOutcome::Failed;
     if (outcome == support::CopyOutcome::Refused)
-        failureRow = sourceRefusal(m_project.SourceDir, refused);
+        failureRow = sourceRefusal(m_project.SourceDir, stopped);
+    else if (outcome == support::CopyOutcome::Failed && !stopped.empty()) // in the engine's words
+        failureRow = std::u16string(kErrorRow) + u"文件打开失败!文件路径：" +
+                     JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(stopped)));
     else if (outcome == support::CopyOutcome::Failed && failureRow.empty())
         failureRow = std::u16string(kErrorRow) + u"无法读取文件夹:" + m_project.SourceDir;
     return outcome == support::CopyOutcome::Copied;
@@ -404,12 +407,12 @@ bool ProjectBuilder::PackSourceFiles(const support::FolderHandle& sourceFolder, 
     // The sources are copied into the private folder first: 7-Zip reads
     // the copies, never a path into the project.
     std::vector<std::string> copied;
-    std::string refused;
-    switch (StageSourceFiles(sourceFolder, work.Handle().MakeChild(kSourcesFolder), copied, refused)) {
+    std::string stopped;
+    switch (StageSourceFiles(sourceFolder, work.Handle().MakeChild(kSourcesFolder), copied, stopped)) {
     case support::CopyOutcome::Copied:
         break;
     case support::CopyOutcome::Refused:
-        failureRow = sourceRefusal(m_project.SourceDir, refused);
+        failureRow = sourceRefusal(m_project.SourceDir, stopped);
         return false;
     case support::CopyOutcome::Failed:
         m_output.Progress(0);

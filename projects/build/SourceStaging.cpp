@@ -6,7 +6,7 @@ bool IsSourceOrModuleName(std::string_view name)
 }
 
 support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder, const support::FolderHandle& staged,
-                                      std::vector<std::string>& copied, std::string& refused)
+                                      std::vector<std::string>& copied, std::string& stopped)
 {
     std::vector<support::FolderEntry> entries;
     if (!staged.Valid() || !support::ListFolderAt(sourceFolder, entries))
@@ -16,12 +16,12 @@ support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder,
             continue;
         // A link would bring in a script from outside the project; a pipe
         // or a device is no source and might never end.
-        if (entry.kind != support::EntryKind::File) {
-            refused = entry.name;
+        stopped = entry.name;
+        if (entry.kind != support::EntryKind::File)
             return support::CopyOutcome::Refused;
-        }
         if (!support::CopyFileAt(sourceFolder, entry.name, staged))
             return support::CopyOutcome::Failed;
+        stopped.clear();
         copied.push_back(entry.name);
     }
     return support::CopyOutcome::Copied;

@@ -21,10 +21,11 @@ bool IsSourceOrModuleName(std::string_view name);
 // Copies the sources of sourceFolder into staged under their own names,
 // which copied receives in name order. An entry with a source's name that
 // is a link, a pipe or a device is never opened: Refused, with its name in
-// refused. Sub-folders are not sources. Failed when the folder cannot be
-// listed or a file cannot be copied (one swapped for a link meanwhile).
+// stopped. Sub-folders are not sources. Failed when the folder cannot be
+// listed, or a file cannot be read or copied (also one swapped for a link
+// meanwhile), whose name stopped then receives.
 support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder, const support::FolderHandle& staged,
-                                      std::vector<std::string>& copied, std::string& refused);
+                                      std::vector<std::string>& copied, std::string& stopped);
 
 // The engine's text with every path of a staged source
 // ("<stagedFolder>/<name>") naming the project's file in sourceFolder.

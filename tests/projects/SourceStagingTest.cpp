@@ -11,6 +11,7 @@
 #include <functional>
 #include <csignal>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace buildtest;
@@ -245,6 +246,54 @@ TEST_F(SourceStagingTest, TheNextCompileRemovesWhatAKilledOneStaged)
     EXPECT_TRUE(ProjectBuilder(state, output, RealTools()).DoCompile());
     EXPECT_FALSE(fs::exists(work));
     EXPECT_TRUE(WorkFolders().empty());
+}
+
+// What is staged: the regular ".t" and ".tll" files directly in the
+// folder, by exact (case-sensitive) ending; a link or a pipe of a source's
+// name stops the staging by name, so does a copy that cannot be made.
+TEST(StageSourceFilesTest, CopiesTheSourcesAndNamesWhatStopsIt)
+{
+    const struct {
+        const char* what;
+        support::CopyOutcome outcome;
+        std::string stopped;
+    } cases[] = {
+        {"plain", support::CopyOutcome::Copied, ""},
+        {"link", support::CopyOutcome::Refused, "zz.t"},
+        {"pipe", support::CopyOutcome::Refused, "zz.tll"},
+        {"taken", support::CopyOutcome::Failed, "b.tll"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const supporttest::TemporaryFolder folder;
+        const fs::path source = folder / "source";
+        for (const char* name : {"a.t", "b.tll", "C.T", "d.tl", "e.txt", ".t", "sub/f.t"})
+            Write(source / name, name);
+        fs::create_directories(source / "dir.t");
+        Write(folder / "outside.t", "secret");
+        fs::create_symlink(folder / "outside.t", source / "notes.txt");
+        const std::string kind = c.what;
+        if (kind == "link")
+            fs::create_symlink(folder / "outside.t", source / "zz.t");
+        if (kind == "pipe") {
+            ASSERT_EQ(::mkfifo((source / "zz.tll").c_str(), 0600), 0);
+        }
+        fs::create_directories(folder / "staged");
+        if (kind == "taken")
+            Write(folder / "staged/b.tll", "there before");
+
+        std::vector<std::string> copied;
+        std::string stopped;
+        EXPECT_EQ(StageSourceFiles(support::FolderHandle::Open(source), support::FolderHandle::Open(folder / "staged"),
+                                   copied, stopped),
+                  c.outcome);
+        EXPECT_EQ(stopped, c.stopped);
+        if (c.outcome == support::CopyOutcome::Copied) {
+            EXPECT_EQ(copied, (std::vector<std::string>{"a.t", "b.tll"}));
+            EXPECT_EQ(Contents(folder / "staged"), (std::map<std::string, std::string>{{"a.t", "a.t"}, {"b.tll", "b.tll"}}));
+        }
+        EXPECT_EQ(supporttest::ReadBytes(folder / "outside.t"), "secret");
+    }
 }
 
 TEST(NameProjectFilesTest, EveryStagedPathNamesTheProjectsFile)
