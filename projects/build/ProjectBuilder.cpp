@@ -244,71 +244,6 @@ bool ProjectBuilder::DoCompile(CompilePurpose purpose)
     return true;
 }
 
-support::FolderHandle ProjectBuilder::OpenSourceFolder(std::u16string& refusal)
-{
-    // Checked by path, then opened without following a link: a source
-    // folder swapped for a link after the check is refused, one swapped
-    // after the opening is not seen.
-    refusal = FolderRefusal();
-    if (!refusal.empty())
-        return {};
-    if (m_tools.afterFolderCheck)
-        m_tools.afterFolderCheck();
-    const support::FolderHandle project = support::FolderHandle::Open(ToFileSystemPath(m_project.ProjectDir));
-    support::FolderHandle sourceFolder = project.OpenChild(nameInFolder(m_project.ProjectDir, m_project.SourceDir));
-    // Not opened: the check now names the link put in its place.
-    if (!sourceFolder.Valid())
-        refusal = FolderRefusal();
-    return sourceFolder;
-}
-
-bool ProjectBuilder::StageSources(const support::FolderHandle& staged, std::u16string& failureRow)
-{
-    const support::FolderHandle sourceFolder = OpenSourceFolder(failureRow);
-    std::vector<std::string> copied;
-    std::string stopped;
-    const support::CopyOutcome outcome = sourceFolder.Valid() ? StageSourceFiles(sourceFolder, staged, copied, stopped)
-                                                              : support::CopyOutcome::Failed;
-    if (outcome == support::CopyOutcome::Refused)
-        failureRow = sourceRefusal(m_project.SourceDir, stopped);
-    else if (outcome == support::CopyOutcome::Failed && !stopped.empty()) // in the engine's words
-        failureRow = std::u16string(kErrorRow) + u"文件打开失败!文件路径：" +
-                     JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(stopped)));
-    else if (outcome == support::CopyOutcome::Failed && failureRow.empty())
-        failureRow = std::u16string(kErrorRow) + u"无法读取文件夹:" + m_project.SourceDir;
-    return outcome == support::CopyOutcome::Copied;
-}
-
-bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, const fs::path* module,
-                                          std::u16string& failureRow)
-{
-    const support::FolderHandle staged = work.Handle().MakeChild(kSourcesFolder);
-    const std::u16string stagedFolder = FromFileSystemPath(work.Path() / kSourcesFolder);
-    if (!staged.Valid()) {
-        failureRow = std::u16string(kErrorRow) + u"无法创建文件夹:" + stagedFolder;
-        return false;
-    }
-    if (!StageSources(staged, failureRow))
-        return false;
-    ErrorBuffer buffer{};
-    bool compiled = false;
-    try {
-        if (m_project.ProjectType != kModuleProject)
-            compiled = m_tools.compiler(stagedFolder.c_str(), buffer.data());
-        else if (module)
-            compiled = m_tools.compilerTll(stagedFolder.c_str(), m_project.TllDescriptionText.c_str(),
-                                           FromFileSystemPath(*module).c_str(), buffer.data());
-        else
-            compiled = m_tools.compilerTll(stagedFolder.c_str(), u"", nullptr, buffer.data());
-    } catch (const std::exception& e) {
-        failureRow = std::u16string(kErrorRow) + support::FromUtf8(e.what());
-        return false;
-    }
-    if (!compiled)
-        failureRow = std::u16string(kErrorRow) + NameProjectFiles(bufferText(buffer), stagedFolder, m_project.SourceDir);
-    return compiled;
-}
-
 bool ProjectBuilder::DeleteOwnFile(std::u16string_view path)
 {
     // Only a file the build could have written: a link or folder of that
@@ -399,6 +334,71 @@ bool ProjectBuilder::UpdateArchive(std::u16string_view archive, const std::vecto
         m_output.AddRow(std::u16string(kErrorRow) + support::FromUtf8(e.what()), true);
     }
     return false;
+}
+
+support::FolderHandle ProjectBuilder::OpenSourceFolder(std::u16string& refusal)
+{
+    // Checked by path, then opened without following a link: a source
+    // folder swapped for a link after the check is refused, one swapped
+    // after the opening is not seen.
+    refusal = FolderRefusal();
+    if (!refusal.empty())
+        return {};
+    if (m_tools.afterFolderCheck)
+        m_tools.afterFolderCheck();
+    const support::FolderHandle project = support::FolderHandle::Open(ToFileSystemPath(m_project.ProjectDir));
+    support::FolderHandle sourceFolder = project.OpenChild(nameInFolder(m_project.ProjectDir, m_project.SourceDir));
+    // Not opened: the check now names the link put in its place.
+    if (!sourceFolder.Valid())
+        refusal = FolderRefusal();
+    return sourceFolder;
+}
+
+bool ProjectBuilder::StageSources(const support::FolderHandle& staged, std::u16string& failureRow)
+{
+    const support::FolderHandle sourceFolder = OpenSourceFolder(failureRow);
+    std::vector<std::string> copied;
+    std::string stopped;
+    const support::CopyOutcome outcome = sourceFolder.Valid() ? StageSourceFiles(sourceFolder, staged, copied, stopped)
+                                                              : support::CopyOutcome::Failed;
+    if (outcome == support::CopyOutcome::Refused)
+        failureRow = sourceRefusal(m_project.SourceDir, stopped);
+    else if (outcome == support::CopyOutcome::Failed && !stopped.empty()) // in the engine's words
+        failureRow = std::u16string(kErrorRow) + u"文件打开失败!文件路径：" +
+                     JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(stopped)));
+    else if (outcome == support::CopyOutcome::Failed && failureRow.empty())
+        failureRow = std::u16string(kErrorRow) + u"无法读取文件夹:" + m_project.SourceDir;
+    return outcome == support::CopyOutcome::Copied;
+}
+
+bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, const fs::path* module,
+                                          std::u16string& failureRow)
+{
+    const support::FolderHandle staged = work.Handle().MakeChild(kSourcesFolder);
+    const std::u16string stagedFolder = FromFileSystemPath(work.Path() / kSourcesFolder);
+    if (!staged.Valid()) {
+        failureRow = std::u16string(kErrorRow) + u"无法创建文件夹:" + stagedFolder;
+        return false;
+    }
+    if (!StageSources(staged, failureRow))
+        return false;
+    ErrorBuffer buffer{};
+    bool compiled = false;
+    try {
+        if (m_project.ProjectType != kModuleProject)
+            compiled = m_tools.compiler(stagedFolder.c_str(), buffer.data());
+        else if (module)
+            compiled = m_tools.compilerTll(stagedFolder.c_str(), m_project.TllDescriptionText.c_str(),
+                                           FromFileSystemPath(*module).c_str(), buffer.data());
+        else
+            compiled = m_tools.compilerTll(stagedFolder.c_str(), u"", nullptr, buffer.data());
+    } catch (const std::exception& e) {
+        failureRow = std::u16string(kErrorRow) + support::FromUtf8(e.what());
+        return false;
+    }
+    if (!compiled)
+        failureRow = std::u16string(kErrorRow) + NameProjectFiles(bufferText(buffer), stagedFolder, m_project.SourceDir);
+    return compiled;
 }
 
 bool ProjectBuilder::PackSourceFiles(const support::FolderHandle& sourceFolder, const support::PrivateFolder& work,

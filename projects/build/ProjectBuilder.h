@@ -65,12 +65,12 @@ struct BuildTools {
     // The package key when a setting replaces the built-in one: 8 bytes,
     // anything else is refused; empty or unset: PackageKey().
     std::function<std::string()> packageKey;
-    // Called after each resource file is staged, with its path relative to
-    // the resource folder (tests change the project folder here).
-    std::function<void(std::u16string_view staged)> afterStagedFile;
     // Called once the project's folders passed their check, before the
     // sources are opened (tests change the project folder here).
     std::function<void()> afterFolderCheck;
+    // Called after each resource file is staged, with its path relative to
+    // the resource folder (tests change the project folder here).
+    std::function<void(std::u16string_view staged)> afterStagedFile;
 };
 
 // What a compile is for: a check of its own (the compile command), which
