@@ -338,12 +338,10 @@ bool ProjectBuilder::UpdateArchive(std::u16string_view archive, const std::vecto
 
 support::FolderHandle ProjectBuilder::OpenSourceFolder(std::u16string& refusal)
 {
-    // Checked by path, then opened without following a link: a source
-    // folder swapped for a link after the check is refused, one swapped
-    // after the opening is not seen.
-    refusal = FolderRefusal();
-    if (!refusal.empty())
-        return {};
+    // The step checked the folders by path when it began; the source
+    // folder is opened without following a link, so one swapped for a
+    // link since is refused, and one swapped after the opening is not seen.
+    refusal.clear();
     if (m_tools.afterFolderCheck)
         m_tools.afterFolderCheck();
     const support::FolderHandle project = support::FolderHandle::Open(ToFileSystemPath(m_project.ProjectDir));

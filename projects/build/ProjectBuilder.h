@@ -131,9 +131,9 @@ private:
     // The configured package key, else the built-in one; a configured key
     // that is not 8 bytes fails the step with a row naming the setting.
     std::optional<std::string> ChosenPackageKey();
-    // The source folder, opened once after the folders passed their check;
-    // refusal receives the check's row when it fails (also when a link
-    // replaced the folder after the check), else stays empty.
+    // The source folder, opened once after the step checked the folders;
+    // when it cannot be opened, refusal receives the check's row if the
+    // check fails now (a link replaced the folder), else stays empty.
     support::FolderHandle OpenSourceFolder(std::u16string& refusal);
     // Copies the sources into staged through the source folder opened
     // once; failureRow receives the refusal.
