@@ -2,6 +2,7 @@
 
 #include "projects/build/DeleteFolderTree.h"
 #include "projects/build/PackageKey.h"
+#include "projects/build/SourceStaging.h"
 #include "projects/core/ProjectFolderGuard.h"
 #include "projects/core/ProjectLayout.h"
 
@@ -104,6 +105,14 @@ fs::path temporaryRoot()
 // The private folder's parts: the copied sources and the staged package.
 constexpr const char* kSourcesFolder = "sources";
 constexpr const char* kStagedFolder = "staged";
+
+// The row that refuses a source (name, in the source folder) that is a
+// link or a special file, as the resources refuse theirs.
+std::u16string sourceRefusal(std::u16string_view sourceFolder, const std::string& name)
+{
+    return std::u16string(kErrorRow) + u"源文件中的链接和特殊文件不能编译:" +
+           JoinPath(sourceFolder, FromFileSystemPath(fs::path(name)));
+}
 
 std::u16string replaceFirst(std::u16string_view format, std::u16string_view value)
 {
@@ -216,19 +225,15 @@ bool ProjectBuilder::DoCompile(CompilePurpose purpose)
         m_output.AddRow(u">没有获得项目默认文件", true);
         return false;
     }
-    ErrorBuffer buffer{};
-    bool compiled = false;
-    try {
-        if (m_project.ProjectType == kModuleProject)
-            compiled = m_tools.compilerTll(m_project.SourceDir.c_str(), u"", nullptr, buffer.data());
-        else
-            compiled = m_tools.compiler(m_project.SourceDir.c_str(), buffer.data());
-    } catch (const std::exception& e) {
-        m_output.AddRow(std::u16string(kErrorRow) + support::FromUtf8(e.what()), true);
-        return false;
-    }
-    if (!compiled) {
-        m_output.AddRow(std::u16string(kErrorRow) + bufferText(buffer), true);
+    // The copy goes with the private folder when the compile ends; what a
+    // killed compile left goes at the next compile or build.
+    support::PrivateFolder::RemoveLeftovers(kBuildWorkFolderPrefix);
+    const support::PrivateFolder work(kBuildWorkFolderPrefix);
+    std::u16string failure;
+    if (!work.Valid())
+        failure = std::u16string(kErrorRow) + u"无法创建文件夹:" + FromFileSystemPath(temporaryRoot());
+    if (!work.Valid() || !CompileStagedSources(work, nullptr, failure)) {
+        m_output.AddRow(failure, true);
         return false;
     }
     m_output.AddRow(u">项目编译成功:" + m_project.ProjectName, false);
@@ -301,17 +306,9 @@ bool ProjectBuilder::BuildTll()
     const fs::path built = work.Path() / ToFileSystemPath(moduleName);
     m_output.AddRow(u">打包源文件...", false);
     m_output.Progress(40);
-    ErrorBuffer buffer{};
-    bool written = false;
-    try {
-        written = m_tools.compilerTll(p.SourceDir.c_str(), p.TllDescriptionText.c_str(),
-                                      FromFileSystemPath(built).c_str(), buffer.data());
-    } catch (const std::exception& e) {
-        return Fail(std::u16string(kErrorRow) + support::FromUtf8(e.what()));
-    }
-    if (!written)
-        return Fail(std::u16string(kErrorRow) + bufferText(buffer));
     std::u16string failure;
+    if (!CompileStagedSources(work, &built, failure))
+        return Fail(failure);
     if (!InstallBuilt(built, buildFolder, moduleName, failure))
         return Fail(failure);
     m_output.AddRow(u"tll模块生成成功," + modulePath, false);
@@ -334,30 +331,89 @@ bool ProjectBuilder::UpdateArchive(std::u16string_view archive, const std::vecto
     return false;
 }
 
+support::FolderHandle ProjectBuilder::OpenSourceFolder(std::u16string& refusal)
+{
+    // The step checked the folders by path when it began; the source
+    // folder is opened without following a link, so one swapped for a
+    // link since is refused, and one swapped after the opening is not seen.
+    refusal.clear();
+    if (m_tools.afterFolderCheck)
+        m_tools.afterFolderCheck();
+    const support::FolderHandle project = support::FolderHandle::Open(ToFileSystemPath(m_project.ProjectDir));
+    support::FolderHandle sourceFolder = project.OpenChild(nameInFolder(m_project.ProjectDir, m_project.SourceDir));
+    // Not opened: the check now names the link put in its place.
+    if (!sourceFolder.Valid())
+        refusal = FolderRefusal();
+    return sourceFolder;
+}
+
+bool ProjectBuilder::StageSources(const support::FolderHandle& staged, std::u16string& failureRow)
+{
+    const support::FolderHandle sourceFolder = OpenSourceFolder(failureRow);
+    std::vector<std::string> copied;
+    std::string stopped;
+    const support::CopyOutcome outcome = sourceFolder.Valid() ? StageSourceFiles(sourceFolder, staged, copied, stopped)
+                                                              : support::CopyOutcome::Failed;
+    if (outcome == support::CopyOutcome::Refused)
+        failureRow = sourceRefusal(m_project.SourceDir, stopped);
+    else if (outcome == support::CopyOutcome::Failed && !stopped.empty()) // in the engine's words
+        failureRow = std::u16string(kErrorRow) + u"文件打开失败!文件路径：" +
+                     JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(stopped)));
+    else if (outcome == support::CopyOutcome::Failed && failureRow.empty())
+        failureRow = std::u16string(kErrorRow) + u"无法读取文件夹:" + m_project.SourceDir;
+    return outcome == support::CopyOutcome::Copied;
+}
+
+bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, const fs::path* module,
+                                          std::u16string& failureRow)
+{
+    const support::FolderHandle staged = work.Handle().MakeChild(kSourcesFolder);
+    const std::u16string stagedFolder = FromFileSystemPath(work.Path() / kSourcesFolder);
+    if (!staged.Valid()) {
+        failureRow = std::u16string(kErrorRow) + u"无法创建文件夹:" + stagedFolder;
+        return false;
+    }
+    if (!StageSources(staged, failureRow))
+        return false;
+    ErrorBuffer buffer{};
+    bool compiled = false;
+    try {
+        if (m_project.ProjectType != kModuleProject)
+            compiled = m_tools.compiler(stagedFolder.c_str(), buffer.data());
+        else if (module)
+            compiled = m_tools.compilerTll(stagedFolder.c_str(), m_project.TllDescriptionText.c_str(),
+                                           FromFileSystemPath(*module).c_str(), buffer.data());
+        else
+            compiled = m_tools.compilerTll(stagedFolder.c_str(), u"", nullptr, buffer.data());
+    } catch (const std::exception& e) {
+        failureRow = std::u16string(kErrorRow) + support::FromUtf8(e.what());
+        return false;
+    }
+    if (!compiled)
+        failureRow = std::u16string(kErrorRow) + NameProjectFiles(bufferText(buffer), stagedFolder, m_project.SourceDir);
+    return compiled;
+}
+
 bool ProjectBuilder::PackSourceFiles(const support::FolderHandle& sourceFolder, const support::PrivateFolder& work,
-                                     const fs::path& archive)
+                                     const fs::path& archive, std::u16string& failureRow)
 {
     // The sources are copied into the private folder first: 7-Zip reads
     // the copies, never a path into the project.
-    std::vector<support::FolderEntry> entries;
-    const support::FolderHandle sources = work.Handle().MakeChild(kSourcesFolder);
-    if (!support::ListFolderAt(sourceFolder, entries) || !sources.Valid()) {
+    std::vector<std::string> copied;
+    std::string stopped;
+    switch (StageSourceFiles(sourceFolder, work.Handle().MakeChild(kSourcesFolder), copied, stopped)) {
+    case support::CopyOutcome::Copied:
+        break;
+    case support::CopyOutcome::Refused:
+        failureRow = sourceRefusal(m_project.SourceDir, stopped);
+        return false;
+    case support::CopyOutcome::Failed:
         m_output.Progress(0);
         return false;
     }
     std::vector<std::u16string> items;
-    for (const support::FolderEntry& entry : entries) {
-        const std::string_view name = entry.name;
-        const bool source = (name.size() >= 3 && name.ends_with(".t")) || (name.size() >= 5 && name.ends_with(".tll"));
-        if (!source || (entry.kind != support::EntryKind::File && entry.kind != support::EntryKind::Link))
-            continue;
-        // A source that is a link is packed as that link (7-Zip's -snl).
-        const bool copied = entry.kind == support::EntryKind::File ? support::CopyFileAt(sourceFolder, name, sources)
-                                                                  : support::CopyLinkAt(sourceFolder, name, sources);
-        if (!copied)
-            return false;
-        items.push_back(FromFileSystemPath(work.Path() / kSourcesFolder / entry.name));
-    }
+    for (const std::string& name : copied)
+        items.push_back(FromFileSystemPath(work.Path() / kSourcesFolder / name));
     return UpdateArchive(FromFileSystemPath(archive), items, u"项目资源文件打包的时候出现异常");
 }
 
@@ -406,8 +462,10 @@ bool ProjectBuilder::PackageApp()
     const support::PrivateFolder work(kBuildWorkFolderPrefix);
     if (!work.Valid())
         return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + FromFileSystemPath(temporaryRoot()));
-    const support::FolderHandle project = support::FolderHandle::Open(ToFileSystemPath(p.ProjectDir));
-    const support::FolderHandle sourceFolder = project.OpenChild(nameInFolder(p.ProjectDir, p.SourceDir));
+    std::u16string refusal;
+    const support::FolderHandle sourceFolder = OpenSourceFolder(refusal);
+    if (!refusal.empty())
+        return Fail(refusal);
     const support::FolderHandle staged = work.Handle().MakeChild(kStagedFolder);
     const fs::path stagedPath = work.Path() / kStagedFolder;
 
@@ -415,8 +473,9 @@ bool ProjectBuilder::PackageApp()
     m_output.Progress(20);
     m_output.AddRow(u">打包源文件", false);
     const fs::path sourceArchive = stagedPath / ToFileSystemPath(kSourceArchiveName);
-    if (!staged.Valid() || !PackSourceFiles(sourceFolder, work, sourceArchive) || !isRegularFile(sourceArchive))
-        return Fail(u">没有发现编译后的源文件");
+    if (!staged.Valid() || !PackSourceFiles(sourceFolder, work, sourceArchive, refusal) ||
+        !isRegularFile(sourceArchive))
+        return Fail(refusal.empty() ? std::u16string(u">没有发现编译后的源文件") : refusal);
 
     const std::u16string resourcePath = JoinPath(p.SourceDir, projectlayout::kResourceFolder);
     const support::FolderHandle resources =

@@ -22,6 +22,11 @@
 //   engine's module writer get to see, and which goes when the step ends,
 //   whether it succeeded or not; a folder of the project renamed or
 //   replaced by a link while the build runs changes nothing it writes;
+// - the engine compiles (the compile command, the compile that starts a
+//   build and the module build) a copy of the sources staged in such a
+//   private folder (SourceStaging.h); a source that is a link (or a pipe,
+//   a device) stops the step with a row naming it, as in the resources,
+//   and the engine's rows name the project's files, not the copy;
 // - deletions only touch what a build writes: the staging folder's
 //   content and the project's own package and module (regular files) in
 //   the build and output folders;
@@ -64,6 +69,9 @@ struct BuildTools {
     // The package key when a setting replaces the built-in one: 8 bytes,
     // anything else is refused; empty or unset: PackageKey().
     std::function<std::string()> packageKey;
+    // Called once the project's folders passed their check, before the
+    // sources are opened (tests change the project folder here).
+    std::function<void()> afterFolderCheck;
     // Called after each resource file is staged, with its path relative to
     // the resource folder (tests change the project folder here).
     std::function<void(std::u16string_view staged)> afterStagedFile;
@@ -92,7 +100,8 @@ public:
     ProjectBuilder(ProjectState project, IBuildOutput& output, BuildTools tools);
 
     // The compile: clears the output, cleans (a build's compile empties
-    // only the staging folder), then asks the engine.
+    // only the staging folder), then has the engine compile a copy of the
+    // sources staged in a private folder, which goes when it ends.
     bool DoCompile(CompilePurpose purpose = CompilePurpose::Check);
     // Empties the staging folder and deletes the package and module in the
     // build and output folders (unless purpose is Build); false when there
@@ -130,8 +139,21 @@ private:
     // The configured package key, else the built-in one; a configured key
     // that is not 8 bytes fails the step with a row naming the setting.
     std::optional<std::string> ChosenPackageKey();
+    // The source folder, opened once after the step checked the folders;
+    // when it cannot be opened, refusal receives the check's row if the
+    // check fails now (a link replaced the folder), else stays empty.
+    support::FolderHandle OpenSourceFolder(std::u16string& refusal);
+    // Copies the sources into staged through the source folder opened
+    // once; failureRow receives the refusal.
+    bool StageSources(const support::FolderHandle& staged, std::u16string& failureRow);
+    // Stages the sources in work and has the engine compile the copy: a
+    // check, or with module set (a module project) the module written
+    // there. failureRow receives the marked row of a refusal or an error.
+    bool CompileStagedSources(const support::PrivateFolder& work, const std::filesystem::path* module,
+                              std::u16string& failureRow);
+    // failureRow receives a refused source's row.
     bool PackSourceFiles(const support::FolderHandle& sourceFolder, const support::PrivateFolder& work,
-                         const std::filesystem::path& archive);
+                         const std::filesystem::path& archive, std::u16string& failureRow);
     bool UpdateArchive(std::u16string_view archive, const std::vector<std::u16string>& items,
                        std::u16string_view exceptionMessage);
     bool Fail(std::u16string_view row);

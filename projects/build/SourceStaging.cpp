@@ -1,0 +1,44 @@
+#include "projects/build/SourceStaging.h"
+
+bool IsSourceOrModuleName(std::string_view name)
+{
+    return (name.size() >= 3 && name.ends_with(".t")) || (name.size() >= 5 && name.ends_with(".tll"));
+}
+
+support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder, const support::FolderHandle& staged,
+                                      std::vector<std::string>& copied, std::string& stopped)
+{
+    std::vector<support::FolderEntry> entries;
+    if (!staged.Valid() || !support::ListFolderAt(sourceFolder, entries))
+        return support::CopyOutcome::Failed;
+    for (const support::FolderEntry& entry : entries) {
+        if (!IsSourceOrModuleName(entry.name) || entry.kind == support::EntryKind::Folder)
+            continue;
+        // A link would bring in a script from outside the project; a pipe
+        // or a device is no source and might never end.
+        stopped = entry.name;
+        if (entry.kind != support::EntryKind::File)
+            return support::CopyOutcome::Refused;
+        if (!support::CopyFileAt(sourceFolder, entry.name, staged))
+            return support::CopyOutcome::Failed;
+        stopped.clear();
+        copied.push_back(entry.name);
+    }
+    return support::CopyOutcome::Copied;
+}
+
+std::u16string NameProjectFiles(std::u16string_view text, std::u16string_view stagedFolder,
+                                std::u16string_view sourceFolder)
+{
+    const std::u16string staged = std::u16string(stagedFolder) + u'/';
+    const std::u16string project = std::u16string(sourceFolder) + u'/';
+    std::u16string named;
+    std::size_t at = 0;
+    for (std::size_t found = text.find(staged); found != std::u16string_view::npos; found = text.find(staged, at)) {
+        named.append(text.substr(at, found - at));
+        named += project;
+        at = found + staged.size();
+    }
+    named.append(text.substr(at));
+    return named;
+}
