@@ -179,7 +179,14 @@ public:
     bool CancelModalWindows() override { return ::CancelModalWindows(); }
     bool IsInNestedLoop() override { return IsInNestedEventLoop(); }
     bool IsFrameReady() override { return m_frame && m_frame->IsShown() && !m_frame->IsBeingDeleted(); }
-    void CloseFrame() override { m_frame->Close(); }
+    void CloseFrame() override
+    {
+        m_frame->Close();
+        // A closed frame is deleted (and the program ends) in the next
+        // idle time, which otherwise waits for an event from the desktop:
+        // a signal brings none.
+        wxWakeUpIdle();
+    }
 
 private:
     CMainFrame* m_frame;

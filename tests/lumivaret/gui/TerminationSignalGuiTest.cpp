@@ -21,6 +21,7 @@
 #include "projects/ui/BackupNoteDialog.h"
 #include "projects/ui/NewProjectDialog.h"
 #include "shell/api/CommandIds.h"
+#include "shell/ui/FrameEvents.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/SettingsDialog.h"
 
@@ -75,30 +76,37 @@ struct Step {
 // order by a timer (which the toolkit runs inside dialogs' and menus' loops
 // too), and ends the process with the loop's result, or with 3 when a step
 // or the end did not come in time, or 4 when `atEnd` fails. Its standard
-// error says "all steps done" once the last step ran.
+// error says "all steps done" once the last step ran. The timer stops
+// then: from there on nothing of the test wakes the program (a timer's
+// tick also runs its idle-time work), as nothing would after a signal from
+// outside.
 [[noreturn]] void RunProgramUntilItEnds(std::vector<Step> steps, const std::function<bool()>& atEnd,
                                         const std::vector<fs::path>& leftovers)
 {
     std::size_t next = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    wxTimer deadline;
+    deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        std::fprintf(stderr, "timed out waiting for: %s\n",
+                     next < steps.size() ? steps[next].what.c_str() : "the program to end");
+        std::_Exit(3);
+    });
+    deadline.StartOnce(90'000);
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "timed out waiting for: %s\n",
-                         next < steps.size() ? steps[next].what.c_str() : "the program to end");
-            std::_Exit(3);
-        }
         if (next >= steps.size() || !steps[next].ready())
             return;
         const Step& step = steps[next++];
         std::fprintf(stderr, "step: %s\n", step.what.c_str());
-        if (next == steps.size())
+        if (next == steps.size()) {
             std::fprintf(stderr, "all steps done\n");
+            driver.Stop();
+        }
         step.act();
     });
     driver.Start(20);
     const int status = wxTheApp->OnRun();
     driver.Stop();
+    deadline.Stop();
     wxTheApp->OnExit();
     const bool endOk = !atEnd || atEnd();
     for (const fs::path& folder : leftovers) {
@@ -236,14 +244,15 @@ protected:
         m_projectFile = root / "Greeting.lmvproj";
     }
 
-    // Starts the program with the project open and its entry file in front
-    // (in the child process; 5 ends it when the program does not come up).
-    void StartProgram()
+    // Starts the program with the project open and its entry file in front,
+    // or with nothing open (in the child process; 5 ends it when the program
+    // does not come up).
+    void StartProgram(bool withProject = true)
     {
-        App().SetCommandLineText(U16(m_projectFile));
-        if (!App().OnInit() || !RunEventsUntil([] {
+        App().SetCommandLineText(withProject ? U16(m_projectFile) : std::u16string());
+        if (!App().OnInit() || !RunEventsUntil([withProject] {
                 const CMainFrame* frame = App().MainFrame();
-                return frame && frame->IsShownOnScreen() && ActiveScriptView();
+                return frame && frame->IsShownOnScreen() && (ActiveScriptView() || !withProject);
             }, 60s) || !guitest::RunEventsUntilIdle()) {
             std::fprintf(stderr, "the program did not come up\n");
             std::_Exit(5);
@@ -375,6 +384,35 @@ TEST_F(TerminationSignalGuiTest, ASignalAsksAboutAnUnsavedEditAndCancelKeepsTheT
             testing::ExitedWithCode(0),
             "asked: 是否保存对 Greeting.t 的修改\\?.*kept the text after 取消.*kept the text after Esc.*all steps done.*the file is unchanged");
     }
+}
+
+// After a project that failed to open (its box answered), with no other
+// document left to wake the program, a signal still ends it: the closed
+// window used to wait, undeleted, for the next event from the desktop.
+TEST_F(TerminationSignalGuiTest, ASignalAfterAFailedProjectOpenEndsTheProgram)
+{
+    // A project whose source folder is missing.
+    const fs::path broken = m_projects.path() / "Broken" / "Broken.lmvproj";
+    fs::create_directories(broken.parent_path());
+    supporttest::WriteBytes(broken, kProjectFile);
+    EXPECT_EXIT(
+        {
+            StartProgram(false);
+            RunProgramUntilItEnds(
+                {
+                    {"opening the broken project", [] { return true; },
+                     [broken] { PostOpenProject(App().MainFrame(), U16(broken)); }},
+                    {"told", [] { return ShownQuestion() != nullptr; },
+                     [] {
+                         wxMessageDialogBase* box = ShownQuestion();
+                         std::fprintf(stderr, "told: %s\n", box->GetMessage().utf8_string().c_str());
+                         ClickButton(box, wxID_OK);
+                     }},
+                    {"the box closed", [] { return !AnyModalDialog(); }, [] { SendSignal(SIGTERM); }},
+                },
+                {}, Leftovers());
+        },
+        testing::ExitedWithCode(0), "told: .*all steps done");
 }
 
 } // namespace
