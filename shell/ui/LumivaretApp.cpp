@@ -69,6 +69,8 @@ CLumivaretApp::CLumivaretApp()
 {
     SetAppName("Lumivaret");
     SetAppDisplayName("Lumivaret");
+    m_closeRequestTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { StepCloseRequest(); }, m_closeRequestTimer.GetId());
 }
 
 void CLumivaretApp::AddFeature(std::unique_ptr<IFeature> feature)
@@ -88,8 +90,6 @@ bool CLumivaretApp::OnInit()
     // event loop, which then calls ours.
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         SetSignalHandler(signal, &CLumivaretApp::OnTerminateSignal);
-    m_closeRequestTimer.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { StepCloseRequest(); }, m_closeRequestTimer.GetId());
 
     m_shell = std::make_unique<ShellHost>();
     m_shell->AttachDocuments(this);
@@ -163,7 +163,7 @@ void CLumivaretApp::ReportFirstIdleWhenAsked(wxWindow* frame)
 // a menu's): the request is only noted here and taken on by the timer.
 void CLumivaretApp::OnTerminateSignal(int)
 {
-    auto* app = static_cast<CLumivaretApp*>(wxTheApp);
+    auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp);
     if (!app)
         return;
     app->m_closeRequest.Note();
