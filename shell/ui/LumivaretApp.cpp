@@ -12,6 +12,7 @@
 #include "shell/core/ShellCommandRows.h"
 #include "shell/ui/Documents.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/ModalWindows.h"
 #include "shell/ui/SettingsDialog.h"
 #include "shell/ui/WindowsDialog.h"
 #include "shell/ui/WxText.h"
@@ -68,6 +69,8 @@ CLumivaretApp::CLumivaretApp()
 {
     SetAppName("Lumivaret");
     SetAppDisplayName("Lumivaret");
+    m_closeRequestTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { StepCloseRequest(); }, m_closeRequestTimer.GetId());
 }
 
 void CLumivaretApp::AddFeature(std::unique_ptr<IFeature> feature)
@@ -83,9 +86,10 @@ bool CLumivaretApp::OnInit()
     SendToolkitLogToStandardError();
     // Taken from the start: a signal is handled once the event loop runs,
     // when the frame exists, and start-up (a web page, a project) may take
-    // a while.
-    SetSignalHandler(SIGTERM, &CLumivaretApp::OnTerminateSignal);
-    SetSignalHandler(SIGINT, &CLumivaretApp::OnTerminateSignal);
+    // a while. The toolkit's handler only notes the signal and wakes the
+    // event loop, which then calls ours.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        SetSignalHandler(signal, &CLumivaretApp::OnTerminateSignal);
 
     m_shell = std::make_unique<ShellHost>();
     m_shell->AttachDocuments(this);
@@ -155,12 +159,49 @@ void CLumivaretApp::ReportFirstIdleWhenAsked(wxWindow* frame)
     });
 }
 
-// Called from the event loop (the library defers the signal to it), so the
-// window may be closed here.
+// Called from whichever event loop runs when the signal comes (a dialog's,
+// a menu's): the request is only noted here and taken on by the timer.
 void CLumivaretApp::OnTerminateSignal(int)
 {
-    if (CMainFrame* frame = static_cast<CLumivaretApp*>(wxTheApp)->MainFrame())
-        frame->Close(true);
+    auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp);
+    if (!app)
+        return;
+    app->m_closeRequest.Note();
+    app->m_closeRequestTimer.Start(50);
+}
+
+namespace {
+
+class FrameWindows final : public CloseRequest::Windows {
+public:
+    explicit FrameWindows(CMainFrame* frame) : m_frame(frame) {}
+    bool IsFrameAskingToClose() override { return m_frame && m_frame->IsAskingToClose(); }
+    bool CancelModalWindows() override { return ::CancelModalWindows(); }
+    bool IsInNestedLoop() override { return IsInNestedEventLoop(); }
+    bool IsFrameReady() override { return m_frame && m_frame->IsShown() && !m_frame->IsBeingDeleted(); }
+    void CloseFrame() override
+    {
+        m_frame->Close();
+        // A closed frame is deleted (and the program ends) in the next
+        // idle time, which otherwise waits for an event from the desktop:
+        // a signal brings none.
+        wxWakeUpIdle();
+    }
+
+private:
+    CMainFrame* m_frame;
+};
+
+} // namespace
+
+void CLumivaretApp::StepCloseRequest()
+{
+    FrameWindows windows(m_mainFrame);
+    // Stopped before the step: closing the frame may ask a question, in
+    // whose loop a new signal starts the timer again.
+    m_closeRequestTimer.Stop();
+    if (m_closeRequest.Step(windows) && !m_closeRequestTimer.IsRunning())
+        m_closeRequestTimer.Start(50);
 }
 
 int CLumivaretApp::FilterEvent(wxEvent& event)
@@ -192,6 +233,7 @@ int CLumivaretApp::FilterEvent(wxEvent& event)
 
 int CLumivaretApp::OnExit()
 {
+    m_closeRequestTimer.Stop();
     // Features stop and join their workers while the shell they report to
     // still exists.
     if (m_shell)

@@ -8,12 +8,14 @@
 // them by name.
 
 #include "shell/api/DocumentKinds.h"
+#include "shell/core/CloseRequest.h"
 #include "shell/core/RecentProjects.h"
 #include "shell/ui/ShellHost.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/font.h>
+#include <wx/timer.h>
 
 #include <array>
 #include <functional>
@@ -122,9 +124,11 @@ private:
     bool CreateDocumentTemplates();
     void InstallAppCommands();
     static void ReportFirstIdleWhenAsked(wxWindow* frame);
-    // SIGTERM and SIGINT close the main window as the user would, so the
-    // threads are joined and the debugger events removed.
+    // SIGTERM, SIGINT and SIGHUP ask the main window to close as its close
+    // button does (the threads are joined, the debugger events removed,
+    // unsaved files asked about); see CloseRequest.
     static void OnTerminateSignal(int signal);
+    void StepCloseRequest();
     void ProcessCommandLine();
     // The first document of the template showing the file; nullptr when none.
     wxDocument* FindDocumentOf(DocumentKind kind, std::u16string_view path) const;
@@ -140,6 +144,10 @@ private:
     std::u16string m_commandLineOverride;
     bool m_hasOverride = false;
     bool m_editorsCheckQueued = false;
+    CloseRequest m_closeRequest;
+    // Takes a pending close request on while it waits for the modal
+    // windows to end.
+    wxTimer m_closeRequestTimer;
 };
 
 // The IDE's general interface font.

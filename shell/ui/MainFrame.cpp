@@ -437,9 +437,14 @@ void CMainFrame::OnCloseFrame(wxCloseEvent& event)
 {
     // Every question comes before the first document closes, so 取消 at
     // any of them leaves the IDE as it was.
-    if (event.CanVeto() && GetDocumentManager() && !AskAboutEveryModifiedDocument()) {
-        event.Veto();
-        return;
+    if (event.CanVeto() && GetDocumentManager()) {
+        m_askingToClose = true;
+        const bool answered = AskAboutEveryModifiedDocument();
+        m_askingToClose = false;
+        if (!answered) {
+            event.Veto();
+            return;
+        }
     }
     SaveLayout();
     event.Skip();

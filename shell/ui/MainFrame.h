@@ -135,6 +135,8 @@ public:
     void OpenToolHelp();
     // Writes the size, position, maximised state and pane layout.
     void SaveLayout();
+    // True while closing the window asks about the unsaved files.
+    bool IsAskingToClose() const { return m_askingToClose; }
 
 private:
     struct DockGroup {
@@ -212,4 +214,5 @@ private:
     wxRect m_normalRect;
     int m_nAppLook;
     int m_buildStartedToken = -1;
+    bool m_askingToClose = false;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+// A request from outside to end the IDE: a termination signal (the desktop
+// logging out or shutting down, kill, Ctrl+C or a closed terminal). It is
+// answered as the window's close button is, and only where that button
+// could be pressed: every modal dialog, chooser and menu that is open is
+// cancelled first, each once and as its own cancel would (one that refuses
+// stays for the user), and once the event loop is back at its outermost
+// level with the main window shown, that window is closed the normal way,
+// so a question about unsaved files can still be answered 取消. A request
+// that comes while the window is already asking about its unsaved files
+// is left to that question.
+
+class CloseRequest {
+public:
+    // What the request needs of the windows.
+    class Windows {
+    public:
+        virtual ~Windows() = default;
+        // True while the main window is asking about its unsaved files.
+        virtual bool IsFrameAskingToClose() = 0;
+        // Cancels each open modal window not cancelled before; true while
+        // any modal window is still open.
+        virtual bool CancelModalWindows() = 0;
+        // True while an event loop runs inside the outermost one.
+        virtual bool IsInNestedLoop() = 0;
+        // True once the main window exists and is shown.
+        virtual bool IsFrameReady() = 0;
+        // Closes the main window as its close button does.
+        virtual void CloseFrame() = 0;
+    };
+
+    // A signal came (called from the event loop, never from the handler).
+    void Note() { m_pending = true; }
+    bool IsPending() const { return m_pending; }
+    // Takes the request one step on; true while it is still pending and
+    // wants another step later.
+    bool Step(Windows& windows);
+
+private:
+    bool m_pending = false;
+};

@@ -1,0 +1,426 @@
+// The whole program, as its main starts it, told to end by a termination
+// signal (SIGTERM, SIGINT, SIGHUP), as a desktop logging out or shutting
+// down does: with any of its modal dialogs, the chooser of 打开 or the 更多
+// menu open, the open window is cancelled and the program ends as after a
+// click on the main window's close button, with exit status 0; with an
+// unsaved edit it asks first, and 取消 or Esc keeps it running with the
+// text. Each case runs in a process of its own (a death test expecting a
+// normal exit) that runs the program's own main loop.
+
+#include "shell/gui/GtkChooserProbe.h"
+#include "shell/gui/GuiTestMain.h"
+#include "shell/gui/IdeWindowFixture.h"
+#include "shell/ShellTestUtil.h"
+
+#include "lumivaret/LumivaretProgram.h"
+
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScintillaWnd.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "projects/ui/BackupManagerDialog.h"
+#include "projects/ui/BackupNoteDialog.h"
+#include "projects/ui/NewProjectDialog.h"
+#include "shell/api/CommandIds.h"
+#include "shell/ui/FrameEvents.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/SettingsDialog.h"
+
+#include <gtk/gtk.h>
+
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using namespace CommandId;
+using supporttest::U16;
+namespace fs = std::filesystem;
+
+wxIMPLEMENT_APP_NO_MAIN(LumivaretProgram);
+
+namespace {
+
+using guitest::RunEventsUntil;
+
+CLumivaretApp& App()
+{
+    return *static_cast<CLumivaretApp*>(wxTheApp);
+}
+
+// One step of a run: once `ready` holds, its name goes to standard error
+// and `act` runs. An act never runs an event loop itself (the steps are
+// driven by a timer, which a loop inside its own call would stop): what
+// opens a window is posted.
+struct Step {
+    std::string what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// Runs the program's main loop as its main does, with the steps taken in
+// order by a timer (which the toolkit runs inside dialogs' and menus' loops
+// too), and ends the process with the loop's result, or with 3 when a step
+// or the end did not come in time, or 4 when `atEnd` fails. Its standard
+// error says "all steps done" once the last step ran. The timer stops
+// then: from there on nothing of the test wakes the program (a timer's
+// tick also runs its idle-time work), as nothing would after a signal from
+// outside.
+[[noreturn]] void RunProgramUntilItEnds(std::vector<Step> steps, const std::function<bool()>& atEnd,
+                                        const std::vector<fs::path>& leftovers)
+{
+    std::size_t next = 0;
+    wxTimer deadline;
+    deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        std::fprintf(stderr, "timed out waiting for: %s\n",
+                     next < steps.size() ? steps[next].what.c_str() : "the program to end");
+        std::_Exit(3);
+    });
+    deadline.StartOnce(90'000);
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (next >= steps.size() || !steps[next].ready())
+            return;
+        const Step& step = steps[next++];
+        std::fprintf(stderr, "step: %s\n", step.what.c_str());
+        if (next == steps.size()) {
+            std::fprintf(stderr, "all steps done\n");
+            driver.Stop();
+        }
+        step.act();
+    });
+    driver.Start(20);
+    const int status = wxTheApp->OnRun();
+    driver.Stop();
+    deadline.Stop();
+    wxTheApp->OnExit();
+    const bool endOk = !atEnd || atEnd();
+    for (const fs::path& folder : leftovers) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    if (!endOk)
+        std::_Exit(4);
+    wxEntryCleanup();
+    std::exit(status);
+}
+
+void SendSignal(int signal)
+{
+    // To the process, as kill(1) sends it: any thread may take it.
+    ::kill(::getpid(), signal);
+}
+
+template <typename Dialog>
+bool IsModalDialogShown()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<Dialog*>(window);
+        if (dialog && dialog->IsModal() && dialog->IsShownOnScreen())
+            return true;
+    }
+    return false;
+}
+
+bool IsGtkMenuShown()
+{
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+        shown = shown || (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child));
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+// The question a modal message box asks, or empty.
+wxMessageDialogBase* ShownQuestion()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(window);
+        if (box && box->IsModal() && box->IsShownOnScreen())
+            return box;
+    }
+    return nullptr;
+}
+
+bool AnyModalDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            return true;
+    }
+    return false;
+}
+
+// Clicks the box's button, as the pointer would.
+void ClickButton(wxWindow* box, int id)
+{
+    if (auto* button = dynamic_cast<wxButton*>(box->FindWindow(id))) {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->Command(click);
+    }
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    }
+    return "?";
+}
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Runs the command as a click on its button would, from the main loop.
+void RunCommandLater(int id)
+{
+    wxTheApp->CallAfter([id] { App().Shell().Commands().Run(id); });
+}
+
+// Brings the pointer over the 更多 button (its ribbon page in front);
+// the click that opens its menu is then the caller's.
+void PointAtTheMoreButton()
+{
+    CMainFrame* frame = App().MainFrame();
+    wxRibbonButtonBar* bar = nullptr;
+    for (const auto& record : frame->RibbonButtons()) {
+        if (record.id == ID_VIEW_MORE)
+            bar = record.bar;
+    }
+    auto* panel = bar ? wxDynamicCast(bar->GetParent(), wxRibbonPanel) : nullptr;
+    if (!panel) {
+        std::fprintf(stderr, "no 更多 button\n");
+        std::_Exit(5);
+    }
+    frame->Raise();
+    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    const bool shown = RunEventsUntil([bar] { return bar->IsShownOnScreen(); });
+    const wxRect rect = bar->GetItemRect(ID_VIEW_MORE);
+    wxUIActionSimulator().MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    if (!shown || !RunEventsUntil([bar, panel] { return bar->GetHoveredItem() != nullptr && panel->IsHovered(); })) {
+        std::fprintf(stderr, "the pointer did not reach the 更多 button\n");
+        std::_Exit(5);
+    }
+}
+
+
+constexpr const char* kProjectFile = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
+                                     "<Project>\n<ProjInfo>\n<EnterFile>Greeting.t</EnterFile>\n<Language>1</Language>\n"
+                                     "<Version>1.12</Version>\n<ExeIco/>\n<ProjType>LMV</ProjType>\n</ProjInfo>\n</Project>\n";
+constexpr const char* kGreeting = "function _initial()\n    sendtextmsg(\"hello\")\nend\n";
+
+class TerminationSignalGuiTest : public guitest::IdeWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        PrepareIdeFolders();
+        WriteSettings(u"[StartPage]\r\nShow=False\r\n");
+        const fs::path root = m_projects.path() / "Greeting";
+        fs::create_directories(root / "Greeting");
+        supporttest::WriteBytes(root / "Greeting.lmvproj", kProjectFile);
+        m_entryFile = root / "Greeting" / "Greeting.t";
+        supporttest::WriteBytes(m_entryFile, kGreeting);
+        m_projectFile = root / "Greeting.lmvproj";
+    }
+
+    // Starts the program with the project open and its entry file in front,
+    // or with nothing open (in the child process; 5 ends it when the program
+    // does not come up).
+    void StartProgram(bool withProject = true)
+    {
+        App().SetCommandLineText(withProject ? U16(m_projectFile) : std::u16string());
+        if (!App().OnInit() || !RunEventsUntil([withProject] {
+                const CMainFrame* frame = App().MainFrame();
+                return frame && frame->IsShownOnScreen() && (ActiveScriptView() || !withProject);
+            }, 60s) || !guitest::RunEventsUntilIdle()) {
+            std::fprintf(stderr, "the program did not come up\n");
+            std::_Exit(5);
+        }
+    }
+
+    std::vector<fs::path> Leftovers() const
+    {
+        return {m_projects.path(), m_dataFolder.path(), m_programFolder.path(), m_configFolder.path()};
+    }
+
+    supporttest::TemporaryFolder m_projects;
+    fs::path m_projectFile;
+    fs::path m_entryFile;
+};
+
+struct OpenCase {
+    const char* what;
+    // Opens the window from the main loop.
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+    // Made ready before the main loop runs (the pointer put in place).
+    std::function<void()> prepare;
+};
+
+std::vector<OpenCase> OpenCases()
+{
+    return {
+        {"创建项目", [] { RunCommandLater(ID_FILE_NEW); },
+         IsModalDialogShown<NewProjectDialog>, {}},
+        {"选项", [] { RunCommandLater(ID_BUTTON_KXSETTING); },
+         IsModalDialogShown<CKXSettingDlg>, {}},
+        {"备份管理", [] { RunCommandLater(ID_KX_BAKMANAGER); },
+         IsModalDialogShown<BackupManagerDialog>, {}},
+        {"项目备份's note", [] { RunCommandLater(ID_KX_REAL_BAK); },
+         IsModalDialogShown<BackupNoteDialog>, {}},
+        {"打开's chooser", [] { RunCommandLater(ID_FILE_OPEN); },
+         [] { return guitest::ShownGtkChooser() != nullptr; }, {}},
+        {"更多's menu", [] { wxUIActionSimulator().MouseClick(); }, IsGtkMenuShown,
+         PointAtTheMoreButton},
+    };
+}
+
+// With each modal window open the program ends on each signal as on its
+// close button: the window cancelled, then the main window closed, exit 0.
+void ExpectEachOpenWindowEndsCleanly(int signal, const std::function<void()>& start, const std::vector<fs::path>& leftovers)
+{
+    for (const OpenCase& open : OpenCases()) {
+        SCOPED_TRACE(std::string(open.what) + " " + SignalName(signal));
+        EXPECT_EXIT(
+            {
+                start();
+                if (open.prepare)
+                    open.prepare();
+                RunProgramUntilItEnds({{std::string("opening ") + open.what, [] { return true; }, open.open},
+                                       {std::string(open.what) + " is open", open.isOpen,
+                                        [signal] { SendSignal(signal); }}},
+                                      {}, leftovers);
+            },
+            testing::ExitedWithCode(0), "all steps done");
+    }
+}
+
+TEST_F(TerminationSignalGuiTest, SigtermWithAModalWindowOpenEndsTheProgramCleanly)
+{
+    ExpectEachOpenWindowEndsCleanly(SIGTERM, [this] { StartProgram(); }, Leftovers());
+}
+
+TEST_F(TerminationSignalGuiTest, SigintWithAModalWindowOpenEndsTheProgramCleanly)
+{
+    ExpectEachOpenWindowEndsCleanly(SIGINT, [this] { StartProgram(); }, Leftovers());
+}
+
+TEST_F(TerminationSignalGuiTest, SighupWithAModalWindowOpenEndsTheProgramCleanly)
+{
+    ExpectEachOpenWindowEndsCleanly(SIGHUP, [this] { StartProgram(); }, Leftovers());
+}
+
+// A signal with an unsaved edit asks as the close button does: 取消 and Esc
+// keep the program running with the text, 否 ends it and leaves the file.
+TEST_F(TerminationSignalGuiTest, ASignalAsksAboutAnUnsavedEditAndCancelKeepsTheText)
+{
+    const auto question = [] { return ShownQuestion() != nullptr; };
+    const auto keptTheText = [] {
+        CLumivaretView* view = ActiveScriptView();
+        return !AnyModalDialog() && App().MainFrame() && view && view->GetDocument()->IsModified()
+               && view->Editor()->GetText().Contains("edited");
+    };
+    const auto say = [](const char* what) { std::fprintf(stderr, "%s\n", what); };
+    for (const int signal : kSignals) {
+        SCOPED_TRACE(SignalName(signal));
+        EXPECT_EXIT(
+            {
+                StartProgram();
+                wxPoint boxCentre;
+                const auto send = [signal] { SendSignal(signal); };
+                RunProgramUntilItEnds(
+                    {
+                        {"edited", [] { return true; },
+                         [send] {
+                             ActiveScriptView()->Editor()->AppendText("edited\n");
+                             send();
+                         }},
+                        {"asked", question,
+                         [] {
+                             wxMessageDialogBase* box = ShownQuestion();
+                             std::fprintf(stderr, "asked: %s\n", box->GetMessage().utf8_string().c_str());
+                             ClickButton(box, wxID_CANCEL);
+                         }},
+                        {"kept after 取消", keptTheText, [say, send] { say("kept the text after 取消"); send(); }},
+                        {"asked again", question,
+                         [&boxCentre] {
+                             boxCentre = ShownQuestion()->GetScreenRect().GetPosition()
+                                         + wxPoint(ShownQuestion()->GetSize().x / 2, ShownQuestion()->GetSize().y / 2);
+                             wxUIActionSimulator().MouseMove(boxCentre);
+                         }},
+                        {"the pointer over the box", [&boxCentre] { return wxGetMousePosition() == boxCentre; },
+                         [] { wxUIActionSimulator().Char(WXK_ESCAPE); }},
+                        {"kept after Esc", keptTheText, [say, send] { say("kept the text after Esc"); send(); }},
+                        {"asked a third time", question, [] { ClickButton(ShownQuestion(), wxID_NO); }},
+                    },
+                    [this] {
+                        const bool unchanged = supporttest::ReadBytes(m_entryFile) == kGreeting;
+                        std::fprintf(stderr, "%s\n", unchanged ? "the file is unchanged" : "the file was changed");
+                        return unchanged;
+                    },
+                    Leftovers());
+            },
+            testing::ExitedWithCode(0),
+            "asked: 是否保存对 Greeting.t 的修改\\?.*kept the text after 取消.*kept the text after Esc.*all steps done.*the file is unchanged");
+    }
+}
+
+// After a project that failed to open (its box answered), with no other
+// document left to wake the program, a signal still ends it: the closed
+// window used to wait, undeleted, for the next event from the desktop.
+TEST_F(TerminationSignalGuiTest, ASignalAfterAFailedProjectOpenEndsTheProgram)
+{
+    // A project whose source folder is missing.
+    const fs::path broken = m_projects.path() / "Broken" / "Broken.lmvproj";
+    fs::create_directories(broken.parent_path());
+    supporttest::WriteBytes(broken, kProjectFile);
+    EXPECT_EXIT(
+        {
+            StartProgram(false);
+            RunProgramUntilItEnds(
+                {
+                    {"opening the broken project", [] { return true; },
+                     [broken] { PostOpenProject(App().MainFrame(), U16(broken)); }},
+                    {"told", [] { return ShownQuestion() != nullptr; },
+                     [] {
+                         wxMessageDialogBase* box = ShownQuestion();
+                         std::fprintf(stderr, "told: %s\n", box->GetMessage().utf8_string().c_str());
+                         ClickButton(box, wxID_OK);
+                     }},
+                    {"the box closed", [] { return !AnyModalDialog(); }, [] { SendSignal(SIGTERM); }},
+                },
+                {}, Leftovers());
+        },
+        testing::ExitedWithCode(0), "told: .*all steps done");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Each death test runs in a program started afresh (the IDE's windows
+    // and threads are no state to fork).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return guitest::RunGuiTests(argc, argv);
+}
