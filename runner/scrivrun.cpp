@@ -24,10 +24,14 @@
 // engine here never loads a module's program, so FUNCTION naming one is
 // refused with that reason.
 //
+// A project folder given in place of its source folder (it holds no ".t"
+// source, its sub-folder of the project's name does) is named back with
+// the folder to give.
+//
 // Exit status: 0 done; 1 a run-time error (its message on stderr); 2 a
 // compile error (the error line on stderr); 3 an unknown function, a
-// module's export or bad arguments (an ID that cannot name the link among
-// them).
+// module's export, a project folder or bad arguments (an ID that cannot
+// name the link among them).
 
 #include <scrivcore/scrivcore.h>
 
@@ -194,6 +198,43 @@ bool isModuleExport(const TRunManager& program, const char* folder, const std::u
     return false;
 }
 
+// Whether folder itself holds a ".t" source.
+bool holdsSource(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() >= 3 && file.ends_with(".t") && entry.is_regular_file(error))
+            return true;
+    }
+    return false;
+}
+
+// A project folder given for its source folder: it holds no ".t" source,
+// but its sub-folder of the project's name (a ".lmvproj" file's name in it,
+// or the folder's own name) does. That sub-folder, or an empty path.
+std::filesystem::path sourceFolderOfProject(const char* given)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder(given);
+    if (holdsSource(folder))
+        return {};
+    std::vector<fs::path> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".lmvproj")
+            names.push_back(entry.path().stem());
+    }
+    const fs::path absolute = fs::absolute(folder, error).lexically_normal();
+    names.push_back(absolute.has_filename() ? absolute.filename() : absolute.parent_path().filename());
+    for (const fs::path& name : names) {
+        const fs::path sources = folder / name;
+        if (!name.empty() && fs::is_directory(sources, error) && holdsSource(sources))
+            return sources;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,6 +291,10 @@ int main(int argc, char** argv)
                              "scrivrun: %s is a module's export; a module's exports run only on the platform, "
                              "this runner never loads a module's program\n",
                              argv[2]);
+            else if (const std::filesystem::path sources = sourceFolderOfProject(argv[1]); !sources.empty())
+                std::fprintf(stderr,
+                             "scrivrun: %s holds no \".t\" source; give the project's source folder %s\n",
+                             argv[1], sources.c_str());
             else
                 std::fprintf(stderr, "scrivrun: no function %s in %s\n", argv[2], argv[1]);
             return kUsageError;

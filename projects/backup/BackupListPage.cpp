@@ -20,6 +20,7 @@ namespace {
 constexpr std::u16string_view kOverwriteQuestion = u"存在同名工程 %s ,是否覆盖？";
 constexpr std::u16string_view kRestoreDone = u"还原项目 %s 成功！";
 constexpr std::u16string_view kRestoreFailed = u"还原项目 %s 失败！";
+constexpr std::u16string_view kRestoreGone = u"还原项目 %s 失败，%s 的备份已不存在！";
 constexpr std::u16string_view kDeleteQuestion = u"确定要删除备份项目 %s 吗！";
 constexpr std::u16string_view kDeleteDone = u"删除备份项目 %s 成功！";
 constexpr std::u16string_view kDeleteFailed = u"删除备份项目 %s 失败！";
@@ -223,30 +224,50 @@ std::optional<std::u16string> BackupListPage::SelectedFolder() const
     return folder;
 }
 
-void BackupListPage::OnRestore()
+bool BackupListPage::OnRestore()
 {
     if (!m_selected)
-        return;
+        return false;
+    if (ReportedGone())
+        return true;
     const std::u16string start = m_restoreStartFolder ? m_restoreStartFolder() : std::u16string();
     const std::optional<std::u16string> target = m_prompts.ChooseFolder(kRestoreFolderTitle, start);
-    RestoreTo(target.value_or(std::u16string()));
+    return RestoreTo(target.value_or(std::u16string()));
 }
 
-void BackupListPage::RestoreTo(std::u16string_view target)
+bool BackupListPage::RestoreTo(std::u16string_view target)
 {
     const std::optional<std::u16string> folder = SelectedFolder();
     if (target.empty() || !folder)
-        return;
+        return false;
+    // The backup may have gone while the chooser was open, or during the
+    // copy (the next automatic backup replaces the project's last one).
+    if (ReportedGone())
+        return true;
     const std::u16string project = m_selected->project;
     std::u16string existing;
     if (FindSubFolder(project, target, existing) && !m_prompts.AskOkCancel(format(kOverwriteQuestion, {project})))
-        return;
+        return false;
     std::u16string found;
     const bool restored = FindSubFolder(*folder, Root(), found)
                           && CopyIntoPlace(JoinPath(Root(), found), std::u16string(target), project);
+    if (!restored && ReportedGone())
+        return true;
     m_prompts.ShowMessage(format(restored ? kRestoreDone : kRestoreFailed, {project}));
     if (restored && m_restored)
         m_restored(JoinPath(target, project));
+    return false;
+}
+
+bool BackupListPage::ReportedGone()
+{
+    const std::optional<std::u16string> folder = SelectedFolder();
+    std::u16string found;
+    if (!folder || FindSubFolder(*folder, Root(), found))
+        return false;
+    m_prompts.ShowMessage(format(kRestoreGone, {m_selected->project, m_selected->time}));
+    Refresh();
+    return true;
 }
 
 bool BackupListPage::CopyIntoPlace(const std::u16string& backupPath, const std::u16string& target,

@@ -67,8 +67,11 @@ public:
     bool HasSelection() const { return m_selected.has_value(); }
 
     // "还原": asks for a folder, then restores the selected backup into it.
-    void OnRestore();
-    void RestoreTo(std::u16string_view target);
+    // A backup that is no longer there (the next automatic backup replaced
+    // it) is reported and the rows are read again; both return true then,
+    // for the window to show the new rows.
+    bool OnRestore();
+    bool RestoreTo(std::u16string_view target);
     // Called with the restored folder after each successful restore (the
     // open documents in it are read again from disk).
     void SetRestoredHandler(std::function<void(std::u16string_view folder)> restored)
@@ -91,6 +94,8 @@ private:
     std::u16string Base() const;
     // The selected backup's folder name, rebuilt from its cells.
     std::optional<std::u16string> SelectedFolder() const;
+    // When the selected backup's folder is gone: says so and refreshes.
+    bool ReportedGone();
     bool CopyIntoPlace(const std::u16string& backupPath, const std::u16string& target,
                        const std::u16string& project);
 

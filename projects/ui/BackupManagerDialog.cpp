@@ -180,12 +180,20 @@ void BackupManagerDialog::OnContextMenu(Page& page)
     menu.Append(kDeleteCommand, wxString::FromUTF8("删除"));
     menu.Enable(kRestoreCommand, page.model->HasSelection());
     menu.Enable(kDeleteCommand, page.model->HasSelection());
-    const int command = page.list->GetPopupMenuSelectionFromUser(menu);
+    RunCommand(page.model->Kind(), page.list->GetPopupMenuSelectionFromUser(menu));
+}
+
+void BackupManagerDialog::RunCommand(BackupKind kind, int command)
+{
+    Page& page = PageOf(kind);
+    page.model->Select(selectedRow(page.list));
     if (command == kRestoreCommand) {
-        page.model->OnRestore();
+        // A restore lists the rows anew when its backup had gone.
+        if (page.model->OnRestore())
+            FillList(kind);
     } else if (command == kDeleteCommand) {
         page.model->OnDelete();
-        FillList(page.model->Kind());
+        FillList(kind);
     }
 }
 

@@ -40,6 +40,9 @@ public:
     wxListCtrl* List(BackupKind kind) const;
     // Fills the list from its page's rows.
     void FillList(BackupKind kind);
+    // "还原" (kRestoreCommand) or "删除" (kDeleteCommand) on the list's
+    // selected row, as its context menu runs them.
+    void RunCommand(BackupKind kind, int command);
     // The list's window under its header (it gets the mouse), and the note
     // its tip holds now (empty: none).
     wxWindow* Rows(BackupKind kind) { return PageOf(kind).rows; }

@@ -9,14 +9,14 @@
 #include "support/text/Utf8Codec.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
-std::string PasswordBytes(std::u16string_view password)
+std::optional<std::string> PasswordBytes(std::u16string_view password)
 {
     std::string bytes;
-    const support::CodePageConverter ansi(support::kAnsiCodePage);
-    if (!ansi.Encode(password, bytes))
-        bytes = support::ToUtf8(password);
+    if (!support::CodePageConverter(support::kAnsiCodePage).EncodeExact(password, bytes))
+        return std::nullopt;
     return bytes;
 }
 
@@ -33,8 +33,12 @@ std::string UploadFlow::PackagePath(const ProjectState& project) const
 std::string UploadFlow::FetchAppList(const std::function<bool()>& cancelled) const
 {
     const AppGlobals& globals = m_shell.Globals();
+    // A password the code page cannot hold would reach the service changed.
+    const std::optional<std::string> password = PasswordBytes(globals.strAccountPassword);
+    if (!password)
+        return {};
     HttpRequest request;
-    request.url = m_addresses.AppList(support::ToUtf8(globals.strAccountName), PasswordBytes(globals.strAccountPassword));
+    request.url = m_addresses.AppList(support::ToUtf8(globals.strAccountName), *password);
     request.bodyCap = kAppListReplyCap;
     // The address carries the password: it goes nowhere else.
     request.followRedirects = false;
@@ -74,6 +78,15 @@ void UploadFlow::CancelUpload()
     m_job.Cancel();
 }
 
+bool UploadFlow::RefusedPassword()
+{
+    if (PasswordBytes(m_shell.Globals().strAccountPassword))
+        return false;
+    m_shell.AddOutputLine(kUploadPasswordRefusedRow, true);
+    m_windows.ShowMessage(kUploadPasswordRefusedMessage, kUploadMissingCaption);
+    return true;
+}
+
 void UploadFlow::Run(const ProjectState& project)
 {
     m_project = project;
@@ -92,12 +105,22 @@ void UploadFlow::Run(const ProjectState& project)
         m_windows.ShowMessage(MultipartResultText(kPostNotInCodePage), kUploadMissingCaption);
         return;
     }
+    // The list query and the upload would carry a password the code page
+    // cannot hold changed ("?" in place of a character): a stored account is
+    // refused here, one typed into the account dialog once it is given.
+    const AppGlobals& globals = m_shell.Globals();
+    const bool accountStored = !globals.strAccountName.empty() && !globals.strAccountPassword.empty();
+    if (accountStored && RefusedPassword())
+        return;
     m_shell.PostStatus(StatusRequest::Progress(-1));
     m_shell.PostStatus(StatusRequest::Progress(10));
-    const AppGlobals& globals = m_shell.Globals();
-    if (globals.strAccountName.empty() || globals.strAccountPassword.empty()) {
+    if (!accountStored) {
         AccountForm form(m_shell);
         m_windows.RunAccountDialog(form);
+        if (RefusedPassword()) {
+            m_shell.PostStatus(StatusRequest::Progress(0));
+            return;
+        }
     }
     bool chosen = globals.Settings.defaultUploadApp && !globals.Settings.uploadAppId.empty();
     if (!chosen)

@@ -7,9 +7,11 @@
 // tree's root shows the application's name; the confirmation dialog
 // uploads. A package name the system's code page (GBK) cannot hold, which
 // the service could never take, is refused first, before any dialog or
-// request. Output rows tell how it ended. The password goes to the
-// service in the query of the list (percent-encoded) and in the form,
-// never into a row, a box or a shown address.
+// request; so is a password it cannot hold (it would arrive changed),
+// before any request: a stored one at once, one typed into the account
+// dialog when the dialog ends. Output rows tell how it ended. The password
+// goes to the service in the query of the list (percent-encoded) and in
+// the form, never into a row, a box or a shown address.
 
 #include "services/upload/UploadDialogsLogic.h"
 #include "services/upload/UploadJob.h"
@@ -19,6 +21,7 @@
 #include "projects/core/CurrentProject.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 inline constexpr std::u16string_view kUploadPreparing = u">准备上传更新云应用...";
@@ -26,6 +29,9 @@ inline constexpr std::u16string_view kUploadMissingRow = u">上传文件不存�
 inline constexpr std::u16string_view kUploadMissingMessage = u"上传的文件不存在，请先点击生成按钮，生成安装包文件！";
 inline constexpr std::u16string_view kUploadMissingCaption = u"提示";
 inline constexpr std::u16string_view kUploadNameRefusedRow = u">上传文件名中有系统编码(GBK)不能表示的字符，上传结束";
+inline constexpr std::u16string_view kUploadPasswordRefusedRow = u">账号密码中有系统编码(GBK)不能表示的字符，上传结束";
+inline constexpr std::u16string_view kUploadPasswordRefusedMessage
+    = u"账号密码中有系统编码(GBK)不能表示的字符，未上传！请在上传设置中改用其他密码。";
 inline constexpr std::u16string_view kUploadFinishedRow = u">上传更新完成";
 inline constexpr std::u16string_view kUploadCancelledRow = u">用户手动取消上传更新";
 inline constexpr std::size_t kAppListReplyCap = 1024 * 1024;
@@ -76,6 +82,9 @@ public:
     }
 
 private:
+    // A password the code page cannot hold: its row and box; true then.
+    bool RefusedPassword();
+
     IShell& m_shell;
     IUploadWindows& m_windows;
     ServiceAddresses m_addresses;
@@ -85,5 +94,6 @@ private:
     std::function<int(const UploadRequest&, std::string&, const std::function<bool()>&)> m_post;
 };
 
-// The password's bytes as the service takes them: the ANSI code page.
-std::string PasswordBytes(std::u16string_view password);
+// The password's bytes as the service takes them: the ANSI code page;
+// nullopt when the code page cannot hold it as it is.
+std::optional<std::string> PasswordBytes(std::u16string_view password);

@@ -132,10 +132,8 @@ std::string BuildMultipartTail()
 
 bool ToAnsiCodePage(std::string_view utf8, std::string& out)
 {
-    const support::CodePageConverter converter(support::kAnsiCodePage);
-    bool lost = false;
     out.clear();
-    return converter.Encode(support::FromUtf8(utf8), out, &lost) && !lost;
+    return support::CodePageConverter(support::kAnsiCodePage).EncodeExact(support::FromUtf8(utf8), out);
 }
 
 std::string PostTarget::Url() const

@@ -279,4 +279,14 @@ bool CodePageConverter::Encode(std::u16string_view text, std::string& out, bool*
     return true;
 }
 
+bool CodePageConverter::EncodeExact(std::u16string_view text, std::string& out) const
+{
+    std::string encoded;
+    bool lost = false;
+    if (!Encode(text, encoded, &lost) || lost)
+        return false;
+    out += encoded;
+    return true;
+}
+
 } // namespace support

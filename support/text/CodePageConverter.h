@@ -38,6 +38,12 @@ public:
     // Appends the text in the code page. A character the code page cannot
     // hold (and a lone surrogate) is written as "?" and sets *lost.
     bool Encode(std::u16string_view text, std::string& out, bool* lost = nullptr) const;
+    // Appends the text in the code page only when the code page holds every
+    // character of it; otherwise false, and out is left as it was. For
+    // values that must not change on the way (a password, a name the peer
+    // looks up), where a "?" in place of a character would be a different
+    // value.
+    bool EncodeExact(std::u16string_view text, std::string& out) const;
 
 private:
     int m_codePage;

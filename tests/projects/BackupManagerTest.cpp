@@ -208,18 +208,35 @@ TEST_F(BackupPageTest, RestoreNeverWritesThroughLinksAndKeepsTheFolderMode)
     EXPECT_EQ(fs::status(folders.project()).permissions() & fs::perms::mask, static_cast<fs::perms>(0755));
 }
 
-TEST_F(BackupPageTest, RestoreOfABackupThatWentAwayFailsAndCopiesNothing)
+TEST_F(BackupPageTest, RestoreOfABackupThatWentAwaySaysSoCopiesNothingAndListsTheBackupsAnew)
 {
-    const fs::path backup = folders.autoRoot() / "Demo_autobak_20250102030405";
-    fs::create_directory(backup);
-    BackupListPage page = Page(BackupKind::Automatic);
-    page.Select(0);
-    fs::rename(backup, folders.autoRoot() / "Demo_autobak_20250103030405"); // the automatic backup moved on
     const fs::path target = folders.path() / "restored";
     fs::create_directory(target);
-    page.RestoreTo(U16(target));
-    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 失败！"}));
-    EXPECT_TRUE(Names(target).empty());
+    // Gone before the click (no folder is asked for) and gone while the
+    // folder chooser was open.
+    for (const bool whileChoosing : {false, true}) {
+        SCOPED_TRACE(whileChoosing ? "while choosing" : "before the click");
+        fs::remove_all(folders.autoRoot());
+        fs::create_directories(folders.autoRoot());
+        const fs::path backup = folders.autoRoot() / "Demo_autobak_20250102030405";
+        fs::create_directory(backup);
+        BackupListPage page = Page(BackupKind::Automatic);
+        page.Select(0);
+        prompts.messages.clear();
+        prompts.folderTitles.clear();
+        fs::rename(backup, folders.autoRoot() / "Demo_autobak_20250103030405"); // the next automatic backup
+        prompts.folderAnswer = U16(target);
+        // RestoreTo is what follows the chooser.
+        const bool listedAnew = whileChoosing ? page.RestoreTo(U16(target)) : page.OnRestore();
+        EXPECT_TRUE(prompts.folderTitles.empty());
+        EXPECT_TRUE(listedAnew);
+        EXPECT_EQ(prompts.messages,
+                  (std::vector<std::u16string>{u"还原项目 Demo 失败，2025-01-02 03:04:05 的备份已不存在！"}));
+        EXPECT_TRUE(Names(target).empty());
+        ASSERT_EQ(page.Rows().size(), 1u);
+        EXPECT_EQ(Utf8(page.Rows()[0].time), "2025-01-03 03:04:05");
+        EXPECT_FALSE(page.HasSelection());
+    }
 }
 
 TEST_F(BackupPageTest, DeleteRemovesTheFolderAndItsNoteAfterAskingAndRefreshes)

@@ -119,7 +119,7 @@ public:
     void RunAccountDialog(AccountForm& form) override
     {
         ++accountDialogs;
-        form.Accept(u"user name", u"pw&=1");
+        form.Accept(u"user name", accountPassword);
     }
     bool RunAppListDialog(UploadFlow& flow) override
     {
@@ -145,6 +145,7 @@ public:
     }
     void ShowAlert(const DesktopAlertRecord& record) override { alerts.push_back(record); }
 
+    std::u16string accountPassword = u"pw&=1"; // typed into the account dialog
     int accountDialogs = 0;
     int listDialogs = 0;
     int confirmDialogs = 0;
@@ -215,6 +216,58 @@ TEST_F(UploadFlowTest, ANameTheCodePageCannotHoldIsRefusedBeforeAnyRequest)
     EXPECT_EQ(m_windows.confirmDialogs, 0);
     EXPECT_EQ(peer.RequestCount(), 0u);
     EXPECT_TRUE(m_shell.statusRequests.empty());
+}
+
+// A password GBK cannot hold would reach the service changed ("?" in
+// place of the character): the account is refused before any request,
+// whether it was stored or typed into the account dialog.
+TEST_F(UploadFlowTest, APasswordTheCodePageCannotHoldIsRefusedBeforeAnyRequest)
+{
+    WritePackage();
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text(R"({"11":"商城"})"); });
+    ServiceAddresses addresses;
+    addresses.clientEndpoint = peer.Base();
+    struct Case {
+        const char* name;
+        bool stored;
+        std::u16string password;
+        std::vector<int32_t> progress;
+    };
+    const Case cases[] = {
+        {"stored", true, u"密码\u9FCF", {}},
+        {"stored, outside the basic plane", true, u"pw\U0001F642", {}},
+        {"typed into the account dialog", false, u"密码\u9FCF", {-1, 10, 0}},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        m_shell.outputRows.clear();
+        m_shell.statusRequests.clear();
+        m_windows = ScriptedWindows();
+        m_shell.globals.strAccountName = entry.stored ? u"u" : u"";
+        m_shell.globals.strAccountPassword = entry.stored ? entry.password : u"";
+        m_windows.accountPassword = entry.password;
+        UploadFlow flow(m_shell, m_windows, addresses);
+        flow.Run(m_project);
+        EXPECT_EQ(m_windows.accountDialogs, entry.stored ? 0 : 1);
+        EXPECT_EQ(m_shell.outputRows, (std::vector<std::u16string>{
+                                          u">准备上传更新云应用...", u">账号密码中有系统编码(GBK)不能表示的字符，上传结束"}));
+        EXPECT_EQ(m_windows.messages, (std::vector<std::u16string>{
+                                          u"账号密码中有系统编码(GBK)不能表示的字符，未上传！请在上传设置中改用其他密码。"}));
+        EXPECT_EQ(m_windows.captions, (std::vector<std::u16string>{u"提示"}));
+        EXPECT_EQ(m_windows.listDialogs, 0);
+        EXPECT_EQ(m_windows.confirmDialogs, 0);
+        std::vector<int32_t> progress;
+        for (const StatusRequest& request : m_shell.statusRequests)
+            progress.push_back(request.lParam);
+        EXPECT_EQ(progress, entry.progress);
+        // Neither the list query nor the form would carry it.
+        EXPECT_EQ(flow.FetchAppList(), "");
+        UploadRequest request = flow.MakeRequest();
+        request.url = peer.Base() + "/u";
+        std::string reply;
+        EXPECT_EQ(PostUpload(request, reply, {}), kPostNotInCodePage);
+    }
+    EXPECT_EQ(peer.RequestCount(), 0u);
 }
 
 TEST_F(UploadFlowTest, AccountThenListThenConfirm)

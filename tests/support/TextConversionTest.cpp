@@ -119,6 +119,39 @@ TEST(CodePageConverter, DecodesAndEncodesThroughIconv)
     EXPECT_FALSE(iscii.Decode("a", text));
 }
 
+// The exact encoding refuses what the code page cannot hold, where the
+// ordinary one writes "?" (a password with "?" in it is another password).
+TEST(CodePageConverter, ExactEncodingRefusesACharacterTheCodePageCannotHold)
+{
+    const support::CodePageConverter gbk(936);
+    struct Case {
+        std::u16string text;
+        bool held;
+        std::string bytes; // what Encode writes
+    };
+    const Case cases[] = {
+        {u"密码", true, "\xC3\xDC\xC2\xEB"},
+        {u"pw", true, "pw"},
+        {u"密码\u9FCF", false, "\xC3\xDC\xC2\xEB?"},
+        {u"a\U0001F642", false, "a?"},
+        {std::u16string(u"a") + char16_t(0xD800), false, "a?"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.bytes);
+        std::string lenient;
+        bool lost = false;
+        EXPECT_TRUE(gbk.Encode(entry.text, lenient, &lost));
+        EXPECT_EQ(lenient, entry.bytes);
+        EXPECT_EQ(lost, !entry.held);
+        std::string exact = "before:";
+        EXPECT_EQ(gbk.EncodeExact(entry.text, exact), entry.held);
+        EXPECT_EQ(exact, entry.held ? "before:" + entry.bytes : "before:");
+    }
+    std::string none;
+    EXPECT_FALSE(support::CodePageConverter(57002).EncodeExact(u"a", none)); // no converter here
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(CodePageConverter, StatefulEncodingsEndInTheirInitialState)
 {
     const support::CodePageConverter iso2022(50220);

@@ -1,7 +1,8 @@
 // The backup manager and the note dialog on an Xvfb display, driven by
 // their control ids: the two tabs with their rows and columns, a header
 // click that sorts the list, the settings read back when the manager
-// closes, and the note dialog's OK and Cancel. With
+// closes, a restore from a row whose backup has gone, and the note
+// dialog's OK and Cancel. With
 // LUMIVARET_SCREENSHOT_DIR set, the screen is saved while each tab shows.
 
 #include "projects/BackupTestUtil.h"
@@ -147,6 +148,31 @@ TEST(BackupGuiTest, TheManagerShowsBothTabsWithTheirRowsAndKeepsTheSettings)
     EXPECT_EQ(manager.Close(dialog.AutoRun(), FromWx(dialog.MinutesText())), std::u16string(u"间隔时间必须大于0"));
     EXPECT_FALSE(run.load());
     EXPECT_EQ(minutes.load(), 1);
+}
+
+TEST(BackupGuiTest, ARestoreFromARowWhoseBackupWasReplacedSaysSoAndShowsTheBackupsAnew)
+{
+    BackupFolders folders;
+    fs::create_directory(folders.autoRoot() / "Big_autobak_20251213014500");
+    std::atomic<bool> run{true};
+    std::atomic<int32_t> minutes{60};
+    ScriptedBackupPrompts prompts;
+    prompts.folderAnswer = U16(folders.path());
+    BackupManager manager(folders.Locations(), prompts, [] { return std::u16string(u"Big"); },
+                          {run, minutes, U16(folders.data() / "MainSettings.ini")});
+    BackupManagerDialog dialog(nullptr, manager);
+    RunModal(dialog, [&] {
+        dialog.Tabs()->SetSelection(1);
+        wxListCtrl* automatic = dialog.List(BackupKind::Automatic);
+        ASSERT_EQ(automatic->GetItemCount(), 1);
+        automatic->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        // The next automatic backup replaces the listed one.
+        fs::rename(folders.autoRoot() / "Big_autobak_20251213014500", folders.autoRoot() / "Big_autobak_20251213024500");
+        dialog.RunCommand(BackupKind::Automatic, kRestoreCommand);
+        EXPECT_EQ(prompts.messages,
+                  (std::vector<std::u16string>{u"还原项目 Big 失败，2025-12-13 01:45:00 的备份已不存在！"}));
+        EXPECT_EQ(ColumnOf(automatic, 2), (std::vector<std::string>{"2025-12-13 02:45:00"}));
+    });
 }
 
 TEST(BackupGuiTest, TheNoteDialogEndsWithOkOnItsButtonAndCancelOnEscape)
