@@ -7,6 +7,7 @@
 #include "shell/ui/WxText.h"
 
 #include "support/webview/WebPage.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -28,10 +29,15 @@ void postOpenProject(std::u16string path)
         PostOpenProject(frame, std::move(path));
 }
 
+void showMessage(std::u16string_view text)
+{
+    ShowMessageBox(ToWx(text), ToWx(kProductName), wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
 } // namespace
 
 CStartHtmlDia::CStartHtmlDia(wxWindow* parent)
-    : wxPanel(parent, kStartPageWindowId), m_presenter(postOpenProject)
+    : wxPanel(parent, kStartPageWindowId), m_presenter(postOpenProject, showMessage)
 {
     SetSizer(new wxBoxSizer(wxVERTICAL));
     // Starting the web engine takes longer than the rest of start-up put

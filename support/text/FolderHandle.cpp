@@ -135,6 +135,25 @@ FolderHandle FolderHandle::MakeChild(std::string_view name) const
     return OpenChild(name);
 }
 
+FolderHandle FolderHandle::MakeTemporaryChild(std::string_view name, std::string& made) const
+{
+    if (!Valid() || !isPlainName(name)) {
+        errno = EINVAL;
+        return FolderHandle();
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string candidate = "." + std::string(name) + "." + randomLetters(6);
+        // mkdirat never reuses an entry: a name already taken is tried anew.
+        if (::mkdirat(m_descriptor, candidate.c_str(), 0777) == 0) {
+            made = candidate;
+            return OpenChild(candidate);
+        }
+        if (errno != EEXIST)
+            return FolderHandle();
+    }
+    return FolderHandle();
+}
+
 bool ListFolderAt(const FolderHandle& folder, std::vector<FolderEntry>& entries)
 {
     if (!folder.Valid())

@@ -56,6 +56,10 @@ public:
     FolderHandle OpenChild(std::string_view name) const;
     // As OpenChild, making the sub-folder first when nothing has its name.
     FolderHandle MakeChild(std::string_view name) const;
+    // A new, empty sub-folder under a fresh temporary form of name
+    // (".<name>." and six letters or digits, see WholeFileWrite.h), which
+    // made receives: a folder to fill before it is renamed to name.
+    FolderHandle MakeTemporaryChild(std::string_view name, std::string& made) const;
 
     bool Valid() const { return m_descriptor >= 0; }
     int Descriptor() const { return m_descriptor; }
