@@ -29,9 +29,15 @@ void postOpenProject(std::u16string path)
         PostOpenProject(frame, std::move(path));
 }
 
+// Shown after the click has been handled, as the project is opened: a
+// modal loop inside the web engine's message would hold the engine.
 void showMessage(std::u16string_view text)
 {
-    ShowMessageBox(ToWx(text), ToWx(kProductName), wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    if (!wxTheApp)
+        return;
+    wxTheApp->CallAfter([message = ToWx(text)] {
+        ShowMessageBox(message, ToWx(kProductName), wxOK | wxICON_ERROR, wxTheApp->GetTopWindow());
+    });
 }
 
 } // namespace

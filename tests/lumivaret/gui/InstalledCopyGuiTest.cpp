@@ -25,6 +25,8 @@
 
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -71,6 +73,7 @@ wxIMPLEMENT_APP_NO_MAIN(InstalledCopyApp);
 namespace {
 
 using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 fs::path InstalledFolder()
 {
@@ -306,6 +309,44 @@ TEST_F(InstalledCopyGuiTest, AnExampleOpensFromTheUsersCopyAndBuildsThere)
     EXPECT_TRUE(fs::exists(note));
 
     EXPECT_EQ(Snapshot(installed), before) << "the installed folder changed";
+}
+
+// Answers the program's message boxes at once, keeping their texts.
+class MessageBoxAnswerer final : public wxModalDialogHook {
+public:
+    MessageBoxAnswerer() { Register(); }
+    ~MessageBoxAnswerer() override { Unregister(); }
+    std::vector<std::string> texts;
+
+private:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+            texts.push_back(box->GetMessage().utf8_string());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// When the copy cannot be made (something else has its name), the click
+// says so, the start page stays and nothing opens.
+TEST_F(InstalledCopyGuiTest, AnExampleWhoseCopyCannotBeMadeSaysWhyAndOpensNothing)
+{
+    const fs::path place = m_dataFolder.path() / "Lumivaret/Examples/基本语法/问候";
+    fs::create_directories(place.parent_path());
+    { std::ofstream(place) << "not a folder"; }
+    MessageBoxAnswerer boxes;
+    // What the tests before left open, if anything, stays.
+    const std::u16string openBefore = wxGetApp().Shell().Project().ProjectFilePath();
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    ASSERT_TRUE(ClickBasicExample(*page, "问候"));
+    ASSERT_TRUE(RunEventsUntil([&boxes] { return !boxes.texts.empty(); })) << "no message";
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"复制示例项目失败,请重试!目标文件夹：" + place.string()});
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_EQ(Utf8(wxGetApp().Shell().Project().ProjectFilePath()), Utf8(openBefore));
+    EXPECT_NE(wxWindow::FindWindowById(kStartPageWindowId), nullptr);
+    EXPECT_FALSE(fs::exists(InstalledFolder() / "Examples/基本语法/问候/生成"));
 }
 
 // "文件打包工具" starts the installed tool, which shows its dialog.
