@@ -1,5 +1,7 @@
 #include "support/text/FolderHandle.h"
 
+#include "support/text/WholeFileWrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -152,6 +154,25 @@ fs::path PathBelow(const fs::path& path, const fs::path& root)
             below /= part;
     }
     return below;
+}
+
+FolderHandle FolderHandle::MakeTemporaryChild(std::string_view name, std::string& made) const
+{
+    if (!Valid() || !isPlainName(name)) {
+        errno = EINVAL;
+        return FolderHandle();
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string candidate = TemporaryNameOf(name);
+        // mkdirat never reuses an entry: a name already taken is tried anew.
+        if (::mkdirat(m_descriptor, candidate.c_str(), 0777) == 0) {
+            made = candidate;
+            return OpenChild(candidate);
+        }
+        if (errno != EEXIST)
+            return FolderHandle();
+    }
+    return FolderHandle();
 }
 
 bool ListFolderAt(const FolderHandle& folder, std::vector<FolderEntry>& entries)

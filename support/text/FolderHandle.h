@@ -64,6 +64,10 @@ public:
     // component at a time as OpenChild does; invalid when relative is empty
     // or a component is missing, a link or no folder.
     FolderHandle OpenBelow(const std::filesystem::path& relative) const;
+    // A new, empty sub-folder under a fresh temporary form of name
+    // (".<name>." and six letters or digits, see WholeFileWrite.h), which
+    // made receives: a folder to fill before it is renamed to name.
+    FolderHandle MakeTemporaryChild(std::string_view name, std::string& made) const;
 
     bool Valid() const { return m_descriptor >= 0; }
     int Descriptor() const { return m_descriptor; }

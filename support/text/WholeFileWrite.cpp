@@ -40,8 +40,6 @@ bool allDigits(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Six letters or digits from the system's random source: a name nobody can
-// plant an entry under beforehand.
 std::string uniqueLetters()
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -64,6 +62,11 @@ FolderHandle folderOf(const fs::path& file)
 }
 
 } // namespace
+
+std::string TemporaryNameOf(std::string_view name)
+{
+    return "." + std::string(name) + "." + uniqueLetters();
+}
 
 bool IsTemporaryNameOf(std::string_view name, std::string_view fileName)
 {
@@ -95,7 +98,7 @@ int CreateTemporaryAt(const FolderHandle& folder, std::string_view name, std::st
     if (!folder.Valid() || !isPlainName(name))
         return -1;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        const std::string candidate = "." + std::string(name) + "." + uniqueLetters();
+        const std::string candidate = TemporaryNameOf(name);
         // O_EXCL: an entry already there, a link included, is never opened.
         const int descriptor = ::openat(folder.Descriptor(), candidate.c_str(),
                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

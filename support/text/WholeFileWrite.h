@@ -52,6 +52,11 @@ bool ReplaceFileWhole(const std::filesystem::path& file, std::string_view bytes)
 // (never a link).
 bool InstallFileAt(const std::filesystem::path& source, const FolderHandle& folder, std::string_view name);
 
+// A fresh temporary form of name: ".<name>." and six letters or digits
+// from the system's random source, a name nobody can plant an entry under
+// beforehand.
+std::string TemporaryNameOf(std::string_view name);
+
 // Creates the temporary file for name in folder; its descriptor (-1 on
 // failure) and, in temporaryName, its name.
 int CreateTemporaryAt(const FolderHandle& folder, std::string_view name, std::string& temporaryName);

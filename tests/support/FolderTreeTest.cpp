@@ -1,4 +1,6 @@
 #include "support/text/FolderTree.h"
+#include "support/text/FolderHandle.h"
+#include "support/text/WholeFileWrite.h"
 
 #include "SupportTestUtil.h"
 
@@ -237,3 +239,28 @@ TEST_F(DeleteFolderTest, RefusesAFolderThatIsItselfALink)
 }
 
 } // namespace
+
+// A folder to fill before it takes its name: fresh each time, of the
+// temporary-name form whose leftovers the writers recognise, never an
+// entry that is already there.
+TEST(FolderHandleTest, ATemporaryChildIsANewFolderOfTheTemporaryNameForm)
+{
+    TemporaryFolder root;
+    const support::FolderHandle parent = support::FolderHandle::Open(root.path());
+    std::string first;
+    std::string second;
+    const support::FolderHandle one = parent.MakeTemporaryChild("问候", first);
+    const support::FolderHandle two = parent.MakeTemporaryChild("问候", second);
+    ASSERT_TRUE(one.Valid());
+    ASSERT_TRUE(two.Valid());
+    EXPECT_NE(first, second);
+    for (const std::string& name : {first, second}) {
+        EXPECT_TRUE(support::IsTemporaryNameOf(name, "问候")) << name;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(root / name))) << name;
+        EXPECT_TRUE(fs::is_empty(root / name)) << name;
+    }
+    std::string none = "unchanged";
+    EXPECT_FALSE(parent.MakeTemporaryChild("a/b", none).Valid());
+    EXPECT_FALSE(parent.MakeTemporaryChild("..", none).Valid());
+    EXPECT_EQ(none, "unchanged");
+}

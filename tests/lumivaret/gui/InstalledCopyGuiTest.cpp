@@ -1,14 +1,18 @@
 // An installed copy as its user meets it, run by the install smoke test
 // with LUMIVARET_INSTALLED_FOLDER naming the installed program folder: the
 // IDE, with that folder as its own, offers the installed templates of both
-// kinds in "创建项目", lists the installed examples on its start page, and
-// "文件打包工具" starts the installed packaging tool.
+// kinds in "创建项目", lists the installed examples on its start page, opens
+// a clicked example from the user's copy of it and builds there, leaving
+// the installed folder as it was, and "文件打包工具" starts the installed
+// packaging tool.
 
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
 #include "shell/ShellTestUtil.h"
 
 #include "editors/feature/EditorsFeature.h"
+#include "packer/archive/ArchiveCommand.h"
+#include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
 #include "projects/ui/NewProjectDialog.h"
 #include "projects/ui/WxProjectWindows.h"
@@ -21,12 +25,19 @@
 
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -44,8 +55,15 @@ public:
     InstalledCopyApp()
     {
         AddFeature(std::make_unique<EditorsFeature>());
-        AddFeature(std::make_unique<ProjectsFeature>(
-            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; })));
+        auto projects = std::make_unique<ProjectsFeature>(
+            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        BuildTools tools = EngineBuildTools();
+        tools.updateArchive = [](std::u16string_view archive, const std::vector<std::u16string>& items) {
+            return Compress7z(BuildArchiveCommand(u"u", archive, items));
+        };
+        auto build = std::make_unique<BuildFeature>(*projects, std::move(tools), [](std::u16string_view) {});
+        AddFeature(std::move(projects));
+        AddFeature(std::move(build));
     }
 };
 
@@ -55,6 +73,7 @@ wxIMPLEMENT_APP_NO_MAIN(InstalledCopyApp);
 namespace {
 
 using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
 
 fs::path InstalledFolder()
 {
@@ -87,6 +106,59 @@ std::set<std::string> ProjectsIn(const fs::path& folder)
                 names.insert(file->path().stem().string());
     }
     return names;
+}
+
+// Every entry below the folder with its permission bits and its bytes (a
+// link: its target): what must not change in an installed copy.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        struct stat status {};
+        ::lstat(it->path().c_str(), &status);
+        std::string state = std::to_string(status.st_mode);
+        if (it->is_symlink()) {
+            state += " -> " + fs::read_symlink(it->path()).string();
+        } else if (it->is_regular_file()) {
+            std::ifstream in(it->path(), std::ios::binary);
+            state += " " + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        entries[fs::relative(it->path(), folder).string()] = state;
+    }
+    return entries;
+}
+
+CStartHtmlDia* ReadyStartPage()
+{
+    CStartHtmlDia* page = nullptr;
+    guitest::RunEventsUntil([&page] {
+        page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
+        return page && page->IsPageReady();
+    }, guitest::kWebPageLimit);
+    return page && page->IsPageReady() ? page : nullptr;
+}
+
+// Clicks the link of the first category's example named name with the
+// mouse, as the user does: opening the project closes the page, which must
+// not happen inside a script call.
+bool ClickBasicExample(CStartHtmlDia& page, const std::string& name)
+{
+    const std::string box = page.RunPageScript(
+        "var links = Array.from(document.querySelectorAll('[id^=\"BasicCommand\"]'))"
+        ".filter(function (link) { return link.textContent === '" + name + "'; });"
+        "var r = links.length ? links[0].getBoundingClientRect() : null;"
+        "r ? Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2) : ''").value_or("");
+    int x = 0;
+    int y = 0;
+    if (std::sscanf(box.c_str(), "%d,%d", &x, &y) != 2)
+        return false;
+    wxUIActionSimulator mouse;
+    const wxPoint target = page.WebView()->ClientToScreen(wxPoint(x, y));
+    mouse.MouseMove(target);
+    RunEventsUntil([target] { return wxGetMousePosition() == target; });
+    return mouse.MouseClick();
 }
 
 class InstalledCopyGuiTest : public guitest::IdeWindowFixture {
@@ -191,6 +263,90 @@ TEST_F(InstalledCopyGuiTest, TheStartPageListsTheInstalledExamples)
         EXPECT_FALSE(names.empty()) << Utf8(category.folder) << ": no example listed";
         EXPECT_EQ(names, ProjectsIn(folder)) << Utf8(category.folder);
     }
+}
+
+// A click on an example opens the user's copy of it in the data folder,
+// made at the first click and reused at the next; its build folders and its
+// package are made in the copy, and nothing in the installed folder changes
+// (it may be writable here: the tests run as root, too).
+TEST_F(InstalledCopyGuiTest, AnExampleOpensFromTheUsersCopyAndBuildsThere)
+{
+    const fs::path installed = InstalledFolder();
+    const auto before = Snapshot(installed);
+    const fs::path copy = m_dataFolder.path() / "Lumivaret/Examples/基本语法/问候";
+    ShellHost& shell = wxGetApp().Shell();
+
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    ASSERT_TRUE(ClickBasicExample(*page, "问候"));
+    ASSERT_TRUE(RunEventsUntil([&shell] { return shell.Project().IsProjectOpen(); })) << "the example did not open";
+    EXPECT_EQ(Utf8(shell.Project().ProjectFilePath()), (copy / "问候.lmvproj").string());
+    EXPECT_EQ(Utf8(shell.Project().OutputDir()), (copy / "生成").string());
+    EXPECT_TRUE(fs::is_directory(copy / "生成"));
+    EXPECT_TRUE(fs::is_directory(copy / "编译"));
+
+    bool ended = false;
+    bool succeeded = false;
+    shell.Events().Subscribe(ShellEventKind::BuildEnded, [&](const ShellEvent& event) {
+        ended = true;
+        succeeded = event.success;
+    });
+    ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_BUILD));
+    EXPECT_TRUE(RunEventsUntil([&ended] { return ended; }, std::chrono::seconds(60))) << "the build did not end";
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(fs::exists(copy / "生成/问候.lmv"));
+
+    // The copy is reused as the user left it.
+    const fs::path note = copy / "问候/笔记.txt";
+    { std::ofstream(note) << "mine"; }
+    ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_OPENSTARTVIEW));
+    page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load again";
+    ASSERT_TRUE(ClickBasicExample(*page, "问候"));
+    EXPECT_TRUE(RunEventsUntil([] { return !wxWindow::FindWindowById(kStartPageWindowId); }))
+        << "the start page did not close after the example opened";
+    EXPECT_EQ(Utf8(shell.Project().ProjectFilePath()), (copy / "问候.lmvproj").string());
+    EXPECT_TRUE(fs::exists(note));
+
+    EXPECT_EQ(Snapshot(installed), before) << "the installed folder changed";
+}
+
+// Answers the program's message boxes at once, keeping their texts.
+class MessageBoxAnswerer final : public wxModalDialogHook {
+public:
+    MessageBoxAnswerer() { Register(); }
+    ~MessageBoxAnswerer() override { Unregister(); }
+    std::vector<std::string> texts;
+
+private:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+            texts.push_back(box->GetMessage().utf8_string());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// When the copy cannot be made (something else has its name), the click
+// says so, the start page stays and nothing opens.
+TEST_F(InstalledCopyGuiTest, AnExampleWhoseCopyCannotBeMadeSaysWhyAndOpensNothing)
+{
+    const fs::path place = m_dataFolder.path() / "Lumivaret/Examples/基本语法/问候";
+    fs::create_directories(place.parent_path());
+    { std::ofstream(place) << "not a folder"; }
+    MessageBoxAnswerer boxes;
+    // What the tests before left open, if anything, stays.
+    const std::u16string openBefore = wxGetApp().Shell().Project().ProjectFilePath();
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    ASSERT_TRUE(ClickBasicExample(*page, "问候"));
+    ASSERT_TRUE(RunEventsUntil([&boxes] { return !boxes.texts.empty(); })) << "no message";
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"复制示例项目失败,请重试!目标文件夹：" + place.string()});
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_EQ(Utf8(wxGetApp().Shell().Project().ProjectFilePath()), Utf8(openBefore));
+    EXPECT_NE(wxWindow::FindWindowById(kStartPageWindowId), nullptr);
+    EXPECT_FALSE(fs::exists(InstalledFolder() / "Examples/基本语法/问候/生成"));
 }
 
 // "文件打包工具" starts the installed tool, which shows its dialog.

@@ -2,13 +2,14 @@
 # Installs the build into a temporary prefix, checks the installed files
 # against the build tree's, starts the installed program (through its link
 # in bin) the way program-smoke.sh does, runs the IDE's installed-copy tests
-# (the program folder they are given is the installed one) and an example
-# through the installed scrivrun. Runs under run-under-xvfb.sh.
+# (the program folder they are given is the installed one, made read-only,
+# and nothing in it may change) and an example through the installed
+# scrivrun. Runs under run-under-xvfb.sh.
 build="$1"
 installed_copy_tests="$2"
 here=$(dirname "$0")
 prefix=$(mktemp -d) || exit 1
-trap 'rm -rf "$prefix"' EXIT
+trap 'chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
 for file in bin/lumivaret bin/scrivrun bin/bundlewright lib/lumivaret/lumivaret lib/lumivaret/liblumivaret_webpages.so \
             lib/lumivaret/api.json lib/lumivaret/pinyin.txt lib/lumivaret/scrivrun lib/lumivaret/Bundlewright \
@@ -64,10 +65,25 @@ example="$prefix/lib/lumivaret/Examples/未分类/温度换算/温度换算"
 said=$(XDG_CONFIG_HOME="$prefix/home/config" "$prefix/bin/scrivrun" --native '发送文本消息(文本)' "$example" 华氏 100) \
   || { echo "the installed scrivrun failed on $example"; exit 1; }
 [ "$said" = 212 ] || { echo "the installed scrivrun said: $said"; exit 1; }
-# The IDE with the installed program folder: the wizard's templates, the
-# start page's examples and the packaging tool.
+# The IDE with the installed program folder, which its user cannot write:
+# the wizard's templates, the start page's examples (a clicked one opens
+# and builds) and the packaging tool. Nothing in the folder changes, also
+# when the tests run as root, whom the permissions do not stop.
+installed_state() {
+  (cd "$prefix/lib/lumivaret" && find . -printf '%y %m %p %l\n' | LC_ALL=C sort \
+     && find . -type f -exec sha256sum {} + | LC_ALL=C sort)
+}
+chmod -R a-w "$prefix/lib/lumivaret" || exit 1
+installed_state >"$prefix/installed-before.state"
 XDG_CONFIG_HOME="$prefix/home/config" LUMIVARET_INSTALLED_FOLDER="$prefix/lib/lumivaret" "$installed_copy_tests" \
   || { echo "the installed-copy tests failed"; exit 1; }
+installed_state >"$prefix/installed-after.state"
+if ! cmp -s "$prefix/installed-before.state" "$prefix/installed-after.state"; then
+  echo "the IDE changed its installed program folder:"
+  diff "$prefix/installed-before.state" "$prefix/installed-after.state"
+  exit 1
+fi
+chmod -R u+w "$prefix/lib/lumivaret" || exit 1
 # Without the web pages' module the program still starts and ends cleanly:
 # its pages stay empty and it says why.
 rm "$prefix/lib/lumivaret/liblumivaret_webpages.so" || exit 1
