@@ -6,6 +6,7 @@
 #include "support/text/Utf8Codec.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -22,11 +23,18 @@ constexpr std::size_t kHostCap = 253;
 
 enum class ReadOutcome { Read, CannotOpen, Empty };
 
+// Only the regular file at the path itself is read: a link put in the
+// package's place (or a pipe that would block) is no package to upload.
 ReadOutcome readWholeFile(const std::string& path, std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return ReadOutcome::CannotOpen;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ReadOutcome::CannotOpen;
+    }
     char buffer[65536];
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);

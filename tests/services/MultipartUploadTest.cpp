@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace servicetest;
 using namespace std::string_literals;
 
@@ -198,6 +201,13 @@ TEST_F(MultipartUploadTest, ResultCodesBeforeAndAfterTheTransfer)
     EXPECT_EQ(HttpPostMultipart("http://127.0.0.1/x", {"file", (m_folder / "missing").string()}, {}, reply),
               kPostFileNotOpened);
     EXPECT_EQ(HttpPostMultipart("http://127.0.0.1/x", {"file", empty}, {}, reply), kPostEmptyFile);
+    // A link in the package's place is not read through, nor is a pipe.
+    const std::filesystem::path linked = m_folder / "linked.lmv";
+    std::filesystem::create_symlink(package, linked);
+    EXPECT_EQ(HttpPostMultipart("http://127.0.0.1/x", {"file", linked.string()}, {}, reply), kPostFileNotOpened);
+    const std::filesystem::path pipe = m_folder / "pipe.lmv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(HttpPostMultipart("http://127.0.0.1/x", {"file", pipe.string()}, {}, reply), kPostFileNotOpened);
     EXPECT_EQ(HttpPostMultipart("http://no-such-host.invalid/x", {"file", package}, {}, reply), kPostCannotResolve);
     EXPECT_EQ(HttpPostMultipart("http://127.0.0.1:1/x", {"file", package}, {}, reply), kPostCannotConnect);
     // A header line without its CR LF, or with a line break inside, is refused.
