@@ -66,8 +66,8 @@ CKXListCtrl::CKXListCtrl(wxWindow* parent, int id, int columnWidth)
 
 void CKXListCtrl::TrackHotRow(wxMouseEvent& event)
 {
-    auto* source = static_cast<wxWindow*>(event.GetEventObject());
-    m_hotRow = RowAt(source->ClientToScreen(event.GetPosition()));
+    if (auto* source = dynamic_cast<wxWindow*>(event.GetEventObject()))
+        m_hotRow = RowAt(source->ClientToScreen(event.GetPosition()));
     event.Skip();
 }
 

@@ -93,7 +93,7 @@ protected:
 
     static std::string TabTitle(CLumivaretView& view)
     {
-        auto* frame = wxDynamicCast(view.GetFrame(), wxAuiMDIChildFrame);
+        auto* frame = dynamic_cast<wxAuiMDIChildFrame*>(view.GetFrame());
         return frame ? frame->GetTitle().utf8_string() : std::string();
     }
 
@@ -467,6 +467,40 @@ TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)
     EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "");
     EXPECT_EQ(StatusText(ID_STATUS_FILESIZE), "");
+}
+
+// F6 moves the keyboard focus from the document area through every shown
+// pane in turn, and after the last pane back to the documents.
+TEST_F(ScriptEditorGuiTest, F6GoesThroughThePanesAndBackToTheDocuments)
+{
+    const auto path = m_files / "f6.t";
+    WriteBytes(path, "a = 1\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    m_frame->Raise();
+    view->FocusEditor();
+    ASSERT_TRUE(RunEventsUntil([view] { return wxWindow::FindFocus() == view->Editor(); }));
+    wxWindow* documents = m_frame->GetClientWindow();
+    const auto focusInDocuments = [documents] {
+        for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
+            if (window == documents)
+                return true;
+        }
+        return false;
+    };
+    int shownPanes = 0;
+    for (const int id : {ID_VIEW_PROJFILE, ID_VIEW_CLASSVIEW, ID_VIEW_OUTPUTWND, ID_VIEW_DECFUNWNDS,
+                         ID_VIEW_PROPERTIESWND})
+        shownPanes += m_frame->IsPaneShown(id) ? 1 : 0;
+    ASSERT_EQ(shownPanes, 5);
+
+    for (int press = 1; press <= shownPanes; ++press) {
+        ASSERT_TRUE(Run(ID_NEXT_PANE));
+        EXPECT_TRUE(RunEventsUntil([&] { return !focusInDocuments(); })) << "press " << press;
+        EXPECT_TRUE(RunEventsUntilIdle());
+    }
+    ASSERT_TRUE(Run(ID_NEXT_PANE)); // the sixth
+    EXPECT_TRUE(RunEventsUntil(focusInDocuments));
 }
 
 // A restore over the open project reloads the editors: the status bar's
