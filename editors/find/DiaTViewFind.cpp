@@ -71,7 +71,7 @@ std::vector<CLumivaretView*> openScriptViews()
         return views;
     for (wxDocument* document : manager->GetDocumentsVector()) {
         for (wxView* view : document->GetViewsVector()) {
-            if (auto* script = wxDynamicCast(view, CLumivaretView); script && script->Editor())
+            if (auto* script = dynamic_cast<CLumivaretView*>(view); script && script->Editor())
                 views.push_back(script);
         }
     }
@@ -106,7 +106,7 @@ IFindDocument* ScriptFindHost::adapterFor(CLumivaretView* view)
     if (!view)
         return nullptr;
     for (const auto& adapter : m_adapters) {
-        if (static_cast<ViewFindDocument&>(*adapter).View() == view)
+        if (const auto* known = dynamic_cast<const ViewFindDocument*>(adapter.get()); known && known->View() == view)
             return adapter.get();
     }
     m_adapters.push_back(std::make_unique<ViewFindDocument>(view));

@@ -2,6 +2,7 @@
 
 #include "editors/catalog/ApiCatalog.h"
 #include "support/text/TextConversion.h"
+#include "support/wx/ControlKeyGuards.h"
 #include "support/wx/WxImageAdapters.h"
 
 #include <wx/artprov.h>
@@ -51,6 +52,7 @@ CClassView::CClassView(wxWindow* parent, const ApiCatalog& catalog, Actions acti
     m_tree = new wxTreeCtrl(this, kLibraryTreeId, wxDefaultPosition, wxDefaultSize,
                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
     m_tree->AddRoot(wxString());
+    IgnoreCollapseOfHiddenRoot(*m_tree);
     m_searchBox = new wxTextCtrl(this, kLibrarySearchBoxId, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxTE_PROCESS_ENTER);
     m_searchButton = new wxButton(this, kLibrarySearchButtonId, wxString::FromUTF8("查找"), wxDefaultPosition,

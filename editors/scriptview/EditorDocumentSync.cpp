@@ -21,7 +21,7 @@ void FollowDocumentName(wxView& view, CScintillaWnd* editor)
         if (path != editor->GetFilePath())
             editor->SetFilePath(path);
     }
-    auto* frame = wxDynamicCast(view.GetFrame(), wxAuiMDIChildFrame);
+    auto* frame = dynamic_cast<wxAuiMDIChildFrame*>(view.GetFrame());
     if (!frame)
         return;
     wxString title = document->GetUserReadableName();

@@ -12,7 +12,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretDoc, wxDocument);
 
 CLumivaretView* CLumivaretDoc::ScriptView() const
 {
-    return wxDynamicCast(GetFirstView(), CLumivaretView);
+    return dynamic_cast<CLumivaretView*>(GetFirstView());
 }
 
 bool CLumivaretDoc::OnOpenDocument(const wxString& path)

@@ -61,7 +61,7 @@ bool viewAllows(int id, const CLumivaretView& view, IShell& shell)
 CLumivaretView* ActiveScriptView()
 {
     wxDocManager* manager = wxDocManager::GetDocumentManager();
-    auto* view = manager ? wxDynamicCast(manager->GetCurrentView(), CLumivaretView) : nullptr;
+    auto* view = manager ? dynamic_cast<CLumivaretView*>(manager->GetCurrentView()) : nullptr;
     return view && view->Editor() ? view : nullptr;
 }
 
@@ -71,7 +71,7 @@ CLumivaretView* FirstScriptView()
     if (!manager)
         return nullptr;
     for (wxDocument* document : manager->GetDocumentsVector()) {
-        if (auto* view = wxDynamicCast(document->GetFirstView(), CLumivaretView); view && view->Editor())
+        if (auto* view = dynamic_cast<CLumivaretView*>(document->GetFirstView()); view && view->Editor())
             return view;
     }
     return nullptr;

@@ -55,7 +55,7 @@ ScriptViewsSaved ScriptViewsProvider::SaveAllScriptViews()
     if (!manager)
         return saved;
     for (wxDocument* document : manager->GetDocumentsVector()) {
-        auto* script = wxDynamicCast(document, CLumivaretDoc);
+        auto* script = dynamic_cast<CLumivaretDoc*>(document);
         if (!script || script->GetFilename().empty())
             continue;
         // A document that cannot be written reports itself and stays
@@ -85,10 +85,10 @@ std::vector<CLumivaretView*> allScriptViews()
     if (!manager)
         return views;
     for (wxDocument* document : manager->GetDocumentsVector()) {
-        if (!wxDynamicCast(document, CLumivaretDoc))
+        if (!dynamic_cast<CLumivaretDoc*>(document))
             continue;
         for (wxView* view : document->GetViewsVector()) {
-            if (auto* script = wxDynamicCast(view, CLumivaretView); script && script->Editor())
+            if (auto* script = dynamic_cast<CLumivaretView*>(view); script && script->Editor())
                 views.push_back(script);
         }
     }

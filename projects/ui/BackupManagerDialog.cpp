@@ -1,7 +1,9 @@
 #include "projects/ui/BackupManagerDialog.h"
 
+#include "projects/ui/ProjectMenuItemIds.h"
 #include "projects/ui/ProjectWxText.h"
 
+#include "support/wx/ControlKeyGuards.h"
 #include "support/wx/XSuperTooltip.h"
 
 #include <wx/checkbox.h>
@@ -92,6 +94,7 @@ wxWindow* BackupManagerDialog::MakeListPage(wxWindow* parent, Page& page)
     auto* panel = new wxPanel(parent);
     const int id = page.model->Kind() == BackupKind::Manual ? kList : kList + 1000;
     page.list = new wxListCtrl(panel, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+    IgnoreKeysWithoutVisibleRow(*page.list);
     const std::vector<std::u16string> titles = page.model->ColumnTitles();
     for (std::size_t column = 0; column < titles.size(); ++column)
         page.list->AppendColumn(ToWx(titles[column]), wxLIST_FORMAT_LEFT,
@@ -175,12 +178,18 @@ void BackupManagerDialog::FillList(BackupKind kind)
 void BackupManagerDialog::OnContextMenu(Page& page)
 {
     page.model->Select(selectedRow(page.list));
+    const int restoreItem = projectmenus::MenuItemId(kRestoreCommand);
+    const int deleteItem = projectmenus::MenuItemId(kDeleteCommand);
     wxMenu menu;
-    menu.Append(kRestoreCommand, wxString::FromUTF8("还原"));
-    menu.Append(kDeleteCommand, wxString::FromUTF8("删除"));
-    menu.Enable(kRestoreCommand, page.model->HasSelection());
-    menu.Enable(kDeleteCommand, page.model->HasSelection());
-    RunCommand(page.model->Kind(), page.list->GetPopupMenuSelectionFromUser(menu));
+    menu.Append(restoreItem, wxString::FromUTF8("还原"));
+    menu.Append(deleteItem, wxString::FromUTF8("删除"));
+    menu.Enable(restoreItem, page.model->HasSelection());
+    menu.Enable(deleteItem, page.model->HasSelection());
+    const int chosen = page.list->GetPopupMenuSelectionFromUser(menu);
+    if (chosen == restoreItem)
+        RunCommand(page.model->Kind(), kRestoreCommand);
+    else if (chosen == deleteItem)
+        RunCommand(page.model->Kind(), kDeleteCommand);
 }
 
 void BackupManagerDialog::RunCommand(BackupKind kind, int command)

@@ -2,6 +2,7 @@
 
 #include "projects/ui/ProjectWxText.h"
 
+#include "support/wx/ControlKeyGuards.h"
 #include "support/wx/EditListCtrl.h"
 
 #include <wx/button.h>
@@ -44,6 +45,7 @@ TllDescriptionDialog::TllDescriptionDialog(wxWindow* parent, TllDescriptionEdito
     m_functions = new wxTreeCtrl(this, kFunctionTree, wxDefaultPosition, wxSize(220, 360),
                                  wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_SINGLE);
     m_functions->AddRoot(wxString());
+    IgnoreCollapseOfHiddenRoot(*m_functions);
     m_prototype = new wxTextCtrl(this, kPrototype, wxString(), wxDefaultPosition, wxSize(470, -1), wxTE_READONLY);
     m_description = new wxTextCtrl(this, kDescription, wxString());
     m_parameters = new CEditListCtrl(this, kParameters);

@@ -2,6 +2,7 @@
 
 #include "projects/ui/ProjectWxText.h"
 #include "projects/wizard/NewProjectWizard.h"
+#include "support/wx/ControlKeyGuards.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -45,6 +46,7 @@ void NewProjectDialog::buildControls()
     auto* typeBox = new wxStaticBoxSizer(wxVERTICAL, this, utf8("项目类型"));
     m_typeList = new wxListCtrl(typeBox->GetStaticBox(), kTypeList, wxDefaultPosition, wxSize(420, 110),
                                 wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE);
+    IgnoreKeysWithoutVisibleRow(*m_typeList);
     auto* images = new wxImageList(48, 48, true, 2);
     images->Add(wxArtProvider::GetBitmap(wxART_EXECUTABLE_FILE, wxART_OTHER, wxSize(48, 48)));
     images->Add(wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, wxSize(48, 48)));

@@ -230,7 +230,7 @@ void ProjectTreePane::OnItemMenu(wxTreeEvent& event)
 
 void ProjectTreePane::OnMenuCommand(wxCommandEvent& event)
 {
-    RunCommand(event.GetId() + kMenuIdOffset);
+    RunCommand(projectmenus::CommandOfMenuItem(event.GetId()));
 }
 
 void ProjectTreePane::RunCommand(int commandId)

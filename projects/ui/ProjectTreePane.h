@@ -8,6 +8,7 @@
 // running for.
 
 #include "projects/tree/ProjectTreeCommands.h"
+#include "projects/ui/ProjectMenuItemIds.h"
 
 #include <wx/panel.h>
 #include <wx/treectrl.h>
@@ -36,10 +37,8 @@ public:
     void RunCommand(int commandId);
     // The menu the pane shows for a node (its commands and their states).
     wxMenu* BuildMenu(int menuId) const;
-    // wx keeps menu item ids below 0x7FFF: the items carry the command id
-    // less this offset.
-    static constexpr int kMenuIdOffset = 32000;
-    static int MenuItemId(int commandId) { return commandId - kMenuIdOffset; }
+    // The id of the command's menu item (see ProjectMenuItemIds.h).
+    static int MenuItemId(int commandId) { return projectmenus::MenuItemId(commandId); }
 
 private:
     TreeNodeId NodeOf(const wxTreeItemId& item) const;

@@ -59,14 +59,14 @@ wxWindow* WxProjectWindows::CreatePropertiesPane(wxWindow* pane, ProjectProperti
 
 void WxProjectWindows::ShowFunctionPrototype(std::u16string_view prototype)
 {
-    if (m_propertiesPane)
-        static_cast<PropertiesPane*>(m_propertiesPane.get())->ShowFunctionPrototype(prototype);
+    if (auto* pane = dynamic_cast<PropertiesPane*>(m_propertiesPane.get()))
+        pane->ShowFunctionPrototype(prototype);
 }
 
 void WxProjectWindows::ClearFunctionPrototype()
 {
-    if (m_propertiesPane)
-        static_cast<PropertiesPane*>(m_propertiesPane.get())->ClearFunctionPrototype();
+    if (auto* pane = dynamic_cast<PropertiesPane*>(m_propertiesPane.get()))
+        pane->ClearFunctionPrototype();
 }
 
 void WxProjectWindows::ShowTllDescriptionEditor(TllDescriptionEditor& editor, bool refreshOnly)

@@ -2,6 +2,7 @@
 
 #include "services/ui/ServiceWxText.h"
 
+#include "support/wx/ControlKeyGuards.h"
 #include "support/wx/XProgressCtrl.h"
 #include "support/wx/MessageBox.h"
 
@@ -120,6 +121,7 @@ CMyLmvAppListDlg::CMyLmvAppListDlg(wxWindow* parent, UploadFlow& flow)
 {
     m_list = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(380, 220),
                             wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+    IgnoreKeysWithoutVisibleRow(*m_list);
     m_list->AppendColumn(ServiceWx(u"云应用编号"), wxLIST_FORMAT_LEFT, 81);
     m_list->AppendColumn(ServiceWx(u"云应用名称"), wxLIST_FORMAT_LEFT, 280);
     m_default = new wxCheckBox(this, kCheckBoxId, ServiceWx(u"设置为默认更新的云应用"));

@@ -33,7 +33,7 @@ namespace {
 
 wxAuiMDIParentFrame* mainFrame()
 {
-    return wxDynamicCast(wxTheApp->GetTopWindow(), wxAuiMDIParentFrame);
+    return dynamic_cast<wxAuiMDIParentFrame*>(wxTheApp->GetTopWindow());
 }
 
 } // namespace
@@ -144,7 +144,9 @@ wxString CVipCenterDoc::PageTitle() const
 
 bool CPageView::OnCreate(wxDocument* document, long)
 {
-    auto* pageDocument = static_cast<CPageDoc*>(document);
+    auto* pageDocument = dynamic_cast<CPageDoc*>(document);
+    if (!pageDocument)
+        return false;
     pageDocument->SetTitle(pageDocument->PageTitle());
     wxWindow* frame = OpenChildFrame(document, this, pageDocument->PageTitle());
     if (!frame)

@@ -405,7 +405,7 @@ void CLumivaretApp::OpenStartPage()
         if (document->GetDocumentTemplate() != startTemplate)
             continue;
         if (wxView* view = document->GetFirstView(); view && view->GetFrame()) {
-            if (auto* child = wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame))
+            if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(view->GetFrame()))
                 child->Activate();
         }
         return;
@@ -441,7 +441,7 @@ void CLumivaretApp::ActivateView(wxView* view)
 {
     if (!view)
         return;
-    if (auto* child = wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame))
+    if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(view->GetFrame()))
         child->Activate();
     view->Activate(true);
 }

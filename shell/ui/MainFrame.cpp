@@ -656,7 +656,7 @@ void CMainFrame::FocusNextPane(bool forward)
     }
     const std::size_t next = (current + (forward ? 1 : places.size() - 1)) % places.size();
     wxWindow* target = places[next];
-    if (wxAuiNotebook* book = wxDynamicCast(target->GetParent(), wxAuiNotebook))
+    if (wxAuiNotebook* book = dynamic_cast<wxAuiNotebook*>(target->GetParent()))
         book->SetSelection(static_cast<size_t>(book->GetPageIndex(target)));
     wxWindowList& children = target->GetChildren();
     (children.empty() ? target : children.front())->SetFocus();

@@ -79,7 +79,17 @@ void CMainStatusBar::SetElementText(int id, const wxString& text, const wxString
     m_texts[id] = text;
     m_tips[id] = tip;
     SetStatusText(text, field);
-    Update();
+}
+
+// The toolkit's own version repaints the field at once (Update()). The
+// editor sets the caret position from its update notice, which it raises
+// while it paints, and a repaint forced from inside a paint crashes in the
+// drawing library: the field only waits for the next paint.
+void CMainStatusBar::DoUpdateStatusText(int field)
+{
+    wxRect rect;
+    if (GetFieldRect(field, rect))
+        RefreshRect(rect);
 }
 
 void CMainStatusBar::ResetElement(int id)
@@ -119,7 +129,6 @@ void CMainStatusBar::ShowProgressBar(bool show)
     }
     RebuildFields();
     Refresh();
-    Update();
 }
 
 void CMainStatusBar::SetProgressPos(int position)
@@ -127,7 +136,6 @@ void CMainStatusBar::SetProgressPos(int position)
     if (!m_progress)
         return;
     m_progress->SetValue(std::clamp(position, 0, 100));
-    m_progress->Update();
 }
 
 int CMainStatusBar::ProgressPos() const

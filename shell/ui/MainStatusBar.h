@@ -4,7 +4,8 @@
 // status text, 160 the progress bar (present only between its creation and
 // removal), 121 caret position (clicking it asks for the go-to-line
 // dialog), 159 file size, 162 the link to the platform's web site. Each
-// element can carry a tooltip.
+// element can carry a tooltip. A new text is painted with the next paint,
+// never at once: texts are set from inside other windows' paints.
 
 #include <wx/statusbr.h>
 
@@ -35,6 +36,9 @@ public:
 
     // The web site behind the link (empty: the link does nothing).
     void SetLinkAddress(const wxString& address) { m_linkAddress = address; }
+
+protected:
+    void DoUpdateStatusText(int field) override;
 
 private:
     void RebuildFields();

@@ -5,6 +5,7 @@
 #include "shell/ui/WxText.h"
 
 #include "platform/profile/ProfileStore.h"
+#include "support/wx/ControlKeyGuards.h"
 #include "support/wx/MessageBox.h"
 
 #include <wx/aui/auibook.h>
@@ -57,6 +58,7 @@ CKXListCtrl::CKXListCtrl(wxWindow* parent, int id, int columnWidth)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_NONE)
 {
+    IgnoreKeysWithoutVisibleRow(*this);
     AppendColumn(wxEmptyString, wxLIST_FORMAT_LEFT, columnWidth);
     // The row under the pointer: the list's own window gets the motion. A
     // context menu keeps the row it was opened on (see COutputWnd).
@@ -66,8 +68,8 @@ CKXListCtrl::CKXListCtrl(wxWindow* parent, int id, int columnWidth)
 
 void CKXListCtrl::TrackHotRow(wxMouseEvent& event)
 {
-    auto* source = static_cast<wxWindow*>(event.GetEventObject());
-    m_hotRow = RowAt(source->ClientToScreen(event.GetPosition()));
+    if (auto* source = dynamic_cast<wxWindow*>(event.GetEventObject()))
+        m_hotRow = RowAt(source->ClientToScreen(event.GetPosition()));
     event.Skip();
 }
 

@@ -2,10 +2,13 @@
 
 #include "shell/ui/WxText.h"
 
+#include "support/wx/ControlKeyGuards.h"
+
 CKXVarListCtrl::CKXVarListCtrl(wxWindow* parent, int id)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES | wxBORDER_NONE)
 {
+    IgnoreKeysWithoutVisibleRow(*this);
     for (int column = 0; column < VariableListModel::kColumnCount; ++column) {
         const VariableListModel::Column& heading = VariableListModel::ColumnAt(column);
         AppendColumn(ToWx(heading.header), wxLIST_FORMAT_LEFT, heading.width);

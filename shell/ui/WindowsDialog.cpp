@@ -36,7 +36,7 @@ void OpenEditorDocuments::Activate(std::uintptr_t key)
     wxView* view = document ? document->GetFirstView() : nullptr;
     if (!view)
         return;
-    if (auto* child = wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame))
+    if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(view->GetFrame()))
         child->Activate();
     view->Activate(true);
 }
@@ -107,7 +107,7 @@ wxButton* CWindowsDlg::Button(int id) const
     case ID_ACTIVATE: return m_activate;
     case ID_SAVE: return m_save;
     case ID_CLOSE_WINDOWS: return m_close;
-    default: return wxDynamicCast(FindWindow(id), wxButton);
+    default: return dynamic_cast<wxButton*>(FindWindow(id));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/wx/EditListCtrl.h"
 
 #include "support/text/TextConversion.h"
+#include "support/wx/ControlKeyGuards.h"
 
 #include <wx/dcclient.h>
 #include <wx/textctrl.h>
@@ -27,6 +28,7 @@ std::u16string FromWxText(const wxString& text)
 CEditListCtrl::CEditListCtrl(wxWindow* parent, wxWindowID id)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES)
 {
+    IgnoreKeysWithoutVisibleRow(*this);
     // The list's item area hands its mouse events to the list first.
     Bind(wxEVT_LEFT_DOWN, &CEditListCtrl::OnLeftDown, this);
     Bind(wxEVT_LIST_KEY_DOWN, &CEditListCtrl::OnListKey, this);

@@ -3,7 +3,8 @@
 // CViewTree: the tree control of the docking panes. A plain wxTreeCtrl
 // whose item tooltips stay above docking panes and floating frames (GTK
 // shows tooltips as top-level popups above every window, so nothing more is
-// needed here), and which ignores files dropped on it.
+// needed here), which ignores files dropped on it, and whose hidden root
+// is never collapsed by a key.
 
 #include <wx/treectrl.h>
 

@@ -34,7 +34,7 @@ namespace editortest {
 
 class EditorIdeFixture : public guitest::IdeWindowFixture {
 protected:
-    static CLumivaretApp& App() { return *static_cast<CLumivaretApp*>(wxTheApp); }
+    static CLumivaretApp& App() { return dynamic_cast<CLumivaretApp&>(*wxTheApp); }
 
     // Starts the IDE with the sample catalogue; put anything else the test
     // needs into the program folder first.

@@ -177,7 +177,7 @@ protected:
     template <typename Control>
     Control& ControlOf(wxWindow& dialog, int id)
     {
-        return *wxDynamicCast(dialog.FindWindow(id), Control);
+        return dynamic_cast<Control&>(*dialog.FindWindow(id));
     }
 
     LibraryPanes* m_library = nullptr;

@@ -93,7 +93,7 @@ protected:
 
     static std::string TabTitle(CLumivaretView& view)
     {
-        auto* frame = wxDynamicCast(view.GetFrame(), wxAuiMDIChildFrame);
+        auto* frame = dynamic_cast<wxAuiMDIChildFrame*>(view.GetFrame());
         return frame ? frame->GetTitle().utf8_string() : std::string();
     }
 
@@ -467,6 +467,91 @@ TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)
     EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "");
     EXPECT_EQ(StatusText(ID_STATUS_FILESIZE), "");
+}
+
+// The editor raises its update notice while it paints, and the notice puts
+// the caret's position into the status bar. Handling the notice only sets
+// the bar's text: the bar paints it afterwards, with the toolkit's next
+// paint, never then and there (a repaint forced from inside the editor's
+// paint crashes in the drawing library).
+TEST_F(ScriptEditorGuiTest, TheCaretPositionFromTheEditorsNoticeIsPaintedAfterwards)
+{
+    const auto path = m_files / "p.t";
+    WriteBytes(path, "a = 1\nb = 2\nc = 3\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    int noticesWhilePainting = 0;
+    const auto onNotice = [&](wxStyledTextEvent& event) {
+        if (editor.GTKPaintContext())
+            ++noticesWhilePainting;
+        event.Skip();
+    };
+    editor.Bind(wxEVT_STC_UPDATEUI, onNotice);
+    editor.GotoPos(editor.PositionFromLine(2) + 2);
+    editor.Refresh();
+    editor.Update(); // the editor paints now, and raises the notice in its paint
+    editor.Unbind(wxEVT_STC_UPDATEUI, onNotice);
+    EXPECT_GT(noticesWhilePainting, 0);
+    EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 3   列: 3");
+    ASSERT_TRUE(RunEventsUntilIdle());
+
+    CMainStatusBar* bar = m_frame->MainStatusBar();
+    bool handlingNotice = false;
+    int barPaints = 0;
+    int barPaintsWhileHandling = 0;
+    const auto onBarPaint = [&](wxPaintEvent& event) {
+        ++barPaints;
+        if (handlingNotice)
+            ++barPaintsWhileHandling;
+        event.Skip();
+    };
+    bar->Bind(wxEVT_PAINT, onBarPaint);
+    editor.GotoPos(editor.PositionFromLine(1) + 1);
+    wxStyledTextEvent notice(wxEVT_STC_UPDATEUI, editor.GetId());
+    notice.SetEventObject(&editor);
+    notice.SetUpdated(wxSTC_UPDATE_SELECTION);
+    handlingNotice = true;
+    editor.GetEventHandler()->ProcessEvent(notice);
+    handlingNotice = false;
+    EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 2   列: 2");
+    EXPECT_EQ(barPaintsWhileHandling, 0);
+    EXPECT_TRUE(RunEventsUntil([&barPaints] { return barPaints > 0; }));
+    bar->Unbind(wxEVT_PAINT, onBarPaint);
+}
+
+// F6 moves the keyboard focus from the document area through every shown
+// pane in turn, and after the last pane back to the documents.
+TEST_F(ScriptEditorGuiTest, F6GoesThroughThePanesAndBackToTheDocuments)
+{
+    const auto path = m_files / "f6.t";
+    WriteBytes(path, "a = 1\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    m_frame->Raise();
+    view->FocusEditor();
+    ASSERT_TRUE(RunEventsUntil([view] { return wxWindow::FindFocus() == view->Editor(); }));
+    wxWindow* documents = m_frame->GetClientWindow();
+    const auto focusInDocuments = [documents] {
+        for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent()) {
+            if (window == documents)
+                return true;
+        }
+        return false;
+    };
+    int shownPanes = 0;
+    for (const int id : {ID_VIEW_PROJFILE, ID_VIEW_CLASSVIEW, ID_VIEW_OUTPUTWND, ID_VIEW_DECFUNWNDS,
+                         ID_VIEW_PROPERTIESWND})
+        shownPanes += m_frame->IsPaneShown(id) ? 1 : 0;
+    ASSERT_EQ(shownPanes, 5);
+
+    for (int press = 1; press <= shownPanes; ++press) {
+        ASSERT_TRUE(Run(ID_NEXT_PANE));
+        EXPECT_TRUE(RunEventsUntil([&] { return !focusInDocuments(); })) << "press " << press;
+        EXPECT_TRUE(RunEventsUntilIdle());
+    }
+    ASSERT_TRUE(Run(ID_NEXT_PANE)); // the sixth
+    EXPECT_TRUE(RunEventsUntil(focusInDocuments));
 }
 
 // A restore over the open project reloads the editors: the status bar's

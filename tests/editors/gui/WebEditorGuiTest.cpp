@@ -120,7 +120,7 @@ protected:
 
     static std::string TabTitle(CWebView& view)
     {
-        auto* frame = wxDynamicCast(view.GetFrame(), wxAuiMDIChildFrame);
+        auto* frame = dynamic_cast<wxAuiMDIChildFrame*>(view.GetFrame());
         return frame ? frame->GetTitle().utf8_string() : std::string();
     }
 
@@ -177,6 +177,42 @@ TEST_F(WebEditorGuiTest, TheContextMenuGreysTheScriptOnlyCommands)
     EXPECT_EQ(shown, (std::vector<std::string>{"撤销 (greyed)", "重做 (greyed)", "剪切", "复制", "粘贴", "删除", "全选",
                                                "注释", "取消注释", "全文排版 (greyed)", "转定义(&F3) (greyed)",
                                                "查找所有引用(&F4) (greyed)"}));
+}
+
+// With the start page or a web editor in front, the state of every command
+// is updated (as the ribbon does whenever the IDE is idle) without taking
+// the page or the web editor for a script view: the script view's own
+// commands are greyed.
+TEST_F(WebEditorGuiTest, EveryCommandsStateUpdatesWithTheStartPageOrAWebEditorInFront)
+{
+    const auto updateEveryCommand = [this] {
+        for (const CommandRow& row : wxGetApp().Shell().Commands().Rows())
+            m_frame->IsCommandEnabled(row.id);
+    };
+    const auto scriptOnlyEnabled = [this] {
+        std::vector<std::string> enabled;
+        for (const int id : {ID_KX_TYPESETTING, ID_GOTO_DEFINITION, ID_FIND_ALL_REFERENCES}) {
+            if (m_frame->IsCommandEnabled(id))
+                enabled.push_back(std::to_string(id));
+        }
+        return enabled;
+    };
+
+    wxGetApp().Shell().OpenStartPage();
+    const auto startPageInFront = [] {
+        const std::vector<wxDocument*> pages = wxGetApp().DocumentsOf(DocumentKind::StartPage);
+        wxView* current = wxGetApp().DocManager()->GetCurrentView();
+        return !pages.empty() && current && current->GetDocument() == pages.front();
+    };
+    ASSERT_TRUE(RunEventsUntil(startPageInFront));
+    updateEveryCommand();
+    EXPECT_EQ(scriptOnlyEnabled(), std::vector<std::string>{});
+
+    CWebView* page = Open("page.html", kPage);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(wxGetApp().DocManager()->GetCurrentView(), page);
+    updateEveryCommand();
+    EXPECT_EQ(scriptOnlyEnabled(), std::vector<std::string>{});
 }
 
 TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)
@@ -250,7 +286,7 @@ TEST_F(WebEditorGuiTest, WebFilesOpenByTypeWithTheirLexersAndColours)
     std::filesystem::create_directories(pictures);
     for (const auto& [name, view] : {std::pair{"web-page-view.png", page}, std::pair{"web-css-view.png", sheet},
                                      std::pair{"web-js-view.png", script}}) {
-        if (auto* child = wxDynamicCast(view->GetFrame(), wxAuiMDIChildFrame))
+        if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(view->GetFrame()))
             child->Activate();
         m_frame->Raise();
         RunEventsUntilIdle(); // drawn

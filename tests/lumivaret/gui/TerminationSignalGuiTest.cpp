@@ -59,7 +59,7 @@ using guitest::RunEventsUntil;
 
 CLumivaretApp& App()
 {
-    return *static_cast<CLumivaretApp*>(wxTheApp);
+    return dynamic_cast<CLumivaretApp&>(*wxTheApp);
 }
 
 // One step of a run: once `ready` holds, its name goes to standard error
@@ -207,13 +207,13 @@ void PointAtTheMoreButton()
         if (record.id == ID_VIEW_MORE)
             bar = record.bar;
     }
-    auto* panel = bar ? wxDynamicCast(bar->GetParent(), wxRibbonPanel) : nullptr;
+    auto* panel = bar ? dynamic_cast<wxRibbonPanel*>(bar->GetParent()) : nullptr;
     if (!panel) {
         std::fprintf(stderr, "no 更多 button\n");
         std::_Exit(5);
     }
     frame->Raise();
-    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    frame->Ribbon()->SetActivePage(dynamic_cast<wxRibbonPage*>(panel->GetParent()));
     const bool shown = RunEventsUntil([bar] { return bar->IsShownOnScreen(); });
     const wxRect rect = bar->GetItemRect(ID_VIEW_MORE);
     wxUIActionSimulator().MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));

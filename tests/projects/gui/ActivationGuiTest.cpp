@@ -119,7 +119,7 @@ TEST_F(ActivationGuiTest, AnActivatedScriptFileShowsInThePropertiesPane)
     shell.RenameOpenDocument(U16(styles), U16(renamed));
     ASSERT_TRUE(shell.ActivateScriptView(U16(script)));
     ASSERT_TRUE(RunEventsUntil([&] { return ActiveScriptView() != nullptr; }));
-    auto* webFrame = wxDynamicCast(web->GetFrame(), wxAuiMDIChildFrame);
+    auto* webFrame = dynamic_cast<wxAuiMDIChildFrame*>(web->GetFrame());
     ASSERT_NE(webFrame, nullptr);
     webFrame->Activate();
     EXPECT_TRUE(RunEventsUntil([&] { return PaneShowsFile(renamed); }));

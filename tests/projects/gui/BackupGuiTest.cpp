@@ -18,7 +18,9 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -172,6 +174,108 @@ TEST(BackupGuiTest, ARestoreFromARowWhoseBackupWasReplacedSaysSoAndShowsTheBacku
         EXPECT_EQ(prompts.messages,
                   (std::vector<std::u16string>{u"还原项目 Big 失败，2025-12-13 01:45:00 的备份已不存在！"}));
         EXPECT_EQ(ColumnOf(automatic, 2), (std::vector<std::string>{"2025-12-13 02:45:00"}));
+    });
+}
+
+// A right click in the list shows "还原" and "删除" for the selected row,
+// and the command chosen from the menu runs on it: "还原" copies the backup
+// into the chosen folder, "删除" removes it once confirmed. The toolkit
+// raises no assertion on the way (a test fails on one).
+TEST(BackupGuiTest, TheListsMenuOffersRestoreAndDeleteAndRunsThem)
+{
+    BackupFolders folders;
+    for (const char* name : {"Demo_bak_20251212093000", "Greeting_bak_20251213011500"})
+        fs::create_directory(folders.manualRoot() / name);
+    WriteBytes(folders.manualRoot() / "Demo_bak_20251212093000/Demo.t", "var a = 1\n");
+    const fs::path target = folders.data() / "restored";
+    fs::create_directory(target);
+    BackupListPage::SortState(BackupKind::Manual) = {};
+
+    std::atomic<bool> run{true};
+    std::atomic<int32_t> minutes{60};
+    ScriptedBackupPrompts prompts;
+    prompts.folderAnswer = U16(target);
+    prompts.answers = {true};
+    BackupManager manager(folders.Locations(), prompts, [] { return std::u16string(u"Demo"); },
+                          {run, minutes, U16(folders.data() / "MainSettings.ini")});
+    BackupManagerDialog dialog(nullptr, manager);
+    RunModal(dialog, [&] {
+        wxListCtrl* list = dialog.List(BackupKind::Manual);
+        ASSERT_EQ(ColumnOf(list, 1), (std::vector<std::string>{"Demo", "Greeting"}));
+        // Right-clicks on the first row; the labels the menu showed (greyed
+        // ones marked) once the item was chosen and the menu closed.
+        const auto chooseFromMenu = [&](const std::string& choice) {
+            std::vector<std::string> shown;
+            const auto onOpen = [&shown, choice](wxMenuEvent& event) {
+                event.Skip();
+                wxMenu* menu = event.GetMenu();
+                if (!menu || !shown.empty())
+                    return;
+                int chosen = wxID_NONE;
+                for (const wxMenuItem* item : menu->GetMenuItems()) {
+                    const std::string label = item->GetItemLabelText().utf8_string();
+                    shown.push_back(label + (item->IsEnabled() ? "" : " (greyed)"));
+                    if (label == choice)
+                        chosen = item->GetId();
+                }
+                // Chosen as a click on the item would choose it, then the menu closes.
+                wxTheApp->CallAfter([menu, chosen] {
+                    menu->SendEvent(chosen);
+                    wxUIActionSimulator().Char(WXK_ESCAPE);
+                });
+            };
+            list->Bind(wxEVT_MENU_OPEN, onOpen);
+            list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            wxContextMenuEvent click(wxEVT_CONTEXT_MENU, list->GetId(), wxGetMousePosition());
+            click.SetEventObject(list);
+            list->GetEventHandler()->ProcessEvent(click);
+            list->Unbind(wxEVT_MENU_OPEN, onOpen);
+            return shown;
+        };
+
+        EXPECT_EQ(chooseFromMenu("还原"), (std::vector<std::string>{"还原", "删除"}));
+        EXPECT_EQ(ReadBytes(target / "Demo/Demo.t"), "var a = 1\n");
+        EXPECT_EQ(ColumnOf(list, 1), (std::vector<std::string>{"Demo", "Greeting"}));
+
+        EXPECT_EQ(chooseFromMenu("删除"), (std::vector<std::string>{"还原", "删除"}));
+        EXPECT_EQ(prompts.questions.size(), 1u);
+        EXPECT_FALSE(fs::exists(folders.manualRoot() / "Demo_bak_20251212093000"));
+        EXPECT_EQ(ColumnOf(list, 1), (std::vector<std::string>{"Greeting"}));
+    });
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！", u"删除备份项目 Demo 成功！"}));
+}
+
+// Made 120 × 40 pixels, the manager's list has no room for one row: keys on
+// it change nothing and raise no assertion (the toolkit refuses such keys
+// with one, and a test fails on it).
+TEST(BackupGuiTest, KeysOnAListShrunkBelowOneRowDoNothing)
+{
+    BackupFolders folders;
+    for (const char* name : {"Demo_bak_20251212093000", "Greeting_bak_20251213011500"})
+        fs::create_directory(folders.manualRoot() / name);
+    BackupListPage::SortState(BackupKind::Manual) = {};
+    std::atomic<bool> run{true};
+    std::atomic<int32_t> minutes{60};
+    ScriptedBackupPrompts prompts;
+    BackupManager manager(folders.Locations(), prompts, [] { return std::u16string(u"Demo"); },
+                          {run, minutes, U16(folders.data() / "MainSettings.ini")});
+    BackupManagerDialog dialog(nullptr, manager);
+    RunModal(dialog, [&] {
+        wxListCtrl* list = dialog.List(BackupKind::Manual);
+        list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        dialog.SetSize(120, 40);
+        ASSERT_TRUE(guitest::RunEventsUntil([list] { return list->GetCountPerPage() == 0; }));
+        wxWindow* rows = dialog.Rows(BackupKind::Manual);
+        for (const int code : std::initializer_list<int>{WXK_DOWN, WXK_UP, WXK_END, WXK_HOME, WXK_PAGEDOWN, WXK_SPACE, 'G'}) {
+            wxKeyEvent key(wxEVT_CHAR);
+            key.m_keyCode = code;
+            key.SetEventObject(rows);
+            rows->GetEventHandler()->ProcessEvent(key);
+        }
+        EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+        EXPECT_EQ(list->GetItemCount(), 2);
     });
 }
 

@@ -9,12 +9,17 @@
 #include "shell/ShellTestUtil.h"
 
 #include "editors/feature/EditorsFeature.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "editors/web/WebCommands.h"
+#include "editors/web/WebView.h"
 #include "packer/archive/ArchiveCommand.h"
 #include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
 #include "projects/ui/WxProjectWindows.h"
 
 #include "shell/api/CommandIds.h"
+#include "shell/api/DocumentKinds.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
@@ -171,6 +176,51 @@ TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
     };
     EXPECT_TRUE(RunEventsUntil(opened));
     EXPECT_TRUE(opened());
+}
+
+// "编译" saves every script editor before it compiles; a web page open with
+// an unsaved edit is no script document and is left as it is (its own save
+// writes it), and the compile goes on.
+TEST_F(BuildGuiTest, CompileSavesTheScriptEditorsAndLeavesAnEditedWebPage)
+{
+    const std::filesystem::path project = m_projects.path() / "Greeting";
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path script = project / "Greeting/Greeting.t";
+    const std::filesystem::path page = m_projects.path() / "page.html";
+    supporttest::WriteBytes(page, "<p>old</p>\n");
+    const std::string scriptBefore = supporttest::ReadBytes(script);
+    wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    ASSERT_NE(WaitUntilIdeShown(), nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+
+    ASSERT_TRUE(shell.OpenDocument(DocumentKind::Script, U16(script)));
+    ASSERT_TRUE(RunEventsUntil([] { return ActiveScriptView() != nullptr; }));
+    CLumivaretView* scriptView = ActiveScriptView();
+    scriptView->Editor()->DocumentEnd();
+    scriptView->Editor()->AddText("\n// saved by the compile\n");
+    shell.OpenFileByType(U16(page));
+    ASSERT_TRUE(RunEventsUntil([] { return ActiveWebView() != nullptr; }));
+    CWebView* webView = ActiveWebView();
+    webView->Editor()->DocumentEnd();
+    webView->Editor()->AddText("<p>new</p>\n");
+    ASSERT_TRUE(RunEventsUntilIdle());
+    ASSERT_TRUE(webView->GetDocument()->IsModified());
+
+    bool ended = false;
+    bool succeeded = false;
+    shell.Events().Subscribe(ShellEventKind::BuildEnded, [&](const ShellEvent& event) {
+        ended = true;
+        succeeded = event.success;
+    });
+    ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_COMPILE));
+    EXPECT_TRUE(RunEventsUntil([&ended] { return ended; }, 30s));
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(supporttest::ReadBytes(script), scriptBefore + "\n// saved by the compile\n");
+    EXPECT_FALSE(scriptView->GetDocument()->IsModified());
+    EXPECT_EQ(supporttest::ReadBytes(page), "<p>old</p>\n");
+    EXPECT_TRUE(webView->GetDocument()->IsModified());
 }
 
 TEST_F(BuildGuiTest, ClosingTheIdeDuringABuildWaitsForTheWorker)

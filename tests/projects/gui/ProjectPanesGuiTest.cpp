@@ -126,6 +126,36 @@ TEST_F(ProjectPanesGuiTest, TreeOfAnExampleProject)
     EXPECT_TRUE(menu->IsEnabled(ProjectTreePane::MenuItemId(ID_TREE_OPEN_FILE)));
 }
 
+// The tree's root is hidden and is its current item until a row is chosen:
+// '-' and '*' there do nothing (the toolkit would refuse to collapse a
+// hidden root with an assertion, and a test fails on one). On a chosen row
+// the keys act as before.
+TEST_F(ProjectPanesGuiTest, CollapseKeysLeaveTheHiddenRootAndActOnAChosenRow)
+{
+    auto* pane = new ProjectTreePane(frame, tree, commands, [] { return false; });
+    frame->Show();
+    tree.FillProjectTree();
+    Settle();
+    CViewTree* view = pane->Tree();
+    const auto press = [view](int code) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = code;
+        key.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(key);
+    };
+    ASSERT_EQ(view->GetFocusedItem(), view->GetRootItem());
+    for (const int code : std::initializer_list<int>{'-', '*', WXK_SUBTRACT, WXK_MULTIPLY, WXK_NUMPAD_SUBTRACT})
+        press(code);
+    EXPECT_EQ(ChildTexts(view, view->GetRootItem()),
+              (std::vector<std::u16string>{u"项目管理-Greeting(当前云应用：)", u"Lumivaret默认接口"}));
+
+    const wxTreeItemId project = pane->ItemOf(tree.Model().FirstRoot());
+    ASSERT_TRUE(view->IsExpanded(project));
+    view->SelectItem(project);
+    press('-');
+    EXPECT_FALSE(view->IsExpanded(project));
+}
+
 TEST_F(ProjectPanesGuiTest, RenameByLabelEdit)
 {
     auto* pane = new ProjectTreePane(frame, tree, commands, [] { return false; });

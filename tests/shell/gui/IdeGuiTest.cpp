@@ -241,7 +241,7 @@ TEST_F(IdeGuiTest, CommandsOfLaterSubsystemsStayDisabledUntilTheirHandlersArrive
     // The ribbon asks the frame's update rules for its buttons when idle.
     std::set<int> askedByRibbon;
     frame->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent& event) {
-        if (wxDynamicCast(event.GetEventObject(), wxRibbonButtonBar))
+        if (dynamic_cast<wxRibbonButtonBar*>(event.GetEventObject()))
             askedByRibbon.insert(event.GetId());
         event.Skip();
     });
@@ -1170,7 +1170,7 @@ TEST_F(IdeGuiTest, AMessageBoxIsWideEnoughForItsTitleAndButtons)
         wxDialog* box = nullptr;
         const bool found = RunEventsUntil([&] {
             for (wxWindow* window : wxTopLevelWindows) {
-                if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
                     box = dialog;
             }
             return box && box->IsShownOnScreen();
@@ -1186,7 +1186,7 @@ TEST_F(IdeGuiTest, AMessageBoxIsWideEnoughForItsTitleAndButtons)
         const wxFont titleFont = box->GetFont().Bold().Scaled(1.2f);
         box->GetTextExtent(box->GetTitle(), &titleWidth, nullptr, nullptr, nullptr, &titleFont);
         EXPECT_GE(box->GetSize().x, titleWidth + 60);
-        auto* ok = wxDynamicCast(box->FindWindow(wxID_OK), wxButton);
+        auto* ok = dynamic_cast<wxButton*>(box->FindWindow(wxID_OK));
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(Utf8(FromWx(ok->GetLabel())), "确定");
         EXPECT_TRUE(wxRect(box->GetClientSize()).Contains(ok->GetRect()));
@@ -1225,7 +1225,7 @@ TEST_F(IdeGuiTest, RibbonCaptionsAndLabelsDoNotOverlapFromTheMinimumWidthUp)
             ASSERT_TRUE(RunEventsUntilIdle());
             int right = 0;
             for (wxWindow* child : page->GetChildren()) {
-                auto* panel = wxDynamicCast(child, wxRibbonPanel);
+                auto* panel = dynamic_cast<wxRibbonPanel*>(child);
                 if (!panel || !panel->IsShown())
                     continue;
                 const std::string caption = Utf8(FromWx(panel->GetLabel()));
@@ -1271,9 +1271,9 @@ TEST_F(IdeGuiTest, ACollapsedPanelsButtonRunsItsCommand)
             bar = record.bar;
     }
     ASSERT_NE(bar, nullptr);
-    auto* panel = wxDynamicCast(bar->GetParent(), wxRibbonPanel);
+    auto* panel = dynamic_cast<wxRibbonPanel*>(bar->GetParent());
     ASSERT_NE(panel, nullptr);
-    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    frame->Ribbon()->SetActivePage(dynamic_cast<wxRibbonPage*>(panel->GetParent()));
     ASSERT_TRUE(RunEventsUntil([panel] { return panel->IsShownOnScreen(); }));
     ASSERT_TRUE(panel->IsMinimised());
     int runs = 0;
@@ -1420,9 +1420,9 @@ TEST_F(IdeGuiTest, TheMoreButtonIsNotLeftHighlightedAfterItsMenu)
             bar = record.bar;
     }
     ASSERT_NE(bar, nullptr);
-    auto* panel = wxDynamicCast(bar->GetParent(), wxRibbonPanel);
+    auto* panel = dynamic_cast<wxRibbonPanel*>(bar->GetParent());
     ASSERT_NE(panel, nullptr);
-    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    frame->Ribbon()->SetActivePage(dynamic_cast<wxRibbonPage*>(panel->GetParent()));
     ASSERT_TRUE(RunEventsUntil([bar] { return bar->IsShownOnScreen(); }));
     ASSERT_TRUE(RunEventsUntilIdle());
 

@@ -23,7 +23,7 @@ namespace guitest {
 
 class IdeWindowFixture : public shelltest::ShellFixture {
 protected:
-    static CLumivaretApp& IdeApp() { return *static_cast<CLumivaretApp*>(wxTheApp); }
+    static CLumivaretApp& IdeApp() { return dynamic_cast<CLumivaretApp&>(*wxTheApp); }
 
     // The sample catalogue in the program folder, a data folder of the
     // test's own, background work allowed again.

@@ -1,18 +1,24 @@
 // The small controls on a display: the editable list commits and cancels
 // through its cell editor, and the progress bar's caption follows its
 // range (equal bounds and positions outside the range included) and paints.
+// The toolkit's failed checks go to standard error.
 
 #include "support/wx/EditListCtrl.h"
+#include "support/wx/ToolkitLog.h"
 #include "support/wx/XProgressCtrl.h"
 
 #include "shell/gui/GuiTestMain.h"
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -163,6 +169,28 @@ TEST(CXProgressCtrlOnWx, CaptionFollowsTheRange)
     vertical->SetPos(60);
     vertical->Update();
     EXPECT_TRUE(guitest::RunEventsUntilIdle()); // every queued paint done without a fault
+}
+
+// The programs hand the toolkit's failed checks to standard error: a check
+// failing inside the toolkit (a menu item id above its range) and one of
+// the program's own are a line each there; no box waits for a click, and
+// the program goes on.
+TEST(ToolkitAssertions, AFailedCheckIsALineOnStandardErrorAndNoBox)
+{
+    const wxAssertHandler_t testsHandler = wxTheAssertHandler;
+    SendToolkitAssertionsToStandardError();
+    testing::internal::CaptureStderr();
+    {
+        wxMenu menu;
+        menu.Append(33031, "x");
+    }
+    wxFAIL_MSG("the program's own check");
+    const std::string written = testing::internal::GetCapturedStderr();
+    wxSetAssertHandler(testsHandler);
+
+    EXPECT_NE(written.find("invalid itemid value"), std::string::npos) << written;
+    EXPECT_NE(written.find("the program's own check"), std::string::npos) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << written;
 }
 
 } // namespace
