@@ -15,6 +15,8 @@
 #include <wx/font.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+// After wx/msgdlg.h, which declares its base.
+#include <wx/generic/msgdlgg.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
@@ -55,6 +57,15 @@ private:
         // The toolkit's message box passes here twice as it shows.
         if (std::find(m_watched.begin(), m_watched.end(), dialog) != m_watched.end())
             return wxID_NONE;
+        // The desktop's own message box sizes itself by its text alone and
+        // cannot be ended from here: noted as one that cuts its title.
+        if (dynamic_cast<wxMessageDialogBase*>(dialog) && !dynamic_cast<wxGenericMessageDialog*>(dialog)) {
+            Box box;
+            box.title = dialog->GetTitle().utf8_string();
+            box.text = static_cast<wxMessageDialogBase*>(dialog)->GetMessage().utf8_string();
+            boxes.push_back(box);
+            return m_answer;
+        }
         m_watched.push_back(dialog);
         wxWeakRef<wxDialog> shown(dialog);
         wxTheApp->CallAfter([this, shown] {
