@@ -3,9 +3,9 @@
 #include "shell/api/AppGlobals.h"
 #include "support/text/Utf8Codec.h"
 #include "support/webview/WebPage.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/clipbrd.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 namespace {
@@ -73,11 +73,8 @@ void CKXHtmlExample::OnCopied(const std::string& text)
     }
     // Said once the web engine's call has returned.
     CallAfter([this] {
-        wxMessageDialog notice(wxGetTopLevelParent(this), wxString::FromUTF8("复制成功!"),
-                               wxString::FromUTF8(support::ToUtf8(kProductName)),
-                               wxOK | wxCENTRE);
-        notice.SetOKLabel(wxString::FromUTF8("确定"));
-        notice.ShowModal();
+        ShowMessageBox(wxString::FromUTF8("复制成功!"), wxString::FromUTF8(support::ToUtf8(kProductName)), wxOK,
+                       wxGetTopLevelParent(this));
     });
 }
 

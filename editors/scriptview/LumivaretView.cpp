@@ -494,6 +494,9 @@ void CLumivaretView::ApplyFontSettings(const std::u16string& face, int size, boo
     m_editor->StyleSetSize(wxSTC_STYLE_DEFAULT, size);
     m_editor->StyleSetBold(wxSTC_STYLE_DEFAULT, bold);
     m_editor->SetTabWidth(tabWidth);
+    // The line numbers are drawn in the new font at once; their margin
+    // would otherwise keep the old width until the next line is added.
+    UpdateLineNumberMargin();
 }
 
 void CLumivaretView::UpdateLineNumberMargin()

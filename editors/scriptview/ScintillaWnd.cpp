@@ -118,9 +118,13 @@ int CScintillaWnd::CharacterStartBefore(int position)
 void CScintillaWnd::FitLineNumberMargin(int margin)
 {
     const std::string digits = std::to_string(GetLineCount());
-    const wxString font = wxString::Format("%s/%d/%d/%d", StyleGetFaceName(wxSTC_STYLE_LINENUMBER),
-                                           StyleGetSize(wxSTC_STYLE_LINENUMBER),
-                                           static_cast<int>(StyleGetBold(wxSTC_STYLE_LINENUMBER)), GetZoom());
+    // The numbers are drawn in the editor's font, which the line-number
+    // style reports unchanged when the default style's font changes: both
+    // are part of what was measured.
+    wxString font = wxString::Format("%d", GetZoom());
+    for (const int style : {wxSTC_STYLE_DEFAULT, wxSTC_STYLE_LINENUMBER})
+        font += wxString::Format("/%s/%d/%d", StyleGetFaceName(style), StyleGetSize(style),
+                                 static_cast<int>(StyleGetBold(style)));
     if (digits != m_measuredDigits || font != m_measuredFont) {
         m_measuredDigits = digits;
         m_measuredFont = font;

@@ -5,9 +5,9 @@
 #include "packer/ui/MessageDlg.h"
 #include "packer/ui/UiText.h"
 #include "support/wx/FolderChooser.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 
 namespace text = BundlewrightText;
 
@@ -21,9 +21,7 @@ DialogServices DialogServices::Desktop()
     };
     services.askOkCancel = [](wxWindow* parent, const wxString& question, const wxString& caption) {
         const TooltipsHidden noTips(parent);
-        wxMessageDialog box(parent, question, caption, wxOK | wxCANCEL | wxCENTRE);
-        box.SetOKCancelLabels(ToWxText(text::kOk), ToWxText(u"取消"));
-        return box.ShowModal() == wxID_OK;
+        return ShowMessageBox(question, caption, wxOK | wxCANCEL, parent) == wxOK;
     };
     services.chooseFolder = [](wxWindow* parent, const wxString& title, const wxString& startFolder) {
         return ChooseFolder(parent, title, startFolder);

@@ -2,6 +2,7 @@
 
 #include "packer/core/BundlewrightTexts.h"
 #include "packer/ui/UiText.h"
+#include "support/wx/MessageBox.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -41,10 +42,7 @@ CMessageDlg::CMessageDlg(wxWindow* parent, const wxString& message, const wxStri
 
 int CMessageDlg::CaptionWidth() const
 {
-    const wxFont titleFont = GetFont().Bold().Scaled(1.2f);
-    int width = 0;
-    GetTextExtent(GetTitle(), &width, nullptr, nullptr, nullptr, &titleFont);
-    return width + FromDIP(120);
+    return MessageBoxTitleWidth(*this, GetTitle());
 }
 
 TooltipsHidden::TooltipsHidden(wxWindow* window)

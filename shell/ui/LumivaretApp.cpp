@@ -25,7 +25,6 @@
 
 #include <wx/aui/aui.h>
 
-#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
 #include <algorithm>
@@ -556,10 +555,9 @@ namespace {
 // The question about a modified document after a restore.
 ReloadAnswer askToReload(wxWindow* parent, std::u16string_view path)
 {
-    wxMessageDialog dialog(parent, ToWx(ReloadQuestion(path)), ToWx(kProductName),
-                           wxYES_NO | wxICON_QUESTION | wxCENTRE);
-    dialog.SetYesNoLabels(ToWx(kReloadButton), ToWx(kKeepMineButton));
-    return dialog.ShowModal() == wxID_YES ? ReloadAnswer::Reload : ReloadAnswer::KeepMine;
+    const int answer = ShowMessageBox(ToWx(ReloadQuestion(path)), ToWx(kProductName), wxYES_NO | wxICON_QUESTION,
+                                      parent, MessageBoxAnswers{ToWx(kReloadButton), ToWx(kKeepMineButton)});
+    return answer == wxYES ? ReloadAnswer::Reload : ReloadAnswer::KeepMine;
 }
 
 } // namespace

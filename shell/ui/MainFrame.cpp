@@ -8,6 +8,7 @@
 #include "shell/core/SavedAccount.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/core/RecentProjects.h"
+#include "shell/ui/FocusKept.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/IconLibrary.h"
 #include "shell/ui/MainStatusBar.h"
@@ -147,6 +148,7 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
     // A build's rows go to the output list: it comes to the front, also
     // when the find results or the description were there.
     m_buildStartedToken = m_shell.Events().Subscribe(ShellEventKind::BuildStarted, [this](const ShellEvent&) {
+        const FocusKept keys;
         ShowPaneTab(ID_VIEW_OUTPUTWND, true);
         m_dockManager.Update();
         if (m_outputPane)

@@ -9,6 +9,7 @@
 #include "shell/core/FrameTitle.h"
 #include "shell/core/OutputRows.h"
 #include "shell/ui/Documents.h"
+#include "shell/ui/FocusKept.h"
 #include "shell/ui/WxText.h"
 #include "support/wx/MessageBox.h"
 
@@ -201,10 +202,13 @@ void ShellHost::ClearFindList()
         frame->ClearFindList();
 }
 
+// A pane a feature shows for what it reports: the keys stay where they are.
 void ShellHost::ShowPane(int paneId)
 {
-    if (IFrameSide* frame = Frame(); frame && !frame->IsPaneShown(paneId))
+    if (IFrameSide* frame = Frame(); frame && !frame->IsPaneShown(paneId)) {
+        const FocusKept keys;
         frame->TogglePane(paneId);
+    }
 }
 
 void ShellHost::ShowMessage(std::u16string_view text)

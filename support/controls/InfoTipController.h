@@ -72,6 +72,8 @@ public:
     virtual void Paint(DrawSurface& target) = 0;
     // The window goes away: the timers stop and the table empties.
     void OnWindowDestroying();
+    // Hides the tip; a show that was still waiting is dropped as well.
+    void Hide();
 
     void SetShowDelay(int milliseconds) { m_showDelay = milliseconds; }
     void SetFrameColour(Colour colour) { m_frameColour = colour; }
@@ -81,8 +83,6 @@ public:
     const InfoTipLayout& Layout() const { return m_layout; }
 
 protected:
-    // Hides the tip; a show that was still waiting is dropped as well.
-    void Hide();
     InfoTipLayout LayOut(const std::u16string& text);
     void DrawLines(DrawSurface& target);
     virtual void Place() = 0;

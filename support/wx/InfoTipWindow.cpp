@@ -27,11 +27,13 @@ bool InfoTipWindow::Create(wxWindow* parent)
     m_created = true;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &InfoTipWindow::OnPaint, this);
+    m_minimiseWatch = std::make_unique<MinimiseWatch>(wxGetTopLevelParent(parent), [this] { m_controller->Hide(); });
     return true;
 }
 
 bool InfoTipWindow::Destroy()
 {
+    m_minimiseWatch.reset();
     m_controller->OnWindowDestroying();
     m_timers.StopAll();
     m_created = false;

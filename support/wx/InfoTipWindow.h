@@ -6,6 +6,7 @@
 // Never activated; UI thread only.
 
 #include "support/controls/InfoTipController.h"
+#include "support/wx/MinimiseWatch.h"
 #include "support/wx/TipDesktop.h"
 
 #include <wx/popupwin.h>
@@ -55,6 +56,9 @@ private:
 
     std::unique_ptr<InfoTipController> m_controller;
     std::unique_ptr<WxCanvasSurface> m_measure;
+    // The popup is no window the window manager minimises with the main
+    // window: shown then, it would stay drawn over the desktop.
+    std::unique_ptr<MinimiseWatch> m_minimiseWatch;
     bool m_created = false;
 };
 

@@ -7,6 +7,7 @@
 // library view and the description pane is saved there.
 
 #include "editors/gui/EditorIdeFixture.h"
+#include "shell/gui/TitleWidth.h"
 
 #include "editors/catalog/ApiCatalog.h"
 #include "editors/description/FunDecWnd.h"
@@ -209,16 +210,27 @@ TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
     // elsewhere could send) is dropped; the copy button's reaches the
     // clipboard with the plain text, and the program, not the web engine,
     // says so in its own message box.
-    NoticeRecorder notices;
-    page.RunPageScript("window.webkit.messageHandlers.lumivaret.postMessage('forged');'sent'");
+    {
+        NoticeRecorder notices;
+        page.RunPageScript("window.webkit.messageHandlers.lumivaret.postMessage('forged');'sent'");
+        page.RunPageScript("document.getElementById('btn_copy').click();'clicked'");
+        ASSERT_TRUE(RunEventsUntil([&] { return !page.LastCopiedText().empty() && !notices.shown.empty(); },
+                                    guitest::kWebPageLimit));
+        EXPECT_EQ(page.LastCopiedText().substr(0, page.LastCopiedText().find_last_not_of('\n') + 1),
+                  "消息框(\"你好\")");
+        ASSERT_EQ(notices.shown.size(), 1u);
+        EXPECT_EQ(notices.shown[0].text, "复制成功!");
+        EXPECT_EQ(notices.shown[0].ok, "确定");
+        EXPECT_EQ(notices.shown[0].caption, "Lumivaret");
+    }
+    // On the screen, the box is wide enough for its whole title.
+    guitest::BoxMeasurer shown(wxID_OK);
     page.RunPageScript("document.getElementById('btn_copy').click();'clicked'");
-    ASSERT_TRUE(RunEventsUntil([&] { return !page.LastCopiedText().empty() && !notices.shown.empty(); },
-                                guitest::kWebPageLimit));
-    EXPECT_EQ(page.LastCopiedText().substr(0, page.LastCopiedText().find_last_not_of('\n') + 1), "消息框(\"你好\")");
-    ASSERT_EQ(notices.shown.size(), 1u);
-    EXPECT_EQ(notices.shown[0].text, "复制成功!");
-    EXPECT_EQ(notices.shown[0].ok, "确定");
-    EXPECT_EQ(notices.shown[0].caption, "Lumivaret");
+    ASSERT_TRUE(RunEventsUntil([&] { return !shown.boxes.empty(); }, guitest::kWebPageLimit));
+    EXPECT_EQ(shown.boxes[0].text, "复制成功!");
+    EXPECT_EQ(shown.boxes[0].title, "Lumivaret");
+    EXPECT_EQ(shown.boxes[0].ok, "确定");
+    EXPECT_TRUE(shown.boxes[0].wholeTitle) << "the title bar reads \"L…\"";
 
     // A group leaves the page as it was.
     tree.SelectItem(ItemNamed(u"文本"));

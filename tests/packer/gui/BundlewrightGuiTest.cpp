@@ -16,8 +16,10 @@
 
 #include "shell/gui/GtkChooserProbe.h"
 #include "shell/gui/GuiTestMain.h"
+#include "shell/gui/TitleWidth.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
@@ -442,36 +444,44 @@ TEST_F(BundlewrightGuiTest, EveryCommandHasAKeyAndATooltip)
     EXPECT_EQ(m_dialog->GetTitle().utf8_string(), Utf8(BundlewrightText::kMainCaption));
 }
 
-// The desktop's message box shows the tool's whole name in its title bar
-// (it is at least as wide as the caption needs) and, while it is up, no
-// tooltip of the main dialog stays over it; they come back afterwards.
-TEST_F(BundlewrightGuiTest, TheMessageBoxShowsItsWholeTitleAndNoTooltip)
+// The desktop's message boxes, the message and the overwrite question,
+// show their whole titles on the screen (each box is at least as wide as
+// its caption needs) and, while one is up, no tooltip of the main dialog
+// stays over it; they come back afterwards.
+TEST_F(BundlewrightGuiTest, TheMessageBoxesShowTheirWholeTitlesAndNoTooltip)
 {
-    struct BoxWatcher final : public wxModalDialogHook {
-        BoxWatcher(wxWindow* list) : m_list(list) { Register(); }
-        ~BoxWatcher() override { Unregister(); }
-        int Enter(wxDialog* dialog) override
-        {
-            title = dialog->GetTitle().utf8_string();
-            int needed = 0;
-            const wxFont titleFont = dialog->GetFont().Bold().Scaled(1.2f);
-            dialog->GetTextExtent(dialog->GetTitle(), &needed, nullptr, nullptr, nullptr, &titleFont);
-            wideEnough = dialog->GetSize().x >= needed + 60;
-            listTipWhileShown = m_list->GetToolTip() != nullptr;
-            return wxID_OK;
-        }
-        void Exit(wxDialog*) override {}
-        wxWindow* m_list;
+    const DialogServices desktop = DialogServices::Desktop();
+    struct Route {
+        const char* name;
+        std::function<void()> show;
         std::string title;
-        bool wideEnough = false;
+        std::string cancel;
+    };
+    const std::vector<Route> routes = {
+        {"message", [&] { desktop.showMessage(m_dialog, ToWxText(BundlewrightText::kPackSucceeded), wxEmptyString); },
+         Utf8(BundlewrightText::kMainCaption), ""},
+        {"overwrite question",
+         [&] {
+             EXPECT_TRUE(desktop.askOkCancel(m_dialog,
+                                             wxString::FromUTF8("lmv.zip") + ToWxText(BundlewrightText::kOverwriteQuestion),
+                                             ToWxText(BundlewrightText::kPromptCaption)));
+         },
+         Utf8(BundlewrightText::kPromptCaption), "取消"},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        ASSERT_NE(m_dialog->EntryList()->GetToolTip(), nullptr);
         bool listTipWhileShown = true;
-    } watcher(m_dialog->EntryList());
-    ASSERT_NE(m_dialog->EntryList()->GetToolTip(), nullptr);
-    DialogServices::Desktop().showMessage(m_dialog, ToWxText(BundlewrightText::kPackSucceeded), wxEmptyString);
-    EXPECT_EQ(watcher.title, support::ToUtf8(BundlewrightText::kMainCaption));
-    EXPECT_TRUE(watcher.wideEnough);
-    EXPECT_FALSE(watcher.listTipWhileShown);
-    EXPECT_NE(m_dialog->EntryList()->GetToolTip(), nullptr);
+        guitest::BoxMeasurer shown(wxID_OK, [&] { listTipWhileShown = m_dialog->EntryList()->GetToolTip() != nullptr; });
+        route.show();
+        ASSERT_EQ(shown.boxes.size(), 1u);
+        EXPECT_EQ(shown.boxes[0].title, route.title);
+        EXPECT_TRUE(shown.boxes[0].wholeTitle);
+        EXPECT_EQ(shown.boxes[0].ok, "确定");
+        EXPECT_EQ(shown.boxes[0].cancel, route.cancel);
+        EXPECT_FALSE(listTipWhileShown);
+        EXPECT_NE(m_dialog->EntryList()->GetToolTip(), nullptr);
+    }
 }
 
 int main(int argc, char** argv)

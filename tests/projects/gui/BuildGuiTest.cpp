@@ -26,10 +26,15 @@
 #include "shell/ui/OutputPane.h"
 #include "shell/ui/WxText.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -221,6 +226,96 @@ TEST_F(BuildGuiTest, CompileSavesTheScriptEditorsAndLeavesAnEditedWebPage)
     EXPECT_FALSE(scriptView->GetDocument()->IsModified());
     EXPECT_EQ(supporttest::ReadBytes(page), "<p>old</p>\n");
     EXPECT_TRUE(webView->GetDocument()->IsModified());
+}
+
+// What the screen shows in the rectangle (screen coordinates).
+wxImage ScreenPixels(const wxRect& rect)
+{
+    wxBitmap bitmap(rect.width, rect.height);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+bool SamePixels(const wxImage& one, const wxImage& other)
+{
+    return one.GetSize() == other.GetSize()
+           && std::equal(one.GetData(), one.GetData() + one.GetWidth() * one.GetHeight() * 3, other.GetData());
+}
+
+// As a user does it: a click into the editor, a click on 编译 or 生成 on the
+// ribbon, a wait for the job that runs on the worker, keys typed. The keys
+// reach the active document, as after any other ribbon command, and the
+// button is not left highlighted once the pointer has moved on.
+TEST_F(BuildGuiTest, AfterABuildClickedOnTheRibbonTheKeysGoToTheEditorAgain)
+{
+    const std::filesystem::path project = m_projects.path() / "Greeting";
+    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
+                          std::filesystem::copy_options::recursive);
+    wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = WaitUntilIdeShown();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    ASSERT_TRUE(shell.ActivateScriptView(shell.Project().EntryFilePath()));
+    auto* view = dynamic_cast<CLumivaretView*>(wxGetApp().DocManager()->GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    int jobsEnded = 0;
+    bool lastSucceeded = false;
+    shell.Events().Subscribe(ShellEventKind::BuildEnded, [&](const ShellEvent& event) {
+        ++jobsEnded;
+        lastSucceeded = event.success;
+    });
+    frame->Raise();
+    ASSERT_TRUE(RunEventsUntil([frame, &editor] { return frame->IsActive() && editor.IsShownOnScreen(); }));
+
+    for (const int id : {CommandId::ID_KX_COMPILE, CommandId::ID_KX_BUILD}) {
+        SCOPED_TRACE(id);
+        const auto& buttons = frame->RibbonButtons();
+        const auto record = std::find_if(buttons.begin(), buttons.end(), [id](const auto& b) { return b.id == id; });
+        ASSERT_NE(record, buttons.end());
+        wxRibbonButtonBar* bar = record->bar;
+        ASSERT_TRUE(RunEventsUntil([&] { return bar->IsShownOnScreen() && !bar->GetItemRect(id).IsEmpty(); }));
+        const wxRect button(bar->ClientToScreen(bar->GetItemRect(id).GetPosition()), bar->GetItemRect(id).GetSize());
+        const wxRect text = editor.GetScreenRect();
+        const wxPoint inText(text.x + text.width / 2, text.y + text.height / 2);
+
+        MovePointerTo(inText);
+        ASSERT_TRUE(RunEventsUntilIdle());
+        const wxImage plain = ScreenPixels(button);
+        editor.GotoPos(0);
+        wxUIActionSimulator().MouseClick();
+        // The click has landed once it moved the caret into the text.
+        ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor && editor.GetCurrentPos() > 0; }));
+        // At the end of the first line, a comment: the project still builds.
+        editor.GotoPos(editor.GetLineEndPosition(0));
+
+        const int ended = jobsEnded;
+        MovePointerTo(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+        wxUIActionSimulator().MouseClick();
+        EXPECT_TRUE(RunEventsUntil([&] { return jobsEnded > ended; }, 60s)) << "the job did not end";
+        EXPECT_TRUE(lastSucceeded);
+        EXPECT_TRUE(RunEventsUntil([frame, id] { return frame->IsCommandEnabled(id); }));
+        EXPECT_TRUE(RunEventsUntilIdle());
+
+        EXPECT_EQ(wxWindow::FindFocus(), &editor)
+            << "the focus is with "
+            << (wxWindow::FindFocus() ? wxString(wxWindow::FindFocus()->GetClassInfo()->GetClassName()).utf8_string()
+                                      : std::string("nothing"));
+        const std::string before = editor.GetBytes();
+        wxUIActionSimulator().Char('q');
+        const std::string expected = std::string(before).insert(before.find('\n'), "q");
+        EXPECT_TRUE(RunEventsUntil([&] { return editor.GetBytes() == expected; })) << "the key reached no file";
+
+        // The pointer moves on: the button looks as it did before the click.
+        MovePointerTo(inText);
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_TRUE(RunEventsUntil([&] { return SamePixels(ScreenPixels(button), plain); }))
+            << "the button stays highlighted";
+    }
 }
 
 TEST_F(BuildGuiTest, ClosingTheIdeDuringABuildWaitsForTheWorker)

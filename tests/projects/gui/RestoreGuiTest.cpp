@@ -6,6 +6,7 @@
 
 #include "editors/gui/EditorIdeFixture.h"
 #include "projects/BackupTestUtil.h"
+#include "shell/gui/TitleWidth.h"
 
 #include "editors/feature/EditorsFeature.h"
 #include "projects/backup/BackupManager.h"
@@ -145,9 +146,14 @@ TEST_F(RestoreGuiTest, AModifiedEditorAsksToReloadOrKeepTheEditedText)
     EXPECT_EQ(Editor().GetBytes(), edited);
     EXPECT_TRUE(Modified());
 
-    editortest::QuestionAnswerer reload(wxID_YES);
+    // Asked on the screen: the program's own box, wide enough for its title.
+    guitest::BoxMeasurer reload(wxID_YES);
     RestoreOverTheProject();
-    EXPECT_EQ(reload.asked.size(), 1u);
+    ASSERT_EQ(reload.boxes.size(), 1u);
+    EXPECT_EQ(reload.boxes[0].title, "Lumivaret");
+    EXPECT_EQ(reload.boxes[0].yes, "重新加载");
+    EXPECT_EQ(reload.boxes[0].no, "保留我的修改");
+    EXPECT_TRUE(reload.boxes[0].wholeTitle);
     EXPECT_EQ(Editor().GetBytes(), original);
     EXPECT_FALSE(Modified());
     Shell().SaveAllDocuments();

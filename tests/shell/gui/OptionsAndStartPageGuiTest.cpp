@@ -38,6 +38,7 @@
 #include <wx/generic/hyperlink.h>
 #include <wx/docview.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -226,6 +227,50 @@ TEST_F(OptionsAndStartPageGuiTest, PagesShowAndAChangedFontAndColourReachAnOpenV
     EXPECT_EQ(editor.GetCaretLineBackground(), wxColour(0, 255, 0));
     EXPECT_EQ(Utf8(ReadMainSetting(u"Editor", u"FontSize")), "16");
     EXPECT_EQ(Utf8(ReadMainSetting(u"EditColor", u"keywords")), "0000FF");
+}
+
+// A font chosen in the options measures the line-number margin again in
+// every open editor, the one in front and the one behind it: with 12,001
+// lines, bold at size 24 shows all five digits at once, without a line
+// added or the file opened again. Pictured.
+TEST_F(OptionsAndStartPageGuiTest, AFontFromTheOptionsMeasuresTheLineNumberMarginAgain)
+{
+    g_App.Settings.startPageShow = false;
+    WriteSettings(u"[StartPage]\r\nShow=False\r\n");
+    Start();
+    std::vector<CScintillaWnd*> editors;
+    for (const char* name : {"behind.t", "front.t"}) {
+        const std::filesystem::path file = m_files.path() / name;
+        supporttest::WriteBytes(file, std::string(12000, '\n'));
+        ASSERT_TRUE(wxGetApp().Shell().OpenDocument(DocumentKind::Script, U16(file)));
+        CLumivaretView* view = nullptr;
+        ASSERT_TRUE(RunEventsUntil([&] {
+            view = dynamic_cast<CLumivaretView*>(wxGetApp().DocManager()->GetCurrentView());
+            return view && view->DocumentPath() == U16(file);
+        }));
+        editors.push_back(view->Editor());
+        ASSERT_EQ(editors.back()->GetLineCount(), 12001);
+    }
+    EXPECT_TRUE(RunEventsUntilIdle());
+    const int before = editors.back()->GetMarginWidth(0);
+
+    const int result = wxGetApp().RunSettingsDialog([](CKXSettingDlg& dialog) {
+        auto* sizes = dynamic_cast<wxChoice*>(dialog.EditorPage()->FindWindow(kSizeList));
+        auto* bold = dynamic_cast<wxRadioButton*>(dialog.EditorPage()->FindWindow(kBold));
+        ASSERT_NE(sizes, nullptr);
+        ASSERT_NE(bold, nullptr);
+        sizes->SetStringSelection("24");
+        bold->SetValue(true);
+        Click(&dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    for (CScintillaWnd* editor : editors) {
+        const int measured = editor->TextWidth(wxSTC_STYLE_LINENUMBER, "12001");
+        EXPECT_GT(measured, before);
+        EXPECT_EQ(editor->GetMarginWidth(0), measured);
+    }
+    editors.back()->ScrollToLine(11990);
+    Screenshot("margin-after-options");
 }
 
 TEST_F(OptionsAndStartPageGuiTest, StartPageListsRecentAndExamplesAndAClickOpensTheExample)
