@@ -136,5 +136,14 @@ void CollapsedPanelPopups::Open(wxRibbonPanel& panel)
     expanded->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent&) {});
     // Alt+F4, or any other close request: the toolkit's popup window would
     // take the buttons with it.
-    expanded->GetParent()->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Close(); });
+    wxWindow* popup = expanded->GetParent();
+    popup->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Close(); });
+    // Where the window manager did make it the active window, another
+    // window made active (a click on a bare part of the main window, which
+    // no window of the program sees) ends it as well.
+    popup->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        if (!event.GetActive())
+            CloseSoon();
+        event.Skip();
+    });
 }
