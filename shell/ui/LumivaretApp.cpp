@@ -10,6 +10,7 @@
 #include "shell/core/MainSettings.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/core/ShellCommandRows.h"
+#include "shell/ui/DocManager.h"
 #include "shell/ui/Documents.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ModalWindows.h"
@@ -19,6 +20,7 @@
 
 #include "platform/desktop/FileTypeRegistration.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/SameFile.h"
 #include "support/text/Utf8Codec.h"
 #include "support/wx/MessageBox.h"
 #include "support/wx/ToolkitLog.h"
@@ -43,6 +45,10 @@ void showMessage(std::u16string_view text)
     std::cerr << support::ToUtf8(text) << std::endl;
     ShowMessageBox(ToWx(text), ToWx(kProductName), wxOK);
 }
+
+// The kinds whose documents read a file.
+constexpr DocumentKind kFileDocumentKinds[] = {DocumentKind::Script, DocumentKind::Php, DocumentKind::Css,
+                                               DocumentKind::JavaScript};
 
 struct TemplateClasses {
     wxClassInfo* document;
@@ -109,7 +115,8 @@ bool CLumivaretApp::OnInit()
     InitAppEnvironmentOrExit(hooks);
 
     m_recentFiles.Load();
-    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager = std::make_unique<CDocManager>(
+        [this](const wxString& path) { return OpenFileInItsEditor(FromWx(path)); });
     if (!CreateDocumentTemplates())
         return false;
 
@@ -275,8 +282,15 @@ wxDocTemplate* CLumivaretApp::Template(DocumentKind kind) const
     return nullptr;
 }
 
+// Every way to a file ends here: a file open in an editor (or being
+// opened, its document already made) is only brought forward, so no two
+// tabs ever hold one file and no tab's save can undo another's.
 wxDocument* CLumivaretApp::OpenDocumentFile(DocumentKind kind, std::u16string_view path)
 {
+    if (!path.empty()) {
+        if (wxDocument* open = BringForwardIfOpen(path))
+            return open;
+    }
     wxDocTemplate* docTemplate = Template(kind);
     if (!docTemplate)
         return nullptr;
@@ -430,10 +444,27 @@ std::vector<wxDocument*> CLumivaretApp::DocumentsOf(DocumentKind kind) const
 wxDocument* CLumivaretApp::FindDocumentOf(DocumentKind kind, std::u16string_view path) const
 {
     for (wxDocument* document : DocumentsOf(kind)) {
-        if (IsSamePath(FromWx(document->GetFilename()), path))
+        if (IsSameFile(FromWx(document->GetFilename()), path))
             return document;
     }
     return nullptr;
+}
+
+wxDocument* CLumivaretApp::FindOpenFile(std::u16string_view path) const
+{
+    for (const DocumentKind kind : kFileDocumentKinds) {
+        if (wxDocument* document = FindDocumentOf(kind, path))
+            return document;
+    }
+    return nullptr;
+}
+
+wxDocument* CLumivaretApp::BringForwardIfOpen(std::u16string_view path)
+{
+    wxDocument* open = FindOpenFile(path);
+    if (open)
+        ActivateView(open->GetFirstView());
+    return open;
 }
 
 void CLumivaretApp::ActivateView(wxView* view)
@@ -452,10 +483,6 @@ bool CLumivaretApp::OpenDocument(DocumentKind kind, std::u16string_view path)
 
 void CLumivaretApp::OpenScriptFile(std::u16string_view path)
 {
-    if (wxDocument* document = FindDocumentOf(DocumentKind::Script, path)) {
-        ActivateView(document->GetFirstView());
-        return;
-    }
     OpenDocumentFile(DocumentKind::Script, path);
 }
 
@@ -473,7 +500,7 @@ bool CLumivaretApp::ActivateOpenScriptViews(std::u16string_view path)
 {
     wxView* last = nullptr;
     for (wxDocument* document : DocumentsOf(DocumentKind::Script)) {
-        if (!IsSamePath(FromWx(document->GetFilename()), path))
+        if (!IsSameFile(FromWx(document->GetFilename()), path))
             continue;
         for (wxView* view : document->GetViewsVector()) {
             ActivateView(view);
@@ -486,24 +513,28 @@ bool CLumivaretApp::ActivateOpenScriptViews(std::u16string_view path)
 
 void CLumivaretApp::OpenWebFileInTemplate(DocumentKind kind, std::u16string_view path)
 {
-    if (wxDocument* document = FindDocumentOf(kind, path)) {
-        ActivateView(document->GetFirstView());
-        return;
-    }
     OpenDocumentFile(kind, path);
+}
+
+void CLumivaretApp::OpenFileByType(std::u16string_view path)
+{
+    OpenFileInItsEditor(path);
 }
 
 // A ".t" file opens in this IDE's own script view rather than being handed
 // to the desktop, which would start a second copy of the IDE for it.
-void CLumivaretApp::OpenFileByType(std::u16string_view path)
+wxDocument* CLumivaretApp::OpenFileInItsEditor(std::u16string_view path)
 {
+    if (wxDocument* open = BringForwardIfOpen(path))
+        return open;
     switch (OpenTargetFor(path)) {
-    case OpenTarget::Script: OpenScriptFile(path); break;
-    case OpenTarget::Php: OpenWebFileInTemplate(DocumentKind::Php, path); break;
-    case OpenTarget::Css: OpenWebFileInTemplate(DocumentKind::Css, path); break;
-    case OpenTarget::JavaScript: OpenWebFileInTemplate(DocumentKind::JavaScript, path); break;
+    case OpenTarget::Script: return OpenDocumentFile(DocumentKind::Script, path);
+    case OpenTarget::Php: return OpenDocumentFile(DocumentKind::Php, path);
+    case OpenTarget::Css: return OpenDocumentFile(DocumentKind::Css, path);
+    case OpenTarget::JavaScript: return OpenDocumentFile(DocumentKind::JavaScript, path);
     case OpenTarget::Desktop: wxLaunchDefaultApplication(ToWx(path)); break;
     }
+    return nullptr;
 }
 
 void CLumivaretApp::CloseAllEditorDocuments()

@@ -48,13 +48,15 @@ public:
     wxDocTemplate* Template(DocumentKind kind) const;
 
     // Opens a document of the template: a new one for an empty path, else
-    // the file. The document is shown; nullptr when it cannot be opened.
+    // the file, unless an editor already shows that file: then that
+    // editor's document comes forward instead. The document is shown;
+    // nullptr when it cannot be opened.
     wxDocument* OpenDocumentFile(DocumentKind kind, std::u16string_view path);
     // Activates the start page, or opens it when there is none.
     void OpenStartPage() override;
 
     // The document operations (IDocumentSide). A view's file is its
-    // document's file; two paths are the same file when IsSamePath says so.
+    // document's file; two paths are the same file when IsSameFile says so.
     bool OpenDocument(DocumentKind kind, std::u16string_view path) override;
     bool ActivateScriptView(std::u16string_view path) override;
     bool ActivateOpenScriptViews(std::u16string_view path) override;
@@ -62,6 +64,9 @@ public:
     // script template.
     void OpenScriptFile(std::u16string_view path);
     void OpenFileByType(std::u16string_view path) override;
+    // Opens the file in the editor of its kind (see OpenFileByType); its
+    // document, or nullptr for a file handed to the desktop or not opened.
+    wxDocument* OpenFileInItsEditor(std::u16string_view path);
     void OpenWebFileInTemplate(DocumentKind kind, std::u16string_view path);
     void CloseAllEditorDocuments() override;
     void CloseDocumentsOfFile(std::u16string_view path) override;
@@ -130,8 +135,14 @@ private:
     static void OnTerminateSignal(int signal);
     void StepCloseRequest();
     void ProcessCommandLine();
-    // The first document of the template showing the file; nullptr when none.
+    // The first document of the template showing the file (IsSameFile);
+    // nullptr when none.
     wxDocument* FindDocumentOf(DocumentKind kind, std::u16string_view path) const;
+    // The document of any editor showing the file; nullptr when none.
+    wxDocument* FindOpenFile(std::u16string_view path) const;
+    // Activates the editor showing the file; its document, or nullptr when
+    // no editor shows the file.
+    wxDocument* BringForwardIfOpen(std::u16string_view path);
     static void ActivateView(wxView* view);
     void CheckEditorsLeft();
 

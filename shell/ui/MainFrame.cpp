@@ -8,6 +8,7 @@
 #include "shell/core/SavedAccount.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/core/RecentProjects.h"
+#include "shell/ui/CollapsedPanelPopups.h"
 #include "shell/ui/FocusKept.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/IconLibrary.h"

@@ -24,10 +24,12 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class CMainStatusBar;
+class CollapsedPanelPopups;
 class COutputWnd;
 class SetStatusEvent;
 class OpenProjectEvent;
@@ -95,6 +97,8 @@ public:
 
     // Ribbon.
     wxRibbonBar* Ribbon() const { return m_ribbon; }
+    // The popups of the ribbon's collapsed panels.
+    CollapsedPanelPopups& PanelPopups() { return *m_panelPopups; }
     const std::vector<RibbonButtonRecord>& RibbonButtons() const { return m_ribbonButtons; }
     // The buttons at the left and the right of the ribbon's tabs, by id.
     const std::map<int, TabRowButton*>& TabRowButtons() const { return m_tabRowButtons; }
@@ -175,6 +179,9 @@ private:
     void OnRibbonButton(wxRibbonButtonBarEvent& event);
     void OnRibbonDropdown(wxRibbonButtonBarEvent& event);
     void ReleaseRibbonHighlight(wxRibbonButtonBar* bar);
+    // Runs a ribbon button's command; the keys then go back to the
+    // document, unless the command left a window of its own in front.
+    void RunRibbonCommand(int id, wxRibbonButtonBar* bar);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCloseFrame(wxCloseEvent& event);
@@ -192,6 +199,7 @@ private:
     ShellHost& m_shell;
     wxAuiManager m_dockManager;
     wxRibbonBar* m_ribbon = nullptr;
+    std::unique_ptr<CollapsedPanelPopups> m_panelPopups;
     CMainStatusBar* m_statusBar = nullptr;
     std::map<int, wxWindow*> m_panes;
     std::vector<DockGroup> m_groups;

@@ -5,6 +5,7 @@
 
 #include "shell/core/SavedAccount.h"
 #include "shell/core/ShellCommands.h"
+#include "shell/ui/CollapsedPanelPopups.h"
 #include "shell/ui/IconLibrary.h"
 #include "shell/ui/MenuIds.h"
 #include "shell/ui/TabRowButton.h"
@@ -139,6 +140,7 @@ bool CMainFrame::CreateRibbon()
 {
     m_ribbon = new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS);
+    m_panelPopups = std::make_unique<CollapsedPanelPopups>(*this);
     std::size_t startPage = 0;
     for (const RibbonCategorySpec& category : RibbonLayout()) {
         if (category.label == kStartCategory)
@@ -154,6 +156,7 @@ bool CMainFrame::CreateRibbon()
                                      .GetBitmap(wxSize(kSmallIcon, kSmallIcon));
             }
             auto* panel = new wxRibbonPanel(page, wxID_ANY, ToWx(panelSpec.label), collapsedImage);
+            m_panelPopups->Attach(*panel);
             auto* bar = new CaptionWideButtonBar(panel, ToWx(panelSpec.label));
             // The bar's own handlers: a collapsed panel opens its buttons in
             // a window of their own, out of the ribbon's reach.
@@ -204,12 +207,28 @@ bool CMainFrame::CreateRibbon()
 
 void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event)
 {
+    wxRibbonButtonBar* bar = event.GetBar();
+    if (!m_panelPopups->IsInPopup(bar)) {
+        RunRibbonCommand(event.GetId(), bar);
+        return;
+    }
+    // A button of a collapsed panel's popup: the popup goes first, as a
+    // menu does, once the bar is done with the click (closing it destroys
+    // the window around the bar); then the command runs.
+    CallAfter([this, id = event.GetId(), bar] {
+        m_panelPopups->Close();
+        RunRibbonCommand(id, bar);
+    });
+}
+
+void CMainFrame::RunRibbonCommand(int id, wxRibbonButtonBar* bar)
+{
     const std::vector<wxWindow*> shownBefore = shownTopLevelWindows();
-    wxCommandEvent command(wxEVT_MENU, event.GetId());
+    wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(this);
     ProcessWindowEvent(command);
     returnFocusFromRibbon(*this, shownBefore);
-    ReleaseRibbonHighlight(event.GetBar());
+    ReleaseRibbonHighlight(bar);
 }
 
 // A modal dialog run by a button's command, or the menu of a drop-down
@@ -404,6 +423,9 @@ void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event)
     appendMenu(menu, entries, kind);
     event.PopupMenu(&menu);
     ReleaseRibbonHighlight(event.GetBar());
+    // Chosen or dismissed, the menu ends a collapsed panel's popup too.
+    if (m_panelPopups->IsInPopup(event.GetBar()))
+        m_panelPopups->CloseSoon();
 }
 
 void CMainFrame::OnApplicationLook(int lookId)

@@ -1,4 +1,5 @@
 #include "support/text/PathHelpers.h"
+#include "support/text/SameFile.h"
 
 #include "support/text/Utf8Codec.h"
 
@@ -55,6 +56,18 @@ bool findEntry(std::u16string_view name, std::u16string_view folder, EntryKind k
     return false;
 }
 
+// The path with its "." parts and doubled separators taken out.
+std::filesystem::path withoutDotsAndDoubleSeparators(const std::filesystem::path& path)
+{
+    std::filesystem::path kept;
+    for (const std::filesystem::path& part : path) {
+        if (part == "." || (part.empty() && !kept.empty()))
+            continue;
+        kept /= part;
+    }
+    return kept;
+}
+
 } // namespace
 
 std::filesystem::path ToFileSystemPath(std::u16string_view path)
@@ -79,6 +92,25 @@ std::u16string JoinPath(std::u16string_view folder, std::u16string_view name)
 bool IsSamePath(std::u16string_view first, std::u16string_view second)
 {
     return trimmed(first) == trimmed(second);
+}
+
+bool IsSameFile(std::u16string_view first, std::u16string_view second)
+{
+    const std::u16string_view one = trimmed(first);
+    const std::u16string_view other = trimmed(second);
+    if (one.empty() || other.empty())
+        return false;
+    if (one == other)
+        return true;
+    const std::filesystem::path onePath = ToFileSystemPath(one);
+    const std::filesystem::path otherPath = ToFileSystemPath(other);
+    std::error_code error;
+    const bool oneExists = std::filesystem::exists(onePath, error);
+    const bool otherExists = std::filesystem::exists(otherPath, error);
+    if (oneExists || otherExists)
+        return oneExists && otherExists && std::filesystem::equivalent(onePath, otherPath, error) && !error;
+    // ".." is left alone: through a link it leads elsewhere than its text.
+    return withoutDotsAndDoubleSeparators(onePath) == withoutDotsAndDoubleSeparators(otherPath);
 }
 
 bool FindSubFolder(std::u16string_view name, std::u16string_view folder, std::u16string& found)

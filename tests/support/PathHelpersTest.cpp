@@ -1,4 +1,5 @@
 #include "support/text/PathHelpers.h"
+#include "support/text/SameFile.h"
 
 #include "SupportTestUtil.h"
 
@@ -31,6 +32,43 @@ TEST(IsSamePath, TrimsWhiteSpaceAndComparesExactly)
         EXPECT_EQ(IsSamePath(c.first, c.second), c.same)
             << supporttest::Utf8(c.first) << " | " << supporttest::Utf8(c.second);
     }
+}
+
+// One file however its path is spelled; two files never, whatever their
+// names have in common.
+TEST(IsSameFile, FindsOneFileBehindEverySpellingOfItsPath)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "src");
+    supporttest::WriteBytes(folder / "src/TextTools.t", "a");
+    supporttest::WriteBytes(folder / "src/textTools.t", "b");
+    std::filesystem::create_symlink(folder / "src/TextTools.t", folder / "linked.t");
+    std::filesystem::create_directory_symlink(folder / "src", folder / "sources");
+    std::filesystem::create_hard_link(folder / "src/TextTools.t", folder / "hard.t");
+    const std::u16string root = U16(folder.path());
+    const std::u16string file = root + u"/src/TextTools.t";
+    struct Case {
+        std::u16string other;
+        bool same;
+    };
+    const Case cases[] = {
+        {u" " + file + u"\n", true},
+        {root + u"/src/./TextTools.t", true},
+        {root + u"//src//TextTools.t", true},
+        {root + u"/sources/TextTools.t", true},
+        {root + u"/linked.t", true},
+        {root + u"/hard.t", true},
+        {root + u"/src/../src/TextTools.t", true},
+        {root + u"/src/textTools.t", false}, // letter case counts
+        {root + u"/src/Missing.t", false},
+        {u"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSameFile(file, c.other), c.same) << supporttest::Utf8(c.other);
+    // Files that are not there (yet, or any more) compare by their spelling.
+    EXPECT_TRUE(IsSameFile(root + u"/gone/./a.t", root + u"//gone/a.t"));
+    EXPECT_FALSE(IsSameFile(root + u"/gone/a.t", root + u"/gone/A.t"));
+    EXPECT_FALSE(IsSameFile(u"", u" "));
 }
 
 TEST(JoinPath, AddsOneSeparator)

@@ -7,6 +7,7 @@
 #include "shell/core/AppState.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/core/ShellCommands.h"
+#include "shell/ui/CollapsedPanelPopups.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
@@ -1288,6 +1289,92 @@ TEST_F(IdeGuiTest, ACollapsedPanelsButtonRunsItsCommand)
     mouse.MouseClick();
     EXPECT_TRUE(RunEventsUntil([&runs] { return runs == 1; }));
     panel->HideExpanded();
+}
+
+// A collapsed panel's popup goes as a menu does, whatever the window
+// manager does with the focus: on Esc, on a press outside it, on a close
+// request (Alt+F4), on a second click on the collapsed panel and once one
+// of its buttons was chosen (whose command then runs). Its buttons stay
+// with the panel every time and open again in the next popup.
+TEST_F(IdeGuiTest, ACollapsedPanelsPopupClosesOnEscAClickElsewhereAndItsCommand)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->Maximize(false);
+    frame->SetSize(wxSize(frame->GetMinSize().x, 760));
+    ASSERT_TRUE(RunEventsUntil([frame] { return frame->GetSize().x == frame->GetMinSize().x && frame->IsTabRowLaidOut(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    wxRibbonButtonBar* bar = nullptr;
+    for (const auto& record : frame->RibbonButtons()) {
+        if (record.id == ID_BTN_TLLINFO)
+            bar = record.bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    auto* panel = wxDynamicCast(bar->GetParent(), wxRibbonPanel);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(FromWx(panel->GetLabel()), u"TLL接口描述");
+    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    ASSERT_TRUE(RunEventsUntil([panel] { return panel->IsShownOnScreen(); }));
+    ASSERT_TRUE(panel->IsMinimised());
+    int runs = 0;
+    m_project.open = true;
+    m_project.module = true;
+    wxGetApp().Shell().SetProjectProvider(&m_project);
+    wxGetApp().Shell().Commands().Install(ID_BTN_TLLINFO, [&runs](int) { ++runs; });
+    CollapsedPanelPopups& popups = frame->PanelPopups();
+    wxUIActionSimulator input;
+    const auto clickAt = [&input](wxPoint screen) {
+        input.MouseMove(screen);
+        EXPECT_TRUE(RunEventsUntil([screen] { return wxGetMousePosition() == screen; }));
+        input.MouseClick();
+    };
+    const auto openPopup = [&] {
+        clickAt(panel->GetScreenRect().GetPosition() + wxPoint(panel->GetSize().x / 2, panel->GetSize().y / 2));
+        return RunEventsUntil([&] { return popups.OpenPanel() == panel && bar->IsShownOnScreen(); });
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+        int runsAfter;
+    };
+    const Case cases[] = {
+        {"its button",
+         [&] {
+             // The bar's click, as the bar sends it (a click through the
+             // server on a button is the test above).
+             wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, ID_BTN_TLLINFO, bar);
+             click.SetEventObject(bar);
+             bar->ProcessWindowEvent(click);
+         },
+         1},
+        {"Esc", [&] { input.Char(WXK_ESCAPE); }, 0},
+        {"a click on the status bar",
+         [&] {
+             const wxRect area = frame->GetStatusBar()->GetScreenRect();
+             clickAt(area.GetPosition() + wxPoint(area.width / 3, area.height / 2));
+         },
+         0},
+        {"a click on the collapsed panel", [&] { clickAt(panel->GetScreenRect().GetPosition() + wxPoint(4, 4)); }, 0},
+        {"a close request", [&] { popups.PopupWindow()->Close(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runs = 0;
+        ASSERT_TRUE(openPopup());
+        wxWindow* popup = popups.PopupWindow();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(RunEventsUntil([popup] { return popup->IsShownOnScreen(); }));
+        ASSERT_TRUE(RunEventsUntilIdle());
+        c.close();
+        EXPECT_TRUE(RunEventsUntil([&] {
+            return popups.OpenPanel() == nullptr && std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                                                              popup) == wxTopLevelWindows.end();
+        }));
+        EXPECT_EQ(bar->GetParent(), panel);
+        ASSERT_TRUE(RunEventsUntilIdle());
+        EXPECT_EQ(runs, c.runsAfter);
+    }
 }
 
 int main(int argc, char** argv)
