@@ -106,7 +106,7 @@ int CollapsedPanelPopups::FilterEvent(wxEvent& event)
         return Event_Skip;
     // A press on the collapsed button itself is the panel's: it closes
     // the popup there.
-    const auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    const auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (window != m_panel && !IsInPopup(window))
         CloseSoon();
     return Event_Skip;

@@ -1310,10 +1310,10 @@ TEST_F(IdeGuiTest, ACollapsedPanelsPopupClosesOnEscAClickElsewhereAndItsCommand)
             bar = record.bar;
     }
     ASSERT_NE(bar, nullptr);
-    auto* panel = wxDynamicCast(bar->GetParent(), wxRibbonPanel);
+    auto* panel = dynamic_cast<wxRibbonPanel*>(bar->GetParent());
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(FromWx(panel->GetLabel()), u"TLL接口描述");
-    frame->Ribbon()->SetActivePage(wxDynamicCast(panel->GetParent(), wxRibbonPage));
+    frame->Ribbon()->SetActivePage(dynamic_cast<wxRibbonPage*>(panel->GetParent()));
     ASSERT_TRUE(RunEventsUntil([panel] { return panel->IsShownOnScreen(); }));
     ASSERT_TRUE(panel->IsMinimised());
     int runs = 0;

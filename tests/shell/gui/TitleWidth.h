@@ -76,7 +76,7 @@ private:
             box.title = shown->GetTitle().utf8_string();
             box.wholeTitle = ShowsItsWholeTitle(*shown);
             const auto label = [&shown](int id) {
-                auto* button = wxDynamicCast(shown->FindWindow(id), wxButton);
+                auto* button = dynamic_cast<wxButton*>(shown->FindWindow(id));
                 return button ? button->GetLabel().utf8_string() : std::string();
             };
             box.yes = label(wxID_YES);
