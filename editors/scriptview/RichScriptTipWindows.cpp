@@ -117,11 +117,16 @@ void RichScriptTipWindows::SetHoverTip(const wxString& text)
 {
     if (!m_hoverTip)
         return;
+    m_hoverTip->RemoveAllTools();
+    if (text.empty()) {
+        // The pointer is off any word, which the tip may not have seen (the
+        // view's pointer watch, a leave): the next rest on a word, even the
+        // same word at the same point, shows the tip again.
+        m_hoverTip->CursorLeftTools();
+        return;
+    }
     // A tip for the word the mouse left must not stay up.
     m_hoverTip->HideTooltip();
-    m_hoverTip->RemoveAllTools();
-    if (text.empty())
-        return;
     SuperTooltipInfo info = CXSuperTooltip::ProgramLook(&m_editor, toU16(text));
     m_hoverTip->AddSuperTool(info);
 }

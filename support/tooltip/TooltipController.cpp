@@ -340,6 +340,13 @@ void TooltipController::HideTooltip()
     }
 }
 
+void TooltipController::CursorLeftTools()
+{
+    HideTooltip();
+    ForgetDisplayed();
+    m_lastPosition = kNoPosition;
+}
+
 void TooltipController::ForgetDisplayed()
 {
     m_displayedWindow = nullptr;

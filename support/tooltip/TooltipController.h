@@ -80,6 +80,11 @@ public:
     // True when the message is consumed (the owner then drops it).
     bool RelayEvent(const TipMessage& message);
     void HideTooltip();
+    // The owner found out by itself that the cursor left its tools, with no
+    // relayed move to tell (a jump, a window put over it): hides at once and
+    // forgets the displayed tool and the last relayed position, so the next
+    // rest on a tool shows its tip again, even at the very point it left.
+    void CursorLeftTools();
     void OnTimer(int id);
 
     // A system paint: the pending tool becomes the displayed one and the
@@ -145,7 +150,8 @@ private:
     std::map<ToolWindowKey, std::vector<PPToolInfo>> m_tools;
     State m_state = State::Hidden;
     int m_level = 0;
-    DrawPoint m_lastPosition{-1000000, -1000000};
+    static constexpr DrawPoint kNoPosition{-1000000, -1000000};
+    DrawPoint m_lastPosition = kNoPosition;
     ToolWindowKey m_displayedWindow = nullptr;
     PPToolInfo m_displayed;
     ToolWindowKey m_pendingWindow = nullptr;

@@ -106,6 +106,11 @@ void CPPToolTip::HideTooltip()
     m_controller->HideTooltip();
 }
 
+void CPPToolTip::CursorLeftTools()
+{
+    m_controller->CursorLeftTools();
+}
+
 void CPPToolTip::SetBorder(Colour colour)
 {
     m_controller->SetBorder(colour);

@@ -76,6 +76,9 @@ public:
     bool RelayHelpKey();
     bool RelayEvent(const TipMessage& message);
     void HideTooltip();
+    // The cursor left the tools without a relayed move (see
+    // TooltipController::CursorLeftTools).
+    void CursorLeftTools();
     // A solid one-pixel frame in colour (0x00BBGGRR).
     void SetBorder(Colour colour);
     // The receiver of wxEVT_PPTOOLTIP_DISPLAY; null = none.

@@ -131,6 +131,33 @@ TEST_F(TooltipFixture, MoveToTheSamePointDoesNothing)
     EXPECT_FALSE(host.visible);
 }
 
+// The owner saw the cursor leave with no move relayed (it jumped away) and
+// took its tools back; the cursor then rests at the very point it left: the
+// tip shows again, whatever the tool's behaviour.
+TEST_F(TooltipFixture, TipShowsAgainAtTheSamePointAfterTheCursorLeftUnseen)
+{
+    for (const uint32_t behaviour : {0u, kBehaviourForgetOnHide | kBehaviourHideOnMove | kBehaviourStayOverTip}) {
+        SCOPED_TRACE(behaviour);
+        PPToolInfo tool = PlainTool();
+        tool.mask = kToolMaskBehaviour;
+        tool.behaviour = behaviour;
+        tooltip.AddTool(kEditor, tool);
+        ShowAt(300, 300);
+        ASSERT_EQ(tooltip.GetState(), TooltipController::State::Shown);
+        tooltip.RemoveAllTools();
+        tooltip.CursorLeftTools();
+        EXPECT_EQ(tooltip.GetState(), TooltipController::State::Hidden);
+        EXPECT_FALSE(host.visible);
+        const int shows = host.shows;
+        tooltip.AddTool(kEditor, tool);
+        ShowAt(300, 300);
+        EXPECT_EQ(tooltip.GetState(), TooltipController::State::Shown);
+        EXPECT_EQ(host.shows, shows + 1);
+        tooltip.RemoveAllTools();
+        tooltip.CursorLeftTools();
+    }
+}
+
 TEST_F(TooltipFixture, CursorThatMovedOnBeforeTheDelayShowsNothing)
 {
     tooltip.AddTool(kEditor, PlainTool());
