@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,6 +230,18 @@ TEST_F(SourceStagingTest, ErrorsOfAStagedCompileNameTheProjectsFileAndLine)
 // folder behind; the next compile removes it, and its own.
 TEST_F(SourceStagingTest, TheNextCompileRemovesWhatAKilledOneStaged)
 {
+    // A temporary folder of this test's own: every compile removes what
+    // dead processes staged, and tests running beside this one would
+    // otherwise take the killed compile's folder away before it is looked at.
+    const fs::path temporary = Folder() / "tmp";
+    fs::create_directory(temporary);
+    const char* const previous = std::getenv("TMPDIR");
+    struct RestoreTemporary {
+        bool had;
+        std::string value;
+        ~RestoreTemporary() { had ? ::setenv("TMPDIR", value.c_str(), 1) : ::unsetenv("TMPDIR"); }
+    } restoreTemporary{previous != nullptr, previous ? previous : ""};
+    ::setenv("TMPDIR", temporary.c_str(), 1);
     ProjectState state = CopyExample("Greeting", kApplicationProject);
     const fs::path note = Folder() / "staged-at";
     BuildTools killing = RealTools();
