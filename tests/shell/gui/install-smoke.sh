@@ -86,6 +86,8 @@ fi
 chmod -R u+w "$prefix/lib/lumivaret" || exit 1
 # Without the web pages' module the program still starts and ends cleanly:
 # its pages stay empty and it says why.
+# (A library path set from outside, as the sanitizer build's run sets it,
+# would find the build's copy of the module: it is left out here.)
 rm "$prefix/lib/lumivaret/liblumivaret_webpages.so" || exit 1
 SMOKE_LOG="$prefix/without-pages.log" SMOKE_WAIT_FOR="the web pages cannot be shown" \
-  "$here/program-smoke.sh" "$prefix/bin/lumivaret" || exit 1
+  env -u LD_LIBRARY_PATH "$here/program-smoke.sh" "$prefix/bin/lumivaret" || exit 1
