@@ -15,7 +15,9 @@
 #include <scrivcore/GlobalRunTime.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,5 +150,36 @@ protected:
     supporttest::TemporaryFolder m_folder;
     RecordingOutput output;
 };
+
+// Every file of a folder (names and bytes), links listed as links.
+inline std::map<std::string, std::string> Contents(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            contents[name] = supporttest::ReadBytes(entry.path());
+        else
+            contents[name] = "folder";
+    }
+    return contents;
+}
+
+// The private folders of this process's builds and compiles in the
+// system's temporary folder.
+inline std::vector<std::string> WorkFolders()
+{
+    std::vector<std::string> names;
+    const std::string prefix = std::string(kBuildWorkFolderPrefix) + std::to_string(::getpid()) + "-";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix))
+            names.push_back(name);
+    }
+    return names;
+}
 
 } // namespace buildtest

@@ -419,22 +419,6 @@ TEST_F(ProjectBuilderTest, AConfiguredPackageKeyEnciphersThePackageOrIsRefused)
     }
 }
 
-// Every file of a folder (names and bytes), links listed as links.
-std::map<std::string, std::string> Contents(const fs::path& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink())
-            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            contents[name] = supporttest::ReadBytes(entry.path());
-        else
-            contents[name] = "folder";
-    }
-    return contents;
-}
-
 // A downloaded project whose staging or build folder is a link to another
 // folder: compile, build and clean refuse with a row naming it, and nothing
 // is written into, deleted from or packed out of the folder it points to.
@@ -603,18 +587,6 @@ TEST_F(ProjectBuilderTest, AProjectFolderThatIsALinkOrLiesOutsideIsRefused)
         fs::remove_all(Folder() / "moved");
         output = RecordingOutput();
     }
-}
-
-// The private folders of builds in the system's temporary folder.
-std::vector<std::string> WorkFolders()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(std::string(kBuildWorkFolderPrefix) + std::to_string(::getpid()) + "-"))
-            names.push_back(name);
-    }
-    return names;
 }
 
 // Someone who can write the project folder swaps "编译", "资源" and "生成"

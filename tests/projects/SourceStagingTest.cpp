@@ -36,34 +36,6 @@ const char* nameOf(Command command)
     return command == Command::Compile ? "编译" : "生成";
 }
 
-// Every file of a folder (names and bytes), links listed as links.
-std::map<std::string, std::string> Contents(const fs::path& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink())
-            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            contents[name] = supporttest::ReadBytes(entry.path());
-        else
-            contents[name] = "folder";
-    }
-    return contents;
-}
-
-// The private folders of this process's builds and compiles.
-std::vector<std::string> WorkFolders()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(std::string(kBuildWorkFolderPrefix) + std::to_string(::getpid()) + "-"))
-            names.push_back(name);
-    }
-    return names;
-}
-
 bool anyRowContains(const std::vector<std::u16string>& rows, std::u16string_view part)
 {
     return std::any_of(rows.begin(), rows.end(), [&](const std::u16string& row) { return row.find(part) != std::u16string::npos; });
