@@ -48,9 +48,9 @@ void ScriptViewsProvider::GoToNavigationEntry(const NavigationEntry& entry)
     view->FocusEditor();
 }
 
-ScriptViewsSaved ScriptViewsProvider::SaveAllScriptViews()
+DocumentsSaved ScriptViewsProvider::SaveAllScriptViews()
 {
-    ScriptViewsSaved saved;
+    DocumentsSaved saved;
     wxDocManager* manager = wxDocManager::GetDocumentManager();
     if (!manager)
         return saved;
@@ -58,17 +58,20 @@ ScriptViewsSaved ScriptViewsProvider::SaveAllScriptViews()
         auto* script = dynamic_cast<CLumivaretDoc*>(document);
         if (!script || script->GetFilename().empty())
             continue;
-        // A document that cannot be written reports itself and stays
-        // modified; one the user would not save stops the saving.
+        // A document that cannot be written reports itself, stays modified
+        // and is listed; one the user would not save stops the saving.
+        const std::u16string path = support::FromUtf8(script->GetFilename().utf8_string());
         switch (script->SaveOverItsFile()) {
         case DocumentSaveResult::Saved:
-            saved.written.push_back(support::FromUtf8(script->GetFilename().utf8_string()));
+            saved.written.push_back(path);
             break;
         case DocumentSaveResult::Cancelled:
             saved.cancelled = true;
             return saved;
-        case DocumentSaveResult::Reloaded:
         case DocumentSaveResult::NotSaved:
+            saved.notWritten.push_back(path);
+            break;
+        case DocumentSaveResult::Reloaded:
             break;
         }
     }

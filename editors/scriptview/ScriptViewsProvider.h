@@ -17,7 +17,7 @@ public:
     void GoToLineAndSelect(int line, std::u16string_view word) override;
     void InsertAtCaret(std::u16string_view text) override;
     void GoToNavigationEntry(const NavigationEntry& entry) override;
-    ScriptViewsSaved SaveAllScriptViews() override;
+    DocumentsSaved SaveAllScriptViews() override;
     void MarkPausedLine(int line) override;
     void ClearPausedLineMarks() override;
     std::vector<ScriptBreakpoint> Breakpoints() override;

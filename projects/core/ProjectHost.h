@@ -17,8 +17,9 @@ public:
     // True while a compile, build, upload or backup runs: nothing may then
     // replace the current project.
     virtual bool IsBusy() const = 0;
-    // Saves every open editor; false when the user cancelled a save, and
-    // the switch must not close the editors then.
+    // Saves every open editor; false when a file could not be written or
+    // the user cancelled a save, and the switch must not close the editors
+    // then.
     virtual bool SaveAllDocuments() = 0;
     // Closes the documents a project switch closes, without saving.
     virtual void CloseDocumentsForProjectSwitch() = 0;

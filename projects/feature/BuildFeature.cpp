@@ -98,9 +98,14 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
         m_shell->ShowMessage(kBuildBusyMessage);
         return false;
     }
-    // A save the user cancelled stops the job: it would build other text
-    // than the editors show.
-    if (!m_shell->SaveAllDocuments()) {
+    // A save that failed or that the user cancelled stops the job: it
+    // would build other text than the editors show.
+    const DocumentsSaved saved = m_shell->SaveAllDocuments();
+    if (!saved) {
+        if (!saved.notWritten.empty())
+            m_shell->ShowPane(CommandId::ID_VIEW_OUTPUTWND);
+        for (const std::u16string& path : saved.notWritten)
+            m_shell->AddOutputLine(std::u16string(kSaveFailedRow) + path, true);
         m_shell->SetStatusText(u"就绪", u"");
         return false;
     }

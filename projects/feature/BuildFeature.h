@@ -8,8 +8,12 @@
 // guard); the worker hands its rows, progress and messages to the UI
 // thread through the shell's bridge, clears the busy flag when it ends and
 // publishes BuildEnded (with whether it succeeded) on the UI thread. A
-// request while the flag is set is refused with a message. The worker is
-// joined before the next one starts, at shut-down and on destruction.
+// request while the flag is set is refused with a message. A save that
+// fails stops the job before it starts: each file that could not be
+// written gets a marked row (kSaveFailedRow and its path), and nothing is
+// compiled from the text on disk; a 取消 stops it without a row. The
+// worker is joined before the next one starts, at shut-down and on
+// destruction.
 
 #include "shell/api/IShell.h"
 
@@ -23,6 +27,7 @@
 class ProjectsFeature;
 
 inline constexpr std::u16string_view kBuildBusyMessage = u"正在调试中,先等待调试结束";
+inline constexpr std::u16string_view kSaveFailedRow = u">错误:文件保存失败,未编译!文件路径：";
 
 class BuildFeature final : public IFeature {
 public:

@@ -3,8 +3,9 @@
 // What the shell asks of an editor's document beyond what the document
 // framework offers: a save that tells the user's 取消 apart from a save
 // that wrote nothing for another reason. The code editors' documents
-// implement it; the shell's save-all stops at the first 取消, and the work
-// that asked for the save (a build, a project switch) does not go on.
+// implement it; the shell's save-all stops at the first 取消 and lists the
+// files it could not write, and in either case the work that asked for the
+// save (a build, a project switch) does not go on.
 
 enum class DocumentSaveResult {
     Saved,     // written, or nothing to write

@@ -23,12 +23,20 @@ struct ScriptFunctionSymbol {
     std::u16string line;
 };
 
-// What saving every script view did: the files written, and whether the
-// user answered 取消 to a question about a file another program had changed
-// (the views after it were not saved then).
-struct ScriptViewsSaved {
+// What saving the open documents did: the files written, whether the user
+// answered 取消 to a question about a file another program had changed (the
+// documents after it were not saved then), and the files that could not be
+// written (each failure was shown as it happened; the others were still
+// saved). Work that asked for the save goes on only when it is complete:
+// otherwise it would act on text that is on no disk, or close an editor
+// whose text is nowhere else.
+struct DocumentsSaved {
     std::vector<std::u16string> written;
     bool cancelled = false;
+    std::vector<std::u16string> notWritten;
+
+    bool Complete() const { return !cancelled && notWritten.empty(); }
+    explicit operator bool() const { return Complete(); }
 };
 
 // The direction of a keyword conversion: 0 English to Chinese, 1 Chinese to
@@ -62,9 +70,9 @@ public:
     virtual std::vector<ScriptBreakpoint> Breakpoints() { return {}; }
     // Writes the text of every script view that has a file path to its file
     // (untitled views are skipped, a file that cannot be written is reported
-    // and skipped, a file another program changed is asked about first and
-    // a 取消 ends the saving); returns the paths written.
-    virtual ScriptViewsSaved SaveAllScriptViews() = 0;
+    // and listed, a file another program changed is asked about first and
+    // a 取消 ends the saving).
+    virtual DocumentsSaved SaveAllScriptViews() = 0;
     // Re-style every script view after the options changed: the font, size,
     // bold and tab width given; the source colours, or the background
     // colours, as the settings now hold them.

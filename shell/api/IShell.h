@@ -212,11 +212,12 @@ public:
     virtual void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) = 0;
     // Saves every script view that has a file (through the script views; until
     // they are set, every modified document saves itself); publishes
-    // DocumentSaved for each file the script views wrote. True also when
-    // some file could not be written (its failure was shown); false when
-    // the user answered 取消 to the question about a file another program
-    // had changed: the work that asked for the save must not go on.
-    virtual bool SaveAllDocuments() = 0;
+    // DocumentSaved for each file the script views wrote. The work that
+    // asked for the save goes on only when the result is complete (true as
+    // a condition): a file that could not be written (its failure was
+    // shown) or a 取消 to the question about a file another program had
+    // changed stops it, and the editors keep their text.
+    virtual DocumentsSaved SaveAllDocuments() = 0;
     // Goes to the entry file's function of that name (letter case ignored),
     // or inserts the catalogue's default interface of the name at the caret
     // of the entry file's view. False when there is no entry file, no view

@@ -313,37 +313,56 @@ wxDocument* CLumivaretApp::OpenDocumentFile(DocumentKind kind, std::u16string_vi
 
 namespace {
 
-// Saves a modified document; false when the user cancelled its save.
-bool saveModifiedDocument(wxDocument& document)
+// Saves a modified document and notes the outcome in saved; false when the
+// user cancelled its save.
+bool saveModifiedDocument(wxDocument& document, DocumentsSaved& saved)
 {
     if (!document.IsModified())
         return true;
-    if (auto* editor = dynamic_cast<IEditorDocument*>(&document))
-        return editor->SaveOverItsFile() != DocumentSaveResult::Cancelled;
-    document.Save();
+    const std::u16string path = FromWx(document.GetFilename());
+    auto* editor = dynamic_cast<IEditorDocument*>(&document);
+    const DocumentSaveResult result = editor ? editor->SaveOverItsFile()
+                                     : document.Save() ? DocumentSaveResult::Saved
+                                                       : DocumentSaveResult::NotSaved;
+    switch (result) {
+    case DocumentSaveResult::Saved:
+        saved.written.push_back(path);
+        break;
+    case DocumentSaveResult::NotSaved:
+        saved.notWritten.push_back(path);
+        break;
+    case DocumentSaveResult::Cancelled:
+        saved.cancelled = true;
+        return false;
+    case DocumentSaveResult::Reloaded:
+        break;
+    }
     return true;
 }
 
 } // namespace
 
-bool CLumivaretApp::SaveAllEditorDocuments()
+DocumentsSaved CLumivaretApp::SaveAllEditorDocuments()
 {
+    DocumentsSaved saved;
     if (!m_docManager)
-        return true;
+        return saved;
     for (wxDocument* document : m_docManager->GetDocumentsVector()) {
-        if (!saveModifiedDocument(*document))
-            return false;
+        if (!saveModifiedDocument(*document, saved))
+            break;
     }
-    return true;
+    return saved;
 }
 
 void CLumivaretApp::SaveAllOpenFiles()
 {
-    if (!m_shell->SaveAllDocuments())
+    // Saving writes what it can; only a 取消 stops it.
+    if (m_shell->SaveAllDocuments().cancelled)
         return;
+    DocumentsSaved saved;
     for (const DocumentKind kind : {DocumentKind::Php, DocumentKind::Css, DocumentKind::JavaScript}) {
         for (wxDocument* document : DocumentsOf(kind)) {
-            if (!document->GetFilename().empty() && !saveModifiedDocument(*document))
+            if (!document->GetFilename().empty() && !saveModifiedDocument(*document, saved))
                 return;
         }
     }
@@ -691,6 +710,10 @@ bool CLumivaretApp::OnOpenRecentFile(int id)
     if (m_shell->Busy())
         return false;
     const std::u16string path = GetRecentFileAt(static_cast<std::size_t>(id - CommandId::ID_FILE_MRU_FIRST));
+    // The load saves the open editors first; when that save fails, the
+    // project named here is not at fault and keeps its entry.
+    if (!m_shell->SaveAllDocuments())
+        return true;
     if (OpenProjectByPath(path)) {
         AddToRecentFileList(path);
         SetFrameTitle();

@@ -79,9 +79,8 @@ public:
     wxView* FindFirstScriptView() const;
     // The documents of one template, in the order they were opened.
     std::vector<wxDocument*> DocumentsOf(DocumentKind kind) const;
-    // Saves every modified document; false, leaving the rest unsaved, when
-    // the user cancelled a save.
-    bool SaveAllEditorDocuments();
+    // Saves every modified document; a 取消 leaves the rest unsaved.
+    DocumentsSaved SaveAllEditorDocuments();
     // The save command: every script document with a file (its symbols
     // refreshed), then every modified web document with a file; a
     // cancelled save leaves the documents after it as they are.

@@ -357,15 +357,15 @@ void ShellHost::ShowFunctionDescription(const FunctionDescriptionShown& texts)
         m_descriptionPresenter(texts);
 }
 
-bool ShellHost::SaveAllDocuments()
+DocumentsSaved ShellHost::SaveAllDocuments()
 {
     // Without the script editor's services, the documents save themselves.
     if (!m_scriptViews)
-        return !m_appServices.saveAllDocuments || m_appServices.saveAllDocuments();
-    const ScriptViewsSaved saved = m_scriptViews->SaveAllScriptViews();
+        return m_appServices.saveAllDocuments ? m_appServices.saveAllDocuments() : DocumentsSaved{};
+    DocumentsSaved saved = m_scriptViews->SaveAllScriptViews();
     for (const std::u16string& path : saved.written)
         m_events.Publish({ShellEventKind::DocumentSaved, path, true});
-    return !saved.cancelled;
+    return saved;
 }
 
 bool ShellHost::GoToEntryFileFunction(std::u16string_view name)

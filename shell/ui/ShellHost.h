@@ -123,7 +123,7 @@ public:
     {
         m_descriptionPresenter = std::move(presenter);
     }
-    bool SaveAllDocuments() override;
+    DocumentsSaved SaveAllDocuments() override;
     bool GoToEntryFileFunction(std::u16string_view name) override;
     bool OpenProjectFromDialog() override;
     NavigationHistory& Navigation() override { return m_navigation; }
@@ -160,7 +160,7 @@ public:
     struct AppServices {
         std::function<void(std::u16string_view)> addToRecentFileList;
         std::function<void(std::u16string_view)> removeRecentFile;
-        std::function<bool()> saveAllDocuments; // false: the user cancelled a save
+        std::function<DocumentsSaved()> saveAllDocuments;
         std::function<void(bool allKinds)> closeEditorDocuments;
     };
     void SetAppServices(AppServices services) { m_appServices = std::move(services); }

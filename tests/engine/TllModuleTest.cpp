@@ -4,6 +4,7 @@
 
 #include "ProjectFolder.h"
 #include "TestText.h"
+#include "../support/PermissionChecks.h"
 
 #include <scrivcore/CMyJsonParse.h>
 #include <scrivcore/GlobalRunTime.h>
@@ -245,34 +246,7 @@ TEST_F(TllModuleTest, UnwritableOutputFailsTheBuild)
     EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / "taken.tll"));
 }
 
-// Root passes every permission check through the capabilities below;
-// while they are lowered, a folder's mode bits hold for root as for anyone
-// else. Capabilities belong to the calling thread, so the rest of the test
-// process keeps them.
-class PermissionChecksForRoot {
-public:
-    PermissionChecksForRoot()
-    {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            lowered[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
-        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~PermissionChecksForRoot()
-    {
-        if (active_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    bool active() const { return active_ || ::geteuid() != 0; }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
+using supporttest::PermissionChecksForRoot;
 
 TEST_F(TllModuleTest, ReadOnlyOutputFolderFailsTheBuild)
 {

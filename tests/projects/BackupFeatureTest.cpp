@@ -106,6 +106,23 @@ TEST_F(BackupFeatureTest, TheManualBackupCopiesTheProjectWithItsNote)
     EXPECT_FALSE(shell.progressShown);
 }
 
+// An editor whose file could not be written, or a 取消: the backup would
+// keep other text than the editors show, so none is made.
+TEST_F(BackupFeatureTest, AnIncompleteSaveMakesNoBackup)
+{
+    OpenDemo();
+    prompts.noteAnswer = u"第一版";
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "not written");
+        shell.saveCancelled = cancelled;
+        shell.notSaved = cancelled ? std::vector<std::u16string>{} : std::vector<std::u16string>{u"/p/Demo/Demo.t"};
+        EXPECT_EQ(backups.OnBackupProject(), std::nullopt);
+        EXPECT_TRUE(prompts.noteTitles.empty());
+        EXPECT_FALSE(fs::exists(folders.manualRoot()) && !fs::is_empty(folders.manualRoot()));
+        EXPECT_TRUE(shell.outputRows.empty());
+    }
+}
+
 // A restore's folder chooser starts in the folder that holds the open
 // project, where the backup most often goes back; with no project open the
 // desktop chooses.

@@ -202,6 +202,45 @@ TEST_F(BuildFeatureTest, ACancelledSaveStartsNoJob)
     EXPECT_EQ(shell.statusText, u"就绪");
 }
 
+// A file that cannot be written (read-only, its folder gone): every way a
+// job starts stops before the compile with a marked row naming each such
+// file, and no success is reported for the text on disk.
+TEST_F(BuildFeatureTest, AFailedSaveStopsEveryJobWithARowNamingTheFile)
+{
+    const ProjectState state = CopyExample("Greeting", kApplicationProject);
+    const std::u16string entry = state.EntryFilePath;
+    const std::u16string other = state.SourceDir + u"/其他.t";
+    int uploads = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> jobs = {
+        {"compile", [this] { EXPECT_FALSE(build.OnCompile()); }},
+        {"build", [this] { EXPECT_FALSE(build.StartBuild()); }},
+        {"build and upload",
+         [&] { EXPECT_FALSE(build.StartBuildAndUpload([&](const ProjectState&) { return ++uploads > 0; })); }},
+        {"compile command", [this] { shell.commands.Run(CommandId::ID_KX_COMPILE); }},
+        {"build command", [this] { shell.commands.Run(CommandId::ID_KX_BUILD); }},
+    };
+    for (const auto& [name, start] : jobs) {
+        SCOPED_TRACE(name);
+        Open(state);
+        shell.outputRows.clear();
+        shell.markedRows.clear();
+        shell.shownPanes.clear();
+        events.clear();
+        shell.notSaved = {entry, other};
+        start();
+        Finish();
+        EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{std::u16string(kSaveFailedRow) + entry,
+                                                                 std::u16string(kSaveFailedRow) + other}));
+        EXPECT_EQ(shell.markedRows, (std::vector<std::size_t>{0, 1}));
+        EXPECT_EQ(shell.shownPanes, (std::vector<int>{CommandId::ID_VIEW_OUTPUTWND}));
+        EXPECT_TRUE(shell.bridge.outputLines.empty()) << "nothing was compiled";
+        EXPECT_TRUE(events.empty());
+        EXPECT_FALSE(shell.busy.load());
+        EXPECT_EQ(shell.statusText, u"就绪");
+    }
+    EXPECT_EQ(uploads, 0);
+}
+
 TEST_F(BuildFeatureTest, RequestsWhileBusyAreRefused)
 {
     Open(CopyExample("Greeting", kApplicationProject));

@@ -145,10 +145,13 @@ public:
     {
         descriptionPresenter = std::move(presenter);
     }
-    bool SaveAllDocuments() override
+    DocumentsSaved SaveAllDocuments() override
     {
         ++saveAllCalls;
-        return !saveCancelled;
+        DocumentsSaved saved;
+        saved.cancelled = saveCancelled;
+        saved.notWritten = notSaved;
+        return saved;
     }
     bool GoToEntryFileFunction(std::u16string_view name) override
     {
@@ -248,6 +251,7 @@ public:
     int allPanesShown = 0;
     int saveAllCalls = 0;
     bool saveCancelled = false; // the user answers 取消 to a save's question
+    std::vector<std::u16string> notSaved; // files whose save fails
     std::vector<std::u16string> entryFunctions;
     bool entryFunctionFound = false;
     std::vector<NavigationEntry> navigatedTo;

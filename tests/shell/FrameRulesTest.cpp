@@ -177,7 +177,7 @@ public:
     }
     void InsertAtCaret(std::u16string_view text) override { calls.push_back(u"insert " + std::u16string(text)); }
     void GoToNavigationEntry(const NavigationEntry&) override {}
-    ScriptViewsSaved SaveAllScriptViews() override { return {}; }
+    DocumentsSaved SaveAllScriptViews() override { return {}; }
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view path) override
     {
         asked.emplace_back(path);

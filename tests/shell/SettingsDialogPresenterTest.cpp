@@ -22,7 +22,7 @@ public:
     void GoToLineAndSelect(int, std::u16string_view) override {}
     void InsertAtCaret(std::u16string_view) override {}
     void GoToNavigationEntry(const NavigationEntry&) override {}
-    ScriptViewsSaved SaveAllScriptViews() override { return {}; }
+    DocumentsSaved SaveAllScriptViews() override { return {}; }
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view) override { return {}; }
     std::u16string DefaultInterfaceText(std::u16string_view) override { return {}; }
     std::optional<std::u16string> ConvertKeywords(std::u16string_view, KeywordDirection) override { return {}; }

@@ -24,7 +24,7 @@ public:
     void GoToLineAndSelect(int, std::u16string_view) override {}
     void InsertAtCaret(std::u16string_view) override {}
     void GoToNavigationEntry(const NavigationEntry&) override {}
-    ScriptViewsSaved SaveAllScriptViews() override { return {}; }
+    DocumentsSaved SaveAllScriptViews() override { return {}; }
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view) override { return {}; }
     std::u16string DefaultInterfaceText(std::u16string_view) override { return {}; }
     std::optional<std::u16string> ConvertKeywords(std::u16string_view, KeywordDirection) override
@@ -76,6 +76,24 @@ TEST_F(DebugCommandsTest, KeysWithoutARunDoNothing)
     commands.JoinWorker();
     ExpectUntouched();
     EXPECT_EQ(shell.saveAllCalls, 0);
+}
+
+// A file that could not be written, or a 取消: the run would use other text
+// than the editors show, so it does not start.
+TEST_F(DebugCommandsTest, AnIncompleteSaveStartsNoRun)
+{
+    commands.debugEnabled = true;
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "not written");
+        shell.saveCancelled = cancelled;
+        shell.notSaved = cancelled ? std::vector<std::u16string>{} : std::vector<std::u16string>{u"/p/main.t"};
+        commands.OnStartDebug();
+        commands.JoinWorker();
+        EXPECT_FALSE(shell.busy.load());
+        EXPECT_TRUE(shell.shownPanes.empty());
+        EXPECT_TRUE(shell.bridge.messageBoxes.empty());
+        EXPECT_EQ(shell.statusText, u"就绪");
+    }
 }
 
 TEST_F(DebugCommandsTest, StartOnceEnabledHoldsTheBusyFlagAndSaysItIsNotThere)

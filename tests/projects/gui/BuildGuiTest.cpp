@@ -4,9 +4,11 @@
 // handling events, the busy flag guarding the commands meanwhile, and the
 // package on disk at the end.
 
+#include "editors/gui/EditorIdeFixture.h"
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
 #include "shell/ShellTestUtil.h"
+#include "support/PermissionChecks.h"
 
 #include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
@@ -24,6 +26,7 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/OutputPane.h"
+#include "shell/ui/FrameEvents.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/dcmemory.h>
@@ -226,6 +229,112 @@ TEST_F(BuildGuiTest, CompileSavesTheScriptEditorsAndLeavesAnEditedWebPage)
     EXPECT_FALSE(scriptView->GetDocument()->IsModified());
     EXPECT_EQ(supporttest::ReadBytes(page), "<p>old</p>\n");
     EXPECT_TRUE(webView->GetDocument()->IsModified());
+}
+
+// A save that fails stops whatever asked for it. The open entry file cannot
+// be written (its modes deny it, as for a file another program made
+// read-only), a line is typed, and each way of the IDE that saves before it
+// goes on is taken, with 是 to every question: the save says it failed,
+// the editor stays open with the typed line, the file is as it was, and
+// what the route would have done is not done. A plain save afterwards, the
+// file writable again, writes the typed line.
+TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
+{
+    namespace fs = std::filesystem;
+    const supporttest::PermissionChecksForRoot checks;
+    ASSERT_TRUE(checks.active()) << "could not make the file's modes hold";
+    const fs::path project = m_projects.path() / "Greeting";
+    const fs::path other = m_projects.path() / "问候";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    const fs::path projectFile = project / "Greeting.lmvproj";
+    const fs::path otherFile = other / "问候.lmvproj";
+    const fs::path entry = project / "Greeting/Greeting.t";
+    const std::string onDisk = supporttest::ReadBytes(entry);
+    wxGetApp().SetCommandLineText(U16(projectFile));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = WaitUntilIdeShown();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    wxGetApp().AddToRecentFileList(U16(otherFile));
+    int jobsStarted = 0;
+    shell.Events().Subscribe(ShellEventKind::BuildStarted, [&](const ShellEvent&) { ++jobsStarted; });
+
+    ASSERT_TRUE(shell.ActivateScriptView(U16(entry)));
+    CLumivaretView* view = ActiveScriptView();
+    ASSERT_NE(view, nullptr);
+    wxDocument* document = view->GetDocument();
+    view->Editor()->DocumentEnd();
+    view->Editor()->AddText("\n// typed\n");
+    const std::string typed = view->Editor()->GetBytes();
+    ASSERT_TRUE(RunEventsUntil([document] { return document->IsModified(); }));
+    fs::permissions(entry, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const auto openProject = [&] { return Utf8(shell.Project().ProjectFilePath()); };
+    const auto recentHasOther = [&] {
+        std::vector<std::u16string> files;
+        wxGetApp().GetRecentFiles(files);
+        return std::find(files.begin(), files.end(), U16(otherFile)) != files.end();
+    };
+    const auto rowNamesEntry = [&] {
+        for (const std::u16string& row : frame->OutputPane()->OutputList()->Rows()) {
+            if (row == std::u16string(kSaveFailedRow) + U16(entry))
+                return true;
+        }
+        return false;
+    };
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+        std::function<bool()> notDone;
+    };
+    const std::vector<Route> routes = {
+        {"打开项目", [&] { shell.Project().LoadProject(U16(otherFile)); },
+         [&] { return openProject() == projectFile.string(); }},
+        {"文件 → 最近使用的文档", [&] { shell.Commands().Run(CommandId::ID_FILE_MRU_FIRST); },
+         [&] { return openProject() == projectFile.string() && recentHasOther(); }},
+        {"an example or a recent project on the start page",
+         [&] { wxPostEvent(frame, OpenProjectEvent({U16(otherFile)})); },
+         [&] { return openProject() == projectFile.string(); }},
+        {"编译", [&] { shell.Commands().Run(CommandId::ID_KX_COMPILE); },
+         [&] { return jobsStarted == 0 && rowNamesEntry(); }},
+        {"生成", [&] { shell.Commands().Run(CommandId::ID_KX_BUILD); },
+         [&] { return jobsStarted == 0 && rowNamesEntry(); }},
+        {"英转中", [&] { shell.Commands().Run(CommandId::ID_BTN_ENTOCH); }, [] { return true; }},
+        {"中转英", [&] { shell.Commands().Run(CommandId::ID_BTN_CHTOEN); }, [] { return true; }},
+        {"关闭", [&] { shell.Commands().Run(CommandId::ID_FILE_CLOSE); }, [] { return true; }},
+        {"closing the IDE", [&] { frame->Close(); }, [] { return wxGetApp().MainFrame() != nullptr; }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        frame->OutputPane()->ClearOutput();
+        ASSERT_TRUE(shell.ActivateScriptView(U16(entry)));
+        {
+            editortest::QuestionAnswerer answerer(wxID_YES);
+            route.take();
+            EXPECT_TRUE(RunEventsUntilIdle());
+            std::vector<std::string> boxes;
+            for (const auto& question : answerer.asked)
+                boxes.push_back(question.text);
+            EXPECT_NE(std::find(boxes.begin(), boxes.end(), "保存失败,请重试!"), boxes.end());
+        }
+        const auto& open = wxGetApp().DocManager()->GetDocumentsVector();
+        ASSERT_NE(std::find(open.begin(), open.end(), document), open.end()) << "the editor was closed";
+        EXPECT_EQ(view->Editor()->GetBytes(), typed);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(supporttest::ReadBytes(entry), onDisk);
+        EXPECT_TRUE(route.notDone());
+    }
+
+    fs::permissions(entry, fs::perms::owner_write, fs::perm_options::add);
+    {
+        editortest::QuestionAnswerer answerer(wxID_YES);
+        ASSERT_TRUE(shell.Commands().Run(CommandId::ID_FILE_SAVE));
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_TRUE(answerer.asked.empty());
+    }
+    EXPECT_EQ(supporttest::ReadBytes(entry), typed);
+    EXPECT_FALSE(document->IsModified());
 }
 
 // What the screen shows in the rectangle (screen coordinates).
