@@ -4,7 +4,7 @@
 #include "projects/wizard/EntryTexts.h"
 
 #include "platform/profile/ProfileStore.h"
-#include "support/text/FolderTree.h"
+#include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
 
@@ -231,8 +231,14 @@ bool NewProjectWizard::writeSources(int32_t type, const std::u16string& sourceDi
             Join(Join(Join(Join(m_context.programFolder, u"Template"), type == kModuleProject ? kModuleType : kApplicationType),
                       folderName),
                  templateName);
+        // The copies are the user's to change, whatever the modes of the
+        // installed template; a link in the template is not followed.
+        const support::FolderHandle from = support::FolderHandle::Open(ToFileSystemPath(templateSources));
+        const support::FolderHandle to = support::FolderHandle::Open(ToFileSystemPath(sourceDir));
+        std::string refused;
         std::error_code error;
-        if (fs::is_directory(ToFileSystemPath(templateSources), error) && CopyFolder(templateSources, sourceDir)) {
+        if (from.Valid() && to.Valid() &&
+            support::CopyFolderForOwnerAt(from, to, refused) == support::CopyOutcome::Copied) {
             const std::u16string templateEntry = Join(sourceDir, templateName + std::u16string(kSourceExtension));
             if (templateEntry == entryPath || (exists(templateEntry) && !exists(entryPath))) {
                 fs::rename(ToFileSystemPath(templateEntry), ToFileSystemPath(entryPath), error);

@@ -29,16 +29,6 @@ ExampleToOpen failed(std::u16string copyFolder)
     return {ExampleToOpen::Outcome::CopyFailed, {}, std::move(copyFolder)};
 }
 
-// The copy's files come with the installed files' permission bits, which
-// may deny writing; the copy is the user's.
-void letOwnerWrite(const FolderHandle& folder, std::string_view relative)
-{
-    const std::string path(relative);
-    struct stat status {};
-    if (::fstatat(folder.Descriptor(), path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-        ::fchmodat(folder.Descriptor(), path.c_str(), (status.st_mode & 07777) | S_IWUSR, 0);
-}
-
 // Fills a temporary folder in parent with the example and renames it to
 // name; Ready also when another run of the program put its copy there
 // first. Nothing is left of a copy that failed.
@@ -50,8 +40,9 @@ ExampleToOpen::Outcome copyInto(const FolderHandle& example, const FolderHandle&
     if (!staged.Valid())
         return ExampleToOpen::Outcome::CopyFailed;
     std::string refused;
-    const support::CopyOutcome outcome = support::CopyFolderAt(
-        example, staged, refused, [&staged](std::string_view relative) { letOwnerWrite(staged, relative); });
+    // The copy's files come with the installed files' permission bits,
+    // which may deny writing; the copy is the user's.
+    const support::CopyOutcome outcome = support::CopyFolderForOwnerAt(example, staged, refused);
     bool placed = false;
     if (outcome == support::CopyOutcome::Copied) {
         placed = ::renameat2(parent.Descriptor(), staging.c_str(), parent.Descriptor(), name.c_str(),

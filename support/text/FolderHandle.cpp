@@ -295,6 +295,16 @@ CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
     return copyFolderAt(from, to, std::string(), refused, afterFile);
 }
 
+CopyOutcome CopyFolderForOwnerAt(const FolderHandle& from, const FolderHandle& to, std::string& refused)
+{
+    return CopyFolderAt(from, to, refused, [&to](std::string_view relative) {
+        const std::string path(relative);
+        struct stat status {};
+        if (::fstatat(to.Descriptor(), path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::fchmodat(to.Descriptor(), path.c_str(), (status.st_mode & 07777) | S_IWUSR, 0);
+    });
+}
+
 bool EmptyFolderAt(const FolderHandle& folder, const std::function<void(std::string_view)>& afterDeleted)
 {
     return folder.Valid() && emptyFolderAt(folder, std::string(), afterDeleted);

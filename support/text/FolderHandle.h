@@ -103,6 +103,12 @@ enum class CopyOutcome { Copied, Refused, Failed };
 CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
                          const std::function<void(std::string_view)>& afterFile = {});
 
+// As CopyFolderAt, for a copy that becomes the user's own (an example
+// opened from an installed program, a project made from its template):
+// each copied file is also writable by its owner, whatever the modes of
+// the file it was copied from (an install that the user cannot write).
+CopyOutcome CopyFolderForOwnerAt(const FolderHandle& from, const FolderHandle& to, std::string& refused);
+
 // Copies the regular file name of from into to as a new file of the same
 // name (none may be there), with its permission bits.
 bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHandle& to);

@@ -3,6 +3,7 @@
 // the stored location and the templates.
 
 #include "projects/ProjectsTestUtil.h"
+#include "support/PermissionChecks.h"
 
 #include "projects/wizard/EntryTexts.h"
 #include "projects/wizard/NewProjectWizard.h"
@@ -308,6 +309,64 @@ TEST_F(NewProjectWizardTest, ChosenTemplateIsCopiedAndItsEntryRenamed)
     // Module projects offer the module templates.
     wizard.OnTypeChanged(kModuleProject);
     EXPECT_EQ(wizard.TemplateNames(), (std::vector<std::u16string>{u"空模版", u"Tool"}));
+}
+
+// An install the user cannot write (the template's files read-only, its
+// folders closed): the new project's files are the user's all the same,
+// so its entry file can be saved, and its folders take new files.
+TEST_F(NewProjectWizardTest, FilesFromAReadOnlyTemplateAreTheUsersToWrite)
+{
+    Write("program/Template/LMV/Greeter/Greeter.lmvproj", std::string(kDeclaration) + "<Project/>");
+    Write("program/Template/LMV/Greeter/Greeter/Greeter.t", "// greeter\n");
+    Write("program/Template/LMV/Greeter/Greeter/lib/util.t", "// util\n");
+    Write("program/Template/TLL/Tool/Tool.lmvproj", std::string(kDeclaration) + "<Project/>");
+    Write("program/Template/TLL/Tool/Tool/Tool.t", "// tool\n");
+    namespace fs = std::filesystem;
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto closed = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::recursive_directory_iterator(Folder() / "program/Template")) {
+        if (entry.is_directory())
+            folders.push_back(entry.path());
+        else
+            fs::permissions(entry.path(), readOnly);
+    }
+    for (const fs::path& folder : folders)
+        fs::permissions(folder, closed);
+
+    struct Case {
+        const char* name;
+        int32_t type;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"app", kApplicationProject, {"app/app.t", "app/lib/util.t"}},
+        {"tool", kModuleProject, {"tool/tool.t"}},
+    };
+    {
+        const supporttest::PermissionChecksForRoot checks;
+        ASSERT_TRUE(checks.active()) << "could not make the files' modes hold";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            NewProjectWizard wizard = Ready(U16(c.name), c.type, kChineseKeywords);
+            wizard.templateIndex = 1;
+            ASSERT_TRUE(wizard.OnOK());
+            const fs::path projectDir = Folder() / "projects" / c.name;
+            for (const std::string& file : c.files) {
+                const fs::path path = projectDir / file;
+                ASSERT_TRUE(fs::is_regular_file(path)) << file;
+                EXPECT_EQ(::access(path.c_str(), W_OK), 0) << file;
+                EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none) << file;
+            }
+            for (const auto& entry : fs::recursive_directory_iterator(projectDir)) {
+                if (entry.is_directory()) {
+                    EXPECT_EQ(::access(entry.path().c_str(), W_OK), 0) << entry.path();
+                }
+            }
+        }
+    }
+    for (const fs::path& folder : folders)
+        fs::permissions(folder, fs::perms::owner_all);
 }
 
 TEST(EntryTexts, UnknownLanguageWritesNoEntry)
