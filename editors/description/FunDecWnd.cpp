@@ -64,8 +64,12 @@ void CKXHtmlExample::OnLoaded()
 }
 
 // The copy button's message (a message of any other page never comes here).
+// With no example shown (no function yet, or one without an example) there
+// is nothing to copy: the clipboard keeps what it holds and nothing is said.
 void CKXHtmlExample::OnCopied(const std::string& text)
 {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return;
     m_lastCopied = text;
     if (wxTheClipboard->Open()) {
         wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));

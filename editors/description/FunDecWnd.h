@@ -5,7 +5,7 @@
 // finished loading is kept and written as soon as it has. The page's copy
 // button posts the example's text to the "lumivaret" script message
 // handler, which puts it on the clipboard and says "复制成功!" in a message
-// box. The page neither reloads (F5) nor shows a context menu. The view
+// box; without an example shown it does neither. The page neither reloads (F5) nor shows a context menu. The view
 // shows only this page (OwnPageGuard): every other navigation is
 // cancelled, web links go to the browser, and messages are taken only from
 // this page. Scripts run

@@ -28,6 +28,7 @@
 #include "support/webview/WebViewParking.h"
 
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
@@ -188,6 +189,25 @@ TEST_F(LibraryGuiTest, SelectingAFunctionShowsItOnTheDescriptionPage)
 {
     CKXHtmlExample& page = *m_library->DescriptionPane()->Page();
     ASSERT_TRUE(WaitUntilReady(page)) << "the description page did not load";
+    // No function shown yet: 复制代码 has nothing to copy, so the clipboard
+    // keeps its text and no success is claimed.
+    {
+        NoticeRecorder notices;
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject("kept"));
+        wxTheClipboard->Close();
+        EXPECT_EQ(page.RunPageScript("document.getElementById('btn_copy').click();'clicked'"), "clicked");
+        // The button's message comes before the answer of a later script.
+        EXPECT_EQ(page.RunPageScript("'after'"), "after");
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_TRUE(notices.shown.empty()) << notices.shown[0].text;
+        EXPECT_TRUE(page.LastCopiedText().empty());
+        wxTextDataObject held;
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->GetData(held);
+        wxTheClipboard->Close();
+        EXPECT_EQ(held.GetText(), "kept");
+    }
     wxTreeCtrl& tree = *m_library->ClassView()->Tree();
     const wxTreeItemId item = ItemNamed(u"消息框");
     ASSERT_TRUE(item.IsOk());
