@@ -26,10 +26,11 @@
 //
 // Errors: RunArchiveCommand and Compress7z throw ArchiveCommandError for a
 // command 7-Zip cannot take (no command, unknown command, no archive path,
-// an update without items), when 7zz cannot be started ("7-Zip cannot find
-// the code that works with archives."), and for every run that 7-Zip does
-// not finish cleanly (an unreadable or missing item, an unwritable
-// archive); the text then carries 7-Zip's own message. Commands outside
+// an update without items), when 7zz cannot be started (kSevenZipMissingText),
+// and for every run that 7-Zip does not finish cleanly (an unreadable or
+// missing item, an unwritable archive); the text then carries 7-Zip's own
+// message after the program's. The error's text is for the user's row or
+// box: Chinese like the rest of the program, in UTF-8. Commands outside
 // the update group (extract, list, test, ...) do nothing and give false.
 
 #include <atomic>
@@ -37,6 +38,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+inline constexpr const char* kSevenZipMissingText = "无法启动7-Zip(7zz),不能打包";
 
 class ArchiveCommandError : public std::runtime_error {
 public:

@@ -25,7 +25,7 @@ std::u16string_view trimEnds(std::u16string_view text)
 void appendPart(std::u16string& command, std::u16string_view part)
 {
     if (part.empty() || part.find(kQuote) != std::u16string_view::npos)
-        throw ArchiveCommandError("an archive command part is empty or holds a double quote");
+        throw ArchiveCommandError("打包命令的某一部分为空或含有双引号");
     const bool needsQuotes = part.find(kSeparator) != std::u16string_view::npos || isTrimmed(part.front())
                              || isTrimmed(part.back());
     if (needsQuotes)

@@ -46,7 +46,7 @@ CommandGroup classify(const std::u16string& command)
         if (name == other)
             return CommandGroup::Other;
     }
-    throw ArchiveCommandError("Unsupported command: " + support::ToUtf8(command));
+    throw ArchiveCommandError("不支持的打包命令:" + support::ToUtf8(command));
 }
 
 // xz and lzma archives for their own extensions, 7z for every other name.
@@ -80,7 +80,7 @@ fs::path reserveTemporaryPath(const fs::path& target)
     std::string pattern;
     const int descriptor = support::CreateTemporaryBeside(target, pattern);
     if (descriptor < 0)
-        throw ArchiveCommandError("cannot create a file beside the archive: " + target.string());
+        throw ArchiveCommandError("无法在压缩文件所在的文件夹中创建文件:" + target.string());
     ::close(descriptor);
     return pattern;
 }
@@ -127,10 +127,11 @@ std::string trimmedMessage(std::string text)
 
 [[noreturn]] void throwSevenZipFailure(const SevenZipRun& run)
 {
-    std::string message = "7-Zip did not finish the update (exit code " + std::to_string(run.exitCode) + ")";
+    std::string message = "7-Zip未能完成打包(退出码 " + std::to_string(run.exitCode) + ")";
+    // 7-Zip's own words follow: they name the file it could not take.
     const std::string detail = trimmedMessage(run.errorText);
     if (!detail.empty())
-        message += ": " + detail;
+        message += ":" + detail;
     throw ArchiveCommandError(message);
 }
 
@@ -153,10 +154,10 @@ std::vector<std::string> sevenZipArguments(const std::u16string& command, const 
 bool runUpdate(const std::vector<std::u16string>& tokens, SymbolicLinks links, const std::atomic<bool>* cancel)
 {
     if (tokens.size() < 2 || tokens[1].empty())
-        throw ArchiveCommandError("Cannot find archive name");
+        throw ArchiveCommandError("打包命令中没有压缩文件名");
     // Without items 7-Zip would take everything in the working folder.
     if (tokens.size() < 3)
-        throw ArchiveCommandError("The archive command names no items");
+        throw ArchiveCommandError("打包命令中没有要打包的文件");
 
     const fs::path target = resolvedTarget(ToFileSystemPath(tokens[1]));
     std::error_code error;
@@ -170,9 +171,9 @@ bool runUpdate(const std::vector<std::u16string>& tokens, SymbolicLinks links, c
     const SevenZipRun run = RunSevenZip(
         SevenZipProgram(), sevenZipArguments(tokens[0], temporary.path(), archiveType(target), tokens, links), cancel);
     if (!run.started)
-        throw ArchiveCommandError("7-Zip cannot find the code that works with archives.");
+        throw ArchiveCommandError(kSevenZipMissingText);
     if (run.cancelled)
-        throw ArchiveCommandCancelled("the archive command was cancelled");
+        throw ArchiveCommandCancelled("已取消打包");
     if (run.exitCode != 0)
         throwSevenZipFailure(run);
 
@@ -191,13 +192,13 @@ bool RunArchiveCommand(std::u16string_view command, SymbolicLinks links, const s
     std::vector<std::u16string> tokens;
     SplitCommandTokens(tokens, command);
     if (tokens.empty())
-        throw ArchiveCommandError("Cannot find command");
+        throw ArchiveCommandError("打包命令为空");
     if (classify(tokens[0]) != CommandGroup::Update)
         return false;
     try {
         return runUpdate(tokens, links, cancel);
     } catch (const fs::filesystem_error& failure) {
-        throw ArchiveCommandError(failure.what());
+        throw ArchiveCommandError("打包时文件操作失败:" + failure.path1().string());
     }
 }
 

@@ -21,7 +21,7 @@ fs::path freshPathBeside(const fs::path& target)
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".new.XXXXXX")).string();
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0)
-        throw ArchiveCommandError("cannot create a file in " + target.parent_path().string());
+        throw ArchiveCommandError("无法在文件夹中创建文件:" + target.parent_path().string());
     ::close(descriptor);
     fs::remove(pattern);
     return pattern;
@@ -47,7 +47,10 @@ bool writeArchive(const std::u16string& archivePath, const std::vector<std::u16s
     try {
         if (!RunArchiveCommand(PackCommandFor(FromFileSystemPath(fresh), entries), SymbolicLinks::Follow, cancel))
             return false;
-        fs::rename(fresh, target);
+        std::error_code renamed;
+        fs::rename(fresh, target, renamed);
+        if (renamed)
+            throw ArchiveCommandError("无法写入压缩文件:" + target.string());
         return true;
     } catch (...) {
         std::error_code ignored;

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -124,6 +126,19 @@ std::u16string replaceFirst(std::u16string_view format, std::u16string_view valu
 }
 
 } // namespace
+
+std::u16string ErrorRowFor(const std::exception& failure)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&failure)) {
+        std::fprintf(stderr, "build step: %s\n", failure.what());
+        return std::u16string(kErrorRow) + u"内存不足,请关闭其他程序后重试!";
+    }
+    if (const auto* file = dynamic_cast<const fs::filesystem_error*>(&failure)) {
+        std::fprintf(stderr, "build step: %s\n", failure.what());
+        return std::u16string(kErrorRow) + u"文件操作失败:" + FromFileSystemPath(file->path1());
+    }
+    return std::u16string(kErrorRow) + support::FromUtf8(failure.what());
+}
 
 BuildTools EngineBuildTools()
 {
@@ -326,7 +341,7 @@ bool ProjectBuilder::UpdateArchive(std::u16string_view archive, const std::vecto
         m_output.AddRow(std::u16string(kErrorRow) + u"打包失败:" + std::u16string(archive), true);
     } catch (const std::exception& e) {
         m_output.ShowMessage(exceptionMessage);
-        m_output.AddRow(std::u16string(kErrorRow) + support::FromUtf8(e.what()), true);
+        m_output.AddRow(ErrorRowFor(e), true);
     }
     return false;
 }
@@ -386,7 +401,7 @@ bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, co
         else
             compiled = m_tools.compilerTll(stagedFolder.c_str(), u"", nullptr, buffer.data());
     } catch (const std::exception& e) {
-        failureRow = std::u16string(kErrorRow) + support::FromUtf8(e.what());
+        failureRow = ErrorRowFor(e);
         return false;
     }
     if (!compiled)

@@ -50,6 +50,7 @@
 
 #include "support/text/FolderHandle.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -64,7 +65,8 @@ struct BuildTools {
                        char16_t* errorBuffer)>
         compilerTll;
     // Adds the items to the 7z archive (creating it): true on success;
-    // throws std::exception with the archiver's message when it fails.
+    // throws std::exception with the archiver's message for the user (in
+    // Chinese, UTF-8) when it fails.
     std::function<bool(std::u16string_view archive, const std::vector<std::u16string>& items)> updateArchive;
     // The package key when a setting replaces the built-in one: 8 bytes,
     // anything else is refused; empty or unset: PackageKey().
@@ -92,6 +94,12 @@ inline constexpr std::string_view kBuildWorkFolderPrefix = "lumivaret-build-";
 
 // The engine's entry points as BuildTools (updateArchive left empty).
 BuildTools EngineBuildTools();
+
+// The error row for an exception out of a step: the engine's and the
+// archive tool's messages are written for the user and follow ">错误:";
+// running out of memory and a failed file operation are said in the
+// program's own words (the library's English text goes to standard error).
+std::u16string ErrorRowFor(const std::exception& failure);
 
 inline constexpr std::u16string_view kSourceArchiveName = u"____lmv_src_files.lmvsrc";
 

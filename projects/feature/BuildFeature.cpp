@@ -164,7 +164,7 @@ void BuildFeature::RunJob(Job job, const ProjectState& project)
                 busyHandedOver = m_afterPackage(project);
         }
     } catch (const std::exception& e) {
-        output.AddRow(u">错误:" + support::FromUtf8(e.what()), true);
+        output.AddRow(ErrorRowFor(e), true);
         success = false;
     }
     if (!busyHandedOver)
@@ -195,7 +195,7 @@ bool BuildFeature::CompileAndWait()
             compile->success = shell.RunCompileGuarded([&builder] { return builder.DoCompile(); });
             builder.EmptyStagingFolder();
         } catch (const std::exception& e) {
-            output.AddRow(u">错误:" + support::FromUtf8(e.what()), true);
+            output.AddRow(ErrorRowFor(e), true);
             compile->success = false;
         }
         return nullptr;

@@ -128,6 +128,55 @@ TEST_F(RunArchiveCommandTest, RefusesCommandsSevenZipCannotTake)
     EXPECT_TRUE(NamesIn(m_output).empty()) << "nothing of the working folder was packed";
 }
 
+// Every error of an archive command reaches the build's rows or the
+// packaging tool's box as it stands: each reads in Chinese, as the rows
+// around it do; only 7-Zip's own words may follow after the colon.
+TEST_F(RunArchiveCommandTest, EveryErrorReadsInChinese)
+{
+    const fs::path killed = m_folder / "killed-7zz";
+    const fs::path failing = m_folder / "failing-7zz";
+    WriteBytes(killed, "#!/bin/sh\nkill -9 $$\n");
+    WriteBytes(failing, "#!/bin/sh\necho 'ERROR: something English' >&2\nexit 7\n");
+    for (const fs::path& program : {killed, failing})
+        fs::permissions(program, fs::perms::owner_all);
+    const std::u16string archive = U16(m_output / "lmv.zip");
+    struct Case {
+        const char* what;
+        std::u16string command;
+        std::string program; // 7zz's place; empty for the real one
+        std::string begins;
+    };
+    const std::vector<Case> cases = {
+        {"no command", u"", "", "打包命令为空"},
+        {"unknown command", u"q*" + archive + u"*" + Item("sub"), "", "不支持的打包命令:q"},
+        {"no archive", u"u", "", "打包命令中没有压缩文件名"},
+        {"no items", u"u*" + archive, "", "打包命令中没有要打包的文件"},
+        {"no 7zz", u"u*" + archive + u"*" + Item("sub"), (m_folder / "no-7zz").string(), kSevenZipMissingText},
+        {"7zz killed", u"u*" + archive + u"*" + Item("sub"), killed.string(), "7-Zip未能完成打包(退出码 -1)"},
+        {"7zz failed", u"u*" + archive + u"*" + Item("sub"), failing.string(), "7-Zip未能完成打包(退出码 7):ERROR"},
+        {"missing item", u"u*" + archive + u"*" + Item("missing.txt"), "", "7-Zip未能完成打包(退出码 "},
+        {"no folder for the archive", u"u*" + U16(m_folder / "none" / "a.zip") + u"*" + Item("sub"), "",
+         "无法在压缩文件所在的文件夹中创建文件:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetSevenZipProgram(c.program);
+        try {
+            RunArchiveCommand(c.command);
+            ADD_FAILURE() << "expected an error";
+        } catch (const ArchiveCommandError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.begins, 0), 0u) << error.what();
+        }
+    }
+    SetSevenZipProgram("");
+    try {
+        BuildArchiveCommand(u"u", archive, {u"say \"hi\""});
+        ADD_FAILURE() << "expected an error";
+    } catch (const ArchiveCommandError& error) {
+        EXPECT_STREQ(error.what(), "打包命令的某一部分为空或含有双引号");
+    }
+}
+
 TEST_F(RunArchiveCommandTest, AMissingSevenZipIsReportedByName)
 {
     SetSevenZipProgram((m_folder / "no-7zz").string());
@@ -135,7 +184,7 @@ TEST_F(RunArchiveCommandTest, AMissingSevenZipIsReportedByName)
         RunArchiveCommand(u"u*" + U16(m_output / "lmv.zip") + u"*" + Item("sub"));
         ADD_FAILURE() << "expected an error";
     } catch (const ArchiveCommandError& error) {
-        EXPECT_STREQ(error.what(), "7-Zip cannot find the code that works with archives.");
+        EXPECT_STREQ(error.what(), kSevenZipMissingText);
     }
     SetSevenZipProgram("");
     EXPECT_EQ(SevenZipProgram(), "/usr/bin/7zz");

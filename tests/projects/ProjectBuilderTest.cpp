@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <new>
+#include <system_error>
 #include <map>
 #include <csignal>
 #include <sys/stat.h>
@@ -310,6 +313,48 @@ TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheModuleBuild)
     EXPECT_FALSE(builder.BuildTll());
     EXPECT_EQ(output.rows.back(), u">错误:复制tll模块失败:" + U16(Folder() / "out/TextTools.tll"));
     EXPECT_FALSE(anyRowStartsWith(output.rows, u"tll模块生成成功"));
+}
+
+// What an exception of the archive step puts into the red row: the archive
+// tool's own (Chinese) text as it stands, and the program's words for
+// running out of memory and for a file operation of the library, never the
+// library's English.
+TEST_F(ProjectBuilderTest, AnArchiveStepsExceptionIsARowInTheProgramsWords)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    const fs::path place = Folder() / "Greeting/生成/Greeting.lmv";
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::u16string row;
+    };
+    const std::vector<Case> cases = {
+        {"the archive tool", [] { throw ArchiveCommandError("7-Zip未能完成打包(退出码 -1)"); },
+         u">错误:7-Zip未能完成打包(退出码 -1)"},
+        {"no memory", [] { throw std::bad_alloc(); }, u">错误:内存不足,请关闭其他程序后重试!"},
+        {"a file operation",
+         [&] { throw fs::filesystem_error("cannot rename", place, std::make_error_code(std::errc::permission_denied)); },
+         u">错误:文件操作失败:" + U16(place)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildTools tools = RealTools();
+        int calls = 0;
+        auto real = tools.updateArchive;
+        // The source archive succeeds, the package's archive fails.
+        tools.updateArchive = [&](std::u16string_view archive, const std::vector<std::u16string>& items) {
+            if (++calls == 2)
+                c.raise();
+            return real(archive, items);
+        };
+        output.rows.clear();
+        output.marked.clear();
+        ProjectBuilder builder(state, output, tools);
+        ASSERT_TRUE(builder.DoCompile());
+        EXPECT_FALSE(builder.PackageApp());
+        EXPECT_EQ(output.rows.back(), c.row);
+        EXPECT_EQ(output.marked.back(), c.row);
+    }
 }
 
 TEST_F(ProjectBuilderTest, FailedArchiveStepIsAnErrorNotASuccess)
