@@ -8,11 +8,22 @@ bool CloseRequest::Step(Windows& windows)
         m_pending = false;
         return false;
     }
+    // One level a step: a window's cancel ends the loop that runs
+    // innermost, so the window around it is cancelled only from its own
+    // loop, once the inner one has returned to it.
+    switch (windows.InnermostModalWindow()) {
+    case Innermost::Open:
+        windows.CancelInnermostModalWindow();
+        return true;
+    case Innermost::Waiting:
+        return true;
+    case Innermost::None:
+        break;
+    }
     // The frame is closed only where nothing runs a loop of its own: a
     // frame destroyed inside a dialog's loop would take the dialog (on the
     // stack of the code that showed it) with it.
-    const bool modalOpen = windows.CancelModalWindows();
-    if (modalOpen || windows.IsInNestedLoop() || !windows.IsFrameReady())
+    if (windows.IsInNestedLoop() || !windows.IsFrameReady())
         return true;
     m_pending = false;
     windows.CloseFrame();

@@ -3,25 +3,39 @@
 // A request from outside to end the IDE: a termination signal (the desktop
 // logging out or shutting down, kill, Ctrl+C or a closed terminal). It is
 // answered as the window's close button is, and only where that button
-// could be pressed: every modal dialog, chooser and menu that is open is
-// cancelled first, each once and as its own cancel would (one that refuses
-// stays for the user), and once the event loop is back at its outermost
-// level with the main window shown, that window is closed the normal way,
-// so a question about unsaved files can still be answered 取消. A request
-// that comes while the window is already asking about its unsaved files
-// is left to that question.
+// could be pressed: the modal dialogs, choosers and menus that are open are
+// cancelled one level at a time, the innermost first and each as its own
+// cancel would, and the next level only once the one cancelled before has
+// gone (its loop has returned to the one around it), so each window's cancel
+// ends its own loop. One that refuses stays for the user, and the levels
+// around it with it. Once the event loop is back at its outermost level
+// with the main window shown, that window is closed the normal way, so a
+// question about unsaved files can still be answered 取消. A request that
+// comes while the window is already asking about its unsaved files is left
+// to that question.
 
 class CloseRequest {
 public:
+    // The innermost modal window as the request finds it.
+    enum class Innermost {
+        // No modal window is open.
+        None,
+        // One is open and can be cancelled now.
+        Open,
+        // One is open that was cancelled and has not gone yet (or refused),
+        // or that cannot be cancelled yet (it is still coming up).
+        Waiting,
+    };
+
     // What the request needs of the windows.
     class Windows {
     public:
         virtual ~Windows() = default;
         // True while the main window is asking about its unsaved files.
         virtual bool IsFrameAskingToClose() = 0;
-        // Cancels each open modal window not cancelled before; true while
-        // any modal window is still open.
-        virtual bool CancelModalWindows() = 0;
+        virtual Innermost InnermostModalWindow() = 0;
+        // Cancels the innermost modal window (found Open just before).
+        virtual void CancelInnermostModalWindow() = 0;
         // True while an event loop runs inside the outermost one.
         virtual bool IsInNestedLoop() = 0;
         // True once the main window exists and is shown.

@@ -85,6 +85,8 @@ void CLumivaretApp::AddFeature(std::unique_ptr<IFeature> feature)
 
 bool CLumivaretApp::OnInit()
 {
+    // Before any dialog: a termination signal cancels them innermost first.
+    FollowModalDialogs();
     g_fontGui = wxFont(wxFontInfo(9).FaceName(ToWx(u"新宋体")));
     // A failed toolkit call is no box in English; where the IDE makes a
     // call that can fail, it says so itself.
@@ -182,7 +184,8 @@ class FrameWindows final : public CloseRequest::Windows {
 public:
     explicit FrameWindows(CMainFrame* frame) : m_frame(frame) {}
     bool IsFrameAskingToClose() override { return m_frame && m_frame->IsAskingToClose(); }
-    bool CancelModalWindows() override { return ::CancelModalWindows(); }
+    CloseRequest::Innermost InnermostModalWindow() override { return ::InnermostModalWindow(); }
+    void CancelInnermostModalWindow() override { ::CancelInnermostModalWindow(); }
     bool IsInNestedLoop() override { return IsInNestedEventLoop(); }
     bool IsFrameReady() override { return m_frame && m_frame->IsShown() && !m_frame->IsBeingDeleted(); }
     void CloseFrame() override

@@ -1,107 +1,173 @@
-// A termination signal's request to close: the main window is closed once,
-// the normal way, and only when no modal window and no inner event loop is
-// left; a request while the window asks about unsaved files is dropped.
+// A termination signal's request to close: the modal windows are cancelled
+// one level at a time, the innermost first and the next only once the one
+// before has gone; then the main window is closed once, the normal way, and
+// only when no inner event loop is left; a request while the window asks
+// about unsaved files is dropped.
 
 #include "shell/core/CloseRequest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The windows as each step finds them: one entry a step, the last one kept.
-struct Moment {
-    bool modalOpen = false;
-    bool nestedLoop = false;
-    bool frameReady = true;
-    bool asking = false;
+// One modal window: how many steps after its cancel it is gone (its loop
+// returned to the one around it), or never when it refuses; how many steps
+// it takes to come up before it can be cancelled.
+struct Level {
+    std::string name;
+    int stepsToGo = 0;
+    bool refuses = false;
+    int stepsToComeUp = 0;
 };
 
-class ScriptedWindows final : public CloseRequest::Windows {
+// Windows nested as a stack (the innermost last), each with a loop of its
+// own; the main window's loop is the outermost.
+class NestedWindows final : public CloseRequest::Windows {
 public:
-    explicit ScriptedWindows(std::vector<Moment> moments) : m_moments(std::move(moments)) {}
-
-    bool IsFrameAskingToClose() override { return now().asking; }
-    bool CancelModalWindows() override
+    NestedWindows(std::vector<Level> levels, int unwindingSteps, int stepsUntilFrameShown, bool asking)
+        : m_levels(std::move(levels)), m_unwinding(unwindingSteps), m_untilShown(stepsUntilFrameShown),
+          m_asking(asking)
     {
-        ++cancelPasses;
-        return now().modalOpen;
     }
-    bool IsInNestedLoop() override { return now().nestedLoop; }
-    bool IsFrameReady() override { return now().frameReady; }
+
+    bool IsFrameAskingToClose() override { return m_asking; }
+    CloseRequest::Innermost InnermostModalWindow() override
+    {
+        if (m_levels.empty())
+            return CloseRequest::Innermost::None;
+        const Level& innermost = m_levels.back();
+        if (m_cancelledAt || innermost.stepsToComeUp > 0)
+            return CloseRequest::Innermost::Waiting;
+        return CloseRequest::Innermost::Open;
+    }
+    void CancelInnermostModalWindow() override
+    {
+        // Only the innermost window's cancel ends the loop that runs; one
+        // cancelled while a window inside it is still open leaves its loop
+        // running under the inner one, and the program hangs.
+        ASSERT_FALSE(m_levels.empty());
+        ASSERT_FALSE(m_cancelledAt) << "cancelled " << m_levels.back().name << " before " << m_cancelledName
+                                    << " had gone";
+        cancelled.push_back(m_levels.back().name);
+        m_cancelledName = m_levels.back().name;
+        m_cancelledAt = m_step;
+    }
+    bool IsInNestedLoop() override { return !m_levels.empty() || m_unwinding > 0; }
+    bool IsFrameReady() override { return m_untilShown <= 0; }
     void CloseFrame() override { closedAtStep.push_back(m_step); }
 
-    void NextStep() { ++m_step; }
+    // Time passes between two steps: a cancelled window goes, one coming
+    // up is shown, the loops unwind, the main window is shown.
+    void NextStep()
+    {
+        ++m_step;
+        --m_untilShown;
+        if (m_levels.empty()) {
+            --m_unwinding;
+            return;
+        }
+        Level& innermost = m_levels.back();
+        --innermost.stepsToComeUp;
+        if (m_cancelledAt && !innermost.refuses && m_step - *m_cancelledAt > innermost.stepsToGo) {
+            m_levels.pop_back();
+            m_cancelledAt.reset();
+        }
+    }
 
-    int cancelPasses = 0;
+    std::vector<std::string> cancelled;
     std::vector<int> closedAtStep;
 
 private:
-    const Moment& now() const { return m_moments[std::min(m_step, m_moments.size() - 1)]; }
-
-    std::vector<Moment> m_moments;
-    std::size_t m_step = 0;
+    std::vector<Level> m_levels;
+    int m_unwinding;
+    int m_untilShown;
+    bool m_asking;
+    int m_step = 0;
+    std::optional<int> m_cancelledAt;
+    std::string m_cancelledName;
 };
 
-TEST(CloseRequestTest, TheFrameClosesOnceWhenNothingModalIsLeft)
+TEST(CloseRequestTest, NestedWindowsAreCancelledInnermostFirstThenTheFrameClosesOnce)
 {
-    const Moment settled;
-    const Moment dialog{.modalOpen = true, .nestedLoop = true};
-    const Moment unwinding{.nestedLoop = true};
-    const Moment startingUp{.frameReady = false};
-    const Moment asking{.modalOpen = true, .nestedLoop = true, .asking = true};
+    const Level projectDialog{"创建项目"};
+    const Level options{"选项"};
+    const Level folderChooser{"浏览's folder chooser", 1};
+    const Level messageBox{"确定's message box", 2};
+    const Level colourChooser{"源码颜色设置's colour chooser", 1};
+    const Level menu{"a menu", 0};
     const struct {
         const char* what;
-        std::vector<Moment> moments;
+        std::vector<Level> levels; // the outermost first
+        int unwindingSteps;
+        int stepsUntilFrameShown;
+        bool asking;
+        std::vector<std::string> cancelled;
         std::vector<int> closedAtStep;
     } cases[] = {
-        {"nothing open", {settled}, {0}},
-        {"a dialog, cancelled, its loop then unwinding", {dialog, unwinding, settled}, {2}},
-        {"a dialog that stays open", {dialog}, {}},
-        {"an inner loop without a window (a wait for a page)", {unwinding, unwinding, unwinding, settled}, {3}},
-        {"the window not shown yet", {startingUp, startingUp, settled}, {2}},
-        {"the window asking about its unsaved files", {asking, settled}, {}},
+        {"nothing open", {}, 0, 0, false, {}, {0}},
+        {"one dialog, its loop then unwinding", {projectDialog}, 1, 0, false, {"创建项目"}, {2}},
+        {"a dialog's folder chooser",
+         {projectDialog, folderChooser},
+         0,
+         0,
+         false,
+         {"浏览's folder chooser", "创建项目"},
+         {3}},
+        {"a dialog's message box", {projectDialog, messageBox}, 0, 0, false, {"确定's message box", "创建项目"}, {4}},
+        {"a dialog's colour chooser", {options, colourChooser}, 0, 0, false, {"源码颜色设置's colour chooser", "选项"},
+         {3}},
+        {"a menu in a chooser in a message box in a dialog",
+         {projectDialog, messageBox, folderChooser, menu},
+         0,
+         0,
+         false,
+         {"a menu", "浏览's folder chooser", "确定's message box", "创建项目"},
+         {7}},
+        {"an inner window that refuses keeps the ones around it", {projectDialog, {"refuses", 0, true}}, 0, 0, false,
+         {"refuses"}, {}},
+        {"a window still coming up", {projectDialog, {"coming up", 0, false, 2}}, 0, 0, false,
+         {"coming up", "创建项目"}, {4}},
+        {"an inner loop without a window (a wait for a page)", {}, 3, 0, false, {}, {3}},
+        {"the main window not shown yet", {}, 0, 2, false, {}, {2}},
+        {"the main window asking about its unsaved files", {projectDialog}, 0, 0, true, {}, {}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
-        ScriptedWindows windows(test.moments);
+        NestedWindows windows(test.levels, test.unwindingSteps, test.stepsUntilFrameShown, test.asking);
         CloseRequest request;
         request.Note();
-        for (int step = 0; step < 8; ++step) {
+        for (int step = 0; step < 16; ++step) {
             const bool again = request.Step(windows);
             EXPECT_EQ(again, request.IsPending());
             windows.NextStep();
         }
+        EXPECT_EQ(windows.cancelled, test.cancelled);
         EXPECT_EQ(windows.closedAtStep, test.closedAtStep);
     }
 }
 
 TEST(CloseRequestTest, WithoutASignalAStepDoesNothing)
 {
-    ScriptedWindows windows({Moment{.modalOpen = true}});
+    NestedWindows windows({Level{"创建项目"}}, 0, 0, false);
     CloseRequest request;
     EXPECT_FALSE(request.Step(windows));
-    EXPECT_EQ(windows.cancelPasses, 0);
+    EXPECT_TRUE(windows.cancelled.empty());
     EXPECT_TRUE(windows.closedAtStep.empty());
 }
 
-TEST(CloseRequestTest, ModalWindowsAreCancelledWhileTheRequestWaits)
+TEST(CloseRequestTest, ASecondSignalAfterACancelledCloseAsksAgain)
 {
-    ScriptedWindows windows({Moment{.modalOpen = true, .nestedLoop = true}, Moment{}});
+    NestedWindows windows({}, 0, 0, false);
     CloseRequest request;
     request.Note();
-    EXPECT_TRUE(request.Step(windows));
-    EXPECT_EQ(windows.cancelPasses, 1);
-    windows.NextStep();
     EXPECT_FALSE(request.Step(windows));
-    EXPECT_EQ(windows.closedAtStep, std::vector<int>{1});
-    // A second signal after a close the user cancelled asks again.
     request.Note();
     EXPECT_FALSE(request.Step(windows));
-    EXPECT_EQ(windows.closedAtStep, (std::vector<int>{1, 1}));
+    EXPECT_EQ(windows.closedAtStep, (std::vector<int>{0, 0}));
 }
 
 } // namespace

@@ -24,11 +24,16 @@
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/SettingsDialog.h"
+#include "support/wx/MessageBox.h"
 
 #include <gtk/gtk.h>
 
 #include <wx/button.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
@@ -36,12 +41,18 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -83,21 +94,25 @@ struct Step {
 [[noreturn]] void RunProgramUntilItEnds(std::vector<Step> steps, const std::function<bool()>& atEnd,
                                         const std::vector<fs::path>& leftovers)
 {
-    std::size_t next = 0;
-    wxTimer deadline;
-    deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    // The deadline is kept by a thread of its own: a program busy inside
+    // one long call runs no timer.
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    std::vector<std::string> names;
+    for (const Step& step : steps)
+        names.push_back(step.what);
+    std::thread([next, names] {
+        std::this_thread::sleep_for(90s);
         std::fprintf(stderr, "timed out waiting for: %s\n",
-                     next < steps.size() ? steps[next].what.c_str() : "the program to end");
+                     *next < names.size() ? names[*next].c_str() : "the program to end");
         std::_Exit(3);
-    });
-    deadline.StartOnce(90'000);
+    }).detach();
     wxTimer driver;
     driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (next >= steps.size() || !steps[next].ready())
+        if (*next >= steps.size() || !steps[*next].ready())
             return;
-        const Step& step = steps[next++];
+        const Step& step = steps[(*next)++];
         std::fprintf(stderr, "step: %s\n", step.what.c_str());
-        if (next == steps.size()) {
+        if (*next == steps.size()) {
             std::fprintf(stderr, "all steps done\n");
             driver.Stop();
         }
@@ -106,7 +121,6 @@ struct Step {
     driver.Start(20);
     const int status = wxTheApp->OnRun();
     driver.Stop();
-    deadline.Stop();
     wxTheApp->OnExit();
     const bool endOk = !atEnd || atEnd();
     for (const fs::path& folder : leftovers) {
@@ -126,14 +140,41 @@ void SendSignal(int signal)
 }
 
 template <typename Dialog>
-bool IsModalDialogShown()
+Dialog* ShownModalDialog()
 {
     for (wxWindow* window : wxTopLevelWindows) {
         auto* dialog = dynamic_cast<Dialog*>(window);
         if (dialog && dialog->IsModal() && dialog->IsShownOnScreen())
-            return true;
+            return dialog;
     }
-    return false;
+    return nullptr;
+}
+
+template <typename Dialog>
+bool IsModalDialogShown()
+{
+    return ShownModalDialog<Dialog>() != nullptr;
+}
+
+// One of GTK's own dialogs (a chooser, a native message box) of the named
+// type on the screen. The colour chooser that the toolkit shows depends on
+// the colours it is given.
+bool IsGtkDialogShown(std::initializer_list<std::string_view> typeNames)
+{
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* item = windows; item; item = item->next) {
+        const std::string_view type = G_OBJECT_TYPE_NAME(item->data);
+        shown = shown || (std::find(typeNames.begin(), typeNames.end(), type) != typeNames.end()
+                          && gtk_widget_get_mapped(GTK_WIDGET(item->data)));
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+bool IsColourChooserShown()
+{
+    return IsGtkDialogShown({"GtkColorChooserDialog", "GtkColorSelectionDialog"});
 }
 
 bool IsGtkMenuShown()
@@ -169,13 +210,14 @@ bool AnyModalDialog()
     return false;
 }
 
-// Clicks the box's button, as the pointer would.
-void ClickButton(wxWindow* box, int id)
+// Clicks the window's button (or a control that acts as one), as the
+// pointer would.
+void ClickButton(wxWindow* window, int id)
 {
-    if (auto* button = dynamic_cast<wxButton*>(box->FindWindow(id))) {
+    if (wxWindow* control = window->FindWindow(id)) {
         wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->Command(click);
+        click.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(click);
     }
 }
 
@@ -329,6 +371,160 @@ TEST_F(TerminationSignalGuiTest, SigintWithAModalWindowOpenEndsTheProgramCleanly
 TEST_F(TerminationSignalGuiTest, SighupWithAModalWindowOpenEndsTheProgramCleanly)
 {
     ExpectEachOpenWindowEndsCleanly(SIGHUP, [this] { StartProgram(); }, Leftovers());
+}
+
+// A modal window opened from inside another one: how it is opened (posted,
+// so it runs in the loop of the window around it) and seen on the screen.
+struct Level {
+    const char* what;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+};
+
+// Runs act on the modal dialog of the type from inside its own loop.
+template <typename Dialog>
+std::function<void()> InDialog(std::function<void(Dialog&)> act)
+{
+    return [act] {
+        wxTheApp->CallAfter([act] {
+            if (Dialog* dialog = ShownModalDialog<Dialog>())
+                act(*dialog);
+        });
+    };
+}
+
+// The modal dialog made last: the innermost one.
+wxDialog* InnermostDialog()
+{
+    wxDialog* innermost = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            innermost = dialog;
+    }
+    return innermost;
+}
+
+// Shows a window of the kind modally from inside the innermost modal
+// dialog's loop, owned by that dialog.
+template <typename Window, typename... Arguments>
+std::function<void()> ShowModalInside(Arguments... arguments)
+{
+    return [arguments...] {
+        wxTheApp->CallAfter([arguments...] {
+            Window window(InnermostDialog(), arguments...);
+            window.ShowModal();
+        });
+    };
+}
+
+bool IsSaveQuestionShown()
+{
+    const wxMessageDialogBase* box = ShownQuestion();
+    return box && box->GetMessage().StartsWith(wxString::FromUTF8("是否保存"));
+}
+
+const Level kProjectDialog{"创建项目", [] { RunCommandLater(ID_FILE_NEW); }, IsModalDialogShown<NewProjectDialog>};
+const Level kOptions{"选项", [] { RunCommandLater(ID_BUTTON_KXSETTING); }, IsModalDialogShown<CKXSettingDlg>};
+const Level kAMessageBox{"a message box",
+                         [] {
+                             wxTheApp->CallAfter([] {
+                                 ShowMessageBox(wxString::FromUTF8("一个问题"), "Lumivaret", wxYES_NO,
+                                                InnermostDialog());
+                             });
+                         },
+                         [] { return ShownQuestion() != nullptr; }};
+
+struct NestedCase {
+    const char* what;
+    // The outermost first.
+    std::vector<Level> levels;
+    bool edited;
+};
+
+std::vector<NestedCase> NestedCases()
+{
+    const Level folderChooser{"浏览's folder chooser",
+                              InDialog<NewProjectDialog>(
+                                  [](NewProjectDialog& dialog) { ClickButton(&dialog, newprojectids::kBrowse); }),
+                              [] { return guitest::ShownGtkChooser() != nullptr; }};
+    const Level locationMessage{"确定's message without a location",
+                                InDialog<NewProjectDialog>([](NewProjectDialog& dialog) {
+                                    dynamic_cast<wxTextCtrl*>(dialog.FindWindow(newprojectids::kName))->ChangeValue("Demo");
+                                    dynamic_cast<wxTextCtrl*>(dialog.FindWindow(newprojectids::kLocation))->ChangeValue("");
+                                    ClickButton(&dialog, wxID_OK);
+                                }),
+                                [] { return ShownQuestion() != nullptr; }};
+    const Level colourChooser{"源码颜色设置's colour chooser",
+                              InDialog<CKXSettingDlg>(
+                                  [](CKXSettingDlg& dialog) {
+                                      ClickButton(dialog.ColourPage(), settingsids::kForeSwatches[0]);
+                                  }),
+                              IsColourChooserShown};
+    const Level nativeMessageBox{"the desktop's message box", ShowModalInside<wxMessageDialog>(wxString("?")),
+                                 [] { return IsGtkDialogShown({"GtkMessageDialog"}); }};
+    const Level fontChooser{"the font chooser", ShowModalInside<wxFontDialog>(),
+                            [] { return IsGtkDialogShown({"GtkFontChooserDialog"}); }};
+    const Level fileChooser{"a file chooser", ShowModalInside<wxFileDialog>(wxString("?")),
+                            [] { return guitest::ShownGtkChooser() != nullptr; }};
+    const Level dialogOfTheProgram{"a dialog of the program",
+                                   ShowModalInside<wxDialog>(wxID_ANY, wxString("?"), wxDefaultPosition, wxSize(240, 120)),
+                                   [] {
+                                       int modal = 0;
+                                       for (wxWindow* window : wxTopLevelWindows) {
+                                           auto* dialog = dynamic_cast<wxDialog*>(window);
+                                           modal += dialog && dialog->IsModal() && dialog->IsShownOnScreen();
+                                       }
+                                       return modal >= 2;
+                                   }};
+    return {
+        {"创建项目 → 浏览", {kProjectDialog, folderChooser}, true},
+        {"创建项目 → 确定 without a location", {kProjectDialog, locationMessage}, false},
+        {"选项 → 源码颜色设置", {kOptions, colourChooser}, true},
+        {"选项 → the desktop's message box", {kOptions, nativeMessageBox}, false},
+        {"选项 → a font chooser", {kOptions, fontChooser}, false},
+        {"创建项目 → a message box → a file chooser", {kProjectDialog, kAMessageBox, fileChooser}, true},
+        {"选项 → a dialog → a message box → a colour chooser",
+         {kOptions, dialogOfTheProgram, kAMessageBox,
+          {"a colour chooser", ShowModalInside<wxColourDialog>(),
+           IsColourChooserShown}},
+         false},
+    };
+}
+
+// With a window open inside a modal dialog, at any depth, a signal cancels
+// each open window from the innermost out, then asks about an unsaved edit
+// (否 here) and ends the program with status 0.
+TEST_F(TerminationSignalGuiTest, ASignalWithWindowsOpenInsideADialogEndsTheProgramCleanly)
+{
+    int run = 0;
+    for (const NestedCase& nested : NestedCases()) {
+        const int signal = kSignals[run++ % std::size(kSignals)];
+        SCOPED_TRACE(std::string(nested.what) + " " + SignalName(signal));
+        std::vector<Step> steps;
+        if (nested.edited)
+            steps.push_back(
+                {"edited", [] { return true; }, [] { ActiveScriptView()->Editor()->AppendText("edited\n"); }});
+        for (std::size_t level = 0; level < nested.levels.size(); ++level) {
+            const std::function<bool()> ready = level == 0 ? std::function<bool()>([] { return true; })
+                                                           : nested.levels[level - 1].isOpen;
+            steps.push_back({std::string("opening ") + nested.levels[level].what, ready, nested.levels[level].open});
+        }
+        steps.push_back({std::string(nested.levels.back().what) + " is open", nested.levels.back().isOpen,
+                         [signal] { SendSignal(signal); }});
+        if (nested.edited)
+            steps.push_back({"asked", IsSaveQuestionShown, [] {
+                                 wxMessageDialogBase* box = ShownQuestion();
+                                 std::fprintf(stderr, "asked: %s\n", box->GetMessage().utf8_string().c_str());
+                                 ClickButton(box, wxID_NO);
+                             }});
+        EXPECT_EXIT(
+            {
+                StartProgram();
+                RunProgramUntilItEnds(steps, {}, Leftovers());
+            },
+            testing::ExitedWithCode(0),
+            nested.edited ? "all steps done.*asked: 是否保存对 Greeting.t 的修改\\?" : "all steps done");
+    }
 }
 
 // A signal with an unsaved edit asks as the close button does: 取消 and Esc
