@@ -12,6 +12,7 @@
 #include "editors/scriptview/LumivaretDoc.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptMemberList.h"
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/scriptview/ScriptTypingAids.h"
 #include "editors/web/WebView.h"
@@ -28,7 +29,6 @@
 #include "support/wx/XSuperTooltip.h"
 
 #include <wx/aui/tabmdi.h>
-#include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
