@@ -745,7 +745,7 @@ void CLumivaretView::OnEditorMouseMove(wxMouseEvent& event)
         const wxPoint right = m_editor->PointFromPosition(start + static_cast<int>(found.size()));
         wordOnScreen = wxRect(m_editor->ClientToScreen(left), wxSize(std::max(1, right.x - left.x), m_editor->TextHeight(line)));
     }
-    m_typing->ShowHoverTip(std::string(found), wordOnScreen);
+    m_typing->ShowHoverTip(std::string(found), wordOnScreen, m_editor->ClientToScreen(event.GetPosition()));
 }
 
 // ---- caret services ----
