@@ -97,3 +97,62 @@ int KindOfMember(const FileSymbolInfo& symbols, std::u16string_view text)
     }
     return kMembersAll;
 }
+
+MemberListPresenter::MemberListPresenter(IMemberListControl& control, std::function<FileSymbolInfo()> symbols,
+                                         MemberLineReader lineText)
+    : m_control(control), m_symbols(std::move(symbols)), m_lineText(std::move(lineText))
+{
+}
+
+void MemberListPresenter::Fill(int kind)
+{
+    FileSymbolInfo record = m_symbols();
+    std::vector<MemberEntry> entries = BuildMemberEntries(record, kind);
+    m_record = std::move(record);
+    if (m_filled && entries == m_entries)
+        return;
+    const std::u16string remembered =
+        m_selected >= 0 ? m_entries[static_cast<std::size_t>(m_selected)].text : std::u16string();
+    int selected = -1;
+    if (!remembered.empty()) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].text == remembered)
+                selected = static_cast<int>(i);
+        }
+    }
+    m_entries = std::move(entries);
+    m_selected = selected;
+    m_filled = true;
+    m_control.ShowEntries(m_entries, m_selected);
+}
+
+void MemberListPresenter::Select(int index)
+{
+    m_selected = index;
+    m_control.ShowSelection(index);
+}
+
+std::optional<MemberListPresenter::CaretMember> MemberListPresenter::SyncToCaretLine(int caretLine)
+{
+    const int found = MemberAroundLine(m_entries, caretLine + 1, m_lineText);
+    if (found < 0) {
+        if (m_selected != -1)
+            Select(-1);
+        return std::nullopt;
+    }
+    if (found == m_selected)
+        return std::nullopt;
+    const MemberEntry& entry = m_entries[static_cast<std::size_t>(found)];
+    if (m_selected >= 0 && m_entries[static_cast<std::size_t>(m_selected)].text == entry.text)
+        return std::nullopt;
+    Select(found);
+    return CaretMember{entry.text, KindOfMember(m_record, entry.text)};
+}
+
+int MemberListPresenter::Choose(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_entries.size()))
+        return -1;
+    m_selected = index;
+    return m_entries[static_cast<std::size_t>(index)].line;
+}

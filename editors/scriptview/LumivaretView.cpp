@@ -22,7 +22,6 @@
 
 #include <wx/app.h>
 #include <wx/aui/tabmdi.h>
-#include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/fontenum.h>
@@ -186,8 +185,7 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     frame->SetSizer(sizer);
 
     m_editor = new CScintillaWnd(m_panel, kEditorId);
-    m_memberList = new wxBitmapComboBox(m_panel, kMemberListId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                        nullptr, wxCB_READONLY);
+    m_memberList = new MemberListChoice(m_panel, kMemberListId);
     m_kindFilter = new wxComboBox(m_panel, kKindFilterId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                   nullptr, wxCB_READONLY);
     const wxFont listFont(
@@ -747,7 +745,7 @@ void CLumivaretView::OnEditorMouseMove(wxMouseEvent& event)
         const wxPoint right = m_editor->PointFromPosition(start + static_cast<int>(found.size()));
         wordOnScreen = wxRect(m_editor->ClientToScreen(left), wxSize(std::max(1, right.x - left.x), m_editor->TextHeight(line)));
     }
-    m_typing->ShowHoverTip(std::string(found), wordOnScreen);
+    m_typing->ShowHoverTip(std::string(found), wordOnScreen, m_editor->ClientToScreen(event.GetPosition()));
 }
 
 // ---- caret services ----
@@ -1049,9 +1047,10 @@ void CLumivaretView::CloseTypingPopups()
         m_typing->ForgetItemTip();
         m_typing->HideHoverTip();
     }
-    for (wxComboBox* list : {static_cast<wxComboBox*>(m_memberList), m_kindFilter})
-        if (list)
-            list->Dismiss();
+    if (m_memberList)
+        m_memberList->Dismiss();
+    if (m_kindFilter)
+        m_kindFilter->Dismiss();
 }
 
 bool CLumivaretView::IsInFront() const

@@ -37,7 +37,7 @@ class ScriptMemberList;
 class ScriptTypingAids;
 
 class wxComboBox;
-class wxBitmapComboBox;
+class MemberListChoice;
 class wxPanel;
 
 // Control ids of the view's children.
@@ -70,7 +70,7 @@ public:
     ScriptTypingAids& TypingAids() const { return *m_typing; }
     ScriptMemberList& Members() const { return *m_members; }
     wxComboBox* KindFilter() const { return m_kindFilter; }
-    wxBitmapComboBox* MemberList() const { return m_memberList; }
+    MemberListChoice* MemberList() const { return m_memberList; }
     // After the document loaded its file.
     void OnInitialUpdate();
 
@@ -191,7 +191,7 @@ private:
 
     wxPanel* m_panel = nullptr;
     wxComboBox* m_kindFilter = nullptr;
-    wxBitmapComboBox* m_memberList = nullptr;
+    MemberListChoice* m_memberList = nullptr;
     // Weak: the frame destroys the editor after the view, or before it.
     wxWeakRef<CScintillaWnd> m_editor;
     ScriptKeywords m_keywords;

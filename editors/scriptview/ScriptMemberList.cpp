@@ -1,12 +1,13 @@
 #include "editors/scriptview/ScriptMemberList.h"
 
 #include "editors/scriptview/ScriptViewHost.h"
+#include "editors/scriptview/SymbolArt.h"
 
 #include "support/text/Utf8Codec.h"
 
-#include "editors/scriptview/SymbolArt.h"
+#include <wx/combobox.h>
 
-#include <wx/bmpcbox.h>
+#include <algorithm>
 
 namespace {
 
@@ -15,17 +16,55 @@ wxString wxText(const std::u16string& text)
     return wxString::FromUTF8(support::ToUtf8(text));
 }
 
+std::size_t pictureSlot(int image)
+{
+    switch (image) {
+    case kGlobalMemberImage: return 0;
+    case kFunctionMemberImage: return 1;
+    default: return 2;
+    }
+}
+
 } // namespace
 
-ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, wxBitmapComboBox& members, std::function<void(int)> goToLine,
-                                   std::function<std::u16string()> filePath, MemberLineReader lineText)
-    : m_kindFilter(kindFilter), m_members(members), m_goToLine(std::move(goToLine)), m_filePath(std::move(filePath)),
-      m_lineText(std::move(lineText))
+MemberListChoice::MemberListChoice(wxWindow* parent, wxWindowID id) : VirtualChoice(parent, id, wxSize(16, 16))
 {
-    m_members.Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-        const int selected = m_members.GetSelection();
-        if (selected >= 0 && selected < static_cast<int>(m_entries.size()))
-            m_goToLine(m_entries[static_cast<std::size_t>(selected)].line);
+    m_pictures = {SymbolBitmap(kGlobalMemberImage), SymbolBitmap(kFunctionMemberImage),
+                  SymbolBitmap(kExportMemberImage)};
+}
+
+void MemberListChoice::ShowEntries(const std::vector<MemberEntry>& entries, int selected)
+{
+    m_entries = &entries;
+    SetRows(static_cast<unsigned>(entries.size()),
+            [this](unsigned index) {
+                const MemberEntry& entry = (*m_entries)[index];
+                return Row{wxText(entry.text), &m_pictures[pictureSlot(entry.image)]};
+            },
+            selected);
+}
+
+const wxBitmap& MemberListChoice::EntryBitmap(unsigned index) const
+{
+    static const wxBitmap kNone;
+    return m_entries && index < m_entries->size() ? m_pictures[pictureSlot((*m_entries)[index].image)] : kNone;
+}
+
+ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, MemberListChoice& members, std::function<void(int)> goToLine,
+                                   std::function<std::u16string()> filePath, MemberLineReader lineText)
+    : m_kindFilter(kindFilter), m_members(members), m_goToLine(std::move(goToLine)),
+      m_presenter(
+          members,
+          [filePath = std::move(filePath)] {
+              const FileSymbolTable* symbols = ScriptAssist().symbols;
+              return symbols ? symbols->GetFileSymbols(filePath()) : FileSymbolInfo{};
+          },
+          std::move(lineText))
+{
+    m_members.Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
+        const int line = m_presenter.Choose(event.GetInt());
+        if (line >= 0)
+            m_goToLine(line);
     });
     m_members.Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
         if (m_kindFilter.GetSelection() >= 0)
@@ -34,15 +73,9 @@ ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, wxBitmapComboBox& mem
     });
     m_kindFilter.Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         Fill(FilterKind());
-        if (!m_entries.empty())
-            m_members.SetSelection(0);
+        if (!m_presenter.Entries().empty())
+            m_presenter.Select(0);
     });
-}
-
-FileSymbolInfo ScriptMemberList::Symbols() const
-{
-    const FileSymbolTable* symbols = ScriptAssist().symbols;
-    return symbols ? symbols->GetFileSymbols(m_filePath()) : FileSymbolInfo{};
 }
 
 int ScriptMemberList::FilterKind() const
@@ -52,15 +85,7 @@ int ScriptMemberList::FilterKind() const
 
 void ScriptMemberList::Fill(int kind)
 {
-    const wxString remembered = m_members.GetSelection() >= 0 ? m_members.GetStringSelection() : wxString();
-    m_members.Clear();
-    m_entries = BuildMemberEntries(Symbols(), kind);
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const wxString text = wxText(m_entries[i].text);
-        m_members.Append(text, SymbolBitmap(m_entries[i].image));
-        if (!remembered.empty() && text == remembered)
-            m_members.SetSelection(static_cast<int>(i));
-    }
+    m_presenter.Fill(kind);
 }
 
 void ScriptMemberList::Refill()
@@ -70,21 +95,11 @@ void ScriptMemberList::Refill()
 
 void ScriptMemberList::SyncToCaretLine(int caretLine)
 {
-    const int found = MemberAroundLine(m_entries, caretLine + 1, m_lineText);
-    if (found < 0) {
-        if (m_members.GetSelection() != wxNOT_FOUND)
-            m_members.SetSelection(wxNOT_FOUND);
+    const std::optional<MemberListPresenter::CaretMember> chosen = m_presenter.SyncToCaretLine(caretLine);
+    if (!chosen)
         return;
-    }
-    if (found == m_members.GetSelection())
-        return;
-    const MemberEntry& entry = m_entries[static_cast<std::size_t>(found)];
-    if (m_members.GetSelection() >= 0 && m_members.GetStringSelection() == wxText(entry.text))
-        return;
-    m_members.SetSelection(found);
     if (const auto& show = ScriptAssist().showFunctionPrototype)
-        show(entry.text);
-    const int kind = KindOfMember(Symbols(), entry.text);
-    if (kind < static_cast<int>(m_kindFilter.GetCount()))
-        m_kindFilter.SetSelection(kind);
+        show(chosen->text);
+    if (chosen->kind < static_cast<int>(m_kindFilter.GetCount()))
+        m_kindFilter.SetSelection(chosen->kind);
 }

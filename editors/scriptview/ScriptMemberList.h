@@ -5,42 +5,64 @@
 // symbol tables, filtered by the kind chosen in the filter; choosing a
 // member moves the caret to its line, and the caret selects the member it
 // is in (showing its prototype in the properties pane); outside every
-// member nothing is selected. The rules are in editors/assist/MemberList.h.
+// member nothing is selected. The logic is MemberListPresenter
+// (editors/assist/MemberList.h); this is its window.
 
 #include "editors/assist/MemberList.h"
 
+#include "support/wx/VirtualChoice.h"
+
+#include <wx/bitmap.h>
+
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class wxComboBox;
-class wxBitmapComboBox;
+
+// The member list's window: a VirtualChoice that reads its rows straight
+// from the presenter's entries, each with its kind's picture.
+class MemberListChoice final : public VirtualChoice, public IMemberListControl {
+public:
+    MemberListChoice(wxWindow* parent, wxWindowID id);
+
+    void ShowEntries(const std::vector<MemberEntry>& entries, int selected) override;
+    void ShowSelection(int index) override { SetChoice(index); }
+
+    // The picture of an entry, as the list draws it.
+    const wxBitmap& EntryBitmap(unsigned index) const;
+
+private:
+    const std::vector<MemberEntry>* m_entries = nullptr;
+    // The pictures of globals, functions and exports.
+    std::array<wxBitmap, 3> m_pictures;
+};
 
 class ScriptMemberList {
 public:
     // `goToLine` takes a one-based line; `filePath` gives the view's file
     // and `lineText` a zero-based line of its text.
-    ScriptMemberList(wxComboBox& kindFilter, wxBitmapComboBox& members, std::function<void(int line)> goToLine,
+    ScriptMemberList(wxComboBox& kindFilter, MemberListChoice& members, std::function<void(int line)> goToLine,
                      std::function<std::u16string()> filePath, MemberLineReader lineText);
 
-    // Refills the list with the members of a kind; keeps the selected
-    // member selected when it is listed again.
+    // Lists the members of a kind; keeps the selected member selected when
+    // it is listed again. The window is only touched when the members
+    // changed.
     void Fill(int kind);
     // Refills with the filter's kind (all when nothing is chosen).
     void Refill();
     // Selects the member around the zero-based caret line.
     void SyncToCaretLine(int caretLine);
 
-    const std::vector<MemberEntry>& Entries() const { return m_entries; }
+    const std::vector<MemberEntry>& Entries() const { return m_presenter.Entries(); }
 
 private:
-    FileSymbolInfo Symbols() const;
     int FilterKind() const;
 
     wxComboBox& m_kindFilter;
-    wxBitmapComboBox& m_members;
+    MemberListChoice& m_members;
     std::function<void(int)> m_goToLine;
-    std::function<std::u16string()> m_filePath;
-    MemberLineReader m_lineText;
-    std::vector<MemberEntry> m_entries;
+    MemberListPresenter m_presenter;
 };

@@ -122,6 +122,18 @@ ScriptTypingAids::ScriptTypingAids(CLumivaretView& view, CScintillaWnd& editor)
         HideHoverTip();
         event.Skip();
     });
+    // The pointer can come into the editor with no move of its own: a jump
+    // back from another window of the frame (a pane, the member list, a tab),
+    // a window taken from over a resting pointer. Its arrival counts as a
+    // move to where it arrived, so the word there shows its tip as after any
+    // move, whichever way the pointer left.
+    m_editor.Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        wxMouseEvent arrival(event);
+        arrival.SetEventType(wxEVT_MOTION);
+        arrival.SetEventObject(&m_editor);
+        m_editor.GetEventHandler()->ProcessEvent(arrival);
+    });
     m_editor.Bind(wxEVT_STC_NEEDSHOWN, [this](wxStyledTextEvent& event) {
         const int line = m_editor.GetCurrentLine();
         if (!m_editor.GetFoldExpanded(line))
@@ -481,8 +493,15 @@ void ScriptTypingAids::HideHoverTip()
 
 // Called on every mouse move: the rich tooltip drops its tools when the
 // mouse moves inside a shown tip, so the tool is filed anew each time.
-void ScriptTypingAids::ShowHoverTip(const std::string& word, const wxRect& wordOnScreen)
+void ScriptTypingAids::ShowHoverTip(const std::string& word, const wxRect& wordOnScreen, const wxPoint& pointer)
 {
+    // The toolkit repeats a move now and then without the pointer moving
+    // (after a crossing, when a window appears near it): filing the tip anew
+    // would take away the tip that shows, and the tooltip, seeing no move,
+    // would not bring it back.
+    if (m_hoverWatch.IsRunning() && word == m_hoverWord && pointer != wxDefaultPosition && pointer == m_hoverPointer)
+        return;
+    m_hoverPointer = pointer;
     m_hoverRect = wordOnScreen;
     // The variable list holds rows only while the debugger is paused.
     IShell* shell = ScriptViewShell();

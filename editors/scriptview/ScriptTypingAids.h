@@ -57,8 +57,11 @@ public:
     // as plain text in the value tip. The tip goes once the pointer is off
     // the word or the editor, however it got there (a jump of the pointer
     // that the editor never sees as a move included), or the view is put
-    // behind.
-    void ShowHoverTip(const std::string& word, const wxRect& wordOnScreen = wxRect());
+    // behind; the pointer's arrival in the editor, however it came, counts
+    // as a move, and a move to the very point (`pointer`, on the screen) of
+    // the filed tip changes nothing.
+    void ShowHoverTip(const std::string& word, const wxRect& wordOnScreen = wxRect(),
+                      const wxPoint& pointer = wxDefaultPosition);
     // Closes the hover tip (a variable's value outlives its pause).
     void HideHoverTip();
     // Whether a hover tip (or a value tip) is filed for the pointer.
@@ -112,5 +115,7 @@ private:
     // While a tip is filed: the word's place on the screen, and the timer
     // that looks whether the pointer is still on it.
     wxRect m_hoverRect;
+    // Where the pointer was when the tip was filed.
+    wxPoint m_hoverPointer = wxDefaultPosition;
     wxTimer m_hoverWatch;
 };

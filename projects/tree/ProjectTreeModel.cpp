@@ -25,24 +25,33 @@ TreeNodeId ProjectTreeModel::Add(TreeNodeId parent, std::u16string_view text, Pr
     return id;
 }
 
+// The list of children goes at once: taking each child out of it in turn
+// would cost a pass over the list per child (a file of many symbols).
 void ProjectTreeModel::DeleteChildren(TreeNodeId node)
 {
     if (!Exists(node))
         return;
-    const auto children = m_nodes[node].children;
+    std::vector<TreeNodeId> children;
+    children.swap(m_nodes[node].children);
     for (TreeNodeId child : children)
-        Delete(child);
+        DeleteSubtree(child);
 }
 
 void ProjectTreeModel::Delete(TreeNodeId node)
 {
     if (!Exists(node))
         return;
-    DeleteChildren(node);
     auto& siblings = SiblingsOf(node);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
+    DeleteSubtree(node);
+}
+
+// The node and every node below it are gone; the list that held the node
+// is the caller's.
+void ProjectTreeModel::DeleteSubtree(TreeNodeId node)
+{
+    DeleteChildren(node);
     m_nodes[node].alive = false;
-    m_nodes[node].children.clear();
 }
 
 bool ProjectTreeModel::Exists(TreeNodeId node) const

@@ -90,6 +90,7 @@ public:
     std::size_t Count() const;
 
 private:
+    void DeleteSubtree(TreeNodeId node);
     std::vector<TreeNodeId>& SiblingsOf(TreeNodeId node);
     TreeNodeId FindBelow(TreeNodeId node, std::u16string_view text) const;
     void CollectInOrder(TreeNodeId node, std::vector<TreeNodeId>& out) const;

@@ -2,17 +2,13 @@
 
 #include "projects/ui/ProjectWxText.h"
 #include "support/wx/FolderChooser.h"
+#include "support/wx/VirtualChoice.h"
 
 #include <wx/artprov.h>
-#include <wx/combobox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
-
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
 
 #include <algorithm>
 
@@ -55,13 +51,9 @@ private:
 PropertiesPane::PropertiesPane(wxWindow* parent, ProjectProperties& properties, EditorLinks links)
     : wxPanel(parent, wxID_ANY), m_properties(properties), m_links(std::move(links))
 {
-    m_combo = new wxComboBox(this, kFunctionCombo, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             wxCB_READONLY | wxCB_SORT);
-#ifdef __WXGTK__
-    // The list is filled as it drops down: GTK would grey the arrow of the
-    // empty list, and the list could never be opened to fill it.
-    gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(m_combo->GetHandle()), GTK_SENSITIVITY_ON);
-#endif
+    // The list is filled as it drops down, in one go however many functions
+    // the file has.
+    m_combo = new VirtualChoice(this, kFunctionCombo);
     m_toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     const wxSize icon(16, 16);
     m_toolbar->AddTool(kExpandAll, wxString(), wxArtProvider::GetBitmap(wxART_PLUS, wxART_TOOLBAR, icon));
@@ -79,7 +71,7 @@ PropertiesPane::PropertiesPane(wxWindow* parent, ProjectProperties& properties, 
 
     m_grid->Bind(wxEVT_PG_CHANGED, &PropertiesPane::OnChanged, this);
     m_combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { FillFunctionList(); });
-    m_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnFunctionSelected(); });
+    m_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { OnFunctionSelected(event.GetInt()); });
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { m_grid->ExpandAll(); }, kExpandAll);
     Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
         if (event.IsChecked())
@@ -88,7 +80,7 @@ PropertiesPane::PropertiesPane(wxWindow* parent, ProjectProperties& properties, 
     }, kAlphabetic);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_grid->SetFocus(); });
     // A file shown lists none of another file's functions.
-    m_properties.SetFunctionListEmptier([this] { m_combo->Clear(); });
+    m_properties.SetFunctionListEmptier([this] { ShowFunctions({}, -1); });
     // The presenter rebuilds its content on every edit; the grid follows on
     // the next idle turn, never inside the grid's own handler.
     std::weak_ptr<bool> alive = m_alive;
@@ -156,32 +148,36 @@ void PropertiesPane::ShowFunctionPrototype(std::u16string_view prototype)
 {
     if (prototype.find(u'(') == std::u16string_view::npos)
         return;
-    m_combo->Clear();
-    m_combo->Append(ToWx(prototype));
-    m_combo->SetSelection(0);
+    ShowFunctions({{std::u16string(prototype), 0}}, 0);
 }
 
 void PropertiesPane::ClearFunctionPrototype()
 {
-    m_combo->Clear();
+    ShowFunctions({}, -1);
 }
 
+// The functions of the active editor's file, in the order of their texts.
 void PropertiesPane::FillFunctionList()
 {
-    m_combo->Clear();
-    if (!m_links.activeScriptFunctions)
-        return;
-    for (const TreeSymbol& symbol : m_links.activeScriptFunctions()) {
-        m_combo->Append(ToWx(symbol.text), reinterpret_cast<void*>(static_cast<intptr_t>(symbol.line)));
-    }
+    std::vector<TreeSymbol> functions = m_links.activeScriptFunctions ? m_links.activeScriptFunctions()
+                                                                      : std::vector<TreeSymbol>{};
+    std::stable_sort(functions.begin(), functions.end(),
+                     [](const TreeSymbol& a, const TreeSymbol& b) { return a.text < b.text; });
+    ShowFunctions(std::move(functions), -1);
 }
 
-void PropertiesPane::OnFunctionSelected()
+void PropertiesPane::ShowFunctions(std::vector<TreeSymbol> functions, int chosen)
 {
-    const int selection = m_combo->GetSelection();
-    if (selection == wxNOT_FOUND || !m_links.goToLineInActive)
+    m_functions = std::move(functions);
+    m_combo->SetRows(static_cast<unsigned>(m_functions.size()),
+                     [this](unsigned index) { return VirtualChoice::Row{ToWx(m_functions[index].text), nullptr}; },
+                     chosen);
+}
+
+void PropertiesPane::OnFunctionSelected(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_functions.size() || !m_links.goToLineInActive)
         return;
-    const auto line = static_cast<int>(reinterpret_cast<intptr_t>(m_combo->GetClientData(selection)));
-    const std::u16string text = FromWx(m_combo->GetString(selection));
-    m_links.goToLineInActive(line, std::u16string_view(text).substr(0, text.find(u'(')));
+    const TreeSymbol symbol = m_functions[static_cast<std::size_t>(index)];
+    m_links.goToLineInActive(symbol.line, std::u16string_view(symbol.text).substr(0, symbol.text.find(u'(')));
 }

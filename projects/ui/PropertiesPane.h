@@ -14,8 +14,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
-class wxComboBox;
+class VirtualChoice;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxToolBar;
@@ -41,18 +42,20 @@ public:
     // Empties the function list (no editor is open).
     void ClearFunctionPrototype();
     wxPropertyGrid* Grid() const { return m_grid; }
-    wxComboBox* FunctionCombo() const { return m_combo; }
+    VirtualChoice* FunctionCombo() const { return m_combo; }
     // An edit as the grid reports it (for tests driving the pane).
     void ApplyEdit(std::u16string_view label, std::u16string_view newValue);
 
 private:
     void OnChanged(wxPropertyGridEvent& event);
     void FillFunctionList();
-    void OnFunctionSelected();
+    void ShowFunctions(std::vector<TreeSymbol> functions, int chosen);
+    void OnFunctionSelected(int index);
 
     ProjectProperties& m_properties;
     EditorLinks m_links;
-    wxComboBox* m_combo = nullptr;
+    VirtualChoice* m_combo = nullptr;
+    std::vector<TreeSymbol> m_functions; // what the function list shows
     wxToolBar* m_toolbar = nullptr;
     wxPropertyGrid* m_grid = nullptr;
     std::map<std::u16string, std::u16string> m_shownValues;

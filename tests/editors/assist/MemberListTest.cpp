@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -123,6 +125,111 @@ TEST_F(MemberListTest, KindsAndLineTexts)
     EXPECT_EQ(SymbolLineNumber(u" 7x"), 7);
     EXPECT_EQ(SymbolLineNumber(u"x"), 0);
     EXPECT_EQ(SymbolLineNumber(u"99999999999"), INT_MAX);
+}
+
+// The member list's window as the presenter sees it: what it was given,
+// and how often.
+class RecordingMemberList final : public IMemberListControl {
+public:
+    void ShowEntries(const std::vector<MemberEntry>& entries, int selected) override
+    {
+        ++fills;
+        shown = &entries;
+        count = entries.size();
+        chosen = selected;
+    }
+    void ShowSelection(int index) override { chosen = index; }
+
+    int fills = 0;
+    const std::vector<MemberEntry>* shown = nullptr;
+    std::size_t count = 0;
+    int chosen = -1;
+};
+
+// The window is filled in one call however many members there are, and
+// again only when the members changed: every way the list is asked to
+// refill (the save point of the load, the view's first update, a save, a
+// drop-down, the kind filter) leaves the window alone when the same
+// members come back.
+TEST_F(MemberListTest, TheWindowIsFilledOnceAndOnlyAgainWhenTheMembersChange)
+{
+    std::u16string outline = u"|g1:1|####|";
+    for (int i = 0; i < 20000; ++i)
+        outline += u"f" + support::FromUtf8(std::to_string(i)) + u"(a):" + support::FromUtf8(std::to_string(i * 3 + 2)) + u"|";
+    m_symbols.ParseFileSymbols(u"/p/big.t", outline);
+    const std::vector<std::u16string> lines(60010, u"    x = 1");
+    RecordingMemberList window;
+    MemberListPresenter members(
+        window, [&] { return m_symbols.GetFileSymbols(u"/p/big.t"); },
+        [&](int line) { return lines[static_cast<std::size_t>(line)]; });
+
+    struct Step {
+        const char* route;
+        std::function<void()> act;
+        int fills;           // fills of the window so far
+        std::size_t count;   // entries it shows
+        int chosen;          // its chosen entry
+    };
+    const Step steps[] = {
+        {"the load reaches the save point", [&] { members.Fill(kMembersAll); }, 1, 20001, -1},
+        {"the view's first update", [&] { members.Fill(kMembersAll); }, 1, 20001, -1},
+        {"the caret in f5", [&] { members.SyncToCaretLine(17); }, 1, 20001, 6},
+        {"a save with no member changed", [&] { members.Fill(kMembersAll); }, 1, 20001, 6},
+        {"the list drops down", [&] { members.Fill(kMembersAll); }, 1, 20001, 6},
+        {"a save that renamed f0",
+         [&] {
+             m_symbols.ParseFileSymbols(u"/p/big.t", u"|g1:1|####|f0x(a):2|" + outline.substr(outline.find(u"f1(")));
+             members.Fill(kMembersAll);
+         },
+         2, 20001, 6},
+        {"a save that moved f1 a line down",
+         [&] {
+             m_symbols.ParseFileSymbols(u"/p/big.t", u"|g1:1|####|f0x(a):2|f1(a):6|" + outline.substr(outline.find(u"f2(")));
+             members.Fill(kMembersAll);
+         },
+         3, 20001, 6},
+        {"the functions only", [&] { members.Fill(kMembersFunctions); }, 4, 20000, 5},
+        {"the same kind again", [&] { members.Fill(kMembersFunctions); }, 4, 20000, 5},
+        {"the globals only", [&] { members.Fill(kMembersGlobals); }, 5, 1, -1},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(window.fills, step.fills) << step.route;
+        EXPECT_EQ(window.count, step.count) << step.route;
+        EXPECT_EQ(window.chosen, step.chosen) << step.route;
+        EXPECT_EQ(members.Selection(), step.chosen) << step.route;
+        EXPECT_EQ(window.shown, &members.Entries()) << step.route;
+    }
+}
+
+// The caret chooses the member it is in, once; the kind of the chosen member
+// comes with it; a choice in the window leads to the member's line.
+TEST_F(MemberListTest, TheCaretAndTheUserChooseMembers)
+{
+    const std::vector<std::u16string> text(20, u"    x = 1");
+    RecordingMemberList window;
+    MemberListPresenter members(
+        window, [&] { return m_file; }, [&](int line) { return text[static_cast<std::size_t>(line)]; });
+    members.Fill(kMembersAll); // e1(x)@14, g1@1, g2@2, f1(a)@4, f2(b, c)@9
+    const auto chosen = members.SyncToCaretLine(4); // line 5, in f1
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->text, u"f1(a)");
+    EXPECT_EQ(chosen->kind, kMembersFunctions);
+    EXPECT_EQ(window.chosen, 3);
+    EXPECT_FALSE(members.SyncToCaretLine(5).has_value()); // still f1
+    const auto global = members.SyncToCaretLine(1);
+    ASSERT_TRUE(global.has_value());
+    EXPECT_EQ(global->kind, kMembersGlobals);
+    EXPECT_EQ(members.Choose(0), 14);
+    EXPECT_EQ(members.Selection(), 0);
+    EXPECT_EQ(members.Choose(5), -1);
+    // The caret on line 1 (g1) after the user chose e1.
+    EXPECT_TRUE(members.SyncToCaretLine(0).has_value());
+    EXPECT_EQ(window.chosen, 1);
+    // Above every member nothing is chosen.
+    EXPECT_FALSE(members.SyncToCaretLine(-1).has_value());
+    EXPECT_EQ(window.chosen, -1);
+    EXPECT_EQ(members.Selection(), -1);
 }
 
 } // namespace

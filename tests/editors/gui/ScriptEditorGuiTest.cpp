@@ -12,6 +12,7 @@
 #include "editors/scriptview/LumivaretDoc.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptMemberList.h"
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/scriptview/ScriptTypingAids.h"
 #include "editors/web/WebView.h"
@@ -28,7 +29,6 @@
 #include "support/wx/XSuperTooltip.h"
 
 #include <wx/aui/tabmdi.h>
-#include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
@@ -37,6 +37,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -925,6 +926,69 @@ TEST_F(ScriptEditorGuiTest, TheHoverTipGoesWhenThePointerIsOffItsWord)
         EXPECT_TRUE(RunEventsUntil([&] { return !tip->IsShown(); }));
         EXPECT_EQ(hoverTipText(editor), "");
         EXPECT_FALSE(view->TypingAids().HoverTipFiled());
+    }
+}
+
+// The pointer jumps there as another program moves it: the window under it
+// sees it arrive, with no move of its own.
+void jumpPointerTo(wxPoint screen)
+{
+    EXPECT_EQ(wxExecute(wxString::Format("xdotool mousemove %d %d", screen.x, screen.y), wxEXEC_SYNC), 0);
+    EXPECT_TRUE(guitest::RunEventsUntil([screen] { return wxGetMousePosition() == screen; }))
+        << "the pointer did not reach " << screen.x << "," << screen.y;
+}
+
+// The hover tip shows again when the pointer jumps back to the very point
+// it left, whatever it was over in between: a pane of the main window, the
+// member list above the editor, or another file's tab and back.
+TEST_F(ScriptEditorGuiTest, TheHoverTipShowsAgainWhenThePointerComesBackToItsWord)
+{
+    const auto path = m_files / "r.t";
+    WriteBytes(path, "x = 消息框(\"a\")\n");
+    const auto otherPath = m_files / "s.t";
+    WriteBytes(otherPath, "y = 2\n");
+    CLumivaretView* other = Open(otherPath);
+    ASSERT_NE(other, nullptr);
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    m_frame->Raise();
+    ASSERT_TRUE(RunEventsUntilIdle());
+    CXSuperTooltip* tip = hoverTip(editor);
+    ASSERT_NE(tip, nullptr);
+    const auto middleOf = [](wxWindow* window) {
+        const wxRect rect = window->GetScreenRect();
+        return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
+    };
+    struct Route {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Route routes[] = {
+        {"the output pane", [&] { jumpPointerTo(middleOf(m_frame->Pane(ID_VIEW_OUTPUTWND))); }},
+        {"the properties pane", [&] { jumpPointerTo(middleOf(m_frame->Pane(ID_VIEW_PROPERTIESWND))); }},
+        {"the member list", [&] { jumpPointerTo(view->MemberList()->GetScreenRect().GetPosition() + wxPoint(20, 4)); }},
+        {"another tab and back",
+         [&] {
+             ClickTab(m_frame->GetNotebook(), other->GetFrame());
+             ClickTab(m_frame->GetNotebook(), view->GetFrame());
+             EXPECT_TRUE(RunEventsUntil([view] { return view->IsInFront(); }));
+             EXPECT_TRUE(RunEventsUntilIdle());
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        // Off the word first: a tip that has been shown a while goes by itself.
+        moveMouseTo(editor, editor.GetLineEndPosition(0), 200);
+        ASSERT_TRUE(RunEventsUntil([&] { return !tip->IsShown(); }));
+        moveMouseTo(editor, 4);
+        ASSERT_TRUE(RunEventsUntil([&] { return tip->IsShown(); }));
+        const wxPoint onWord = wxGetMousePosition();
+        route.go();
+        EXPECT_TRUE(RunEventsUntil([&] { return !tip->IsShown(); }));
+        jumpPointerTo(onWord);
+        EXPECT_TRUE(RunEventsUntil([&] { return tip->IsShown(); }));
+        EXPECT_NE(hoverTipText(editor).find("消息框(文本)"), std::string::npos);
     }
 }
 

@@ -22,7 +22,6 @@
 #include "shell/ui/MainFrame.h"
 #include "support/wx/XInfoTip.h"
 
-#include <wx/bmpcbox.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -356,16 +355,16 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
     CLumivaretView* view = Open("m.t", text, 0);
     ASSERT_NE(view, nullptr);
     CScintillaWnd& editor = *view->Editor();
-    wxBitmapComboBox& members = *view->MemberList();
-    ASSERT_EQ(members.GetCount(), 3u);
-    EXPECT_EQ(members.GetString(0).utf8_string(), "g1");
-    EXPECT_EQ(members.GetString(1).utf8_string(), "f1(a)");
-    EXPECT_EQ(members.GetString(2).utf8_string(), "f2()");
+    MemberListChoice& members = *view->MemberList();
+    ASSERT_EQ(members.RowCount(), 3u);
+    EXPECT_EQ(members.RowText(0).utf8_string(), "g1");
+    EXPECT_EQ(members.RowText(1).utf8_string(), "f1(a)");
+    EXPECT_EQ(members.RowText(2).utf8_string(), "f2()");
     // Each entry carries its kind's picture; a global and a function differ.
-    for (unsigned i = 0; i < members.GetCount(); ++i)
-        EXPECT_TRUE(members.GetItemBitmap(i).IsOk()) << i;
+    for (unsigned i = 0; i < members.RowCount(); ++i)
+        EXPECT_TRUE(members.EntryBitmap(i).IsOk()) << i;
     const auto pixels = [&](unsigned item) {
-        const wxImage image = members.GetItemBitmap(item).ConvertToImage();
+        const wxImage image = members.EntryBitmap(item).ConvertToImage();
         return std::string(reinterpret_cast<const char*>(image.GetData()),
                            static_cast<std::size_t>(image.GetWidth() * image.GetHeight() * 3));
     };
@@ -374,31 +373,47 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
 
     editor.GotoPos(editor.PositionFromLine(3) + 2); // inside f1
     // The list follows when the editor updates its UI.
-    EXPECT_TRUE(RunEventsUntil([&members] { return members.GetStringSelection() == "f1(a)"; }));
+    EXPECT_TRUE(RunEventsUntil([&members] { return members.ChoiceText() == "f1(a)"; }));
     EXPECT_TRUE(RunEventsUntilIdle());
-    EXPECT_EQ(members.GetStringSelection().utf8_string(), "f1(a)");
+    EXPECT_EQ(members.ChoiceText().utf8_string(), "f1(a)");
     EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersFunctions);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), u"f1(a)");
 
     editor.GotoPos(editor.PositionFromLine(6));
-    EXPECT_TRUE(RunEventsUntil([&members] { return members.GetStringSelection() == "f2()"; }));
-    EXPECT_EQ(members.GetStringSelection().utf8_string(), "f2()");
+    EXPECT_TRUE(RunEventsUntil([&members] { return members.ChoiceText() == "f2()"; }));
+    EXPECT_EQ(members.ChoiceText().utf8_string(), "f2()");
 
     // A new line after f2's "end" is outside every function: nothing is
     // named, as above the first member.
     editor.GotoPos(editor.GetLineEndPosition(6));
     editor.SetFocus();
     Press(WXK_RETURN);
-    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetCurrentLine() == 7 && members.GetSelection() == wxNOT_FOUND; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetCurrentLine() == 7 && members.Choice() == wxNOT_FOUND; }));
     ASSERT_EQ(editor.GetCurrentLine(), 7);
-    EXPECT_EQ(members.GetSelection(), wxNOT_FOUND);
-    EXPECT_EQ(members.GetStringSelection().utf8_string(), "");
+    EXPECT_EQ(members.Choice(), wxNOT_FOUND);
+    EXPECT_EQ(members.ChoiceText().utf8_string(), "");
 
     editor.GotoPos(editor.PositionFromLine(1));
-    EXPECT_TRUE(RunEventsUntil([&members] { return members.GetStringSelection() == "g1"; }));
-    EXPECT_EQ(members.GetStringSelection().utf8_string(), "g1");
+    EXPECT_TRUE(RunEventsUntil([&members] { return members.ChoiceText() == "g1"; }));
+    EXPECT_EQ(members.ChoiceText().utf8_string(), "g1");
     EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersGlobals);
+
+    // The list drops down with the members of the caret's kind (the
+    // functions, the caret being in f1); a click on one of them moves the
+    // caret to its line.
+    editor.GotoPos(editor.PositionFromLine(3) + 2);
+    EXPECT_TRUE(RunEventsUntil([&] { return view->KindFilter()->GetSelection() == kMembersFunctions; }));
+    members.Popup();
+    auto* list = dynamic_cast<wxVListBox*>(members.GetPopupControl()->GetControl());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(RunEventsUntil([list] { return list->IsShownOnScreen() && list->GetItemCount() == 2; }));
+    EXPECT_EQ(members.RowText(1).utf8_string(), "f2()");
+    const wxRect row = list->GetItemRect(1);
+    MovePointerTo(list->ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
+    wxUIActionSimulator().MouseClick();
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetCurrentLine() == 5 && !members.IsPopupShown(); }));
+    EXPECT_EQ(members.ChoiceText().utf8_string(), "f2()");
 
     // The local names of f1 are offered while the caret is inside it.
     editor.GotoPos(editor.PositionFromLine(3) + 9);

@@ -14,6 +14,7 @@
 #include "projects/ui/WxProjectWindows.h"
 
 #include "support/wx/EditListCtrl.h"
+#include "support/wx/VirtualChoice.h"
 #include "support/wx/ViewTree.h"
 
 #include "shell/gui/GuiTestMain.h"
@@ -243,13 +244,13 @@ TEST_F(ProjectPanesGuiTest, CaretFunctionReachesThePropertiesPane)
     Settle();
 
     windows.ShowFunctionPrototype(u"合计(a, b)");
-    ASSERT_EQ(pane->FunctionCombo()->GetCount(), 1u);
-    EXPECT_EQ(FromWx(pane->FunctionCombo()->GetStringSelection()), u"合计(a, b)");
+    ASSERT_EQ(pane->FunctionCombo()->RowCount(), 1u);
+    EXPECT_EQ(FromWx(pane->FunctionCombo()->ChoiceText()), u"合计(a, b)");
     windows.ShowFunctionPrototype(u"counter"); // a global's name: no change
-    EXPECT_EQ(FromWx(pane->FunctionCombo()->GetStringSelection()), u"合计(a, b)");
+    EXPECT_EQ(FromWx(pane->FunctionCombo()->ChoiceText()), u"合计(a, b)");
     windows.ClearFunctionPrototype(); // no editor left
-    EXPECT_EQ(pane->FunctionCombo()->GetCount(), 0u);
-    EXPECT_EQ(FromWx(pane->FunctionCombo()->GetValue()), u"");
+    EXPECT_EQ(pane->FunctionCombo()->RowCount(), 0u);
+    EXPECT_EQ(FromWx(pane->FunctionCombo()->ChoiceText()), u"");
 
     pane->Destroy();
     Settle();
@@ -275,11 +276,11 @@ TEST_F(ProjectPanesGuiTest, AShownFileEmptiesTheFunctionListWhichStillDropsDown)
     ASSERT_NE(pane, nullptr);
     frame->Show();
     Settle();
-    wxComboBox* combo = pane->FunctionCombo();
+    VirtualChoice* combo = pane->FunctionCombo();
 
     // A file shown in a new pane: the list is empty, yet drops down.
     properties.ShowFileProperties(u"extra.t", Path("Greeting/Greeting/extra.t"));
-    ASSERT_EQ(combo->GetCount(), 0u);
+    ASSERT_EQ(combo->RowCount(), 0u);
     bool closed = false;
     combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [&closed](wxCommandEvent& event) {
         closed = true;
@@ -293,20 +294,20 @@ TEST_F(ProjectPanesGuiTest, AShownFileEmptiesTheFunctionListWhichStillDropsDown)
     input.MouseMove(arrow);
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxGetMousePosition() == arrow; }));
     input.MouseClick();
-    EXPECT_TRUE(guitest::RunEventsUntil([&] { return combo->GetCount() == 2u; })) << "the list did not drop down";
-    ASSERT_EQ(combo->GetCount(), 2u);
-    EXPECT_EQ(FromWx(combo->GetString(0)), u"add(a, b)"); // sorted
-    EXPECT_EQ(FromWx(combo->GetString(1)), u"extra()");
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return combo->RowCount() == 2u; })) << "the list did not drop down";
+    ASSERT_EQ(combo->RowCount(), 2u);
+    EXPECT_EQ(FromWx(combo->RowText(0)), u"add(a, b)"); // sorted
+    EXPECT_EQ(FromWx(combo->RowText(1)), u"extra()");
     input.Char(WXK_ESCAPE);
     EXPECT_TRUE(guitest::RunEventsUntil([&closed] { return closed; }));
     Settle();
 
     // The caret's function in that file, then another file shown.
     windows.ShowFunctionPrototype(u"add(a, b)");
-    ASSERT_EQ(combo->GetCount(), 1u);
+    ASSERT_EQ(combo->RowCount(), 1u);
     properties.ShowFileProperties(u"Greeting.t", Path("Greeting/Greeting/Greeting.t"));
-    EXPECT_EQ(combo->GetCount(), 0u);
-    EXPECT_EQ(FromWx(combo->GetValue()), u"");
+    EXPECT_EQ(combo->RowCount(), 0u);
+    EXPECT_EQ(FromWx(combo->ChoiceText()), u"");
     Settle();
     pane->Destroy();
     Settle();
