@@ -692,9 +692,11 @@ bool CLumivaretApp::OnOpenRecentFile(int id)
         return false;
     const std::u16string path = GetRecentFileAt(static_cast<std::size_t>(id - CommandId::ID_FILE_MRU_FIRST));
     if (OpenProjectByPath(path)) {
-        AddToRecentFileList(path);
-        SetFrameTitle();
+        // The project opened, which is the user's copy for an installed
+        // copy's example.
         const std::u16string projectFile = m_shell->Project().ProjectFilePath();
+        AddToRecentFileList(projectFile);
+        SetFrameTitle();
         if (!projectFile.empty())
             AddRecentProject(projectFile);
     } else {
