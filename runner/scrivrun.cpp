@@ -24,17 +24,22 @@
 // engine here never loads a module's program, so FUNCTION naming one is
 // refused with that reason.
 //
-// A project folder given in place of its source folder (it holds no ".t"
+// SOURCE_FOLDER must be a folder the runner can read: one that does not
+// exist, a file or anything else in its place, or a folder that cannot be
+// listed is named with what is wrong before anything is compiled. A
+// project folder given in place of its source folder (it holds no ".t"
 // source, its sub-folder of the project's name does) is named back with
-// the folder to give.
+// the folder to give; any other folder without a ".t" source is named as
+// such.
 //
 // Exit status: 0 done; 1 a run-time error (its message on stderr); 2 a
 // compile error (the error line on stderr); 3 an unknown function, a
-// module's export, a project folder or bad arguments (an ID that cannot
-// name the link among them).
+// module's export, a source folder that is none, a project folder or bad
+// arguments (an ID that cannot name the link among them).
 
 #include <scrivcore/scrivcore.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +48,7 @@
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -235,6 +241,27 @@ std::filesystem::path sourceFolderOfProject(const char* given)
     return {};
 }
 
+// What keeps the given source folder from being read, as the end of a
+// sentence that names it; empty when it is a folder that can be listed.
+std::string sourceFolderProblem(const char* given)
+{
+    struct stat status {};
+    if (::stat(given, &status) != 0) {
+        if (errno == ENOENT)
+            return "does not exist";
+        if (errno == ENOTDIR)
+            return "does not exist: a part of its path is a file";
+        return std::string("cannot be reached: ") + std::strerror(errno);
+    }
+    if (!S_ISDIR(status.st_mode))
+        return S_ISREG(status.st_mode) ? "is a file, not a folder" : "is not a folder";
+    DIR* listing = ::opendir(given);
+    if (!listing)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    ::closedir(listing);
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -257,6 +284,10 @@ int main(int argc, char** argv)
     }
     if (argc < 3)
         return usage();
+    if (const std::string problem = sourceFolderProblem(argv[1]); !problem.empty()) {
+        std::fprintf(stderr, "scrivrun: the source folder %s %s\n", argv[1], problem.c_str());
+        return kUsageError;
+    }
     GlobalRunTime::initialize();
     const std::u16string folder = TString::fromUtf8(argv[1]);
     const std::u16string function = TString::fromUtf8(argv[2]);
@@ -295,6 +326,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr,
                              "scrivrun: %s holds no \".t\" source; give the project's source folder %s\n",
                              argv[1], sources.c_str());
+            else if (!holdsSource(argv[1]))
+                std::fprintf(stderr, "scrivrun: %s holds no \".t\" source, so it has no function %s\n", argv[1],
+                             argv[2]);
             else
                 std::fprintf(stderr, "scrivrun: no function %s in %s\n", argv[2], argv[1]);
             return kUsageError;

@@ -2,6 +2,7 @@
 
 #include "projects/core/ProjectLayout.h"
 
+#include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
 
@@ -111,7 +112,7 @@ bool ProjectLoader::fail(const ProjectState& previous, std::u16string_view messa
     return false;
 }
 
-bool ProjectLoader::LoadProject(std::u16string_view path)
+bool ProjectLoader::LoadProject(std::u16string_view requested)
 {
     // A job started on the current project must end before another one
     // replaces it.
@@ -119,6 +120,17 @@ bool ProjectLoader::LoadProject(std::u16string_view path)
         m_prompts.ShowMessage(kProjectSwitchBusyMessage);
         return false;
     }
+    // Where the project opens from, before anything is saved or closed: a
+    // project that cannot open leaves everything as it was.
+    const ProgramFolders folders = m_programFolders ? m_programFolders() : ProgramFolders{};
+    const ExampleToOpen place = ProjectFileToOpen(requested, folders.program, folders.data);
+    if (place.outcome != ExampleToOpen::Outcome::Ready) {
+        m_prompts.ShowMessage(ExampleFailureText(place));
+        return false;
+    }
+    if (const std::u16string notice = ExampleNoticeText(place); !notice.empty())
+        m_prompts.ShowMessage(notice);
+    const std::u16string_view path = place.projectFile;
     if (!m_host.SaveAllDocuments())
         return false;
     m_host.CloseDocumentsForProjectSwitch();
@@ -168,6 +180,10 @@ bool ProjectLoader::LoadProject(std::u16string_view path)
         return fail(previous, kBuildFolderFailedMessage);
 
     std::u16string outputDir = m_file.ReadProjectValue(kProjInfo, kBuildPath);
+    // A fresh copy of an example builds into itself, never where the
+    // example's own project file pointed.
+    if (place.freshCopy && support::PathBelow(ToFileSystemPath(outputDir), ToFileSystemPath(place.copyFolder)).empty())
+        outputDir.clear();
     if (!pathExists(outputDir)) {
         outputDir = buildDir;
         m_file.WriteProjectValue(kProjInfo, kBuildPath, buildDir);

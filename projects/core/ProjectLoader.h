@@ -3,6 +3,12 @@
 // Turns a project file into the open project (LoadProject) or asks for one
 // first (OpenProjectDialog). Every route that opens a project ends here.
 //
+// Before anything else the load asks where the project opens from
+// (ProjectFileToOpen, ExampleCopy.h): a project of an installed copy's
+// examples opens from the user's copy of the example, any other project in
+// its program folder is refused with its message, and the program folder
+// is never written. A fresh copy takes no build path that leads out of it.
+//
 // The load saves and closes the open documents, checks the file and its
 // folders, fills CurrentProject, reads a module project's description,
 // tells the others the project opened, opens the entry file, puts the path
@@ -22,10 +28,12 @@
 // current project is exactly what it was before the call.
 
 #include "projects/core/CurrentProject.h"
+#include "projects/core/ExampleCopy.h"
 #include "projects/core/ProjectFile.h"
 #include "projects/core/ProjectHost.h"
 #include "projects/core/ProjectPrompts.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,12 +54,21 @@ inline constexpr std::u16string_view kBuildFolderFailedMessage =
 inline constexpr std::u16string_view kOpenProjectTitle =
     u"查找项目文件(.lmvproj)";
 
+// The folders that decide where a project opens from: the program's own
+// and the one it keeps its data in.
+struct ProgramFolders {
+    std::u16string program;
+    std::u16string data;
+};
+
 class ProjectLoader {
 public:
     ProjectLoader(CurrentProject& project, ProjectFile& file, IProjectPrompts& prompts, IProjectHost& host);
 
     // The version text in the frame's title.
     void SetIdeVersion(std::u16string_view version) { m_ideVersion.assign(version); }
+    // Asked at every load; until it is set every project opens in place.
+    void SetProgramFolders(std::function<ProgramFolders()> folders) { m_programFolders = std::move(folders); }
 
     // The open-file dialog, then LoadProject; false when cancelled.
     bool OpenProjectDialog();
@@ -70,4 +87,5 @@ private:
     IProjectPrompts& m_prompts;
     IProjectHost& m_host;
     std::u16string m_ideVersion = u"1.12";
+    std::function<ProgramFolders()> m_programFolders;
 };

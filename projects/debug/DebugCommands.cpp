@@ -71,8 +71,10 @@ void DebugCommands::Register()
 
 void DebugCommands::OnStartDebug()
 {
-    if (!debugEnabled)
+    if (!debugEnabled) {
+        m_shell.SetStatusText(kDebugStartDormantText, u"");
         return;
+    }
     m_shell.SetStatusText(u"运行...", u"开始运行项目");
     if (m_shell.Busy()) {
         m_shell.ShowMessage(u"正在调试中,先等待调试结束");

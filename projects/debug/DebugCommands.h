@@ -7,8 +7,10 @@
 //   pause's variable text.
 // The commands stay disabled in the ribbon; the keys reach them. Start
 // debugging acts only while the debug-enabled flag is set, which nothing
-// in the program sets: a run is begun by BeginRun, which sets what a start
-// sets (the busy flag, the running flag and the run itself).
+// in the program sets: F5 and the project tree's "调试" then only say so in
+// the status bar (kDebugStartDormantText). A run is begun by BeginRun,
+// which sets what a start sets (the busy flag, the running flag and the
+// run itself).
 //
 // A pause moves the caret of the file's script view (opened when no view
 // shows it) to the line, marks the line, adds the row "程序暂停在 %d 行
@@ -28,6 +30,7 @@
 #include <string_view>
 #include <thread>
 
+inline constexpr std::u16string_view kDebugStartDormantText = u"调试功能未开放,开发工具不启动运行。";
 inline constexpr std::u16string_view kPauseRowFormat = u"程序暂停在 %d 行 \t文件:%s";
 
 // The pause row of a line and a file.

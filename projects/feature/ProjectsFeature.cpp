@@ -19,6 +19,10 @@ void ProjectsFeature::Register(IShell& shell)
 {
     m_shell = &shell;
     m_loader.SetIdeVersion(shell.Globals().strIdeVersion);
+    // Read at each load: the data folder is known only once the program's
+    // environment is set up.
+    m_loader.SetProgramFolders(
+        [&globals = shell.Globals()] { return ProgramFolders{globals.strAppDir, globals.strDataDir}; });
     shell.SetProjectProvider(this);
     shell.Commands().Install(CommandId::ID_FILE_NEW, [this](int) { NewProject(); });
     shell.Commands().Install(CommandId::ID_FILE_OPEN, [this](int) { OpenProject(); });

@@ -9,7 +9,9 @@
 //
 // Every route that replaces the current project (the two commands, the
 // recent list, the command line, the start page) ends in LoadProject,
-// which refuses while a compile, build, upload or backup runs.
+// which refuses while a compile, build, upload or backup runs, and opens a
+// project of an installed copy's examples from the user's copy of it
+// (ExampleCopy.h), with the shell's program and data folders.
 
 #include "shell/api/IShell.h"
 

@@ -1,15 +1,12 @@
 #include "shell/core/StartPagePresenter.h"
 
 #include "shell/core/AppState.h"
-#include "shell/core/ExampleCopy.h"
 #include "shell/core/MainSettings.h"
 
 #include "support/text/Utf8Codec.h"
 
-StartPagePresenter::StartPagePresenter(std::function<void(std::u16string path)> openProject,
-                                       std::function<void(std::u16string_view text)> showMessage)
+StartPagePresenter::StartPagePresenter(std::function<void(std::u16string path)> openProject)
     : m_openProject(std::move(openProject)),
-      m_showMessage(std::move(showMessage)),
       m_closeAfterLoad(g_App.Settings.startPageClose),
       m_showAtStart(g_App.Settings.startPageShow)
 {
@@ -22,8 +19,6 @@ StartPageContent StartPagePresenter::Content(std::u16string_view programFolder,
     StartPageContent content;
     content.version = g_App.strIdeVersion;
     m_projectsOnPage.clear();
-    m_examplesOnPage.clear();
-    m_programFolder = programFolder;
     for (const std::u16string& path : recent) {
         if (!path.empty() && content.recent.size() < kStartPageRecentCount) {
             m_projectsOnPage["ProHistroyButton" + std::to_string(content.recent.size())] = path;
@@ -38,10 +33,7 @@ StartPageContent StartPagePresenter::Content(std::u16string_view programFolder,
         const auto& examples = *content.examples[c];
         for (std::size_t i = 0; i < examples.size() && i < kClickableExamplesPerCategory; ++i) {
             const std::string id = support::ToUtf8(kExampleCategories[c].linkPrefix) + std::to_string(i);
-            const std::u16string& path = examples[i].path;
-            m_projectsOnPage[id] = path;
-            m_examplesOnPage[id] = {kExampleCategories[c].folder, examples[i].name,
-                                    path.substr(path.find_last_of(u'/') + 1)};
+            m_projectsOnPage[id] = examples[i].path;
         }
     }
     content.closeAfterLoad = m_closeAfterLoad;
@@ -66,12 +58,9 @@ void StartPagePresenter::OnPageMessage(std::string_view message)
         g_App.Settings.startPageShow = m_showAtStart;
         break;
     case StartPageClick::Kind::RecentProject:
-        if (m_openProject && !click.path.empty() && isOnPage(click))
-            m_openProject(click.path);
-        break;
     case StartPageClick::Kind::Example:
         if (m_openProject && !click.path.empty() && isOnPage(click))
-            openExample(click.elementId);
+            m_openProject(click.path);
         break;
     case StartPageClick::Kind::None:
         break;
@@ -82,20 +71,6 @@ bool StartPagePresenter::isOnPage(const StartPageClick& click) const
 {
     const auto found = m_projectsOnPage.find(click.elementId);
     return found != m_projectsOnPage.end() && found->second == click.path;
-}
-
-void StartPagePresenter::openExample(const std::string& elementId)
-{
-    const auto found = m_examplesOnPage.find(elementId);
-    if (found == m_examplesOnPage.end())
-        return;
-    const ExampleOnPage& example = found->second;
-    const ExampleToOpen result
-        = PrepareExample({m_programFolder, example.category, example.folder, example.fileName}, g_App.strDataDir);
-    if (result.outcome == ExampleToOpen::Outcome::Ready)
-        m_openProject(result.projectFile);
-    else if (m_showMessage)
-        m_showMessage(ExampleFailureText(result));
 }
 
 void StartPagePresenter::OnDestroy()

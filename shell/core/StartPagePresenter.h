@@ -8,9 +8,8 @@
 // settings written when the page goes: [StartPage] Show, then Close, each
 // "True" or "False". A click opens only the project that the content put
 // on the page under the clicked element's id; any other path is ignored.
-// An example opens in place or from the user's copy of it in the data
-// folder (ExampleCopy.h); when that copy cannot be made, showMessage says
-// why and nothing is opened.
+// An example is handed on as the page lists it, in the program folder;
+// the load opens an installed copy's example from the user's copy of it.
 // UI thread only.
 
 #include "shell/core/StartPageBuilder.h"
@@ -23,8 +22,7 @@
 
 class StartPagePresenter {
 public:
-    explicit StartPagePresenter(std::function<void(std::u16string path)> openProject,
-                                std::function<void(std::u16string_view text)> showMessage = {});
+    explicit StartPagePresenter(std::function<void(std::u16string path)> openProject);
 
     // The page for the program folder, the recent list (newest first) and
     // the platform's web site, forum and tutorial addresses; its projects
@@ -41,21 +39,10 @@ public:
 
 private:
     bool isOnPage(const StartPageClick& click) const;
-    void openExample(const std::string& elementId);
-
-    struct ExampleOnPage {
-        std::u16string_view category;
-        std::u16string folder;
-        std::u16string fileName;
-    };
 
     // The project of each clickable element of the page, by its id.
     std::map<std::string, std::u16string, std::less<>> m_projectsOnPage;
-    // Where each clickable example lies under the program folder, by its id.
-    std::map<std::string, ExampleOnPage, std::less<>> m_examplesOnPage;
-    std::u16string m_programFolder;
     std::function<void(std::u16string path)> m_openProject;
-    std::function<void(std::u16string_view text)> m_showMessage;
     bool m_closeAfterLoad;
     bool m_showAtStart;
 };

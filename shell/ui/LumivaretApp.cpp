@@ -718,9 +718,11 @@ bool CLumivaretApp::OnOpenRecentFile(int id)
     if (!m_shell->SaveAllDocuments())
         return true;
     if (OpenProjectByPath(path)) {
-        AddToRecentFileList(path);
-        SetFrameTitle();
+        // The project opened, which is the user's copy for an installed
+        // copy's example.
         const std::u16string projectFile = m_shell->Project().ProjectFilePath();
+        AddToRecentFileList(projectFile);
+        SetFrameTitle();
         if (!projectFile.empty())
             AddRecentProject(projectFile);
     } else {

@@ -4,10 +4,8 @@
 #include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/LumivaretApp.h"
-#include "shell/ui/WxText.h"
 
 #include "support/webview/WebPage.h"
-#include "support/wx/MessageBox.h"
 
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -29,21 +27,10 @@ void postOpenProject(std::u16string path)
         PostOpenProject(frame, std::move(path));
 }
 
-// Shown after the click has been handled, as the project is opened: a
-// modal loop inside the web engine's message would hold the engine.
-void showMessage(std::u16string_view text)
-{
-    if (!wxTheApp)
-        return;
-    wxTheApp->CallAfter([message = ToWx(text)] {
-        ShowMessageBox(message, ToWx(kProductName), wxOK | wxICON_ERROR, wxTheApp->GetTopWindow());
-    });
-}
-
 } // namespace
 
 CStartHtmlDia::CStartHtmlDia(wxWindow* parent)
-    : wxPanel(parent, kStartPageWindowId), m_presenter(postOpenProject, showMessage)
+    : wxPanel(parent, kStartPageWindowId), m_presenter(postOpenProject)
 {
     SetSizer(new wxBoxSizer(wxVERTICAL));
     // Starting the web engine takes longer than the rest of start-up put

@@ -3,8 +3,8 @@
 // The start page's window: the page of StartPageBuilder in a web view
 // (WebKitGTK), filled once with the version, the recent projects and the
 // examples. A click on a recent project or an example posts WM_OPEN_PROJECT
-// to the main frame (an installed copy's example: the user's copy of it,
-// see ExampleCopy.h; one that cannot be made is reported in a message box); the check boxes change the [StartPage] settings in
+// to the main frame, whose load opens an installed copy's example from the
+// user's copy of it; the check boxes change the [StartPage] settings in
 // memory, and they are written when the window goes. The page neither
 // reloads (F5) nor shows a context menu; links to the platform's pages
 // open in the desktop's browser (http and https only). The view shows only

@@ -214,3 +214,75 @@ TEST_F(ProjectsFeatureTest, TheLastEditorClosingEmptiesTheFunctionList)
     shell.events.Publish({ShellEventKind::LastEditorClosed, {}, false});
     EXPECT_EQ(m_windows->functionList, u"");
 }
+
+// An installed copy's example, whichever way it is opened, opens from the
+// user's copy of it: the copy gets the build folders and a build path of its
+// own (not the one the example's file brought along), the recent list names
+// the copy, and nothing in the program folder changes.
+TEST_F(ProjectsFeatureTest, EveryRouteOpensAnInstalledExampleFromTheUsersCopy)
+{
+    namespace fs = std::filesystem;
+    const fs::path program = m_folder / "program";
+    const fs::path example = program / "Examples/基本语法/问候";
+    fs::create_directories(example.parent_path());
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", example, fs::copy_options::recursive);
+    // The example as an earlier opening in place left it: its file leads
+    // into the program folder.
+    fs::create_directory(example / "生成");
+    WriteBytes(example / "问候.lmvproj",
+               "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\r\n<Project>\r\n<ProjInfo>\r\n"
+               "<EnterFile>问候.t</EnterFile>\r\n<Language>0</Language>\r\n<ProjType>LMV</ProjType>\r\n<BuildPath>"
+                   + (example / "生成").string() + "</BuildPath>\r\n</ProjInfo>\r\n</Project>\r\n");
+    shell.globals.strDataDir = U16(m_folder / "data/Lumivaret");
+    const fs::path copy = m_folder / "data/Lumivaret/Examples/基本语法/问候";
+    const auto installed = FolderState(program);
+
+    const struct {
+        const char* route;
+        std::function<bool(const std::u16string&)> open;
+    } routes[] = {
+        {"打开项目 (ribbon, menu, project tree)",
+         [this](const std::u16string& path) {
+             prompts.fileAnswer = path;
+             return Run(CommandId::ID_FILE_OPEN) && shell.Project().IsProjectOpen();
+         }},
+        {"recent list, command line, file manager, start page",
+         [this](const std::u16string& path) { return shell.Project().LoadProject(path); }},
+    };
+    for (const auto& route : routes) {
+        fs::remove_all(m_folder / "data");
+        shell.recentFiles.clear();
+        ASSERT_TRUE(route.open(U16(example / "问候.lmvproj")))
+            << route.route << ": " << (prompts.messages.empty() ? "" : Utf8(prompts.messages.front()));
+        EXPECT_TRUE(prompts.messages.empty()) << route.route << ": " << Utf8(prompts.messages.front());
+        EXPECT_EQ(Utf8(shell.Project().ProjectFilePath()), (copy / "问候.lmvproj").string()) << route.route;
+        EXPECT_EQ(Utf8(shell.Project().OutputDir()), (copy / "生成").string()) << route.route;
+        EXPECT_TRUE(fs::is_directory(copy / "编译")) << route.route;
+        const std::string file = ReadBytes(copy / "问候.lmvproj");
+        EXPECT_NE(file.find("<BuildPath>" + (copy / "生成").string() + "</BuildPath>"), std::string::npos)
+            << route.route << ": " << file;
+        EXPECT_EQ(shell.recentFiles, std::vector<std::u16string>{U16(copy / "问候.lmvproj")}) << route.route;
+        EXPECT_EQ(FolderState(program), installed) << route.route;
+    }
+
+    // A build path the user gave the copy later stays.
+    const fs::path chosen = m_folder / "chosen";
+    fs::create_directory(chosen);
+    shell.Project().SetOutputDir(U16(chosen));
+    ASSERT_TRUE(shell.Project().LoadProject(U16(example / "问候.lmvproj")));
+    EXPECT_EQ(Utf8(shell.Project().OutputDir()), chosen.string());
+
+    // Any other project of the program folder is refused, and nothing is
+    // written or closed.
+    fs::create_directories(program / "Template/LMV/模板/模板");
+    fs::copy_file(example / "问候.lmvproj", program / "Template/LMV/模板/模板.lmvproj");
+    const auto withTemplate = FolderState(program);
+    const std::u16string before = shell.Project().ProjectFilePath();
+    EXPECT_FALSE(shell.Project().LoadProject(U16(program / "Template/LMV/模板/模板.lmvproj")));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(Utf8(prompts.messages[0]),
+              "程序安装文件夹中的项目不能打开,以免改动程序的文件。请把项目文件夹复制到别处再打开："
+                  + (program / "Template/LMV/模板/模板.lmvproj").string());
+    EXPECT_EQ(shell.Project().ProjectFilePath(), before);
+    EXPECT_EQ(FolderState(program), withTemplate);
+}

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <deque>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +28,27 @@ using supporttest::ReadBytes;
 using supporttest::U16;
 using supporttest::Utf8;
 using supporttest::WriteBytes;
+
+// Every entry below a folder: its kind, its permission bits and its bytes
+// (a link: its target). What must not change in a program folder.
+inline std::map<std::string, std::string> FolderState(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        struct stat status {};
+        ::lstat(it->path().c_str(), &status);
+        std::string state = std::to_string(status.st_mode);
+        if (it->is_symlink())
+            state += " -> " + fs::read_symlink(it->path()).string();
+        else if (it->is_regular_file())
+            state += " " + ReadBytes(it->path());
+        entries[fs::relative(it->path(), folder).string()] = state;
+    }
+    return entries;
+}
 
 class ScriptedPrompts final : public IProjectPrompts {
 public:

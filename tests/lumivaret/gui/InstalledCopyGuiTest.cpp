@@ -18,6 +18,7 @@
 #include "projects/ui/WxProjectWindows.h"
 #include "shell/api/CommandIds.h"
 #include "shell/core/StartPageBuilder.h"
+#include "shell/ui/FrameEvents.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartHtmlDia.h"
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -170,7 +172,7 @@ protected:
         SetAppDir(U16(InstalledFolder()));
         setenv("XDG_DATA_HOME", m_dataFolder.path().c_str(), 1);
         g_bStopThreads = false;
-        wxGetApp().SetCommandLineText(u"");
+        wxGetApp().SetCommandLineText(CommandLine());
         ASSERT_TRUE(wxGetApp().OnInit());
         ASSERT_NE(WaitUntilIdeShown(), nullptr);
     }
@@ -179,6 +181,17 @@ protected:
         CloseIde();
         ShellFixture::TearDown();
     }
+    // What the program is started with.
+    virtual std::u16string CommandLine() const { return u""; }
+    // The copy of the first category's example of that folder name.
+    fs::path CopyOf(const std::string& folder) const { return m_dataFolder.path() / "Lumivaret/Examples/基本语法" / folder; }
+};
+
+// The program started with an installed example's project file, as a file
+// manager, a desktop file association or a second start does.
+class InstalledCopyCommandLineGuiTest : public InstalledCopyGuiTest {
+protected:
+    std::u16string CommandLine() const override { return U16(InstalledFolder() / "Examples/基本语法/问候/问候.lmvproj"); }
 };
 
 } // namespace
@@ -311,6 +324,72 @@ TEST_F(InstalledCopyGuiTest, AnExampleOpensFromTheUsersCopyAndBuildsThere)
     EXPECT_EQ(Snapshot(installed), before) << "the installed folder changed";
 }
 
+// An installed example opened by the recent list or the frame's open
+// message (the start page's, a second start's) opens from the user's copy
+// too, and the recent list names the copy; the compile and the build work
+// there, and nothing in the installed folder changes.
+TEST_F(InstalledCopyGuiTest, EveryRouteOpensAnInstalledExampleFromTheUsersCopy)
+{
+    const fs::path installed = InstalledFolder();
+    const auto before = Snapshot(installed);
+    const std::u16string example = U16(installed / "Examples/基本语法/问候/问候.lmvproj");
+    const std::string copy = (CopyOf("问候") / "问候.lmvproj").string();
+    CLumivaretApp& app = wxGetApp();
+    ShellHost& shell = app.Shell();
+
+    const struct {
+        const char* route;
+        std::function<void()> open;
+    } routes[] = {
+        {"the recent list",
+         [&] {
+             app.AddToRecentFileList(example);
+             app.OnOpenRecentFile(CommandId::ID_FILE_MRU_FIRST);
+         }},
+        {"the frame's open message", [&] { PostOpenProject(app.MainFrame(), example); }},
+    };
+    for (const auto& route : routes) {
+        // Another project first, so that the opening is seen.
+        const fs::path other = m_dataFolder.path() / "其他";
+        fs::create_directories(other / "其他");
+        { std::ofstream(other / "其他.lmvproj") << "<Project><ProjInfo><EnterFile>其他.t</EnterFile></ProjInfo></Project>"; }
+        { std::ofstream(other / "其他/其他.t") << "功能 主()\n结束\n"; }
+        ASSERT_TRUE(shell.Project().LoadProject(U16(other / "其他.lmvproj"))) << route.route;
+        route.open();
+        EXPECT_TRUE(RunEventsUntil([&] { return Utf8(shell.Project().ProjectFilePath()) == copy; }))
+            << route.route << ": opened " << Utf8(shell.Project().ProjectFilePath());
+        EXPECT_EQ(Utf8(app.GetRecentFileAt(0)), copy) << route.route;
+        EXPECT_EQ(Snapshot(installed), before) << route.route << ": the installed folder changed";
+    }
+
+    for (const int command : {CommandId::ID_KX_COMPILE, CommandId::ID_KX_BUILD}) {
+        bool ended = false;
+        bool succeeded = false;
+        const auto subscription = shell.Events().Subscribe(ShellEventKind::BuildEnded, [&](const ShellEvent& event) {
+            ended = true;
+            succeeded = event.success;
+        });
+        ASSERT_TRUE(shell.Commands().Run(command));
+        EXPECT_TRUE(RunEventsUntil([&ended] { return ended; }, std::chrono::seconds(60))) << command << " did not end";
+        EXPECT_TRUE(succeeded) << command;
+        shell.Events().Unsubscribe(subscription);
+    }
+    EXPECT_TRUE(fs::exists(CopyOf("问候") / "生成/问候.lmv"));
+    EXPECT_EQ(Snapshot(installed), before) << "the installed folder changed";
+}
+
+// Started with an installed example's project file, the program opens the
+// user's copy of it.
+TEST_F(InstalledCopyCommandLineGuiTest, TheCommandLineOpensAnInstalledExampleFromTheUsersCopy)
+{
+    const auto before = Snapshot(InstalledFolder());
+    ShellHost& shell = wxGetApp().Shell();
+    EXPECT_TRUE(RunEventsUntil([&shell] { return shell.Project().IsProjectOpen(); })) << "nothing opened";
+    EXPECT_EQ(Utf8(shell.Project().ProjectFilePath()), (CopyOf("问候") / "问候.lmvproj").string());
+    EXPECT_TRUE(fs::is_directory(CopyOf("问候") / "生成"));
+    EXPECT_EQ(Snapshot(InstalledFolder()), before) << "the installed folder changed";
+}
+
 // Answers the program's message boxes at once, keeping their texts.
 class MessageBoxAnswerer final : public wxModalDialogHook {
 public:
@@ -347,6 +426,39 @@ TEST_F(InstalledCopyGuiTest, AnExampleWhoseCopyCannotBeMadeSaysWhyAndOpensNothin
     EXPECT_EQ(Utf8(wxGetApp().Shell().Project().ProjectFilePath()), Utf8(openBefore));
     EXPECT_NE(wxWindow::FindWindowById(kStartPageWindowId), nullptr);
     EXPECT_FALSE(fs::exists(InstalledFolder() / "Examples/基本语法/问候/生成"));
+}
+
+// A copy the user broke (its project file gone) is put aside with what the
+// user left in it, the click says where it went and opens a fresh copy.
+TEST_F(InstalledCopyGuiTest, AnExampleWhoseCopyWasBrokenOpensFreshAndKeepsTheOldOneAside)
+{
+    const fs::path copy = CopyOf("问候");
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    ASSERT_TRUE(ClickBasicExample(*page, "问候"));
+    ShellHost& shell = wxGetApp().Shell();
+    ASSERT_TRUE(RunEventsUntil([&] { return Utf8(shell.Project().ProjectFilePath()) == (copy / "问候.lmvproj").string(); }))
+        << "the example did not open";
+    { std::ofstream(copy / "问候/笔记.txt") << "mine"; }
+    fs::remove(copy / "问候.lmvproj");
+
+    MessageBoxAnswerer boxes;
+    ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_OPENSTARTVIEW));
+    page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load again";
+    ASSERT_TRUE(ClickBasicExample(*page, "问候"));
+    ASSERT_TRUE(RunEventsUntil([&boxes] { return !boxes.texts.empty(); })) << "no message";
+    ASSERT_TRUE(RunEventsUntil([&shell] { return shell.Project().IsProjectOpen(); }));
+    EXPECT_EQ(Utf8(shell.Project().ProjectFilePath()), (copy / "问候.lmvproj").string());
+    EXPECT_TRUE(fs::exists(copy / "问候.lmvproj"));
+    std::vector<std::string> asides;
+    for (const auto& entry : fs::directory_iterator(copy.parent_path()))
+        if (entry.path().filename().string().rfind("问候 (损坏 ", 0) == 0)
+            asides.push_back(entry.path().string());
+    ASSERT_EQ(asides.size(), 1u);
+    EXPECT_TRUE(fs::exists(fs::path(asides[0]) / "问候/笔记.txt"));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(asides[0]), std::string::npos) << boxes.texts[0];
 }
 
 // "文件打包工具" starts the installed tool, which shows its dialog.

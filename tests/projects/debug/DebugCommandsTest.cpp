@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace CommandId;
 
 namespace {
@@ -71,7 +75,7 @@ protected:
 
 TEST_F(DebugCommandsTest, KeysWithoutARunDoNothing)
 {
-    for (int id : {ID_DEBUG_START, ID_DEBUG_STOP, ID_DEBUG_STEP_OVER, ID_DEBUG_STEP})
+    for (int id : {ID_DEBUG_STOP, ID_DEBUG_STEP_OVER, ID_DEBUG_STEP})
         EXPECT_TRUE(shell.commands.RunFromKey(id)) << id;
     commands.JoinWorker();
     ExpectUntouched();
@@ -93,6 +97,29 @@ TEST_F(DebugCommandsTest, AnIncompleteSaveStartsNoRun)
         EXPECT_TRUE(shell.shownPanes.empty());
         EXPECT_TRUE(shell.bridge.messageBoxes.empty());
         EXPECT_EQ(shell.statusText, u"就绪");
+    }
+}
+
+// F5 and the project tree's "调试" start no run; the status bar says so,
+// and nothing else happens.
+TEST_F(DebugCommandsTest, StartWithoutDebuggingSaysSoInTheStatusBar)
+{
+    ProjectProperties properties({}, {});
+    ProjectTreeShellHost host(shell, properties, EditorLinks{}, {});
+    const std::vector<std::pair<const char*, std::function<void()>>> routes{
+        {"F5", [this] { EXPECT_TRUE(shell.commands.RunFromKey(ID_DEBUG_START)); }},
+        {"调试(&G)", [&host] { host.RunCommand(ID_DEBUG_START); }},
+    };
+    for (const auto& [route, click] : routes) {
+        shell.statusText.clear();
+        click();
+        commands.JoinWorker();
+        EXPECT_EQ(shell.statusText, kDebugStartDormantText) << route;
+        EXPECT_EQ(shell.statusTip, u"") << route;
+        EXPECT_TRUE(shell.messages.empty()) << route;
+        EXPECT_TRUE(shell.bridge.messageBoxes.empty()) << route;
+        EXPECT_FALSE(shell.busy.load()) << route;
+        EXPECT_EQ(shell.saveAllCalls, 0) << route;
     }
 }
 
