@@ -125,6 +125,11 @@ std::u16string replaceFirst(std::u16string_view format, std::u16string_view valu
 
 } // namespace
 
+support::FolderHandle OpenOutputFolder(const ProjectState& project)
+{
+    return openOutputFolder(project);
+}
+
 BuildTools EngineBuildTools()
 {
     BuildTools tools;
