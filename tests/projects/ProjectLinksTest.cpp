@@ -186,7 +186,7 @@ TEST_F(ProjectLinksTest, NoRouteReadsOrWritesOutsideTheProject)
                  files.push_back(Utf8(path));
              files.push_back(Utf8(Path("Pj/Pj/Pj.t")));
              std::string found;
-             for (const FindResult& hit : SearchProjectFiles(0, files, "KEY"))
+             for (const FindResult& hit : SearchProjectFiles(kFindMatchCase, files, kSecret))
                  found += hit.lineText;
              return found;
          }},
