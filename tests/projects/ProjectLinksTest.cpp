@@ -10,6 +10,7 @@
 #include "editors/find/ProjectSearch.h"
 #include "projects/backup/BackupFolders.h"
 #include "projects/core/ProjectLoader.h"
+#include "projects/newfile/NewSourceFile.h"
 #include "projects/tllinfo/TllInfoFile.h"
 #include "projects/tree/FileOperations.h"
 
@@ -177,6 +178,15 @@ TEST_F(ProjectLinksTest, NoRouteReadsOrWritesOutsideTheProject)
         {"renaming a file", "Pj/sub/x.t", "Pj/sub",
          [&] {
              RenameNoReplace(root(), Path("Pj/Pj/sub/x.t"), Path("Pj/Pj/sub/y.t"));
+             return std::string();
+         }},
+        {"新建文件 in a folder of the project", "Pj/sub/x.t", "Pj/sub",
+         [&] {
+             NewSourceFile dialog(prompts, [](std::u16string_view) {});
+             dialog.location = Path("Pj/Pj/sub");
+             dialog.fileName = u"new";
+             dialog.projectFolder = root();
+             dialog.OnOK();
              return std::string();
          }},
         {"查找 in the project's source files", "Pj/Pj.t", "Pj",
