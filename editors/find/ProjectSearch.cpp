@@ -1,6 +1,7 @@
 #include "editors/find/ProjectSearch.h"
 
 #include "editors/script/ScriptFile.h"
+#include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
 
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -86,13 +86,15 @@ bool endsWithIgnoringCase(std::u16string_view name, std::u16string_view suffix)
     });
 }
 
+// A project's file is read through its folder's descriptor (the folder's
+// last component no link) and only when it is a regular file: a link that
+// a downloaded project holds under a source's name is never read into the
+// results, nor is a pipe that would block the search.
 bool readFileBytes(const std::string& path, std::string& bytes)
 {
-    std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    const support::FolderHandle folder = support::FolderHandle::Open(file.parent_path());
+    return support::ReadRegularFileAt(folder, file.filename().string(), bytes) == support::FileReadOutcome::Read;
 }
 
 } // namespace
@@ -118,7 +120,7 @@ std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view source
     if (error)
         return files;
     for (const auto& entry : entries) {
-        if (!entry.is_regular_file(error))
+        if (!entry.is_regular_file(error) || entry.is_symlink(error))
             continue;
         const std::u16string name = FromFileSystemPath(entry.path().filename());
         if (endsWithIgnoringCase(name, u".t") || endsWithIgnoringCase(name, u".xml") ||

@@ -1,11 +1,13 @@
 #include "editors/script/ScriptFile.h"
 
+#include "support/text/FolderHandle.h"
 #include "support/text/WholeFileWrite.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,25 @@ bool readAll(int descriptor, char* buffer, std::size_t count)
     return true;
 }
 
+// The folder that holds path when path lies below the project folder,
+// reached from it without following a link; name receives the file's
+// name. Nothing when there is no project or path lies outside it.
+std::optional<support::FolderHandle> folderInProject(const std::string& path, std::string_view projectFolder,
+                                                     std::string& name)
+{
+    if (projectFolder.empty() || support::PathBelow(fs::u8path(path), fs::u8path(projectFolder)).empty())
+        return std::nullopt;
+    return support::OpenFolderHolding(fs::u8path(projectFolder), fs::u8path(path), name);
+}
+
+// The status of a file of the project that could not be reached (errno).
+ScriptFileStatus unreachedInProject(int error)
+{
+    if (error == ELOOP)
+        return ScriptFileStatus::LinkInProject;
+    return error == ENOENT ? ScriptFileStatus::Missing : ScriptFileStatus::CannotOpen;
+}
+
 bool exists(const std::string& path)
 {
     struct stat info {};
@@ -72,21 +93,11 @@ FileStamp stampOf(const struct stat& info)
             static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
-} // namespace
-
-std::size_t Utf8ByteOrderMarkLength(std::string_view bytes)
-{
-    return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-}
-
-ScriptFileContents ReadScriptFile(const std::string& path)
+// Reads the file opened as descriptor (closed here), a regular file only.
+ScriptFileContents readOpened(int descriptor)
 {
     ScriptFileContents contents;
-    if (!exists(path)) {
-        contents.status = ScriptFileStatus::Missing;
-        return contents;
-    }
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(descriptor);
     struct stat info {};
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         contents.status = ScriptFileStatus::CannotOpen;
@@ -109,6 +120,37 @@ ScriptFileContents ReadScriptFile(const std::string& path)
     return contents;
 }
 
+} // namespace
+
+std::size_t Utf8ByteOrderMarkLength(std::string_view bytes)
+{
+    return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+ScriptFileContents ReadScriptFile(const std::string& path, std::string_view projectFolder)
+{
+    ScriptFileContents contents;
+    std::string name;
+    const std::optional<support::FolderHandle> folder = folderInProject(path, projectFolder, name);
+    if (folder) {
+        // O_NONBLOCK: a pipe in the file's place must not block the editor.
+        const int descriptor = folder->Valid() ? ::openat(folder->Descriptor(), name.c_str(),
+                                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                                               : -1;
+        if (descriptor < 0) {
+            contents.status = unreachedInProject(errno);
+            return contents;
+        }
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        return readOpened(descriptor);
+    }
+    if (!exists(path)) {
+        contents.status = ScriptFileStatus::Missing;
+        return contents;
+    }
+    return readOpened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
 ScriptFileContents DecodeScriptFileBytes(std::string bytes)
 {
     ScriptFileContents contents;
@@ -123,8 +165,26 @@ ScriptFileContents DecodeScriptFileBytes(std::string bytes)
     return contents;
 }
 
-ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text)
+ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder)
 {
+    std::string name;
+    const std::optional<support::FolderHandle> folder = folderInProject(path, projectFolder, name);
+    if (folder) {
+        struct stat info {};
+        if (!folder->Valid())
+            return unreachedInProject(errno) == ScriptFileStatus::CannotOpen ? ScriptFileStatus::WriteFailed
+                                                                              : unreachedInProject(errno);
+        if (::fstatat(folder->Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? ScriptFileStatus::Missing : ScriptFileStatus::WriteFailed;
+        if (S_ISLNK(info.st_mode))
+            return ScriptFileStatus::LinkInProject;
+        if (!S_ISREG(info.st_mode) || ::faccessat(folder->Descriptor(), name.c_str(), W_OK, 0) != 0)
+            return ScriptFileStatus::WriteFailed;
+        const bool written = support::ReplaceFileWholeAt(*folder, name, [text](int descriptor) {
+            return support::WriteAllBytes(descriptor, text.data(), text.size());
+        });
+        return written ? ScriptFileStatus::Ok : ScriptFileStatus::WriteFailed;
+    }
     if (!exists(path))
         return ScriptFileStatus::Missing;
     const std::string target = resolvedTarget(path);
@@ -161,6 +221,9 @@ std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, 
         return "不能打开文件 " + path + "\n文件太大，编辑器最多能打开 2 GB 的文件。";
     case ScriptFileStatus::WriteFailed:
         return "保存失败,请重试!";
+    case ScriptFileStatus::LinkInProject:
+        return writing ? "保存失败，" + path + " 是项目中的链接，不会写到它指向的文件!"
+                       : "不能打开文件 " + path + "，它是项目中的链接，不会打开它指向的文件";
     }
     return {};
 }

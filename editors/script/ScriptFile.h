@@ -17,6 +17,13 @@
 // file keeps its permission bits. No byte-order mark is written. A file
 // the user may not write is not replaced.
 //
+// Inside the open project's folder (projectFolder, when given) no link is
+// followed, neither at the file's name nor at a folder on the way: the
+// file is reached from the project folder one component at a time through
+// folder descriptors, and a link is refused (LinkInProject), so a link
+// that a downloaded project holds never shows or rewrites a file outside
+// it. Files outside the project keep the rule above.
+//
 // Errors are results (ScriptFileStatus), each with the message the editor
 // shows (ScriptFileMessage); nothing throws.
 //
@@ -37,6 +44,7 @@ enum class ScriptFileStatus {
     Utf16Refused,  // the file starts with FF FE
     TooLarge,      // more than the editor can hold
     WriteFailed,   // "保存失败,请重试!"
+    LinkInProject, // a link inside the project: "不能打开文件 %s，它是项目中的链接" / "保存失败，%s 是项目中的链接!"
 };
 
 // The editor addresses its text with 32-bit signed positions.
@@ -57,10 +65,10 @@ struct ScriptFileContents {
 };
 
 // `path` is UTF-8.
-ScriptFileContents ReadScriptFile(const std::string& path);
+ScriptFileContents ReadScriptFile(const std::string& path, std::string_view projectFolder = {});
 // What ReadScriptFile makes of a file's bytes once they are read.
 ScriptFileContents DecodeScriptFileBytes(std::string bytes);
-ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text);
+ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder = {});
 
 // The stamp of the file at `path` (UTF-8), following a symbolic link;
 // nothing when there is no such file.

@@ -3,6 +3,25 @@
 #include "editors/script/EditorText.h"
 #include "editors/script/ScriptFile.h"
 #include "editors/scriptview/ScriptMessages.h"
+#include "editors/scriptview/ScriptViewHost.h"
+
+#include "support/text/Utf8Codec.h"
+
+#include <filesystem>
+
+namespace {
+
+// The open project's folder (UTF-8), inside which the editor follows no
+// link; empty without a project.
+std::string openProjectFolder()
+{
+    IShell* shell = ScriptViewShell();
+    if (!shell || !shell->Project().IsProjectOpen())
+        return {};
+    return std::filesystem::path(support::ToUtf8(shell->Project().ProjectFilePath())).parent_path().string();
+}
+
+} // namespace
 
 CScintillaWnd::CScintillaWnd(wxWindow* parent, wxWindowID id)
     : wxStyledTextCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, wxString::FromUTF8("Lumivaret"))
@@ -21,7 +40,7 @@ CScintillaWnd::CScintillaWnd(wxWindow* parent, wxWindowID id)
 
 bool CScintillaWnd::LoadFile(const std::string& path)
 {
-    const ScriptFileContents contents = ReadScriptFile(path);
+    const ScriptFileContents contents = ReadScriptFile(path, openProjectFolder());
     if (contents.status != ScriptFileStatus::Missing && contents.status != ScriptFileStatus::CannotOpen)
         m_filePath = path;
     if (contents.status != ScriptFileStatus::Ok) {
@@ -48,7 +67,7 @@ bool CScintillaWnd::LoadFile(const std::string& path)
 
 bool CScintillaWnd::SaveFile(const std::string& path)
 {
-    const ScriptFileStatus status = WriteScriptFile(path, GetBytes());
+    const ScriptFileStatus status = WriteScriptFile(path, GetBytes(), openProjectFolder());
     if (status != ScriptFileStatus::Ok) {
         ShowScriptMessage(ScriptFileMessage(status, path, true));
         return false;

@@ -1,6 +1,7 @@
 #include "projects/backup/BackupFolders.h"
 
 #include "support/text/CodePageConverter.h"
+#include "support/text/FolderHandle.h"
 #include "support/text/FolderTree.h"
 #include "support/text/LinkChain.h"
 #include "support/text/PathHelpers.h"
@@ -260,13 +261,16 @@ bool PlaceBackupNote(std::u16string_view staging, std::u16string_view root, std:
 
 bool IsXmlFile(std::u16string_view path)
 {
-    // Only a regular file is opened: a pipe would block the backup thread.
-    std::error_code error;
-    if (!fs::is_regular_file(ToFileSystemPath(path), error))
-        return false;
-    std::ifstream in(ToFileSystemPath(path), std::ios::binary);
+    // Only a regular file is opened, never through a link at its name (what
+    // it points to is no file of the project's), and a pipe put in its place
+    // since it was listed does not block the backup thread.
+    const fs::path file = ToFileSystemPath(path);
+    const support::OwnedDescriptor in(support::OpenRegularFileAt(
+        support::FolderHandle::OpenFollowing(file.has_parent_path() ? file.parent_path() : fs::path(".")),
+        file.filename().string()));
     char head[4] = {};
-    return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "<?xm";
+    return in.valid() && ::read(in.get(), head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+           std::string_view(head, sizeof head) == "<?xm";
 }
 
 bool CheckProjectFiles(std::u16string_view folder)

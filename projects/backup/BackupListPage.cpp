@@ -3,6 +3,7 @@
 #include "support/text/AsciiCase.h"
 #include "support/text/FolderTree.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/WholeFileWrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@ constexpr std::u16string_view kOverwriteQuestion = u"存在同名工程 %s ,是�
 constexpr std::u16string_view kRestoreDone = u"还原项目 %s 成功！";
 constexpr std::u16string_view kRestoreFailed = u"还原项目 %s 失败！";
 constexpr std::u16string_view kRestoreGone = u"还原项目 %s 失败，%s 的备份已不存在！";
+constexpr std::u16string_view kRestoreLink = u"还原项目 %s 失败，备份文件夹是链接，不能还原:%s";
 constexpr std::u16string_view kDeleteQuestion = u"确定要删除备份项目 %s 吗！";
 constexpr std::u16string_view kDeleteDone = u"删除备份项目 %s 成功！";
 constexpr std::u16string_view kDeleteFailed = u"删除备份项目 %s 失败！";
@@ -86,41 +89,25 @@ bool isRealFolder(const fs::path& path)
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool isLink(const fs::path& path)
+
+// The entry name of folder is a symbolic link.
+bool isLinkAt(const support::FolderHandle& folder, const std::string& name)
 {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    return folder.Valid() && ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(status.st_mode);
 }
 
-// A fresh hidden folder in target, for staging a restore; empty when it
-// cannot be made.
-std::u16string makeStagingFolder(std::u16string_view target, std::u16string_view project, std::u16string_view purpose)
+// A fresh name that nothing in folder holds yet, for a folder put aside.
+std::string freshNameAt(const support::FolderHandle& folder, const std::string& name)
 {
-    std::string pattern = ToFileSystemPath(JoinPath(target, u"." + std::u16string(project) + std::u16string(purpose)))
-                              .string()
-                          + "-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return FromFileSystemPath(pattern);
-}
-
-// The staging folder is private while it is built; the restored folder
-// takes the permission bits the project folder had (or the backup's).
-bool keepFolderMode(const fs::path& from, std::u16string_view staging)
-{
-    struct stat status {};
-    return ::stat(from.c_str(), &status) == 0
-           && ::chmod(ToFileSystemPath(staging).c_str(), status.st_mode & 07777) == 0;
-}
-
-// Removes a folder the restore put aside (a link is removed as a link).
-void removeAside(const std::u16string& path, std::u16string_view target)
-{
-    const fs::path aside = ToFileSystemPath(path);
-    if (isLink(aside))
-        ::unlink(aside.c_str());
-    else
-        DeleteFolder(path, target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = support::TemporaryNameOf(name);
+        struct stat status {};
+        if (::fstatat(folder.Descriptor(), candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            return candidate;
+    }
+    return {};
 }
 
 } // namespace
@@ -249,8 +236,19 @@ bool BackupListPage::RestoreTo(std::u16string_view target)
     if (FindSubFolder(project, target, existing) && !m_prompts.AskOkCancel(format(kOverwriteQuestion, {project})))
         return false;
     std::u16string found;
-    const bool restored = FindSubFolder(*folder, Root(), found)
-                          && CopyIntoPlace(JoinPath(Root(), found), std::u16string(target), project);
+    bool restored = false;
+    if (FindSubFolder(*folder, Root(), found)) {
+        // The backup folder is opened once, never through a link: what is
+        // copied is what the backup root holds under that name.
+        const support::FolderHandle root = support::FolderHandle::OpenFollowing(ToFileSystemPath(Root()));
+        const std::string name = ToFileSystemPath(found).string();
+        const support::FolderHandle backup = root.OpenChild(name);
+        if (!backup.Valid() && isLinkAt(root, name)) {
+            m_prompts.ShowMessage(format(kRestoreLink, {project, JoinPath(Root(), found)}));
+            return false;
+        }
+        restored = backup.Valid() && CopyIntoPlace(backup, std::u16string(target), project);
+    }
     if (!restored && ReportedGone())
         return true;
     m_prompts.ShowMessage(format(restored ? kRestoreDone : kRestoreFailed, {project}));
@@ -270,48 +268,60 @@ bool BackupListPage::ReportedGone()
     return true;
 }
 
-bool BackupListPage::CopyIntoPlace(const std::u16string& backupPath, const std::u16string& target,
+bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, const std::u16string& target,
                                    const std::u16string& project)
 {
-    const std::u16string destination = JoinPath(target, project);
-    const fs::path destinationPath = ToFileSystemPath(destination);
-    const std::u16string staging = makeStagingFolder(target, project, u".restore");
-    if (staging.empty())
+    // The folder the user chose, opened once: the staging folder, the
+    // renames and the clean-up all happen at its descriptor.
+    const support::FolderHandle place = support::FolderHandle::OpenFollowing(ToFileSystemPath(target));
+    const std::string name = ToFileSystemPath(project).string();
+    std::string staging;
+    const support::FolderHandle staged = place.MakeTemporaryChild(name + ".restore", staging);
+    if (!staged.Valid() || ::fchmod(staged.Descriptor(), 0700) != 0) {
+        support::DeleteEntryAt(place, staging);
         return false;
+    }
     // The restored folder is what the project folder holds with the backup
     // copied over it (its files replaced, other files kept), built aside.
     // Links of the project folder are copied as links and the backup's
     // files replace them, so nothing is written where they point; a
     // destination that is itself a link contributes nothing and is
     // replaced.
-    const bool existingFolder = isRealFolder(destinationPath);
-    const bool existing = existingFolder || isLink(destinationPath);
-    if ((existingFolder && !CopyFolder(destination, staging)) || !CopyFolder(backupPath, staging)
-        || !keepFolderMode(existingFolder ? destinationPath : ToFileSystemPath(backupPath), staging)) {
-        DeleteFolder(staging, target);
+    struct stat present {};
+    const bool exists = ::fstatat(place.Descriptor(), name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool existingFolder = exists && S_ISDIR(present.st_mode);
+    if (exists && !existingFolder && !S_ISLNK(present.st_mode)) {
+        support::DeleteEntryAt(place, staging); // a file of the project's name is left alone
         return false;
     }
-    std::u16string aside;
-    if (existing) {
-        aside = makeStagingFolder(target, project, u".replaced");
-        if (aside.empty() || std::rename(destinationPath.c_str(), ToFileSystemPath(aside).c_str()) != 0) {
-            if (!aside.empty())
-                ::rmdir(ToFileSystemPath(aside).c_str());
-            DeleteFolder(staging, target);
+    const support::FolderHandle destination = existingFolder ? place.OpenChild(name) : support::FolderHandle();
+    // The staging folder is private while it is built; the restored folder
+    // takes the permission bits the project folder had (or the backup's).
+    struct stat mode {};
+    const bool built = (!existingFolder || CopyFolderTreeAt(destination, staged)) && CopyFolderTreeAt(backup, staged) &&
+                       ::fstat((existingFolder ? destination : backup).Descriptor(), &mode) == 0 &&
+                       ::fchmod(staged.Descriptor(), mode.st_mode & 07777) == 0;
+    if (!built) {
+        support::DeleteEntryAt(place, staging);
+        return false;
+    }
+    std::string aside;
+    if (exists) {
+        aside = freshNameAt(place, name + ".replaced");
+        if (aside.empty() || !support::RenameNoReplaceAt(place, name, aside)) {
+            support::DeleteEntryAt(place, staging);
             return false;
         }
-    } else if (fs::exists(fs::symlink_status(destinationPath))) {
-        DeleteFolder(staging, target); // a file of the project's name is left alone
-        return false;
     }
-    if (std::rename(ToFileSystemPath(staging).c_str(), destinationPath.c_str()) != 0) {
+    if (!support::RenameNoReplaceAt(place, staging, name)) {
         if (!aside.empty())
-            std::rename(ToFileSystemPath(aside).c_str(), destinationPath.c_str());
-        DeleteFolder(staging, target);
+            support::RenameNoReplaceAt(place, aside, name);
+        support::DeleteEntryAt(place, staging);
         return false;
     }
+    // A link put aside is removed as a link.
     if (!aside.empty())
-        removeAside(aside, target);
+        support::DeleteEntryAt(place, aside);
     return true;
 }
 

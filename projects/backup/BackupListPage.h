@@ -8,9 +8,14 @@
 // folder's content with the backup copied over it: its files replaced,
 // other files kept); only a complete result takes the destination's place
 // (the old folder is renamed aside and removed after the swap), so a
-// failed restore leaves the destination as it was. Links in the
-// destination are never written through, and the restored folder keeps the
-// permission bits the project folder had. Delete removes only a real
+// failed restore leaves the destination as it was. The backup folder is
+// opened once through the backup root's descriptor and copied from there:
+// a backup folder that is a link (to a folder of secrets) is refused with
+// "还原项目 <name> 失败，备份文件夹是链接，不能还原:<path>", never followed,
+// and one swapped for a link during the copy contributes nothing. The
+// copy, the renames and the clean-up go through the chosen folder's
+// descriptor. Links in the destination are never written through, and the
+// restored folder keeps the permission bits the project folder had. Delete removes only a real
 // folder (not a link) whose name is a backup name of the page's kind and
 // whose canonical path lies inside the page's backup folder, compared
 // component by component, never following links.
@@ -18,6 +23,8 @@
 
 #include "projects/backup/BackupFolders.h"
 #include "projects/backup/BackupPrompts.h"
+
+#include "support/text/FolderHandle.h"
 
 #include <functional>
 #include <optional>
@@ -96,7 +103,7 @@ private:
     std::optional<std::u16string> SelectedFolder() const;
     // When the selected backup's folder is gone: says so and refreshes.
     bool ReportedGone();
-    bool CopyIntoPlace(const std::u16string& backupPath, const std::u16string& target,
+    bool CopyIntoPlace(const support::FolderHandle& backup, const std::u16string& target,
                        const std::u16string& project);
 
     BackupKind m_kind;

@@ -140,6 +140,11 @@ std::u16string ErrorRowFor(const std::exception& failure)
     return std::u16string(kErrorRow) + support::FromUtf8(failure.what());
 }
 
+support::FolderHandle OpenOutputFolder(const ProjectState& project)
+{
+    return openOutputFolder(project);
+}
+
 BuildTools EngineBuildTools()
 {
     BuildTools tools;

@@ -58,6 +58,12 @@
 #include <string_view>
 #include <vector>
 
+// The project's output folder (the build path), opened once as the build
+// opens it to put the package there: below the project folder one
+// component at a time with no link followed. The upload reads the package
+// through it too.
+support::FolderHandle OpenOutputFolder(const ProjectState& project);
+
 struct BuildTools {
     // GlobalRunTime::compiler and compilerTll unless replaced.
     std::function<bool(const char16_t* sourceFolder, char16_t* errorBuffer)> compiler;

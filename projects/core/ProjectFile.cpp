@@ -9,9 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -68,13 +69,29 @@ std::u16string declaringUtf8(std::u16string text)
     return text;
 }
 
-bool readBytes(const fs::path& path, std::string& bytes)
+// The folder that holds the project file (the project folder, its last
+// component no link) and the file's name in it: the file is read and
+// replaced through that descriptor, so a link at the file's name, or a
+// project folder swapped for one, never carries a read or a write elsewhere.
+support::FolderHandle folderOfFile(const std::u16string& path, std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const fs::path file = ToFileSystemPath(path);
+    name = file.filename().string();
+    return support::FolderHandle::Open(file.has_parent_path() ? file.parent_path() : fs::path("."));
+}
+
+bool isRegularFileAt(const support::FolderHandle& folder, const std::string& name)
+{
+    struct stat status {};
+    return folder.Valid() && ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(status.st_mode);
+}
+
+bool loadDocument(CXmlDocument& document, const std::u16string& path)
+{
+    std::string name;
+    const support::FolderHandle folder = folderOfFile(path, name);
+    return document.LoadFileAt(folder, name);
 }
 
 } // namespace
@@ -122,9 +139,17 @@ bool ProjectFile::saveBytes(const std::u16string& path, std::string_view bytes)
     // is. The new file is renamed onto the entry itself, so even a link
     // that appears there after this check is replaced, never written
     // through.
-    if (path.empty() || IsLinkOrSpecialFile(path))
+    if (path.empty())
         return false;
-    return support::ReplaceFileWhole(ToFileSystemPath(path), bytes);
+    std::string name;
+    const support::FolderHandle folder = folderOfFile(path, name);
+    struct stat status {};
+    if (!folder.Valid() ||
+        (::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)))
+        return false;
+    return support::ReplaceFileWholeAt(folder, name, [bytes](int descriptor) {
+        return support::WriteAllBytes(descriptor, bytes.data(), bytes.size());
+    });
 }
 
 bool ProjectFile::loadWithRepair(CXmlDocument& document, const std::u16string& path)
@@ -132,12 +157,12 @@ bool ProjectFile::loadWithRepair(CXmlDocument& document, const std::u16string& p
     // Not damaged but not the project's own file: nothing to read or repair.
     if (IsLinkOrSpecialFile(path))
         return false;
-    if (document.LoadFile(path))
+    if (loadDocument(document, path))
         return true;
     if (!m_prompts.AskYesNo(kDamagedProjectFilePrompt))
         return false;
     RepairProjectFile();
-    if (document.LoadFile(path))
+    if (loadDocument(document, path))
         return true;
     m_prompts.ShowMessage(kRepairFailedMessage);
     return false;
@@ -208,7 +233,10 @@ std::u16string ProjectFile::newestAutomaticBackup(std::u16string_view baseName, 
     std::sort(candidates.begin(), candidates.end(), std::greater<>());
     for (const std::u16string& name : candidates) {
         const std::u16string file = Join(Join(root, name), fileName);
-        if (fs::is_regular_file(fs::symlink_status(ToFileSystemPath(file), error)))
+        std::string fileInBackup;
+        const support::FolderHandle folder =
+            support::OpenFolderHolding(ToFileSystemPath(root), ToFileSystemPath(file), fileInBackup);
+        if (isRegularFileAt(folder, fileInBackup))
             return file;
     }
     return {};
@@ -224,8 +252,14 @@ void ProjectFile::RepairProjectFile()
     const std::u16string backupCopy = newestAutomaticBackup(baseName, fileName);
     if (!backupCopy.empty()) {
         // Whatever the copy's outcome, the caller's second load decides.
+        // A backup holds the project's links as links: its copy is read
+        // only when it is a regular file in a real folder of the backups.
         std::string bytes;
-        if (readBytes(ToFileSystemPath(backupCopy), bytes))
+        std::string fileInBackup;
+        const std::u16string root = m_autoBackupRoot ? m_autoBackupRoot() : std::u16string();
+        const support::FolderHandle folder =
+            support::OpenFolderHolding(ToFileSystemPath(root), ToFileSystemPath(backupCopy), fileInBackup);
+        if (support::ReadRegularFileAt(folder, fileInBackup, bytes) == support::FileReadOutcome::Read)
             saveBytes(path, bytes);
         return;
     }

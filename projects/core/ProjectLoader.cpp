@@ -7,8 +7,6 @@
 #include "support/text/TextConversion.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -210,11 +208,15 @@ void ProjectLoader::readModuleDescription(const ProjectState& state)
 {
     std::u16string text;
     const std::u16string path = Join(state.ProjectDir, state.ProjectName + std::u16string(kDescriptionExtension));
-    // A link there could put any file of the user's into the module.
-    if (state.ProjectType == kModuleProject && !IsLinkOrSpecialFile(path)) {
-        std::ifstream in(ToFileSystemPath(path), std::ios::binary);
-        if (in) {
-            std::string bytes(std::istreambuf_iterator<char>(in), {});
+    // A link there could put any file of the user's into the module: the
+    // file is opened through the project folder's descriptor and only a
+    // regular file of that name is read, whatever is swapped in meanwhile.
+    if (state.ProjectType == kModuleProject) {
+        std::string name;
+        const support::FolderHandle folder =
+            support::OpenFolderHolding(ToFileSystemPath(state.ProjectDir), ToFileSystemPath(path), name);
+        std::string bytes;
+        if (support::ReadRegularFileAt(folder, name, bytes) == support::FileReadOutcome::Read) {
             bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));
             Utf8ToWide(text, bytes);
         }

@@ -100,6 +100,7 @@ std::u16string ProjectsFeature::CreateSourceFileIn(std::u16string_view folder)
 {
     NewSourceFile dialog(m_windows->Prompts(), [this](std::u16string_view path) { OpenScriptFile(path); });
     dialog.location.assign(folder);
+    dialog.projectFolder = m_current.Snapshot().ProjectDir;
     if (!m_windows->ShowNewFileDialog(dialog))
         return {};
     const std::u16string path = dialog.FilePath();

@@ -2,6 +2,7 @@
 
 #include "projects/core/ProjectLayout.h"
 
+#include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
 
 #include <fcntl.h>
@@ -50,7 +51,16 @@ bool NewSourceFile::OnOK()
         return false;
     }
     // O_EXCL: a file that appeared since the check is not overwritten.
-    const int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Inside the project the file is made in the folder reached from the
+    // project folder without following a link.
+    std::string name;
+    const bool inProject = !projectFolder.empty() && !support::PathBelow(filePath, ToFileSystemPath(projectFolder)).empty();
+    const support::FolderHandle folder =
+        inProject ? support::OpenFolderHolding(ToFileSystemPath(projectFolder), filePath, name) : support::FolderHandle();
+    const int fd = inProject ? (folder.Valid() ? ::openat(folder.Descriptor(), name.c_str(),
+                                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)
+                                               : -1)
+                             : ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         m_prompts.ShowMessage(errno == EEXIST ? kFileExistsMessage : kFileCreateFailedMessage);
         return false;

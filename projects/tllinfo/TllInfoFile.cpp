@@ -8,8 +8,9 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <system_error>
 
@@ -39,32 +40,48 @@ std::u16string StringMember(const Json::Value& object, const char* key)
     return member.isString() ? FromUtf8(member.asString()) : std::u16string();
 }
 
-bool ReadBytes(const fs::path& path, std::string& bytes)
+// The folder that holds the file (the project folder, its last component
+// no link) and the file's name in it. Every read, rename and write below
+// goes through that one descriptor: a link at the file's name is never
+// followed, and a folder swapped for a link meanwhile carries nothing
+// elsewhere.
+support::FolderHandle folderOfFile(const fs::path& file, std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    name = file.filename().string();
+    return support::FolderHandle::Open(file.has_parent_path() ? file.parent_path() : fs::path("."));
+}
+
+bool entryExistsAt(const support::FolderHandle& folder, const std::string& name)
+{
+    struct stat status {};
+    return ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 // Moves an existing file that does not parse aside, under a free name. A
 // link or a special file there holds nothing of the project's to keep.
-bool KeepUnreadableFile(const fs::path& target)
+bool KeepUnreadableFile(const support::FolderHandle& folder, const std::string& name)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(target, error)))
-        return true;
     std::string bytes;
-    if (ReadBytes(target, bytes) && ParseTllInfo(bytes).status == TllInfoReadStatus::Loaded)
+    switch (support::ReadRegularFileAt(folder, name, bytes)) {
+    case support::FileReadOutcome::Missing:
+    case support::FileReadOutcome::NotRegular:
         return true;
+    case support::FileReadOutcome::Read:
+        if (ParseTllInfo(bytes).status == TllInfoReadStatus::Loaded)
+            return true;
+        break;
+    case support::FileReadOutcome::Failed:
+        break;
+    }
     for (int number = 1; number < 1000; ++number) {
-        fs::path aside = target;
-        aside += number == 1 ? std::string(".bak") : ".bak" + std::to_string(number);
-        if (fs::exists(aside, error))
+        const std::string aside = name + (number == 1 ? std::string(".bak") : ".bak" + std::to_string(number));
+        if (entryExistsAt(folder, aside))
             continue;
-        fs::rename(target, aside, error);
-        return !error;
+        // Never over an entry that appeared since: the next name is tried.
+        if (support::RenameNoReplaceAt(folder, name, aside))
+            return true;
+        if (errno != EEXIST)
+            return false;
     }
     return false;
 }
@@ -139,22 +156,27 @@ TllInfoReadResult ParseTllInfo(std::string_view bytes)
 
 TllInfoReadResult ReadTllInfo(std::u16string_view path)
 {
+    std::string name;
+    const support::FolderHandle folder = folderOfFile(ToFileSystemPath(path), name);
     std::string bytes;
-    if (IsLinkOrSpecialFile(path) || !ReadBytes(ToFileSystemPath(path), bytes))
+    if (support::ReadRegularFileAt(folder, name, bytes) != support::FileReadOutcome::Read)
         return {};
     return ParseTllInfo(bytes);
 }
 
 bool WriteTllInfo(std::u16string_view path, const TllInfoData& data, std::u16string& writtenText)
 {
-    const fs::path target = ToFileSystemPath(path);
-    if (!KeepUnreadableFile(target))
+    std::string name;
+    const support::FolderHandle folder = folderOfFile(ToFileSystemPath(path), name);
+    if (!folder.Valid() || !KeepUnreadableFile(folder, name))
         return false;
     // The new file is renamed onto the entry itself: a link there, which a
     // downloaded project may hold, is replaced by a regular file and the
     // file it points to is never written.
     const std::string bytes = SerializeTllInfo(data);
-    if (!support::ReplaceFileWhole(target, bytes))
+    if (!support::ReplaceFileWholeAt(folder, name, [&bytes](int descriptor) {
+            return support::WriteAllBytes(descriptor, bytes.data(), bytes.size());
+        }))
         return false;
     writtenText = FromUtf8(bytes);
     return true;

@@ -1,14 +1,44 @@
 #include "projects/tree/FileOperations.h"
 
+#include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/WholeFileWrite.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The folder of path inside the project, reached from root; name receives
+// path's last component.
+support::FolderHandle folderInProject(std::u16string_view root, std::u16string_view path, std::string& name)
+{
+    return support::OpenFolderHolding(ToFileSystemPath(root), ToFileSystemPath(path), name);
+}
+
+// The regular file the user chose to copy in, opened as its path names it.
+int openChosenFile(std::u16string_view from)
+{
+    const int fd = ::open(ToFileSystemPath(from).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
 
 bool PathExists(std::u16string_view path)
 {
@@ -16,43 +46,54 @@ bool PathExists(std::u16string_view path)
     return fs::exists(fs::symlink_status(ToFileSystemPath(path), error));
 }
 
-bool RenameNoReplace(std::u16string_view from, std::u16string_view to)
+bool RenameNoReplace(std::u16string_view root, std::u16string_view from, std::u16string_view to)
 {
-    const std::string source = ToFileSystemPath(from).string();
-    const std::string target = ToFileSystemPath(to).string();
-    return ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+    std::string fromName;
+    std::string toName;
+    const support::FolderHandle folder = folderInProject(root, from, fromName);
+    // Both names are entries of one folder: the parent paths must agree.
+    if (!folder.Valid() || ToFileSystemPath(from).parent_path() != ToFileSystemPath(to).parent_path())
+        return false;
+    toName = ToFileSystemPath(to).filename().string();
+    return support::RenameNoReplaceAt(folder, fromName, toName);
 }
 
-bool CopyNoReplace(std::u16string_view from, std::u16string_view to)
+bool CopyNoReplace(std::u16string_view root, std::u16string_view from, std::u16string_view to)
 {
-    std::error_code error;
-    if (PathExists(to))
+    std::string name;
+    const support::FolderHandle folder = folderInProject(root, to, name);
+    const support::OwnedDescriptor in(openChosenFile(from));
+    if (!folder.Valid() || !in.valid())
         return false;
-    return fs::copy_file(ToFileSystemPath(from), ToFileSystemPath(to), fs::copy_options::none, error) && !error;
+    // O_EXCL | O_NOFOLLOW: an entry of the name, a link included, stops the copy.
+    struct stat status {};
+    if (::fstat(in.get(), &status) != 0)
+        return false;
+    const int out = ::openat(folder.Descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             status.st_mode & 0777);
+    if (out < 0)
+        return false;
+    bool copied = support::CopyDescriptorBytes(in.get(), out);
+    copied = ::close(out) == 0 && copied;
+    if (!copied)
+        ::unlinkat(folder.Descriptor(), name.c_str(), 0);
+    return copied;
 }
 
-bool CopyReplacing(std::u16string_view from, std::u16string_view to)
+bool CopyReplacing(std::u16string_view root, std::u16string_view from, std::u16string_view to)
 {
-    std::error_code error;
-    const fs::path target = ToFileSystemPath(to);
-    fs::path temporary = target;
-    temporary += ".lumivaret-copy";
-    fs::remove(temporary, error);
-    if (!fs::copy_file(ToFileSystemPath(from), temporary, fs::copy_options::none, error) || error) {
-        fs::remove(temporary, error);
+    std::string name;
+    const support::FolderHandle folder = folderInProject(root, to, name);
+    const support::OwnedDescriptor in(openChosenFile(from));
+    if (!folder.Valid() || !in.valid())
         return false;
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return support::ReplaceFileWholeAt(folder, name,
+                                       [&in](int descriptor) { return support::CopyDescriptorBytes(in.get(), descriptor); });
 }
 
-bool RemoveFile(std::u16string_view path)
+bool RemoveFile(std::u16string_view root, std::u16string_view path)
 {
-    std::error_code error;
-    return fs::remove(ToFileSystemPath(path), error) && !error;
+    std::string name;
+    const support::FolderHandle folder = folderInProject(root, path, name);
+    return folder.Valid() && ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0;
 }

@@ -125,6 +125,11 @@ bool ProjectTreeCommands::IsEnabled(int commandId, bool busy) const
     }
 }
 
+std::u16string ProjectTreeCommands::ProjectRoot() const
+{
+    return m_tree.Project().ProjectDir;
+}
+
 void ProjectTreeCommands::OnNewSourceFile()
 {
     const TreeNodeId node = m_tree.ContextItem();
@@ -161,7 +166,7 @@ void ProjectTreeCommands::OnImportSourceFile()
         m_prompts.ShowMessage(u"路径" + target + u"已经存在,导入失败!");
         return;
     }
-    if (!CopyNoReplace(*chosen, target)) {
+    if (!CopyNoReplace(ProjectRoot(), *chosen, target)) {
         model.Delete(added);
         m_prompts.ShowMessage(u"路径" + target + u"导入失败!");
         return;
@@ -184,7 +189,7 @@ void ProjectTreeCommands::OnDeleteFile()
         return;
     m_tree.SetContextItem(kNoNode);
     m_tree.Model().Delete(node);
-    RemoveFile(path);
+    RemoveFile(ProjectRoot(), path);
     m_tree.Host().CloseDocumentsOfFile(path);
     m_tree.FileHashes().erase(path);
     m_tree.Symbols().ClearFileSymbols(path);
@@ -207,7 +212,7 @@ void ProjectTreeCommands::OnDeleteResource()
     if (!m_prompts.AskYesNo(u"是否删除资源文件 " + path + u" "))
         return;
     m_tree.Model().Delete(node);
-    RemoveFile(path);
+    RemoveFile(ProjectRoot(), path);
     m_tree.SetContextItem(kNoNode);
     m_tree.NotifyChanged();
 }
@@ -243,11 +248,11 @@ void ProjectTreeCommands::InsertOneResource(TreeNodeId folderNode, std::u16strin
     const std::u16string target = JoinPath(JoinPath(m_tree.Project().SourceDir, kResourceFolderName), name);
     const std::u16string failure = u"资源导入失败!文件为：" + std::u16string(source);
     if (m_tree.Model().FindItemByText(folderNode, name) != kNoNode || PathExists(target)) {
-        if (m_prompts.AskYesNo(name + u" 已经存在,是否覆盖它!") && !CopyReplacing(source, target))
+        if (m_prompts.AskYesNo(name + u" 已经存在,是否覆盖它!") && !CopyReplacing(ProjectRoot(), source, target))
             m_prompts.ShowMessage(failure);
         return;
     }
-    if (!CopyNoReplace(source, target)) {
+    if (!CopyNoReplace(ProjectRoot(), source, target)) {
         m_prompts.ShowMessage(failure);
         return;
     }
@@ -276,9 +281,9 @@ bool ProjectTreeCommands::ImportOneModule(TreeNodeId folderNode, std::u16string_
     if (model.FindItemByText(folderNode, name) != kNoNode || PathExists(target)) {
         if (!m_prompts.AskYesNo(name + u" 已经存在,是否覆盖它!"))
             return false;
-        copied = CopyReplacing(source, target);
+        copied = CopyReplacing(ProjectRoot(), source, target);
     } else {
-        copied = CopyNoReplace(source, target);
+        copied = CopyNoReplace(ProjectRoot(), source, target);
     }
     if (!copied) {
         m_prompts.ShowMessage(u"TLL导入失败!文件为：" + std::u16string(source));
@@ -301,7 +306,7 @@ void ProjectTreeCommands::OnDeleteTll()
     const std::u16string path = JoinPath(m_tree.Project().SourceDir, name);
     m_tree.Model().Delete(node);
     m_tree.SetContextItem(kNoNode);
-    RemoveFile(path);
+    RemoveFile(ProjectRoot(), path);
     m_tree.Symbols().ClearFileSymbols(path);
     m_tree.FileHashes().erase(path);
     m_tree.NotifyChanged();
@@ -405,7 +410,7 @@ bool ProjectTreeCommands::RenameFileNode(TreeNodeId node, std::u16string_view ol
         m_prompts.ShowMessage(newPath + u" 已经存在,修改失败!");
         return false;
     }
-    if (!RenameNoReplace(oldPath, newPath)) {
+    if (!RenameNoReplace(ProjectRoot(), oldPath, newPath)) {
         m_prompts.ShowMessage(u"重命名 " + std::u16string(oldText) + u" 失败!");
         return false;
     }
@@ -447,7 +452,7 @@ bool ProjectTreeCommands::RenameFolderNode(TreeNodeId node, std::u16string_view 
             files.push_back(at);
         }
     }
-    if (!RenameNoReplace(oldPath, newPath)) {
+    if (!RenameNoReplace(ProjectRoot(), oldPath, newPath)) {
         m_prompts.ShowMessage(u"重命名 " + std::u16string(oldText) + u" 失败!");
         return false;
     }
@@ -480,7 +485,7 @@ bool ProjectTreeCommands::RenameSourceFile(std::u16string_view oldPath, std::u16
         m_prompts.ShowMessage(std::u16string(newName) + u" 已经存在,修改失败!");
         return false;
     }
-    if (!RenameNoReplace(oldPath, newPath)) {
+    if (!RenameNoReplace(ProjectRoot(), oldPath, newPath)) {
         m_prompts.ShowMessage(u"重命名 " + FileNameOf(oldPath) + u" 失败!");
         return false;
     }

@@ -83,6 +83,8 @@ public:
     bool RenameSourceFile(std::u16string_view oldPath, std::u16string_view newName);
 
 private:
+    // The project folder, from which every file the commands touch is reached.
+    std::u16string ProjectRoot() const;
     bool RefuseLabelEdit(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText) const;
     bool RenameFileNode(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText);
     bool RenameFolderNode(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText);

@@ -3,11 +3,15 @@
 #include "services/web/HttpClient.h"
 #include "services/web/MultipartUpload.h"
 
+#include "projects/build/ProjectBuilder.h"
+
 #include "support/text/CodePageConverter.h"
+#include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/UrlEncode.h"
 #include "support/text/Utf8Codec.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -28,6 +32,14 @@ UploadFlow::UploadFlow(IShell& shell, IUploadWindows& windows, ServiceAddresses 
 std::string UploadFlow::PackagePath(const ProjectState& project) const
 {
     return ToFileSystemPath(JoinPath(project.OutputDir, project.ProjectName + u".lmv")).string();
+}
+
+int UploadFlow::OpenPackage(const ProjectState& project)
+{
+    const support::FolderHandle folder = OpenOutputFolder(project);
+    if (!folder.Valid())
+        return -1;
+    return support::OpenRegularFileAt(folder, ToFileSystemPath(project.ProjectName + u".lmv").string());
 }
 
 std::string UploadFlow::FetchAppList(const std::function<bool()>& cancelled) const
@@ -53,6 +65,7 @@ UploadRequest UploadFlow::MakeRequest() const
     UploadRequest request;
     request.url = m_addresses.Upload();
     request.packagePath = PackagePath(m_project);
+    request.openPackage = [project = m_project] { return OpenPackage(project); };
     request.encodedUserName = UrlEncode(support::ToUtf8(globals.strAccountName));
     // The form's head goes out in the ANSI code page as a whole: the
     // password joins it as text, like the name.
@@ -91,10 +104,12 @@ void UploadFlow::Run(const ProjectState& project)
 {
     m_project = project;
     m_shell.AddOutputLine(kUploadPreparing, false);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(PackagePath(project), error)) {
-        m_shell.AddOutputLine(kUploadMissingRow, true);
-        m_windows.ShowMessage(kUploadMissingMessage, kUploadMissingCaption);
+    const support::OwnedDescriptor package(OpenPackage(project));
+    if (!package.valid()) {
+        const bool behindLink = errno == ELOOP;
+        m_shell.AddOutputLine(behindLink ? kUploadLinkRow : kUploadMissingRow, true);
+        m_windows.ShowMessage(behindLink ? MultipartResultText(kPostFileBehindLink) : kUploadMissingMessage,
+                              kUploadMissingCaption);
         return;
     }
     // The upload would refuse the name only after the account dialog and

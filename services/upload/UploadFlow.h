@@ -12,6 +12,11 @@
 // dialog when the dialog ends. Output rows tell how it ended. The password
 // goes to the service in the query of the list (percent-encoded) and in
 // the form, never into a row, a box or a shown address.
+// The package is opened through the output folder's descriptor, reached
+// as the build reaches it (OpenOutputFolder: no link followed inside the
+// project), both for the first check and again each time it is sent, so a
+// "生成" folder or a package swapped for a link while a dialog is open is
+// refused (kUploadLinkRow, or the post's kPostFileBehindLink), never sent.
 
 #include "services/upload/UploadDialogsLogic.h"
 #include "services/upload/UploadJob.h"
@@ -32,6 +37,7 @@ inline constexpr std::u16string_view kUploadNameRefusedRow = u">上传文件名�
 inline constexpr std::u16string_view kUploadPasswordRefusedRow = u">账号密码中有系统编码(GBK)不能表示的字符，上传结束";
 inline constexpr std::u16string_view kUploadPasswordRefusedMessage
     = u"账号密码中有系统编码(GBK)不能表示的字符，未上传！请在上传设置中改用其他密码。";
+inline constexpr std::u16string_view kUploadLinkRow = u">安装包或它所在的文件夹是链接，上传结束";
 inline constexpr std::u16string_view kUploadFinishedRow = u">上传更新完成";
 inline constexpr std::u16string_view kUploadCancelledRow = u">用户手动取消上传更新";
 inline constexpr std::size_t kAppListReplyCap = 1024 * 1024;
@@ -62,6 +68,10 @@ public:
     // The list query's reply (any thread; empty on any failure).
     std::string FetchAppList(const std::function<bool()>& cancelled = {}) const;
     std::string PackagePath(const ProjectState& project) const;
+    // The package of the project opened for reading (a descriptor to
+    // close), or -1 with errno ELOOP when a link stands at the package's
+    // name or on the way to it inside the project.
+    static int OpenPackage(const ProjectState& project);
     UploadRequest MakeRequest() const;
 
     // For the confirmation dialog: starts the upload of the current

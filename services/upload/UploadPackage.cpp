@@ -31,7 +31,7 @@ std::vector<FormField> UploadFormFields(const UploadRequest& request)
 
 int PostUpload(const UploadRequest& request, std::string& reply, const std::function<bool()>& cancelled)
 {
-    return HttpPostMultipart(request.url, FilePart{"file", request.packagePath}, UploadFormFields(request),
+    return HttpPostMultipart(request.url, FilePart{"file", request.packagePath, request.openPackage}, UploadFormFields(request),
                              reply, {}, cancelled);
 }
 

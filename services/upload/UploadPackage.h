@@ -23,6 +23,9 @@ inline constexpr std::u16string_view kUploadUnknownText = u"未知异常，请�
 struct UploadRequest {
     std::string url;
     std::string packagePath;
+    // Opens the package when it is sent (FilePart::open); empty: the file
+    // at packagePath.
+    std::function<int()> openPackage = {};
     // UTF-8 name, URL-encoded as the form carries it.
     std::string encodedUserName;
     // The password in UTF-8; the post sends the form's head in the

@@ -5,6 +5,7 @@
 #include "support/text/CodePageConverter.h"
 #include "support/text/Utf8Codec.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,15 +22,17 @@ constexpr std::size_t kReplyCap = 1024 * 1024;
 // Host names are at most 253 characters.
 constexpr std::size_t kHostCap = 253;
 
-enum class ReadOutcome { Read, CannotOpen, Empty };
+enum class ReadOutcome { Read, CannotOpen, BehindLink, Empty };
 
 // Only the regular file at the path itself is read: a link put in the
 // package's place (or a pipe that would block) is no package to upload.
-ReadOutcome readWholeFile(const std::string& path, std::string& bytes)
+// The caller's opener, when given, opens it (through its folder's
+// descriptor) at this moment.
+ReadOutcome readWholeFile(const FilePart& file, std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = file.open ? file.open() : ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return ReadOutcome::CannotOpen;
+        return file.open && errno == ELOOP ? ReadOutcome::BehindLink : ReadOutcome::CannotOpen;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -101,6 +104,7 @@ std::u16string_view MultipartResultText(int result)
     case kPostSendFailed: return u"向服务器发送数据失败！";
     case kPostNetworkStartFailed: return u"网络初始化失败！";
     case kPostNotInCodePage: return u"文件名或账号中有系统编码(GBK)不能表示的字符，未上传！请改用其他名称。";
+    case kPostFileBehindLink: return u"安装包或它所在的文件夹是链接，未上传！请重新生成安装包。";
     default: return {};
     }
 }
@@ -195,8 +199,9 @@ int HttpPostMultipart(std::string_view url, const FilePart& file, const std::vec
     if (const int result = ParsePostAddress(url, target); result != kPostSent)
         return result;
     std::string fileBytes;
-    switch (readWholeFile(file.path, fileBytes)) {
+    switch (readWholeFile(file, fileBytes)) {
     case ReadOutcome::CannotOpen: return kPostFileNotOpened;
+    case ReadOutcome::BehindLink: return kPostFileBehindLink;
     case ReadOutcome::Empty: return kPostEmptyFile;
     case ReadOutcome::Read: break;
     }

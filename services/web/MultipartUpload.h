@@ -14,7 +14,10 @@
 // "Expect:" header, follows no redirect (the form carries the password)
 // and an https address stays https. The result is one of the codes below;
 // a transfer that breaks after it started is the send failure (12), never
-// success. The file is opened read-only and read whole.
+// success. The file is opened read-only and read whole, only a regular
+// file and never through a link at its name; a file that the caller's
+// open refuses because a link stands on its way (errno ELOOP) is
+// kPostFileBehindLink.
 
 #include <functional>
 #include <string>
@@ -39,9 +42,10 @@ enum MultipartResult : int {
     kPostSendFailed = 12,
     kPostNetworkStartFailed = 13,
     kPostNotInCodePage = 14,
+    kPostFileBehindLink = 15,
 };
 
-// The text the upload shows for a result code 1 to 14; empty otherwise.
+// The text the upload shows for a result code 1 to 15; empty otherwise.
 std::u16string_view MultipartResultText(int result);
 
 struct FormField {
@@ -49,10 +53,13 @@ struct FormField {
     std::string value;
 };
 
-// "name@path": the field name and the file's path.
+// "name@path": the field name and the file's path. open, when given,
+// opens the file at send time (a descriptor, -1 when it cannot, errno
+// saying why) and path only names it; otherwise the file at path is read.
 struct FilePart {
     std::string fieldName;
     std::string path;
+    std::function<int()> open = {};
 };
 
 // The part of a path after its last "/" or "\".

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -62,6 +63,22 @@ bool emptyFolderAt(const FolderHandle& folder, const std::string& prefix,
     return complete;
 }
 
+// The folder name of the folder at, never through a link; -1 with errno
+// ELOOP when name is a link (the system says ENOTDIR for a link opened as
+// a folder without following it), else why it failed.
+int openFolderAt(int at, const char* name)
+{
+    const int fd = ::openat(at, name, kFolderFlags);
+    if (fd < 0 && errno == ENOTDIR) {
+        struct stat status {};
+        if (::fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
+            errno = ELOOP;
+        else
+            errno = ENOTDIR;
+    }
+    return fd;
+}
+
 bool processHasEnded(long pid)
 {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -99,7 +116,7 @@ FolderHandle FolderHandle::Open(const fs::path& path)
         text.pop_back();
     if (text.empty())
         return FolderHandle();
-    return FolderHandle(::open(text.c_str(), kFolderFlags));
+    return FolderHandle(openFolderAt(AT_FDCWD, text.c_str()));
 }
 
 FolderHandle FolderHandle::OpenFollowing(const fs::path& path)
@@ -115,7 +132,7 @@ FolderHandle FolderHandle::OpenChild(std::string_view name) const
         errno = EINVAL;
         return FolderHandle();
     }
-    return FolderHandle(::openat(m_descriptor, std::string(name).c_str(), kFolderFlags));
+    return FolderHandle(openFolderAt(m_descriptor, std::string(name).c_str()));
 }
 
 FolderHandle FolderHandle::MakeChild(std::string_view name) const
@@ -214,6 +231,75 @@ bool ListFolderAt(const FolderHandle& folder, std::vector<FolderEntry>& entries)
         entries.push_back({std::move(name), kind});
     }
     return true;
+}
+
+FolderHandle OpenFolderHolding(const fs::path& root, const fs::path& file, std::string& name)
+{
+    name.clear();
+    const fs::path below = PathBelow(file, root);
+    if (below.empty() || !isPlainName(below.filename().string()))
+        return FolderHandle();
+    FolderHandle folder = FolderHandle::Open(root);
+    if (below.has_parent_path())
+        folder = folder.OpenBelow(below.parent_path());
+    if (folder.Valid())
+        name = below.filename().string();
+    return folder;
+}
+
+int OpenRegularFileAt(const FolderHandle& folder, std::string_view name)
+{
+    if (!folder.Valid() || !isPlainName(name)) {
+        errno = folder.Valid() ? EINVAL : EBADF;
+        return -1;
+    }
+    // O_NONBLOCK: opening a pipe would wait for a writer.
+    const int fd = ::openat(folder.Descriptor(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    // Reads of a regular file wait as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FileReadOutcome ReadRegularFileAt(const FolderHandle& folder, std::string_view name, std::string& bytes,
+                                  std::size_t limit)
+{
+    bytes.clear();
+    const OwnedDescriptor in(OpenRegularFileAt(folder, name));
+    if (!in.valid()) {
+        if (errno == ENOENT)
+            return FileReadOutcome::Missing;
+        // O_NOFOLLOW refuses a final link with ELOOP.
+        return errno == ELOOP || errno == EISDIR || errno == ENODEV || errno == ENXIO ? FileReadOutcome::NotRegular
+                                                                                      : FileReadOutcome::Failed;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(in.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 || bytes.size() + static_cast<std::size_t>(count) > limit) {
+            bytes.clear();
+            return FileReadOutcome::Failed;
+        }
+        if (count == 0)
+            return FileReadOutcome::Read;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+bool RenameNoReplaceAt(const FolderHandle& folder, std::string_view from, std::string_view to)
+{
+    return folder.Valid() && isPlainName(from) && isPlainName(to) &&
+           ::renameat2(folder.Descriptor(), std::string(from).c_str(), folder.Descriptor(), std::string(to).c_str(),
+                       RENAME_NOREPLACE) == 0;
 }
 
 bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHandle& to)

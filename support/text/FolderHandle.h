@@ -56,7 +56,7 @@ public:
     // build path outside the project), where a link is the user's own.
     static FolderHandle OpenFollowing(const std::filesystem::path& path);
     // The sub-folder name (one component) of this folder; invalid when it
-    // is missing, a link or no folder.
+    // is missing, a link (errno ELOOP) or no folder.
     FolderHandle OpenChild(std::string_view name) const;
     // As OpenChild, making the sub-folder first when nothing has its name.
     FolderHandle MakeChild(std::string_view name) const;
@@ -108,6 +108,31 @@ CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
 // each copied file is also writable by its owner, whatever the modes of
 // the file it was copied from (an install that the user cannot write).
 CopyOutcome CopyFolderForOwnerAt(const FolderHandle& from, const FolderHandle& to, std::string& refused);
+
+// The folder that holds file, reached from the folder root one component
+// at a time (Open, then OpenBelow): no link is followed below root, and a
+// folder swapped for a link on the way is never entered. name receives
+// file's last component. Invalid when file does not lie below root (see
+// PathBelow) or a folder on the way is missing, a link or no folder.
+FolderHandle OpenFolderHolding(const std::filesystem::path& root, const std::filesystem::path& file,
+                               std::string& name);
+
+enum class FileReadOutcome { Read, Missing, NotRegular, Failed };
+
+// The regular file name of folder opened for reading (a descriptor to
+// close), never following a link and never waiting on a pipe or a device:
+// -1 otherwise, errno ELOOP for a link, EISDIR for a folder, ENODEV for a
+// pipe, a socket or a device.
+int OpenRegularFileAt(const FolderHandle& folder, std::string_view name);
+// Reads the whole regular file name of folder into bytes (emptied first):
+// NotRegular for a link, a folder, a pipe or a device, which are never
+// read; Failed also for a file larger than limit bytes.
+FileReadOutcome ReadRegularFileAt(const FolderHandle& folder, std::string_view name, std::string& bytes,
+                                  std::size_t limit = std::size_t(1) << 30);
+
+// Renames the entry from of folder to the name to of the same folder, never
+// replacing an entry already called to (renameat2 RENAME_NOREPLACE).
+bool RenameNoReplaceAt(const FolderHandle& folder, std::string_view from, std::string_view to);
 
 // Copies the regular file name of from into to as a new file of the same
 // name (none may be there), with its permission bits.

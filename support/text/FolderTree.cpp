@@ -35,118 +35,68 @@ bool isWithin(const fs::path& child, const fs::path& parent, bool allowEqual)
     return allowEqual || childPart != child.end();
 }
 
-// Names in the folder, sorted, "." and ".." left out; false when it cannot
-// be listed.
-bool listFolder(const fs::path& folder, std::vector<fs::path>& names)
-{
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error)
-        return false;
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        if (error)
-            return false;
-        names.push_back(entries->path().filename());
-    }
-    std::sort(names.begin(), names.end());
-    return true;
-}
-
-bool copyLink(const fs::path& from, const fs::path& to)
-{
-    std::error_code error;
-    const fs::file_status existing = fs::symlink_status(to, error);
-    if (fs::exists(existing)) {
-        if (fs::is_directory(existing))
-            return false;
-        if (!fs::remove(to, error))
-            return false;
-    }
-    fs::copy_symlink(from, to, error);
-    return !error;
-}
-
 enum class FileCopy { Bytes, HardLink };
 
-// Copies the bytes of a regular file into a new file that must not exist,
-// created without following a link, with the source's permission bits.
-bool copyBytes(const fs::path& from, const fs::path& to)
-{
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0)
-        return false;
-    struct stat status {};
-    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(in);
-        return false;
-    }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, status.st_mode & 07777);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool copied = support::CopyDescriptorBytes(in, out);
-    copied = ::fchmod(out, status.st_mode & 07777) == 0 && copied;
-    copied = ::close(out) == 0 && copied;
-    ::close(in);
-    if (!copied)
-        ::unlink(to.c_str());
-    return copied;
-}
-
-// A file of the destination is replaced, never written into: a link there
-// is removed (its target stays untouched) and so is a hard link a clone
-// shares with its source. A folder in the way stops the copy.
-bool copyFile(const fs::path& from, const fs::path& to, FileCopy how)
+// What stands at name in to makes way for a file or a link: a link or a
+// file there is removed (its target stays untouched, and so does a hard
+// link's other name); a folder stops the copy.
+bool clearEntryAt(const support::FolderHandle& to, const std::string& name)
 {
     struct stat existing {};
-    if (::lstat(to.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode) || ::unlink(to.c_str()) != 0)
-            return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    if (how == FileCopy::HardLink && ::link(from.c_str(), to.c_str()) == 0)
-        return true;
-    return copyBytes(from, to);
+    if (::fstatat(to.Descriptor(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    return !S_ISDIR(existing.st_mode) && ::unlinkat(to.Descriptor(), name.c_str(), 0) == 0;
 }
 
 // A folder of the destination is reused only when it is a real folder: a
 // link there is replaced by a new folder, so nothing is copied through it.
-bool makeFolder(const fs::path& to)
+support::FolderHandle makeFolderAt(const support::FolderHandle& to, const std::string& name)
 {
     struct stat existing {};
-    if (::lstat(to.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return true;
-        if (!S_ISLNK(existing.st_mode) || ::unlink(to.c_str()) != 0)
-            return false;
+    if (::fstatat(to.Descriptor(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISDIR(existing.st_mode) &&
+            (!S_ISLNK(existing.st_mode) || ::unlinkat(to.Descriptor(), name.c_str(), 0) != 0))
+            return {};
     }
-    return ::mkdir(to.c_str(), 0777) == 0;
+    return to.MakeChild(name);
 }
 
-bool copyTree(const fs::path& source, const fs::path& destination, const std::function<bool()>& cancelled,
-              FileCopy how)
+// Every entry is reached through the descriptor of the folder that holds
+// it: a sub-folder swapped for a link while the copy runs is never entered,
+// on either side.
+bool copyTreeAt(const support::FolderHandle& from, const support::FolderHandle& to,
+                const std::function<bool()>& cancelled, FileCopy how)
 {
-    std::vector<fs::path> names;
-    if (!listFolder(source, names))
+    std::vector<support::FolderEntry> entries;
+    if (!support::ListFolderAt(from, entries))
         return false;
-    for (const fs::path& name : names) {
+    for (const support::FolderEntry& entry : entries) {
         if (cancelled && cancelled())
             return false;
-        const fs::path from = source / name;
-        const fs::path to = destination / name;
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(from, error);
-        if (error)
-            return false;
-        if (fs::is_symlink(status)) {
-            if (!copyLink(from, to))
+        switch (entry.kind) {
+        case support::EntryKind::Link:
+            if (!clearEntryAt(to, entry.name) || !support::CopyLinkAt(from, entry.name, to))
                 return false;
-        } else if (fs::is_directory(status)) {
-            if (!makeFolder(to) || !copyTree(from, to, cancelled, how))
+            break;
+        case support::EntryKind::Folder: {
+            const support::FolderHandle source = from.OpenChild(entry.name);
+            const support::FolderHandle target = makeFolderAt(to, entry.name);
+            if (!source.Valid() || !target.Valid() || !copyTreeAt(source, target, cancelled, how))
                 return false;
-        } else if (!fs::is_regular_file(status) || !copyFile(from, to, how)) {
+            break;
+        }
+        case support::EntryKind::File:
+            if (!clearEntryAt(to, entry.name))
+                return false;
+            // linkat without AT_SYMLINK_FOLLOW links the entry itself,
+            // never what a link put in its place points to.
+            if (how == FileCopy::HardLink &&
+                ::linkat(from.Descriptor(), entry.name.c_str(), to.Descriptor(), entry.name.c_str(), 0) == 0)
+                break;
+            if (!support::CopyFileAt(from, entry.name, to))
+                return false;
+            break;
+        case support::EntryKind::Other:
             return false; // a pipe or a device is never opened
         }
     }
@@ -165,7 +115,10 @@ bool copyFolder(std::u16string_view source, std::u16string_view destination, con
     const fs::path destinationCanonical = fs::weakly_canonical(destinationPath, error);
     if (error || isWithin(destinationCanonical, sourceCanonical, true))
         return false;
-    return copyTree(sourcePath, destinationPath, cancelled, how);
+    // The two folders are the caller's, as their paths name them; below
+    // them no link is followed.
+    return copyTreeAt(support::FolderHandle::OpenFollowing(sourcePath),
+                      support::FolderHandle::OpenFollowing(destinationPath), cancelled, how);
 }
 
 bool canonicalPath(const fs::path& path, fs::path& canonical)
@@ -188,6 +141,11 @@ bool CopyFolder(std::u16string_view source, std::u16string_view destination, con
 bool CloneFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled)
 {
     return copyFolder(source, destination, cancelled, FileCopy::HardLink);
+}
+
+bool CopyFolderTreeAt(const support::FolderHandle& source, const support::FolderHandle& destination)
+{
+    return source.Valid() && destination.Valid() && copyTreeAt(source, destination, {}, FileCopy::Bytes);
 }
 
 bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot)

@@ -3,7 +3,11 @@
 // Copying and deleting whole folder trees (backups and their restore).
 // Neither follows symbolic links: a link is copied as a link and deleted as
 // a link, never walked into, and a link already in the destination is
-// replaced, never written through.
+// replaced, never written through. Below the two folders the caller names,
+// every entry is reached through its folder's descriptor (FolderHandle), so
+// a sub-folder swapped for a link during the copy is never entered.
+
+#include "support/text/FolderHandle.h"
 
 #include <functional>
 #include <string_view>
@@ -21,6 +25,10 @@
 // long copy can end promptly; no file is left half-copied by it.
 bool CopyFolder(std::u16string_view source, std::u16string_view destination,
                 const std::function<bool()>& cancelled = {});
+
+// As CopyFolder, between two folders already opened (no check that one
+// lies inside the other: the caller's folders are apart).
+bool CopyFolderTreeAt(const support::FolderHandle& source, const support::FolderHandle& destination);
 
 // As CopyFolder, but each file becomes a hard link to the source's file
 // where the file system allows one (a copy otherwise): a cheap base that a

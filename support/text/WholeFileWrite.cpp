@@ -130,10 +130,10 @@ bool ReplaceFileWholeAt(const FolderHandle& folder, std::string_view name, const
         return false;
     const std::string fileName(name);
     struct stat existing {};
-    // Only a regular file hands on its bits. A link in its place, which the
-    // rename replaces, hands on those of the file it points to, so a
-    // private file's stay private; one to a folder or a device hands on none.
-    const mode_t mode = ::fstatat(folder.Descriptor(), fileName.c_str(), &existing, 0) == 0 &&
+    // Only a regular file at the name hands on its bits. A link in its
+    // place, which the rename replaces, is not looked through: what it
+    // points to may lie anywhere and is none of this file's business.
+    const mode_t mode = ::fstatat(folder.Descriptor(), fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
                                 S_ISREG(existing.st_mode)
                             ? existing.st_mode & 07777
                             : kNewFileMode;

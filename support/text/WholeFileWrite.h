@@ -15,9 +15,10 @@
 // nothing elsewhere. The writers that take a path open the file's folder
 // as the path names it (the caller's folder, links on the way included).
 //
-// A rewritten regular file keeps its permission bits (a link at the name
-// hands on those of the regular file it points to); a new file, and one
-// that replaces anything else, is made with 0644.
+// A rewritten regular file keeps its permission bits; a new file, and one
+// that replaces anything else (a link at the name too, whose target is
+// never looked at), is made with 0644. Callers that keep a user's link as a
+// link resolve it first (FollowLinkChain) and name the file it ends at.
 //
 // A write killed midway leaves its temporary behind. The next successful
 // write of the same file removes such leftovers: entries of exactly that

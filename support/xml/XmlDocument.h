@@ -14,6 +14,7 @@
 // current element. Position 0 means none; a parent of 0 is the document
 // level, whose children are the top-level elements.
 
+#include "support/text/FolderHandle.h"
 #include "support/xml/XmlElementIndex.h"
 
 #include <cstdint>
@@ -113,6 +114,8 @@ public:
     // and parses it. False when the file cannot be read or the document is
     // not well formed.
     bool LoadFile(std::u16string_view path);
+    // As LoadFile, the file name of folder (a link there is not read).
+    bool LoadFileAt(const support::FolderHandle& folder, std::string_view name);
 
     // Reads a file as UTF-16, detecting its encoding from a byte-order mark,
     // its declaration or its bytes. flags (may be null) gives the starting
@@ -127,6 +130,10 @@ public:
     // receives the flags in effect; notes (may be null) receives the notes.
     static bool WriteTextFile(std::u16string_view text, int* flags, std::u16string_view path,
                               std::u16string* notes);
+    // As WriteTextFile, the file name of folder; a link there is replaced,
+    // never written through.
+    static bool WriteTextFileAt(std::u16string_view text, int* flags, const support::FolderHandle& folder,
+                                std::string_view name, std::u16string* notes);
 
     // --- State that the project-file code reads ---
 

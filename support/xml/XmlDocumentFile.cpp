@@ -34,3 +34,27 @@ bool CXmlDocument::LoadFile(std::u16string_view path)
     const bool wellFormed = Parse();
     return read && wellFormed;
 }
+
+bool CXmlDocument::LoadFileAt(const support::FolderHandle& folder, std::string_view name)
+{
+    XmlTextFile file;
+    const bool read = file.ReadAt(folder, name, m_text, m_flags);
+    if (!read)
+        m_text.clear();
+    m_flags = file.Flags();
+    m_notes = file.Notes();
+    const bool wellFormed = Parse();
+    return read && wellFormed;
+}
+
+bool CXmlDocument::WriteTextFileAt(std::u16string_view text, int* flags, const support::FolderHandle& folder,
+                                   std::string_view name, std::u16string* notes)
+{
+    XmlTextFile file;
+    const bool written = file.WriteAt(folder, name, text, flags ? *flags : 0);
+    if (flags)
+        *flags = file.Flags();
+    if (notes)
+        *notes = file.Notes();
+    return written;
+}

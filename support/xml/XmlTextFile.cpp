@@ -1,5 +1,6 @@
 #include "support/xml/XmlTextFile.h"
 
+#include "support/text/LinkChain.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
 #include "support/text/WholeFileWrite.h"
@@ -56,7 +57,6 @@ XmlTextFile::~XmlTextFile()
 {
     if (m_file >= 0)
         close(m_file);
-    discardTemporary();
 }
 
 int XmlTextFile::Flags() const
@@ -130,11 +130,19 @@ bool XmlTextFile::readAll(std::string& bytes)
 
 bool XmlTextFile::Read(std::u16string_view path, std::u16string& text, int startFlags)
 {
+    const std::filesystem::path file = ToFileSystemPath(path);
+    return ReadAt(support::FolderHandle::OpenFollowing(file.has_parent_path() ? file.parent_path() : "."),
+                  file.filename().string(), text, startFlags);
+}
+
+bool XmlTextFile::ReadAt(const support::FolderHandle& folder, std::string_view name, std::u16string& text,
+                         int startFlags)
+{
     text.clear();
     m_notes.clear();
     m_flags = (startFlags & ~(kStreamFlags | CXmlDocument::kByteOrderMarkFlags)) | CXmlDocument::kFlagRead;
 
-    m_file = open(ToFileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    m_file = support::OpenRegularFileAt(folder, name);
     if (m_file < 0) {
         fileError(errno);
         return false;
@@ -219,66 +227,36 @@ bool XmlTextFile::decode(std::string& bytes, std::u16string& text)
     return true;
 }
 
-bool XmlTextFile::openTemporary(const std::string& target)
-{
-    m_file = support::CreateTemporaryBeside(target, m_temporaryPath);
-    if (m_file < 0) {
-        fileError(errno);
-        return false;
-    }
-    // A rewritten file keeps its permission bits.
-    struct stat existing {};
-    const bool rewritten = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    fchmod(m_file, rewritten ? existing.st_mode & 07777 : 0644);
-    return true;
-}
-
-bool XmlTextFile::writeBytes(std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(m_file, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fileError(errno);
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-bool XmlTextFile::finishWrite(const std::string& target)
-{
-    const bool synced = fsync(m_file) == 0;
-    const int syncError = errno;
-    const bool closed = close(m_file) == 0;
-    const int closeError = errno;
-    m_file = -1;
-    if (!synced || !closed) {
-        fileError(!synced ? syncError : closeError);
-        return false;
-    }
-    if (rename(m_temporaryPath.c_str(), target.c_str()) != 0) {
-        fileError(errno);
-        return false;
-    }
-    m_temporaryPath.clear();
-    support::RemoveStaleTemporaries(target);
-    return true;
-}
-
-void XmlTextFile::discardTemporary()
-{
-    if (!m_temporaryPath.empty()) {
-        unlink(m_temporaryPath.c_str());
-        m_temporaryPath.clear();
-    }
-}
-
 bool XmlTextFile::Write(std::u16string_view path, std::u16string_view text, int flags)
 {
+    // A link is written through, so that it stays a link: the file it ends
+    // at is replaced.
+    std::string target = FollowLinkChain(ToFileSystemPath(path).native());
+    if (target.empty()) {
+        m_notes.clear();
+        fileError(ELOOP);
+        return false;
+    }
+    const std::filesystem::path file(target);
+    const support::FolderHandle folder =
+        support::FolderHandle::OpenFollowing(file.has_parent_path() ? file.parent_path() : ".");
+    if (!folder.Valid()) {
+        const int error = errno;
+        m_notes.clear();
+        fileError(error);
+        return false;
+    }
+    return WriteAt(folder, file.filename().string(), text, flags);
+}
+
+bool XmlTextFile::WriteAt(const support::FolderHandle& folder, std::string_view name, std::u16string_view text,
+                          int flags)
+{
     m_notes.clear();
+    if (!folder.Valid()) {
+        fileError(EBADF);
+        return false;
+    }
     m_flags = (flags & ~(kStreamFlags | CXmlDocument::kByteOrderMarkFlags)) | CXmlDocument::kFlagWrite;
     const ByteOrderMark* mark = nullptr;
     for (const ByteOrderMark& candidate : kByteOrderMarks) {
@@ -302,21 +280,9 @@ bool XmlTextFile::Write(std::u16string_view path, std::u16string_view text, int 
             return refuseEncoding();
     }
 
-    // A link is written through, so that it stays a link.
-    std::string target = ToFileSystemPath(path).native();
-    struct stat linkStatus {};
-    if (lstat(target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
-        if (char* resolved = realpath(target.c_str(), nullptr)) {
-            target = resolved;
-            free(resolved);
-        }
-    }
-    if (!openTemporary(target))
-        return false;
-
+    std::string bytes;
     if (mark) {
-        if (!writeBytes(mark->bytes))
-            return false;
+        bytes = mark->bytes;
         m_position = static_cast<int32_t>(mark->bytes.size());
         CXmlDocument::AddNote(m_notes, u"bom", std::nullopt, 0);
     }
@@ -324,10 +290,9 @@ bool XmlTextFile::Write(std::u16string_view path, std::u16string_view text, int 
     constexpr int kWriteNote = CXmlDocument::kNoteEncoding | CXmlDocument::kNoteLength;
     if (text.empty()) {
         CXmlDocument::AddNote(m_notes, u"write", m_encoding, kWriteNote, 0);
-        return finishWrite(target);
+        return replaceFile(folder, name, bytes);
     }
 
-    std::string bytes;
     if (m_flags & (CXmlDocument::kFlagUtf16LE | CXmlDocument::kFlagUtf16BE)) {
         const bool bigEndian = (m_flags & CXmlDocument::kFlagUtf16BE) != 0;
         bytes.reserve(text.size() * 2);
@@ -342,15 +307,30 @@ bool XmlTextFile::Write(std::u16string_view path, std::u16string_view text, int 
         m_unitCount = static_cast<int64_t>(text.size());
     } else {
         TextConverter converter(m_encoding);
-        converter.FromUtf16(text, &bytes);
+        std::string converted;
+        converter.FromUtf16(text, &converted);
         CXmlDocument::AddNote(m_notes, u"converted_from", u"UTF-16", kWriteNote, static_cast<int>(text.size()));
         if (converter.HadLoss())
             CXmlDocument::AddNote(m_notes, u"conversion_loss", std::nullopt, 0);
-        m_unitCount = static_cast<int64_t>(bytes.size());
+        m_unitCount = static_cast<int64_t>(converted.size());
+        bytes += converted;
     }
-    m_count = static_cast<int64_t>(bytes.size());
-    if (!writeBytes(bytes))
+    m_count = static_cast<int64_t>(bytes.size()) - m_position;
+    if (!replaceFile(folder, name, bytes))
         return false;
     CXmlDocument::AddNote(m_notes, u"write", m_encoding, kWriteNote, static_cast<int>(m_unitCount));
-    return finishWrite(target);
+    return true;
+}
+
+bool XmlTextFile::replaceFile(const support::FolderHandle& folder, std::string_view name, std::string_view bytes)
+{
+    int error = 0;
+    const bool written = support::ReplaceFileWholeAt(folder, name, [bytes, &error](int descriptor) {
+        const bool all = support::WriteAllBytes(descriptor, bytes.data(), bytes.size());
+        error = all ? 0 : errno;
+        return all;
+    });
+    if (!written)
+        fileError(error != 0 ? error : (errno != 0 ? errno : EIO));
+    return written;
 }

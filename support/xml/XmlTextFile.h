@@ -2,8 +2,13 @@
 
 // One transfer of a document text to or from a file; lives for one call of
 // CXmlDocument::ReadTextFile or CXmlDocument::WriteTextFile and leaves its
-// notes behind. A write goes to a temporary file beside the target, which
-// replaces the target only once everything was written.
+// notes behind. A write goes through the one whole-file writer
+// (ReplaceFileWholeAt): a temporary file beside the target replaces it only
+// once everything was written. Reading never follows a link at the file's
+// name and never opens a pipe or a device; the At forms reach the file
+// through its folder's descriptor, and WriteAt replaces a link at the name.
+
+#include "support/text/FolderHandle.h"
 
 #include <cstdint>
 #include <string>
@@ -19,8 +24,11 @@ public:
     // Reads the file as UTF-16 into text (emptied first). startFlags are the
     // document's flags before the read.
     bool Read(std::u16string_view path, std::u16string& text, int startFlags);
+    bool ReadAt(const support::FolderHandle& folder, std::string_view name, std::u16string& text, int startFlags);
     // Writes text to the file in the encoding the flags or the text choose.
+    // Write keeps a link at path a link (the file it ends at is rewritten).
     bool Write(std::u16string_view path, std::u16string_view text, int flags);
+    bool WriteAt(const support::FolderHandle& folder, std::string_view name, std::u16string_view text, int flags);
 
     // The flags in effect, without the stream-mode bits.
     int Flags() const;
@@ -32,10 +40,7 @@ private:
     bool readAll(std::string& bytes);
     bool decode(std::string& bytes, std::u16string& text);
     bool refuseEncoding();
-    bool writeBytes(std::string_view bytes);
-    bool openTemporary(const std::string& target);
-    bool finishWrite(const std::string& target);
-    void discardTemporary();
+    bool replaceFile(const support::FolderHandle& folder, std::string_view name, std::string_view bytes);
     void fileError(int error);
 
     int m_file = -1;
@@ -47,5 +52,4 @@ private:
     int64_t m_unitCount = 0;  // units read or written
     std::u16string m_notes;
     std::u16string m_encoding; // empty: the ANSI code page
-    std::string m_temporaryPath;
 };

@@ -208,6 +208,45 @@ TEST_F(BackupPageTest, RestoreNeverWritesThroughLinksAndKeepsTheFolderMode)
     EXPECT_EQ(fs::status(folders.project()).permissions() & fs::perms::mask, static_cast<fs::perms>(0755));
 }
 
+// A backup folder replaced by a link to a folder of secrets after it was
+// listed, for a new
+// project folder and over the open project: the restore says so and copies
+// nothing; the project stays as it was.
+TEST_F(BackupPageTest, ABackupFolderThatIsALinkIsRefusedAndNothingIsRestored)
+{
+    const fs::path secrets = folders.path() / "home" / ".ssh";
+    fs::create_directories(secrets);
+    WriteBytes(secrets / "id_rsa", "PRIVATE KEY");
+    for (const bool overTheProject : {false, true}) {
+        SCOPED_TRACE(overTheProject ? "over the project" : "into a new folder");
+        fs::remove_all(folders.autoRoot());
+        fs::create_directories(folders.autoRoot());
+        const fs::path backup = folders.autoRoot() / "Demo_autobak_20250102030405";
+        fs::create_directory(backup);
+        const fs::path target = overTheProject ? folders.project().parent_path() : folders.path() / "restored";
+        fs::create_directories(target);
+        BackupListPage page = Page(BackupKind::Automatic);
+        ASSERT_EQ(page.Rows().size(), 1u);
+        page.Select(0);
+        // Replaced while the folder chooser was open.
+        fs::remove(backup);
+        fs::create_directory_symlink(secrets, backup);
+        prompts.messages.clear();
+        prompts.answers = {true};
+        EXPECT_FALSE(page.RestoreTo(U16(target)));
+        EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 失败，备份文件夹是链接，不能还原:" +
+                                                                 U16(backup)}));
+        if (overTheProject) {
+            EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
+            EXPECT_EQ(Names(target / "Demo"), (std::vector<std::string>{"Demo", "Demo.lmvproj"}));
+            EXPECT_EQ(ReadBytes(target / "Demo" / "Demo" / "main.t"), "function main() end");
+        } else {
+            EXPECT_TRUE(Names(target).empty());
+        }
+        EXPECT_EQ(Names(secrets), (std::vector<std::string>{"id_rsa"}));
+    }
+}
+
 TEST_F(BackupPageTest, RestoreOfABackupThatWentAwaySaysSoCopiesNothingAndListsTheBackupsAnew)
 {
     const fs::path target = folders.path() / "restored";

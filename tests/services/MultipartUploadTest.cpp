@@ -267,5 +267,6 @@ TEST_F(MultipartUploadTest, ResultTexts)
     EXPECT_EQ(MultipartResultText(13), u"网络初始化失败！");
     EXPECT_TRUE(MultipartResultText(0).empty());
     EXPECT_FALSE(MultipartResultText(14).empty());
-    EXPECT_TRUE(MultipartResultText(15).empty());
+    EXPECT_EQ(MultipartResultText(15), u"安装包或它所在的文件夹是链接，未上传！请重新生成安装包。");
+    EXPECT_TRUE(MultipartResultText(16).empty());
 }

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace servicetest;
 using shelltest::FakeShell;
@@ -133,10 +134,10 @@ public:
         }
         return chooser.Accept(0, true).empty();
     }
-    bool RunConfirmDialog(UploadFlow&) override
+    bool RunConfirmDialog(UploadFlow& flow) override
     {
         ++confirmDialogs;
-        return confirmAnswer;
+        return onConfirm ? onConfirm(flow) : confirmAnswer;
     }
     void ShowMessage(std::u16string_view text, std::u16string_view caption) override
     {
@@ -150,6 +151,8 @@ public:
     int listDialogs = 0;
     int confirmDialogs = 0;
     bool confirmAnswer = true;
+    // What the confirmation dialog does instead of answering confirmAnswer.
+    std::function<bool(UploadFlow&)> onConfirm;
     std::string listReply;
     std::vector<std::u16string> messages;
     std::vector<std::u16string> captions;
@@ -365,10 +368,74 @@ TEST_F(UploadFlowTest, AChinesePasswordGoesOutInTheFormAsGbk)
     UploadRequest request = flow.MakeRequest();
     request.url = peer.Base() + "/u";
     request.packagePath = (m_folder / "Demo.lmv").string();
+    request.openPackage = {}; // the package named by its path alone: no project was opened
     std::string reply;
     EXPECT_EQ(PostUpload(request, reply, {}), kPostSent);
     ASSERT_EQ(peer.RequestCount(), 1u);
     EXPECT_NE(peer.Log()[0].body.find("name=\"password\"\r\n\r\n\xC3\xDC\xC2\xEB\r\n"), std::string::npos);
+}
+
+// The package of a project is read through the project's folders, as the
+// build writes it: a "生成" that is a link out of the project, from the
+// start or swapped in while the confirmation dialog is open, and a package
+// that is a link, are refused with a row or a result that says so, and
+// nothing is sent.
+TEST_F(UploadFlowTest, APackageBehindALinkIsNeverSent)
+{
+    const std::filesystem::path project = m_folder / "Pj";
+    const std::filesystem::path outside = m_folder / "outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "Demo.lmv", std::ios::binary) << "SECRET";
+    m_shell.globals.strAccountName = u"u";
+    m_shell.globals.strAccountPassword = u"p";
+    m_shell.globals.Settings.defaultUploadApp = true;
+    m_shell.globals.Settings.uploadAppId = u"11";
+    m_project.ProjectDir = support::FromUtf8(project.string());
+    m_project.OutputDir = m_project.ProjectDir + u"/生成";
+    const std::filesystem::path build = project / "生成";
+    LoopbackPeer peer([](const PeerRequest&) { return PeerReply::Text("云应用更新安装成功，重启成功"); });
+
+    enum class When { Before, WhileConfirming, PackageItself };
+    for (const When when : {When::Before, When::WhileConfirming, When::PackageItself}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        std::filesystem::remove_all(project);
+        std::filesystem::create_directories(build);
+        std::ofstream(build / "Demo.lmv", std::ios::binary) << "pkg";
+        if (when == When::Before) {
+            std::filesystem::remove_all(build);
+            std::filesystem::create_directory_symlink(outside, build);
+        } else if (when == When::PackageItself) {
+            std::filesystem::remove(build / "Demo.lmv");
+            std::filesystem::create_symlink(outside / "Demo.lmv", build / "Demo.lmv");
+        }
+        m_shell.outputRows.clear();
+        m_windows = ScriptedWindows();
+        int posted = -1;
+        m_windows.onConfirm = [&](UploadFlow& flow) {
+            std::filesystem::remove_all(build);
+            std::filesystem::create_directory_symlink(outside, build);
+            UploadRequest request = flow.MakeRequest();
+            request.url = peer.Base() + "/u";
+            std::string reply;
+            posted = PostUpload(request, reply, {});
+            return posted == kPostSent;
+        };
+        UploadFlow flow(m_shell, m_windows, ServiceAddresses{});
+        flow.Run(m_project);
+        if (when == When::WhileConfirming) {
+            EXPECT_EQ(m_windows.confirmDialogs, 1);
+            EXPECT_EQ(posted, kPostFileBehindLink);
+            EXPECT_EQ(MultipartResultText(posted), u"安装包或它所在的文件夹是链接，未上传！请重新生成安装包。");
+            EXPECT_EQ(m_shell.outputRows.back(), u">用户手动取消上传更新");
+        } else {
+            EXPECT_EQ(m_windows.confirmDialogs, 0);
+            EXPECT_EQ(m_shell.outputRows, (std::vector<std::u16string>{
+                                              u">准备上传更新云应用...", u">安装包或它所在的文件夹是链接，上传结束"}));
+            EXPECT_EQ(m_windows.messages, (std::vector<std::u16string>{
+                                              u"安装包或它所在的文件夹是链接，未上传！请重新生成安装包。"}));
+        }
+    }
+    EXPECT_EQ(peer.RequestCount(), 0u);
 }
 
 TEST(ServicesFeatureTest, RegistersItsCommandsTasksAndAlerts)

@@ -151,8 +151,10 @@ TEST(WholeFileWriteTest, WritesThroughTheOpenedFolderAndReplacesLinks)
     const fs::path written = folder / "out.moved" / "Pj.lmv";
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written)));
     EXPECT_EQ(ReadBytes(written), "package");
-    // The link's private file hands on its bits: the new file is no wider.
-    EXPECT_EQ(fs::status(written).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // The link is replaced without a look at what it points to: the new
+    // file takes the mode of a new file.
+    EXPECT_EQ(fs::status(written).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(ReadBytes(folder / "outside-file"), "keep");
     EXPECT_EQ(ReadBytes(outside / "Pj.lmv"), "the user's");
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "dangling")));

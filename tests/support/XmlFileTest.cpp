@@ -264,3 +264,35 @@ TEST_F(XmlFile, ZeroUnitsAreRemovedFromUtf16)
 }
 
 } // namespace
+
+// What stands at a file's name and is no regular file is never read: a
+// link (wherever it points), a pipe (which would block the read) and a
+// folder; the At forms reach the file through its folder's descriptor and
+// replace a link at the name, never writing what it points to.
+TEST_F(XmlFile, OnlyARegularFileIsReadAndTheAtFormsReplaceALink)
+{
+    fs::create_directories(m_folder / "outside");
+    WriteBytes(m_folder / "outside" / "secret.xml", "<secret/>");
+    fs::create_symlink(m_folder / "outside" / "secret.xml", m_folder / "link.xml");
+    ASSERT_EQ(::mkfifo((m_folder / "pipe.xml").c_str(), 0600), 0);
+    fs::create_directory(m_folder / "folder.xml");
+    const support::FolderHandle folder = support::FolderHandle::Open(m_folder.path());
+    for (const char* name : {"link.xml", "pipe.xml", "folder.xml"}) {
+        SCOPED_TRACE(name);
+        CXmlDocument byPath;
+        EXPECT_FALSE(byPath.LoadFile(pathOf(name)));
+        EXPECT_EQ(byPath.GetDocText(), u"");
+        CXmlDocument atFolder;
+        EXPECT_FALSE(atFolder.LoadFileAt(folder, name));
+        EXPECT_EQ(atFolder.GetDocText(), u"");
+    }
+
+    std::u16string notes;
+    ASSERT_TRUE(CXmlDocument::WriteTextFileAt(u"<new/>", nullptr, folder, "link.xml", &notes));
+    EXPECT_FALSE(fs::is_symlink(m_folder / "link.xml"));
+    EXPECT_EQ(ReadBytes(m_folder / "link.xml"), "<new/>");
+    EXPECT_EQ(ReadBytes(m_folder / "outside" / "secret.xml"), "<secret/>");
+    CXmlDocument written;
+    EXPECT_TRUE(written.LoadFileAt(folder, "link.xml"));
+    EXPECT_EQ(written.GetDocText(), u"<new/>");
+}

@@ -173,3 +173,38 @@ TEST(ScriptFileTest, MessagesNameThePath)
 }
 
 } // namespace
+
+// Inside the open project no link is followed: a link at the file and a
+// link in place of a folder on the way are refused when the editor opens
+// or saves the file, and the file outside is neither shown nor written.
+// Outside the project a link is still followed (the test above).
+TEST(ScriptFileTest, ALinkInsideTheProjectIsNeitherReadNorWrittenThrough)
+{
+    TemporaryFolder folder;
+    const auto project = folder / "Pj";
+    std::filesystem::create_directories(project / "Pj");
+    std::filesystem::create_directories(folder / "outside");
+    WriteBytes(folder / "outside" / "main.t", "SECRET");
+    std::filesystem::create_symlink(folder / "outside" / "main.t", project / "Pj" / "main.t");
+    std::filesystem::create_directory_symlink(folder / "outside", project / "Pj" / "sub");
+    for (const char* relative : {"Pj/main.t", "Pj/sub/main.t"}) {
+        SCOPED_TRACE(relative);
+        const std::string path = (project / relative).string();
+        const ScriptFileContents read = ReadScriptFile(path, project.string());
+        EXPECT_EQ(read.status, ScriptFileStatus::LinkInProject);
+        EXPECT_EQ(read.text, "");
+        EXPECT_EQ(WriteScriptFile(path, "mine", project.string()), ScriptFileStatus::LinkInProject);
+        EXPECT_EQ(ReadBytes(folder / "outside" / "main.t"), "SECRET");
+    }
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::LinkInProject, "/p/a.t", true),
+              "保存失败，/p/a.t 是项目中的链接，不会写到它指向的文件!");
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::LinkInProject, "/p/a.t", false),
+              "不能打开文件 /p/a.t，它是项目中的链接，不会打开它指向的文件");
+
+    // A regular file of the project is read and saved through the same walk.
+    WriteBytes(project / "Pj" / "b.t", "old");
+    const std::string plain = (project / "Pj" / "b.t").string();
+    EXPECT_EQ(ReadScriptFile(plain, project.string()).text, "old");
+    EXPECT_EQ(WriteScriptFile(plain, "new", project.string()), ScriptFileStatus::Ok);
+    EXPECT_EQ(ReadBytes(project / "Pj" / "b.t"), "new");
+}
