@@ -3,6 +3,8 @@
 #include "services/web/HttpClient.h"
 #include "services/web/MultipartUpload.h"
 
+#include "projects/core/ProjectFolderGuard.h"
+
 #include "support/text/CodePageConverter.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/UrlEncode.h"
@@ -25,9 +27,12 @@ UploadFlow::UploadFlow(IShell& shell, IUploadWindows& windows, ServiceAddresses 
 {
 }
 
+// Where the build put the package: a build path outside the project that
+// the user did not choose here holds none of this project's (and may hold
+// someone else's of that name).
 std::string UploadFlow::PackagePath(const ProjectState& project) const
 {
-    return ToFileSystemPath(JoinPath(project.OutputDir, project.ProjectName + u".lmv")).string();
+    return ToFileSystemPath(JoinPath(UsedOutputDir(project), project.ProjectName + u".lmv")).string();
 }
 
 std::string UploadFlow::FetchAppList(const std::function<bool()>& cancelled) const

@@ -107,6 +107,7 @@ TEST_F(ProjectBuilderTest, PackageIsAnEncipheredSevenZipArchiveWithSourcesResour
     Write(source / "Upper.T", "var y = 1\n");
     fs::create_directories(Folder() / "out");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
 
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
@@ -173,6 +174,7 @@ TEST_F(ProjectBuilderTest, ModuleBuildWritesTheModuleAndItsCopy)
     state.TllDescriptionText = u"文本工具";
     fs::create_directories(Folder() / "out");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     ASSERT_TRUE(builder.BuildTll()) << Utf8(output.rows.back());
@@ -223,6 +225,7 @@ TEST_F(ProjectBuilderTest, CleanRemovesWhatTheBuildWroteAndNothingElse)
     Write(Folder() / "out/TextTools.lmv", "pkg");
     Write(Folder() / "out/other.txt", "other");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
 
     ProjectBuilder builder(state, output, RealTools());
     EXPECT_TRUE(builder.CleanOutputs());
@@ -289,6 +292,7 @@ TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheBuildWithAMarkedRow)
     // A file where the output folder should be: nothing can be written there.
     Write(Folder() / "out", "not a folder");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     EXPECT_FALSE(builder.PackageApp());
@@ -305,6 +309,7 @@ TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheModuleBuild)
     ProjectState state = CopyExample("TextTools", kModuleProject);
     Write(Folder() / "out", "not a folder");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     EXPECT_FALSE(builder.BuildTll());
@@ -445,6 +450,9 @@ TEST_F(ProjectBuilderTest, ALinkedBuildOrStagingFolderIsRefused)
             EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
             EXPECT_FALSE(builder.DoCompile());
             EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
+            // The refusal ends the output: no start row of a compile that
+            // does not run.
+            EXPECT_EQ(output.rows, std::vector<std::u16string>{row});
             output.marked.clear();
             EXPECT_FALSE(type == kModuleProject ? builder.BuildTll() : builder.PackageApp());
             EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
@@ -641,6 +649,7 @@ TEST_F(ProjectBuilderTest, AFailedOrKilledBuildKeepsTheLastGoodPackage)
         const fs::path project = Folder() / name;
         fs::create_directories(Folder() / "out");
         state.OutputDir = U16(Folder() / "out");
+        state.OutputDirChosen = true; // a folder the user chose here
         const auto build = [&](const BuildTools& tools) {
             ProjectBuilder builder(state, output, tools);
             return builder.DoCompile(CompilePurpose::Build) &&
@@ -728,7 +737,7 @@ TEST_F(ProjectBuilderTest, LeftoversOfKilledOrRefusedBuildsGo)
 // for the process ids around this one, dangling ones too) and the file's
 // own name. The package and the module land there as regular files and
 // nothing outside changes. A build path inside the project that is itself
-// a link is refused with the copy's row.
+// a link is refused with a row that says so.
 TEST_F(ProjectBuilderTest, LinksInTheBuildPathAreReplacedNeverWrittenThrough)
 {
     for (const int32_t type : {kApplicationProject, kModuleProject}) {
@@ -762,10 +771,7 @@ TEST_F(ProjectBuilderTest, LinksInTheBuildPathAreReplacedNeverWrittenThrough)
             EXPECT_EQ(Contents(home), before);
             if (linkedBuildPath) {
                 EXPECT_FALSE(built);
-                EXPECT_EQ(output.marked, (std::vector<std::u16string>{
-                                             u">错误:" +
-                                             std::u16string(type == kModuleProject ? u"复制tll模块失败:" : u"复制打包文件失败:") +
-                                             U16(out / file)}));
+                EXPECT_EQ(output.marked, (std::vector<std::u16string>{u">错误:生成目录是链接,不能使用:" + U16(out)}));
             } else {
                 EXPECT_TRUE(built) << Utf8(output.rows.back());
                 EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / file)));
