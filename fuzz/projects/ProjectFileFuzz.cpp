@@ -21,13 +21,27 @@
 // the build path is a regular file, and the archive step and the module
 // writer are only ever handed paths inside the build's private folder. A
 // build with a linked source folder is refused.
+//
+// When the second byte asks for both forms of "out" (0x30), a third byte
+// has the project file itself name the build path, as a downloaded one
+// may: relative ("out", "fz/out" through a link in the source folder, "."
+// or ".."), through links and ".." ("<project>/lnk/.."), climbing out,
+// the user's folders outside, another project's build or source folder,
+// the project reached through a link of the user's, or a folder the user
+// chose here. The project is opened again from the file (as from the
+// recent list), built and cleaned. Nothing outside the project may
+// change, and only the folder the user chose may receive the package or
+// module.
 
 #include "projects/build/ProjectBuilder.h"
+#include "projects/core/ChosenBuildPaths.h"
 #include "projects/core/CurrentProject.h"
 #include "projects/core/ProjectFile.h"
 #include "projects/core/ProjectHost.h"
 #include "projects/core/ProjectLoader.h"
 #include "projects/tllinfo/TllInfoFile.h"
+
+#include "platform/config/ConfigStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -98,6 +112,20 @@ const fs::path& projectFolder()
             std::ofstream(folder / "sub" / "deep.txt") << "the user's";
         }
         std::ofstream(outside / "b.txt") << "the user's notes";
+        // Another project of the user's, and the user's own files of the
+        // names a build writes.
+        fs::create_directories(outside / "Shop" / "Shop");
+        fs::create_directories(outside / "Shop" / "生成");
+        std::ofstream(outside / "Shop" / "Shop" / "Shop.t") << "var shop = 1";
+        std::ofstream(outside / "Shop" / "生成" / "fz.lmv") << "Shop's package";
+        std::ofstream(outside / "fz.lmv") << "the user's fz.lmv";
+        std::ofstream(outside / "fz.tll") << "the user's fz.tll";
+        // A folder the user may choose, a link of the user's to the project
+        // and the user's own settings, all beside the outside folder.
+        fs::create_directories(fs::path(pattern) / "chosen");
+        fs::create_directories(fs::path(pattern) / "links");
+        fs::create_directory_symlink(project, fs::path(pattern) / "links" / "fz");
+        platform::ConfigStore::SetConfigFolder(fs::path(pattern) / "config");
         return project;
     }();
     return folder;
@@ -328,23 +356,84 @@ BuildTools checkingTools(uint8_t more)
     return tools;
 }
 
-void buildAndClean(CurrentProject& project, uint8_t more)
+fs::path chosenFolder()
 {
-    // The build path a project file names may be any folder; the build
-    // stays in the project's own folder here: its build folder, or "out".
+    return projectFolder().parent_path() / "chosen";
+}
+
+// The build paths a project file names (the third control byte's low
+// bits pick one) and whether the user chose it here.
+struct FileBuildPath {
+    std::string text;
+    bool chosenHere;
+};
+
+FileBuildPath fileBuildPath(uint8_t pick)
+{
+    const std::string project = projectFolder().string();
+    const std::string outside = outsideFolder().string();
+    const std::string root = projectFolder().parent_path().string();
+    const FileBuildPath forms[] = {
+        {"out", false},
+        {project + "/out", false},
+        {"fz/out", false},
+        {project + "/lnk/..", false},
+        {project + "/lnk/../fz.lmv/..", false},
+        {project + "/../outside", false},
+        {project + "/生成/../../outside/Shop/生成", false},
+        {outside, false},
+        {outside + "/Shop/生成", false},
+        {outside + "/Shop/Shop", false},
+        {".", false},
+        {"..", false},
+        {"../outside/a", false},
+        {root + "/links/fz/生成", false},
+        {root + "/links/fz/out", false},
+        {root + "/chosen", false},
+        {root + "/chosen", true},
+        {project + "/./out/.", false},
+        {"", false},
+        {"生成", false},
+    };
+    return forms[pick % std::size(forms)];
+}
+
+// "fz/out" and "lnk": links the project ships to the outside folder.
+void plantFileBuildPathLinks()
+{
+    std::error_code ignored;
+    removeEntry(projectFolder() / "lnk");
+    fs::create_directory_symlink(outsideFolder(), projectFolder() / "lnk", ignored);
+    if (!isLink(projectFolder() / "fz")) {
+        removeEntry(projectFolder() / "fz" / "out");
+        fs::create_directory_symlink("../../outside", projectFolder() / "fz" / "out", ignored);
+    }
+}
+
+void buildAndClean(CurrentProject& project, uint8_t more, bool fromFile)
+{
+    // Without a build path from the file, the build stays in the project's
+    // own folder here: its build folder, or "out".
     const bool toBuildPath = (more & (kBuildPathWithLinks | kBuildPathIsALink)) != 0;
-    project.SetOutputDir(toBuildPath ? buildPath().u16string() : project.Snapshot().BuildDir);
+    if (!fromFile)
+        project.SetOutputDir(toBuildPath ? buildPath().u16string() : project.Snapshot().BuildDir, false);
     Output output;
     const ProjectState state = project.Snapshot();
     ProjectBuilder builder(state, output, checkingTools(more));
     builder.CleanOutputs();
     const bool built = state.ProjectType == kModuleProject ? builder.BuildTll() : builder.PackageApp();
-    const fs::path copy = buildPath() / (state.ProjectType == kModuleProject ? "fz.tll" : "fz.lmv");
-    if (built && (more & kBuildPathIsALink))
+    const std::string file = state.ProjectType == kModuleProject ? "fz.tll" : "fz.lmv";
+    const fs::path copy = buildPath() / file;
+    if (!fromFile && built && (more & kBuildPathIsALink))
         std::abort();
-    if (built && toBuildPath && !fs::is_regular_file(fs::symlink_status(copy)))
+    if (!fromFile && built && toBuildPath && !fs::is_regular_file(fs::symlink_status(copy)))
         std::abort();
-    builder.CleanOutputs();
+    // Only the folder the user chose here receives a copy outside.
+    const fs::path chosenCopy = chosenFolder() / file;
+    if (fs::exists(fs::symlink_status(chosenCopy)) && !(built && state.OutputDirChosen))
+        std::abort();
+    if (builder.CleanOutputs() && fs::exists(fs::symlink_status(chosenCopy)))
+        std::abort();
     builder.EmptyStagingFolder();
 }
 
@@ -379,11 +468,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++data;
         --size;
     }
+    const bool fromFile = (more & (kBuildPathWithLinks | kBuildPathIsALink)) == (kBuildPathWithLinks | kBuildPathIsALink);
+    uint8_t pick = 0;
+    if (fromFile) {
+        if (size == 0)
+            return 0;
+        pick = data[0];
+        ++data;
+        --size;
+        // "out" is a link to outside or a folder with links in it.
+        more &= static_cast<uint8_t>(~((pick & 0x80) ? kBuildPathWithLinks : kBuildPathIsALink));
+    }
     const fs::path file = projectFilePath();
     plantProjectEntries(more, data, size);
     plantLinks(bits);
     plantBuildPath(more);
     plantStaging();
+    if (fromFile)
+        plantFileBuildPathLinks();
+    removeEntry(chosenFolder() / "fz.lmv");
+    removeEntry(chosenFolder() / "fz.tll");
     const auto outsideBefore = outsideContents();
     Prompts prompts;
     prompts.repair = (bits & 1) != 0;
@@ -405,7 +509,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (more & kDescriptionToSettings)
             saveDescription(state);
-        buildAndClean(project, more);
+        bool open = true;
+        if (fromFile) {
+            // The file names the build path; the project opens again from it.
+            const FileBuildPath named = fileBuildPath(pick);
+            projectFile.WriteProjectValue(u"ProjInfo", u"BuildPath", fs::path(named.text).u16string());
+            RememberChosenBuildPath(state.ProjectFile, named.chosenHere ? fs::path(named.text).u16string() : u"");
+            open = loader.LoadProject(file.u16string());
+        }
+        if (open)
+            buildAndClean(project, more, fromFile);
     } else if (project.Snapshot().IsOpen || !project.ProjectFile().empty()) {
         std::abort();
     } else if (linkedFile) {

@@ -63,19 +63,6 @@ bool isRegularFile(const fs::path& path)
     return fs::is_regular_file(fs::symlink_status(path, error)) && !error;
 }
 
-// The build path, opened once. Below the project folder it is reached one
-// component at a time and no link is followed, so a link the project holds
-// never carries the package outside; elsewhere it is a folder the user
-// chose, reached as its path names it.
-support::FolderHandle openOutputFolder(const ProjectState& project)
-{
-    const fs::path output = ToFileSystemPath(project.OutputDir);
-    const fs::path below = support::PathBelow(output, ToFileSystemPath(project.ProjectDir));
-    if (below.empty())
-        return support::FolderHandle::OpenFollowing(output);
-    return support::FolderHandle::Open(ToFileSystemPath(project.ProjectDir)).OpenBelow(below);
-}
-
 // The one component that joins folder to path ("<folder>/<name>"), as the
 // project's paths are formed; empty (which no folder opens) otherwise.
 std::string nameInFolder(std::u16string_view folder, std::u16string_view path)
@@ -138,11 +125,6 @@ std::u16string ErrorRowFor(const std::exception& failure)
         return std::u16string(kErrorRow) + u"文件操作失败:" + FromFileSystemPath(file->path1());
     }
     return std::u16string(kErrorRow) + support::FromUtf8(failure.what());
-}
-
-support::FolderHandle OpenOutputFolder(const ProjectState& project)
-{
-    return openOutputFolder(project);
 }
 
 BuildTools EngineBuildTools()
@@ -214,13 +196,27 @@ bool ProjectBuilder::InstallBuilt(const fs::path& built, const support::FolderHa
         return false;
     }
     const ProjectState& p = m_project;
-    if (p.OutputDir != p.BuildDir && !p.OutputDir.empty()) {
-        const std::u16string copy = JoinPath(p.OutputDir, fileName);
-        if (!support::InstallFileAt(built, openOutputFolder(p), ToFileSystemPath(fileName).string())) {
-            failureRow = std::u16string(kErrorRow) +
-                         (p.ProjectType == kModuleProject ? u"复制tll模块失败:" : u"复制打包文件失败:") + copy;
-            return false;
-        }
+    if (p.OutputDir == p.BuildDir)
+        return true;
+    const OutputFolder output = OpenOutputFolder(p);
+    switch (output.use) {
+    case OutputFolder::Use::None:
+        return true;
+    case OutputFolder::Use::NotChosen:
+        m_output.AddRow(output.row, false);
+        return true;
+    case OutputFolder::Use::Link:
+        failureRow = output.row;
+        return false;
+    case OutputFolder::Use::Folder:
+    case OutputFolder::Use::Unusable:
+        break;
+    }
+    if (!support::InstallFileAt(built, output.folder, ToFileSystemPath(fileName).string())) {
+        failureRow = std::u16string(kErrorRow) +
+                     (p.ProjectType == kModuleProject ? u"复制tll模块失败:" : u"复制打包文件失败:") +
+                     JoinPath(output.path, fileName);
+        return false;
     }
     return true;
 }
@@ -235,11 +231,14 @@ bool ProjectBuilder::Fail(std::u16string_view row)
 bool ProjectBuilder::DoCompile(CompilePurpose purpose)
 {
     m_output.ClearOutput();
-    // The clean prints the refusal row of a linked folder.
+    // The clean prints the refusal row of a linked folder, and the
+    // output ends with it: no compile starts.
     const bool foldersUsable = FolderRefusal().empty();
     CleanOutputs(purpose);
+    if (!foldersUsable)
+        return false;
     m_output.AddRow(replaceFirst(u"========== 编译开始: 项目名称: %s ==========", m_project.ProjectName), false);
-    if (!m_project.IsOpen || !foldersUsable)
+    if (!m_project.IsOpen)
         return false;
     if (!entryExists(ToFileSystemPath(m_project.EntryFilePath))) {
         m_output.AddRow(u">没有获得项目默认文件", true);
@@ -280,7 +279,10 @@ bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
         // Through the folders opened once, as the build writes them.
         const support::FolderHandle build = support::FolderHandle::Open(ToFileSystemPath(p.ProjectDir))
                                                 .OpenChild(nameInFolder(p.ProjectDir, p.BuildDir));
-        const support::FolderHandle output = p.OutputDir.empty() ? support::FolderHandle() : openOutputFolder(p);
+        // Outside the project only in a build path the user chose here.
+        const OutputFolder output = OpenOutputFolder(p);
+        if (!output.row.empty())
+            m_output.AddRow(output.row, output.use == OutputFolder::Use::Link);
         const std::string package = ToFileSystemPath(p.ProjectName + u".lmv").string();
         const std::string module = ToFileSystemPath(p.ProjectName + u".tll").string();
         deleteRegularFileAt(build, package + ".temp");
@@ -288,9 +290,9 @@ bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
             m_output.AddRow(u">成功清理打包文件!", false);
         if (deleteRegularFileAt(build, module))
             m_output.AddRow(u">成功清理模块文件!", false);
-        if (deleteRegularFileAt(output, package))
+        if (deleteRegularFileAt(output.folder, package))
             m_output.AddRow(u">成功清理自定义目录下的文件!", false);
-        if (p.ProjectType == kModuleProject && deleteRegularFileAt(output, module))
+        if (p.ProjectType == kModuleProject && deleteRegularFileAt(output.folder, module))
             m_output.AddRow(u">成功清理自定义位置的文件!", false);
     }
     m_output.AddRow(u">清理完毕", false);

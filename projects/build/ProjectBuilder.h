@@ -30,6 +30,14 @@
 // - deletions only touch what a build writes: the staging folder's
 //   content and the project's own package and module (regular files) in
 //   the build and output folders;
+// - the output folder (the build path) is decided on the folder itself
+//   each time (OpenOutputFolder, ProjectFolderGuard.h): a build path
+//   outside the project is written to and cleaned only when the user
+//   chose it on this machine; any other keeps the build and the clean in
+//   the build folder, with one row that says why; a link on its way
+//   inside the project is refused with a row that says so;
+// - a compile refused for a linked folder prints the refusal and no
+//   start row;
 // - only regular files and folders of the resources are staged, and
 //   nothing is packed that the build did not stage;
 // - the process's working directory is never changed; the user's source
@@ -57,12 +65,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The project's output folder (the build path), opened once as the build
-// opens it to put the package there: below the project folder one
-// component at a time with no link followed. The upload reads the package
-// through it too.
-support::FolderHandle OpenOutputFolder(const ProjectState& project);
 
 struct BuildTools {
     // GlobalRunTime::compiler and compilerTll unless replaced.

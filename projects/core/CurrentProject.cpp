@@ -50,10 +50,11 @@ void CurrentProject::SetProjectType(int32_t type)
     m_state.ProjectType = type;
 }
 
-void CurrentProject::SetOutputDir(std::u16string_view folder)
+void CurrentProject::SetOutputDir(std::u16string_view folder, bool chosenHere)
 {
     std::lock_guard lock(m_mutex);
     m_state.OutputDir.assign(folder);
+    m_state.OutputDirChosen = chosenHere;
 }
 
 void CurrentProject::SetTllDescriptionText(std::u16string_view text)

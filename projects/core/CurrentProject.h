@@ -31,6 +31,10 @@ struct ProjectState {
     bool IsOpen = false;
     int32_t ProjectType = kApplicationProject;
     std::u16string OutputDir;          // where the package or module goes
+    // The user chose OutputDir on this machine (the properties pane, the
+    // options dialog), as the user's own settings remember it: only such a
+    // folder may lie outside the project (ProjectFolderGuard.h).
+    bool OutputDirChosen = false;
     std::u16string TllDescriptionText; // the module description file's text
 };
 
@@ -51,7 +55,8 @@ public:
     std::u16string ProjectFile() const;
     void SetProjectFile(std::u16string_view path);
     void SetProjectType(int32_t type);
-    void SetOutputDir(std::u16string_view folder);
+    // chosenHere: the user chose the folder on this machine.
+    void SetOutputDir(std::u16string_view folder, bool chosenHere);
     void SetTllDescriptionText(std::u16string_view text);
 
 private:

@@ -1,5 +1,6 @@
 #include "projects/core/ProjectLoader.h"
 
+#include "projects/core/ChosenBuildPaths.h"
 #include "projects/core/ProjectLayout.h"
 
 #include "support/text/FolderHandle.h"
@@ -166,9 +167,16 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
     if (typeText.empty())
         m_file.SetProjectValue(kProjInfo, kProjType, kApplicationType);
 
-    const std::u16string projectDir(FolderOf(path));
+    // The folder the user opened is the project, also when the path
+    // reaches it through a link (projects kept elsewhere and linked): it
+    // is taken once, here, as the folder it is now, and the build finds
+    // its folders below it with no link followed.
+    std::error_code realError;
+    const fs::path realFolder = fs::canonical(ToFileSystemPath(FolderOf(path)), realError);
+    const std::u16string projectDir = realError ? std::u16string() : FromFileSystemPath(realFolder);
     if (!isFolder(projectDir))
         return fail(previous, kProjectFolderMissingMessage);
+    const std::u16string projectFile = Join(projectDir, fileName);
     const std::u16string sourceDir = Join(projectDir, projectName);
     if (!isFolder(sourceDir))
         return fail(previous, kSourceFolderMissingMessage);
@@ -177,7 +185,11 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
     if (!ensureFolder(buildDir) || !ensureFolder(compileDir))
         return fail(previous, kBuildFolderFailedMessage);
 
-    std::u16string outputDir = m_file.ReadProjectValue(kProjInfo, kBuildPath);
+    // A relative build path counts from the project folder. Whether it
+    // may be used is decided when a build reaches for it: outside the
+    // project only when the user chose it here (ProjectFolderGuard.h).
+    const std::u16string buildPath = m_file.ReadProjectValue(kProjInfo, kBuildPath);
+    std::u16string outputDir = buildPath.empty() || buildPath.front() == u'/' ? buildPath : Join(projectDir, buildPath);
     // A fresh copy of an example builds into itself, never where the
     // example's own project file pointed.
     if (place.freshCopy && support::PathBelow(ToFileSystemPath(outputDir), ToFileSystemPath(place.copyFolder)).empty())
@@ -188,10 +200,10 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
     }
     const std::u16string entryFilePath = Join(sourceDir, enterFile);
 
-    m_project.SetCurrentProject(projectDir, projectName, path, sourceDir, entryFilePath, enterFile, u"", buildDir,
-                                compileDir, language);
+    m_project.SetCurrentProject(projectDir, projectName, projectFile, sourceDir, entryFilePath, enterFile, u"",
+                                buildDir, compileDir, language);
     m_project.SetProjectType(projectType);
-    m_project.SetOutputDir(outputDir);
+    m_project.SetOutputDir(outputDir, outputDir != buildDir && IsChosenBuildPath(projectFile, buildPath));
     readModuleDescription(m_project.Snapshot());
 
     m_host.ProjectOpened(path);

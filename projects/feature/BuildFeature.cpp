@@ -1,5 +1,6 @@
 #include "projects/feature/BuildFeature.h"
 
+#include "projects/core/ProjectFolderGuard.h"
 #include "projects/feature/ProjectsFeature.h"
 
 #include "shell/api/CommandIds.h"
@@ -243,7 +244,8 @@ void BuildFeature::OnOpenBuildFolder()
         return;
     m_shell->SetStatusText(u"打开", u"打开生成目录");
     const ProjectState project = m_projects.Snapshot();
+    // The folder that holds what the build made.
     if (m_openFolder && project.IsOpen)
-        m_openFolder(project.OutputDir);
+        m_openFolder(UsedOutputDir(project));
     m_shell->SetStatusText(u"就绪", u"");
 }

@@ -1,5 +1,6 @@
 #include "projects/feature/ProjectsFeature.h"
 
+#include "projects/core/ChosenBuildPaths.h"
 #include "projects/newfile/NewSourceFile.h"
 #include "projects/wizard/NewProjectWizard.h"
 
@@ -46,7 +47,7 @@ void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
         [this](std::u16string_view section, std::u16string_view key, std::u16string_view value) {
             return m_file.SetProjectValue(section, key, value);
         },
-        [this](std::u16string_view folder) { m_current.SetOutputDir(folder); },
+        [this](std::u16string_view folder) { UseOutputDir(folder, true); },
         [this](std::u16string_view text) { m_windows->Prompts().ShowMessage(text); },
         [this](std::u16string_view oldPath, std::u16string_view newName) {
             return m_treeCommands && m_treeCommands->RenameSourceFile(oldPath, newName);
@@ -140,10 +141,18 @@ std::u16string ProjectsFeature::BuildDir() const
 }
 
 // Without a project file SetProjectValue writes nothing.
-void ProjectsFeature::SetOutputDir(std::u16string_view folder)
+void ProjectsFeature::SetOutputDir(std::u16string_view folder, bool chosenHere)
 {
-    m_current.SetOutputDir(folder);
+    UseOutputDir(folder, chosenHere);
     m_file.SetProjectValue(u"ProjInfo", u"BuildPath", folder);
+}
+
+void ProjectsFeature::UseOutputDir(std::u16string_view folder, bool chosenHere)
+{
+    const ProjectState state = m_current.Snapshot();
+    m_current.SetOutputDir(folder, chosenHere || (state.OutputDirChosen && state.OutputDir == folder));
+    if (chosenHere)
+        RememberChosenBuildPath(state.ProjectFile, folder);
 }
 
 void ProjectsFeature::ShowFileProperties(std::u16string_view fileName, std::u16string_view path)

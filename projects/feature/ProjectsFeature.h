@@ -48,7 +48,7 @@ public:
     bool UsesEnglishKeywords() const override;
     std::u16string OutputDir() const override;
     std::u16string BuildDir() const override;
-    void SetOutputDir(std::u16string_view folder) override;
+    void SetOutputDir(std::u16string_view folder, bool chosenHere) override;
     void ShowFileProperties(std::u16string_view fileName, std::u16string_view path) override;
 
     // ID_FILE_NEW: the wizard, then the new project is opened.
@@ -99,6 +99,9 @@ private:
     std::function<bool()> m_backupRunning;
 
     void RegisterTreeAndProperties(IShell& shell);
+    // The output folder becomes folder; chosenHere: the user chose it on
+    // this machine, which the user's settings remember for the project.
+    void UseOutputDir(std::u16string_view folder, bool chosenHere);
     std::u16string CreateSourceFileIn(std::u16string_view folder);
 
     IProjectSymbols* m_symbols = nullptr;

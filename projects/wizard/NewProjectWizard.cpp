@@ -210,7 +210,7 @@ bool NewProjectWizard::CreateProject(int32_t type)
     m_file.SetProjectValue(kProjInfo, kVersion, m_context.ideVersion);
     m_file.SetProjectValue(kProjInfo, kProjType, type == kModuleProject ? kModuleType : kApplicationType);
     m_file.SetProjectValue(kProjInfo, kBuildPath, buildDir);
-    m_project.SetOutputDir(buildDir);
+    m_project.SetOutputDir(buildDir, false);
     m_host.AddToRecentFileList(projectFile);
     return true;
 }

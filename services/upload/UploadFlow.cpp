@@ -3,7 +3,7 @@
 #include "services/web/HttpClient.h"
 #include "services/web/MultipartUpload.h"
 
-#include "projects/build/ProjectBuilder.h"
+#include "projects/core/ProjectFolderGuard.h"
 
 #include "support/text/CodePageConverter.h"
 #include "support/text/FolderHandle.h"
@@ -29,17 +29,35 @@ UploadFlow::UploadFlow(IShell& shell, IUploadWindows& windows, ServiceAddresses 
 {
 }
 
+// Where the build put the package: a build path outside the project that
+// the user did not choose here holds none of this project's (and may hold
+// someone else's of that name).
 std::string UploadFlow::PackagePath(const ProjectState& project) const
 {
-    return ToFileSystemPath(JoinPath(project.OutputDir, project.ProjectName + u".lmv")).string();
+    return ToFileSystemPath(JoinPath(UsedOutputDir(project), project.ProjectName + u".lmv")).string();
 }
 
 int UploadFlow::OpenPackage(const ProjectState& project)
 {
-    const support::FolderHandle folder = OpenOutputFolder(project);
-    if (!folder.Valid())
-        return -1;
-    return support::OpenRegularFileAt(folder, ToFileSystemPath(project.ProjectName + u".lmv").string());
+    const std::string packageName = ToFileSystemPath(project.ProjectName + u".lmv").string();
+    OutputFolder output = OpenOutputFolder(project);
+    switch (output.use) {
+    case OutputFolder::Use::Folder:
+        return support::OpenRegularFileAt(output.folder, packageName);
+    case OutputFolder::Use::None:
+    case OutputFolder::Use::NotChosen: {
+        // The build keeps the package in the project's build folder, reached
+        // from the project folder with no link followed.
+        std::string name;
+        const support::FolderHandle buildFolder = support::OpenFolderHolding(
+            ToFileSystemPath(project.ProjectDir), ToFileSystemPath(JoinPath(project.BuildDir, project.ProjectName + u".lmv")), name);
+        return buildFolder.Valid() ? support::OpenRegularFileAt(buildFolder, name) : -1;
+    }
+    case OutputFolder::Use::Link:
+    case OutputFolder::Use::Unusable:
+        break;
+    }
+    return -1;
 }
 
 std::string UploadFlow::FetchAppList(const std::function<bool()>& cancelled) const

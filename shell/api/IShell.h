@@ -57,8 +57,11 @@ public:
     virtual std::u16string BuildDir() const { return {}; }
     // Makes the folder the output folder and writes it to the project file
     // (ProjInfo/BuildPath); without a project file only the value in
-    // memory changes.
-    virtual void SetOutputDir(std::u16string_view) {}
+    // memory changes. chosenHere: the user chose the folder (browsed to
+    // it, typed it, reset it to the build folder), and the user's own
+    // settings remember that; false when a dialog only writes back the
+    // folder it showed, which stays chosen or not as it was.
+    virtual void SetOutputDir(std::u16string_view, bool /*chosenHere*/) {}
     // Shows a source file (its name and full path) in the properties pane,
     // unless the pane is in the middle of choosing a folder: what
     // activating an editor of a ".t" file does.

@@ -152,6 +152,7 @@ void SettingsDialogPresenter::OnInitDialog(const std::vector<std::u16string>& in
         m_back[row] = settings.colours[kBackRows[row].colour];
 
     m_folderText = m_project ? m_project->OutputDir() : std::u16string();
+    m_openedFolderText = m_folderText;
 }
 
 void SettingsDialogPresenter::SelectFontStartingWith(std::u16string_view face, bool keepSelectionWhenMissing)
@@ -245,14 +246,14 @@ void SettingsDialogPresenter::OnFolderChosen(std::u16string_view folder)
         return;
     m_folderText.assign(folder);
     if (m_project)
-        m_project->SetOutputDir(folder);
+        m_project->SetOutputDir(folder, true);
 }
 
 void SettingsDialogPresenter::OnResetFolder()
 {
     m_folderText = m_project ? m_project->BuildDir() : std::u16string();
     if (m_project)
-        m_project->SetOutputDir(m_folderText);
+        m_project->SetOutputDir(m_folderText, true);
 }
 
 void SettingsDialogPresenter::OnOK()
@@ -305,5 +306,7 @@ void SettingsDialogPresenter::SaveOutputFolder()
     // be sent to the file-system root.
     if (m_folderText.empty() || !m_project)
         return;
-    m_project->SetOutputDir(m_folderText);
+    // The folder the page showed and the user left as it was is written
+    // back, but was not chosen by the user for that.
+    m_project->SetOutputDir(m_folderText, m_folderText != m_openedFolderText);
 }

@@ -155,4 +155,5 @@ private:
     std::array<uint32_t, kForeColourCount> m_fore{};
     std::array<uint32_t, kBackColourCount> m_back{};
     std::u16string m_folderText;
+    std::u16string m_openedFolderText; // the folder the page opened with
 };

@@ -148,6 +148,7 @@ protected:
     std::filesystem::path Folder() const { return m_folder.path(); }
 
     supporttest::TemporaryFolder m_folder;
+    projectstest::PrivateConfigStore m_config;
     RecordingOutput output;
 };
 

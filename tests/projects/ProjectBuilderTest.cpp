@@ -110,6 +110,7 @@ TEST_F(ProjectBuilderTest, PackageIsAnEncipheredSevenZipArchiveWithSourcesResour
     Write(source / "Upper.T", "var y = 1\n");
     fs::create_directories(Folder() / "out");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
 
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
@@ -176,6 +177,7 @@ TEST_F(ProjectBuilderTest, ModuleBuildWritesTheModuleAndItsCopy)
     state.TllDescriptionText = u"文本工具";
     fs::create_directories(Folder() / "out");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     ASSERT_TRUE(builder.BuildTll()) << Utf8(output.rows.back());
@@ -226,6 +228,7 @@ TEST_F(ProjectBuilderTest, CleanRemovesWhatTheBuildWroteAndNothingElse)
     Write(Folder() / "out/TextTools.lmv", "pkg");
     Write(Folder() / "out/other.txt", "other");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
 
     ProjectBuilder builder(state, output, RealTools());
     EXPECT_TRUE(builder.CleanOutputs());
@@ -292,6 +295,7 @@ TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheBuildWithAMarkedRow)
     // A file where the output folder should be: nothing can be written there.
     Write(Folder() / "out", "not a folder");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     EXPECT_FALSE(builder.PackageApp());
@@ -308,6 +312,7 @@ TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheModuleBuild)
     ProjectState state = CopyExample("TextTools", kModuleProject);
     Write(Folder() / "out", "not a folder");
     state.OutputDir = U16(Folder() / "out");
+    state.OutputDirChosen = true; // a folder the user chose here
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     EXPECT_FALSE(builder.BuildTll());
@@ -490,6 +495,9 @@ TEST_F(ProjectBuilderTest, ALinkedBuildOrStagingFolderIsRefused)
             EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
             EXPECT_FALSE(builder.DoCompile());
             EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
+            // The refusal ends the output: no start row of a compile that
+            // does not run.
+            EXPECT_EQ(output.rows, std::vector<std::u16string>{row});
             output.marked.clear();
             EXPECT_FALSE(type == kModuleProject ? builder.BuildTll() : builder.PackageApp());
             EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
@@ -686,6 +694,7 @@ TEST_F(ProjectBuilderTest, AFailedOrKilledBuildKeepsTheLastGoodPackage)
         const fs::path project = Folder() / name;
         fs::create_directories(Folder() / "out");
         state.OutputDir = U16(Folder() / "out");
+        state.OutputDirChosen = true; // a folder the user chose here
         const auto build = [&](const BuildTools& tools) {
             ProjectBuilder builder(state, output, tools);
             return builder.DoCompile(CompilePurpose::Build) &&
@@ -773,7 +782,7 @@ TEST_F(ProjectBuilderTest, LeftoversOfKilledOrRefusedBuildsGo)
 // for the process ids around this one, dangling ones too) and the file's
 // own name. The package and the module land there as regular files and
 // nothing outside changes. A build path inside the project that is itself
-// a link is refused with the copy's row.
+// a link is refused with a row that says so.
 TEST_F(ProjectBuilderTest, LinksInTheBuildPathAreReplacedNeverWrittenThrough)
 {
     for (const int32_t type : {kApplicationProject, kModuleProject}) {
@@ -807,10 +816,7 @@ TEST_F(ProjectBuilderTest, LinksInTheBuildPathAreReplacedNeverWrittenThrough)
             EXPECT_EQ(Contents(home), before);
             if (linkedBuildPath) {
                 EXPECT_FALSE(built);
-                EXPECT_EQ(output.marked, (std::vector<std::u16string>{
-                                             u">错误:" +
-                                             std::u16string(type == kModuleProject ? u"复制tll模块失败:" : u"复制打包文件失败:") +
-                                             U16(out / file)}));
+                EXPECT_EQ(output.marked, (std::vector<std::u16string>{u">错误:生成目录是链接,不能使用:" + U16(out)}));
             } else {
                 EXPECT_TRUE(built) << Utf8(output.rows.back());
                 EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / file)));

@@ -11,6 +11,8 @@
 #include "projects/core/ProjectHost.h"
 #include "projects/core/ProjectPrompts.h"
 
+#include "platform/config/ConfigStore.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -113,6 +115,19 @@ public:
     std::vector<std::u16string> calls;
 };
 
+// Points the per-user config store at a folder of its own while it lives:
+// what a test chooses never reaches the settings of the user running it.
+class PrivateConfigStore {
+public:
+    PrivateConfigStore() { platform::ConfigStore::SetConfigFolder(m_folder.path()); }
+    ~PrivateConfigStore() { platform::ConfigStore::SetConfigFolder({}); }
+    PrivateConfigStore(const PrivateConfigStore&) = delete;
+    PrivateConfigStore& operator=(const PrivateConfigStore&) = delete;
+
+private:
+    supporttest::TemporaryFolder m_folder;
+};
+
 // A temporary folder, the prompts and the project file operations over a
 // CurrentProject; the automatic-backup root is "<folder>/autobak".
 class ProjectFixture : public ::testing::Test {
@@ -132,6 +147,7 @@ protected:
     std::string Read(std::string_view name) const { return ReadBytes(m_folder / name); }
 
     supporttest::TemporaryFolder m_folder;
+    PrivateConfigStore m_config;
     ScriptedPrompts prompts;
     RecordingHost host;
     CurrentProject project;

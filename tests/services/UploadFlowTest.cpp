@@ -167,7 +167,9 @@ protected:
         std::filesystem::create_directories(m_folder);
         m_project.IsOpen = true;
         m_project.ProjectName = u"Demo";
-        m_project.OutputDir = support::FromUtf8(m_folder.string());
+        m_project.ProjectDir = support::FromUtf8(m_folder.string());
+        m_project.BuildDir = m_project.ProjectDir;
+        m_project.OutputDir = m_project.ProjectDir;
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
@@ -189,6 +191,25 @@ TEST_F(UploadFlowTest, MissingPackageEndsWithItsRowAndBox)
     EXPECT_EQ(m_windows.messages,
               (std::vector<std::u16string>{u"上传的文件不存在，请先点击生成按钮，生成安装包文件！"}));
     EXPECT_EQ(m_windows.captions, (std::vector<std::u16string>{u"提示"}));
+    EXPECT_EQ(m_windows.confirmDialogs, 0);
+}
+
+// The upload sends the package the build made: with a build path outside
+// the project that the user did not choose here, the build kept it in the
+// project's build folder, and a package of that name in the build path is
+// someone else's, never sent.
+TEST_F(UploadFlowTest, APackageInABuildPathNotChosenHereIsNotSent)
+{
+    const std::filesystem::path outside = m_folder / "outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "Demo.lmv", std::ios::binary) << "someone else's";
+    m_project.ProjectDir = support::FromUtf8((m_folder / "Demo").string());
+    m_project.BuildDir = m_project.ProjectDir + u"/生成";
+    std::filesystem::create_directories(m_folder / "Demo/生成");
+    m_project.OutputDir = support::FromUtf8(outside.string());
+    UploadFlow flow(m_shell, m_windows, ServiceAddresses{});
+    flow.Run(m_project);
+    EXPECT_EQ(m_shell.outputRows, (std::vector<std::u16string>{u">准备上传更新云应用...", u">上传文件不存在，上传结束"}));
     EXPECT_EQ(m_windows.confirmDialogs, 0);
 }
 

@@ -222,10 +222,11 @@ public:
     }
     std::u16string OutputDir() const override { return outputDir; }
     std::u16string BuildDir() const override { return buildDir; }
-    void SetOutputDir(std::u16string_view folder) override
+    void SetOutputDir(std::u16string_view folder, bool chosenHere) override
     {
         outputDir.assign(folder);
         outputDirWrites.emplace_back(folder);
+        outputDirChosen.push_back(chosenHere);
     }
 
     FakeBridge bridge;
@@ -239,6 +240,7 @@ public:
     std::u16string outputDir;
     std::u16string buildDir;
     std::vector<std::u16string> outputDirWrites; // every SetOutputDir, in order
+    std::vector<bool> outputDirChosen;           // and whether the user chose that folder
     NavigationHistory navigation;
     int openDialogs = 0;
     bool openDialogSucceeds = false;

@@ -8,6 +8,7 @@
 #include "shell/core/SettingsDialogPresenter.h"
 
 #include <algorithm>
+#include <functional>
 
 using supporttest::ReadBytes;
 
@@ -42,9 +43,9 @@ private:
 class LoggingShell final : public shelltest::FakeShell {
 public:
     explicit LoggingShell(std::vector<std::string>& log) : m_log(log) {}
-    void SetOutputDir(std::u16string_view folder) override
+    void SetOutputDir(std::u16string_view folder, bool chosenHere) override
     {
-        FakeShell::SetOutputDir(folder);
+        FakeShell::SetOutputDir(folder, chosenHere);
         m_log.push_back("output " + supporttest::Utf8(folder));
     }
 
@@ -305,6 +306,37 @@ TEST_F(SettingsDialogPresenterTest, OutputFolderChoicesSaveAtOnceAndEmptyTextKee
     presenter.OnOK();
     EXPECT_EQ(shell.outputDir, u"/p/demo/生成");
     EXPECT_EQ(shell.outputDirWrites.size(), 2u);
+}
+
+// The output folder counts as the user's choice when the user browsed to
+// it, typed it or reset it; OK on a page left as it opened writes the
+// folder back without making a build path that came in a project file the
+// user's choice.
+TEST_F(SettingsDialogPresenterTest, OnlyAFolderTheUserGaveCountsAsChosen)
+{
+    const struct {
+        const char* what;
+        std::function<void(SettingsDialogPresenter&)> act;
+        std::vector<std::u16string> writes;
+        std::vector<bool> chosen;
+    } cases[] = {
+        {"browsed", [](SettingsDialogPresenter& p) { p.OnFolderChosen(u"/elsewhere"); },
+         {u"/elsewhere", u"/elsewhere"}, {true, true}},
+        {"reset", [](SettingsDialogPresenter& p) { p.OnResetFolder(); }, {u"/p/demo/生成", u"/p/demo/生成"}, {true, true}},
+        {"typed", [](SettingsDialogPresenter& p) { p.OnFolderEdited(u"/typed"); }, {u"/typed"}, {true}},
+        {"left as it was", [](SettingsDialogPresenter&) {}, {u"/p/other/生成"}, {false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.outputDir = u"/p/other/生成"; // as a downloaded project file named it
+        shell.outputDirWrites.clear();
+        shell.outputDirChosen.clear();
+        SettingsDialogPresenter presenter = Open();
+        c.act(presenter);
+        presenter.OnOK();
+        EXPECT_EQ(shell.outputDirWrites, c.writes);
+        EXPECT_EQ(shell.outputDirChosen, c.chosen);
+    }
 }
 
 TEST_F(SettingsDialogPresenterTest, WithoutProjectOrViewsNothingBreaks)

@@ -176,7 +176,9 @@ TEST(UploadDialogsGuiTest, TheWholeFlowDrivenOnce)
     ProjectState project;
     project.IsOpen = true;
     project.ProjectName = u"Demo";
-    project.OutputDir = support::FromUtf8(folder.string());
+    project.ProjectDir = support::FromUtf8(folder.string());
+    project.BuildDir = project.ProjectDir;
+    project.OutputDir = project.ProjectDir;
 
     std::vector<std::string> boxes;
     std::vector<std::string> seen;
@@ -258,7 +260,9 @@ TEST(UploadDialogsGuiTest, CancelClosesTheConfirmationAtOnceDuringAStalledUpload
     UploadFlow flow(shell, windows, addresses);
     ProjectState project;
     project.ProjectName = u"Demo";
-    project.OutputDir = support::FromUtf8(folder.string());
+    project.ProjectDir = support::FromUtf8(folder.string());
+    project.BuildDir = project.ProjectDir;
+    project.OutputDir = project.ProjectDir;
 
     std::chrono::steady_clock::time_point cancelledAt{};
     wxTimer driver;
