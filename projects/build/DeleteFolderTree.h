@@ -11,10 +11,12 @@
 // descriptors of the folders it opened (support's EmptyFolderAt): a
 // sub-folder swapped for a link while the deletion runs deletes nothing
 // outside. Links inside are deleted as links and never walked into.
-// Read-only entries are deleted too. afterDeleted, when given, is called
-// with the path of each deleted entry relative to folder. True when
-// everything asked for was deleted; false when it was refused or something
-// could not be deleted (what was deleted stays deleted).
+// Read-only entries are deleted too, and any depth takes a few
+// descriptors. afterDeleted, when given, is called with the path of each
+// deleted entry relative to folder at that moment (deeper folders wait
+// moved up under temporary names). True when everything asked for was
+// deleted; false when it was refused or entries remain (what was deleted
+// stays deleted).
 
 #include <functional>
 #include <string_view>

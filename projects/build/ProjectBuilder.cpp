@@ -231,11 +231,12 @@ bool ProjectBuilder::Fail(std::u16string_view row)
 bool ProjectBuilder::DoCompile(CompilePurpose purpose)
 {
     m_output.ClearOutput();
-    // The clean prints the refusal row of a linked folder, and the
-    // output ends with it: no compile starts.
+    // The clean prints the refusal row of a linked folder, and the row of
+    // a staging folder it could not empty; the output ends with it: no
+    // compile starts.
     const bool foldersUsable = FolderRefusal().empty();
-    CleanOutputs(purpose);
-    if (!foldersUsable)
+    const bool stagingEmptied = Clean(purpose) != CleanOutcome::EntriesRemain;
+    if (!foldersUsable || !stagingEmptied)
         return false;
     m_output.AddRow(replaceFirst(u"========== 编译开始: 项目名称: %s ==========", m_project.ProjectName), false);
     if (!m_project.IsOpen)
@@ -261,20 +262,25 @@ bool ProjectBuilder::DoCompile(CompilePurpose purpose)
 
 bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
 {
+    return Clean(purpose) == CleanOutcome::Cleaned;
+}
+
+ProjectBuilder::CleanOutcome ProjectBuilder::Clean(CompilePurpose purpose)
+{
     const ProjectState& p = m_project;
     if (const std::u16string refusal = FolderRefusal(); !refusal.empty()) {
         m_output.AddRow(refusal, true);
-        return false;
+        return CleanOutcome::NothingCleaned;
     }
     if (p.CompileDir.empty() || !isFolder(ToFileSystemPath(p.CompileDir)) || p.BuildDir.empty() ||
         !isFolder(ToFileSystemPath(p.BuildDir)))
-        return false;
+        return CleanOutcome::NothingCleaned;
     m_output.ClearOutput();
     m_output.AddRow(u">清理开始...", false);
     // The staging folder holds only what a build staged; of the build
     // folder only what the build writes there goes. A build keeps the last
     // package and module until the new one replaces them.
-    EmptyStagingFolder();
+    const bool emptied = EmptyStagingFolder();
     if (purpose == CompilePurpose::Check) {
         // Through the folders opened once, as the build writes them.
         const support::FolderHandle build = support::FolderHandle::Open(ToFileSystemPath(p.ProjectDir))
@@ -295,17 +301,35 @@ bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
         if (p.ProjectType == kModuleProject && deleteRegularFileAt(output.folder, module))
             m_output.AddRow(u">成功清理自定义位置的文件!", false);
     }
+    if (!emptied) {
+        m_output.AddRow(std::u16string(kStagingEntriesRemainRow) + p.CompileDir, true);
+        return CleanOutcome::EntriesRemain;
+    }
     m_output.AddRow(u">清理完毕", false);
-    return true;
+    return CleanOutcome::Cleaned;
 }
 
-void ProjectBuilder::EmptyStagingFolder()
+bool ProjectBuilder::EmptyStagingFolder()
 {
+    // No staging folder: nothing remains in it.
+    if (m_project.CompileDir.empty() || !entryExists(ToFileSystemPath(m_project.CompileDir)))
+        return true;
     const auto deleted = [this](std::string_view entry) {
         if (m_tools.afterDeletedEntry)
             m_tools.afterDeletedEntry(FromFileSystemPath(fs::path(entry)));
     };
-    DeleteFolderTree(m_project.CompileDir, false, m_project.ProjectDir, deleted);
+    return DeleteFolderTree(m_project.CompileDir, false, m_project.ProjectDir, deleted);
+}
+
+bool ProjectBuilder::FinishCompile(bool compiled)
+{
+    const bool emptied = EmptyStagingFolder();
+    // A compile that failed has said why already.
+    if (compiled && !emptied) {
+        m_output.AddRow(std::u16string(kStagingEntriesRemainRow) + m_project.CompileDir, true);
+        return false;
+    }
+    return compiled;
 }
 
 bool ProjectBuilder::BuildTll()

@@ -49,7 +49,9 @@
 //   through), so a failed or killed build leaves the last good one as it
 //   was; the compile that starts a build deletes neither;
 // - the staging folder is emptied through descriptors (DeleteFolderTree):
-//   a folder in it swapped for a link meanwhile deletes nothing outside.
+//   a folder in it swapped for a link meanwhile deletes nothing outside,
+//   and any depth takes a few descriptors; when entries remain in it the
+//   clean, the compile and the build fail with a marked row saying so.
 // Errors: none thrown; an exception from the engine or the archive tool
 // becomes an error row (and, for the archive tool, a message box).
 
@@ -109,6 +111,11 @@ BuildTools EngineBuildTools();
 // program's own words (the library's English text goes to standard error).
 std::u16string ErrorRowFor(const std::exception& failure);
 
+// The marked row when the staging folder could not be emptied (an entry
+// without permission, no descriptor left, a writer adding entries
+// meanwhile), followed by its path.
+inline constexpr std::u16string_view kStagingEntriesRemainRow = u">错误:清理未完成,文件夹中仍有无法删除的内容:";
+
 inline constexpr std::u16string_view kSourceArchiveName = u"____lmv_src_files.lmvsrc";
 
 class ProjectBuilder {
@@ -121,14 +128,21 @@ public:
     bool DoCompile(CompilePurpose purpose = CompilePurpose::Check);
     // Empties the staging folder and deletes the package and module in the
     // build and output folders (unless purpose is Build); false when there
-    // was nothing to clean.
+    // was nothing to clean, and when entries remain in the staging folder
+    // (then a marked row kStagingEntriesRemainRow takes the place of
+    // ">清理完毕", and the compile that began with this clean fails).
     bool CleanOutputs(CompilePurpose purpose = CompilePurpose::Check);
     // After a successful compile of a module project.
     bool BuildTll();
     // After a successful compile of an application project.
     bool PackageApp();
-    // Empties the staging folder (after every compile).
-    void EmptyStagingFolder();
+    // Empties the staging folder; false when entries remain in it (true
+    // when there is none).
+    bool EmptyStagingFolder();
+    // After every compile: empties the staging folder; a compile that
+    // succeeded (compiled) fails with kStagingEntriesRemainRow when entries
+    // remain. The compile's outcome after it.
+    bool FinishCompile(bool compiled);
 
     // Copies the content of source into target, which exists; refuses a
     // name that is already there. True when everything was copied (also
@@ -141,6 +155,8 @@ public:
     std::u16string ModulePath(std::u16string_view folder) const;
 
 private:
+    enum class CleanOutcome { NothingCleaned, Cleaned, EntriesRemain };
+    CleanOutcome Clean(CompilePurpose purpose);
     // The refusal row when a folder of the project is a link, no folder or
     // outside the project (ProjectFolderRefusal); empty when all is well.
     std::u16string FolderRefusal() const;

@@ -35,23 +35,6 @@ private:
     IShellBridge& m_bridge;
 };
 
-// The same on the UI thread itself (the clean command).
-class DirectBuildOutput final : public IBuildOutput {
-public:
-    explicit DirectBuildOutput(IShell& shell) : m_shell(shell) {}
-    void ClearOutput() override
-    {
-        m_shell.ClearOutput();
-        m_shell.ClearFindList();
-    }
-    void AddRow(std::u16string_view text, bool mark) override { m_shell.AddOutputLine(text, mark); }
-    void Progress(int32_t value) override { m_shell.PostStatus(StatusRequest::Progress(value)); }
-    void ShowMessage(std::u16string_view text) override { m_shell.ShowMessage(text); }
-
-private:
-    IShell& m_shell;
-};
-
 } // namespace
 
 BuildFeature::BuildFeature(ProjectsFeature& projects, BuildTools tools, FolderOpener openFolder)
@@ -100,8 +83,10 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
         return false;
     }
     // A save that failed or that the user cancelled stops the job: it
-    // would build other text than the editors show.
-    const DocumentsSaved saved = m_shell->SaveAllDocuments();
+    // would build other text than the editors show. The clean reads no
+    // source and is no build.
+    const bool builds = job != Job::Clean;
+    const DocumentsSaved saved = builds ? m_shell->SaveAllDocuments() : DocumentsSaved{};
     if (!saved) {
         if (!saved.notWritten.empty())
             m_shell->ShowPane(CommandId::ID_VIEW_OUTPUTWND);
@@ -111,8 +96,10 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
         return false;
     }
     m_shell->Busy().store(true);
-    m_shell->ShowPane(CommandId::ID_VIEW_OUTPUTWND);
-    m_shell->Events().Publish({ShellEventKind::BuildStarted, {}, false});
+    if (builds) {
+        m_shell->ShowPane(CommandId::ID_VIEW_OUTPUTWND);
+        m_shell->Events().Publish({ShellEventKind::BuildStarted, {}, false});
+    }
     // The previous worker has cleared the busy flag, so it is at its end.
     JoinWorker();
     m_job = job;
@@ -131,7 +118,8 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
     pthread_attr_destroy(&attributes);
     if (!m_workerRunning) {
         m_shell->Busy().store(false);
-        m_shell->Events().Publish({ShellEventKind::BuildEnded, {}, false});
+        if (builds)
+            m_shell->Events().Publish({ShellEventKind::BuildEnded, {}, false});
     }
     m_shell->SetStatusText(u"就绪", u"");
     return m_workerRunning;
@@ -154,9 +142,14 @@ void BuildFeature::RunJob(Job job, const ProjectState& project)
     try {
         // A build's compile keeps the last package until a new one replaces it.
         const CompilePurpose purpose = job == Job::Compile ? CompilePurpose::Check : CompilePurpose::Build;
-        success = shell.RunCompileGuarded([&builder, purpose] { return builder.DoCompile(purpose); });
+        if (job == Job::Clean)
+            success = builder.CleanOutputs();
+        else
+            success = shell.RunCompileGuarded([&builder, purpose] { return builder.DoCompile(purpose); });
         if (job == Job::Compile)
-            builder.EmptyStagingFolder();
+            success = builder.FinishCompile(success);
+        else if (job == Job::Clean)
+            ; // the clean is the whole job
         else if (success && project.ProjectType == kModuleProject)
             success = builder.BuildTll();
         else if (success) {
@@ -170,8 +163,10 @@ void BuildFeature::RunJob(Job job, const ProjectState& project)
     }
     if (!busyHandedOver)
         shell.Busy().store(false);
-    shell.Bridge().PostToUi(
-        [shellPtr = &shell, success] { shellPtr->Events().Publish({ShellEventKind::BuildEnded, {}, success}); });
+    if (job != Job::Clean) {
+        shell.Bridge().PostToUi(
+            [shellPtr = &shell, success] { shellPtr->Events().Publish({ShellEventKind::BuildEnded, {}, success}); });
+    }
 }
 
 bool BuildFeature::CompileAndWait()
@@ -193,8 +188,7 @@ bool BuildFeature::CompileAndWait()
         BridgeBuildOutput output(shell, shell.Bridge());
         ProjectBuilder builder(compile->project, output, compile->tools);
         try {
-            compile->success = shell.RunCompileGuarded([&builder] { return builder.DoCompile(); });
-            builder.EmptyStagingFolder();
+            compile->success = builder.FinishCompile(shell.RunCompileGuarded([&builder] { return builder.DoCompile(); }));
         } catch (const std::exception& e) {
             output.AddRow(ErrorRowFor(e), true);
             compile->success = false;
@@ -224,18 +218,13 @@ void BuildFeature::JoinWorker()
 
 bool BuildFeature::OnClean()
 {
-    if (!m_shell)
-        return false;
-    if (m_shell->Busy().load()) {
+    // Refused before its status text shows, unlike compile and build.
+    if (m_shell && m_shell->Busy().load()) {
         m_shell->ShowMessage(kBuildBusyMessage);
         return false;
     }
-    m_shell->SetStatusText(u"清理", u"清理当前项目");
-    DirectBuildOutput output(*m_shell);
-    ProjectBuilder builder(m_projects.Snapshot(), output, m_tools);
-    const bool cleaned = builder.CleanOutputs();
-    m_shell->SetStatusText(u"就绪", u"");
-    return cleaned;
+    // On the worker: a deep staging folder does not hold up the window.
+    return Start(Job::Clean, u"清理", u"清理当前项目");
 }
 
 void BuildFeature::OnOpenBuildFolder()

@@ -7,13 +7,15 @@
 // worker thread with a large stack (the compile inside the shell's compile
 // guard); the worker hands its rows, progress and messages to the UI
 // thread through the shell's bridge, clears the busy flag when it ends and
-// publishes BuildEnded (with whether it succeeded) on the UI thread. A
+// publishes BuildEnded (with whether it succeeded) on the UI thread. The
+// clean runs on the same worker under the busy flag, without the save and
+// the build events, so a deep staging folder never holds up the window. A
 // request while the flag is set is refused with a message. A save that
-// fails stops the job before it starts: each file that could not be
-// written gets a marked row (kSaveFailedRow and its path), and nothing is
-// compiled from the text on disk; a 取消 stops it without a row. The
-// worker is joined before the next one starts, at shut-down and on
-// destruction.
+// fails stops a compile or build before it starts: each file that could
+// not be written gets a marked row (kSaveFailedRow and its path), and
+// nothing is compiled from the text on disk; a 取消 stops it without a
+// row. The worker is joined before the next one starts, at shut-down and
+// on destruction.
 
 #include "shell/api/IShell.h"
 
@@ -50,8 +52,8 @@ public:
     // "上传安装包": the build (a module project only builds its module),
     // then the step.
     bool StartBuildAndUpload(AfterPackage afterPackage);
-    // Cleans on the UI thread; refused (false) while a build runs. The
-    // project tree's clean command uses it too.
+    // Starts the clean on the worker; refused (false) while a build runs.
+    // The project tree's clean command uses it too.
     bool OnClean();
     void OnOpenBuildFolder();
 
@@ -66,7 +68,7 @@ public:
     void JoinWorker();
 
 private:
-    enum class Job { Compile, Build, BuildAndUpload };
+    enum class Job { Compile, Build, BuildAndUpload, Clean };
     bool Start(Job job, std::u16string_view statusText, std::u16string_view statusTip);
     void RunJob(Job job, const ProjectState& project);
     static void* ThreadEntry(void* self);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,32 +36,89 @@ void makeEmptiable(int folderFd)
         ::fchmod(folderFd, (status.st_mode & 07777) | S_IRWXU);
 }
 
-bool emptyFolderAt(const FolderHandle& folder, const std::string& prefix,
+// Opens the sub-folder name of parentFd (no link followed) just long
+// enough to give it the owner's bits (makeEmptiable): a folder moved into
+// another one needs its own write bit.
+void makeEmptiableAt(int parentFd, const std::string& name)
+{
+    struct stat status {};
+    if (::fstatat(parentFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode) ||
+        (status.st_mode & S_IRWXU) == S_IRWXU)
+        return;
+    const OwnedDescriptor folder(::openat(parentFd, name.c_str(), kFolderFlags));
+    if (folder.valid())
+        makeEmptiable(folder.get());
+}
+
+// The base of the fresh names under which sub-folders wait in the folder
+// being emptied (".deleting." and six letters or digits).
+constexpr std::string_view kWaitingFolderName = "deleting";
+
+// Moves the sub-folder name of from into to under a fresh name, which
+// moved receives; false when it cannot be moved (another file system,
+// no permission).
+bool moveUp(const FolderHandle& from, const std::string& name, const FolderHandle& to, std::string& moved)
+{
+    makeEmptiableAt(from.Descriptor(), name);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string candidate = TemporaryNameOf(kWaitingFolderName);
+        int result = ::renameat2(from.Descriptor(), name.c_str(), to.Descriptor(), candidate.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system that cannot refuse to replace: the name is
+            // checked first (no other writer makes names of this form).
+            struct stat status {};
+            if (::fstatat(to.Descriptor(), candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                continue;
+            result = ::renameat(from.Descriptor(), name.c_str(), to.Descriptor(), candidate.c_str());
+        }
+        if (result == 0) {
+            moved = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Deletes the files and links of the sub-folder name of folder, moves its
+// sub-folders up into folder (their names go to waiting), then removes it.
+// True when it is gone.
+bool emptyOneLevel(const FolderHandle& folder, const std::string& name, std::deque<std::string>& waiting,
                    const std::function<void(std::string_view)>& afterDeleted)
 {
-    makeEmptiable(folder.Descriptor());
-    std::vector<FolderEntry> entries;
-    // Listed first, deleted afterwards: a folder is not changed while it is read.
-    bool complete = ListFolderAt(folder, entries);
-    for (const FolderEntry& entry : entries) {
-        const std::string relative = prefix + entry.name;
-        if (entry.kind == EntryKind::Folder) {
-            // Opened without following a link: a folder swapped for one
-            // since the listing is left alone.
-            const FolderHandle child = folder.OpenChild(entry.name);
-            if (!child.Valid() || !emptyFolderAt(child, relative + "/", afterDeleted) ||
-                ::unlinkat(folder.Descriptor(), entry.name.c_str(), AT_REMOVEDIR) != 0) {
-                complete = false;
-                continue;
+    {
+        // Opened without following a link: a folder swapped for one since
+        // it was listed is left alone.
+        const FolderHandle child = folder.OpenChild(name);
+        if (!child.Valid())
+            return false;
+        makeEmptiable(child.Descriptor());
+        // Listed first, changed afterwards: a folder is not changed while it is read.
+        std::vector<FolderEntry> entries;
+        ListFolderAt(child, entries);
+        for (const FolderEntry& entry : entries) {
+            if (entry.kind == EntryKind::Folder) {
+                std::string moved;
+                if (moveUp(child, entry.name, folder, moved))
+                    waiting.push_back(std::move(moved));
+            } else if (::unlinkat(child.Descriptor(), entry.name.c_str(), 0) == 0 && afterDeleted) {
+                afterDeleted(name + "/" + entry.name);
             }
-        } else if (::unlinkat(folder.Descriptor(), entry.name.c_str(), 0) != 0) {
-            complete = false;
-            continue;
         }
-        if (afterDeleted)
-            afterDeleted(relative);
     }
-    return complete;
+    // Whatever could not go (or came in meanwhile) keeps it here.
+    if (::unlinkat(folder.Descriptor(), name.c_str(), AT_REMOVEDIR) != 0)
+        return false;
+    if (afterDeleted)
+        afterDeleted(name);
+    return true;
+}
+
+bool isEmptyFolder(const FolderHandle& folder)
+{
+    std::vector<FolderEntry> entries;
+    return ListFolderAt(folder, entries) && entries.empty();
 }
 
 // The folder name of the folder at, never through a link; -1 with errno
@@ -393,7 +451,35 @@ CopyOutcome CopyFolderForOwnerAt(const FolderHandle& from, const FolderHandle& t
 
 bool EmptyFolderAt(const FolderHandle& folder, const std::function<void(std::string_view)>& afterDeleted)
 {
-    return folder.Valid() && emptyFolderAt(folder, std::string(), afterDeleted);
+    if (!folder.Valid())
+        return false;
+    // Every folder below is emptied one level at a time, right inside
+    // folder: its sub-folders are moved up beside it and wait their turn.
+    // So the walk holds two or three descriptors and a few names at any
+    // depth, never recurses and never climbs to a parent ("..") that a
+    // folder moved meanwhile would have changed.
+    makeEmptiable(folder.Descriptor());
+    std::vector<FolderEntry> entries;
+    bool complete = ListFolderAt(folder, entries);
+    std::deque<std::string> waiting;
+    for (const FolderEntry& entry : entries) {
+        if (entry.kind != EntryKind::Folder) {
+            if (::unlinkat(folder.Descriptor(), entry.name.c_str(), 0) != 0)
+                complete = false;
+            else if (afterDeleted)
+                afterDeleted(entry.name);
+            continue;
+        }
+        waiting.push_back(entry.name);
+        while (!waiting.empty()) {
+            const std::string name = std::move(waiting.front());
+            waiting.pop_front();
+            if (!emptyOneLevel(folder, name, waiting, afterDeleted))
+                complete = false;
+        }
+    }
+    // A writer may have added entries while the walk ran.
+    return complete && isEmptyFolder(folder);
 }
 
 bool DeleteEntryAt(const FolderHandle& folder, std::string_view name)

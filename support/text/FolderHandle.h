@@ -146,10 +146,15 @@ bool CopyLinkAt(const FolderHandle& from, std::string_view name, const FolderHan
 // does: a sub-folder replaced by a link while the walk runs is never
 // entered, and what is deleted lies in the folders that were opened.
 // Links are deleted as links. Folders without the owner's write and search
-// bits get them first, so read-only content goes too. afterDeleted, when
-// given, is called with each deleted entry's path relative to folder.
-// True when everything went; what could not be deleted is left and the
-// walk goes on with the rest.
+// bits get them first, so read-only content goes too. The folders below
+// are emptied one level at a time: the sub-folders of a sub-folder are
+// moved up into folder (named ".deleting." and six letters or digits)
+// before it is removed, so any depth takes the same few descriptors and
+// little memory, and no parent is ever reached through "..". afterDeleted,
+// when given, is called with each deleted entry's path relative to folder
+// at that moment. True when folder is empty at the end; what could not be
+// deleted (no permission, no descriptor left, a writer adding entries
+// meanwhile) is left and the walk goes on with the rest.
 bool EmptyFolderAt(const FolderHandle& folder, const std::function<void(std::string_view)>& afterDeleted = {});
 
 // Deletes the entry name of folder; a folder with everything in it

@@ -11,7 +11,10 @@
 #include "shell/api/CommandIds.h"
 #include "support/text/Utf8Codec.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <thread>
 
 using namespace buildtest;
 namespace fs = std::filesystem;
@@ -291,11 +294,71 @@ TEST_F(BuildFeatureTest, CleanAndOpenFolderCommands)
     fs::create_directories(Folder() / "Greeting/编译");
     Open(state);
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_CLEAR));
-    EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">清理开始...", u">成功清理打包文件!", u">清理完毕"}));
+    Finish();
+    EXPECT_EQ(PostedRows(), (std::vector<std::u16string>{u">清理开始...", u">成功清理打包文件!", u">清理完毕"}));
+    EXPECT_TRUE(shell.outputRows.empty()); // from the worker, through the bridge
     EXPECT_EQ(shell.findListClears, 1);
+    EXPECT_EQ(shell.saveAllCalls, 0);
+    EXPECT_TRUE(events.empty()); // no build
+    EXPECT_FALSE(shell.busy.load());
+    EXPECT_EQ(shell.statusText, u"就绪");
     EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
     EXPECT_EQ(openedFolders, (std::vector<std::u16string>{state.OutputDir}));
+}
+
+// Every command that empties "编译" runs it on the worker, off the UI
+// thread, and a staging folder that keeps entries (a writer adds one while
+// it is emptied) ends the command with the marked row and a failure.
+TEST_F(BuildFeatureTest, EveryCommandThatEmptiesTheStagingFolderReportsEntriesThatRemain)
+{
+    const struct {
+        const char* command;
+        std::function<bool(BuildFeature&)> start;
+        bool buildEvents;
+    } commands[] = {
+        {"clean", [](BuildFeature& b) { return b.OnClean(); }, false},
+        {"compile", [](BuildFeature& b) { return b.OnCompile(); }, true},
+        {"build", [](BuildFeature& b) { return b.StartBuild(); }, true},
+        {"compile and wait", [](BuildFeature& b) { return !b.CompileAndWait(); }, false},
+    };
+    const std::thread::id uiThread = std::this_thread::get_id();
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        const ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path project = Folder() / "Greeting";
+        fs::create_directories(project / "生成");
+        Write(project / "编译/sub/staged.t", "staged");
+        BuildTools tools = RealTools();
+        bool onUiThread = false;
+        tools.afterDeletedEntry = [&](std::u16string_view) {
+            onUiThread = onUiThread || std::this_thread::get_id() == uiThread;
+            if (!fs::exists(project / "编译/late.t"))
+                Write(project / "编译/late.t", "written meanwhile");
+        };
+        BuildFeature feature{projects, tools, {}};
+        feature.Register(shell);
+        Open(state);
+        events.clear();
+        shell.bridge.outputLines.clear();
+        ASSERT_TRUE(c.start(feature));
+        feature.JoinWorker();
+        EXPECT_FALSE(onUiThread);
+        EXPECT_FALSE(shell.busy.load());
+        EXPECT_TRUE(fs::exists(project / "编译/late.t"));
+        const std::u16string remainRow = std::u16string(kStagingEntriesRemainRow) + state.CompileDir;
+        EXPECT_EQ(PostedMarkedRows(), (std::vector<std::u16string>{remainRow}));
+        const std::vector<std::u16string> rows = PostedRows();
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), u">清理完毕"), 0);
+        EXPECT_FALSE(fs::exists(project / "生成/Greeting.lmv"));
+        if (c.buildEvents) {
+            ASSERT_EQ(events.size(), 2u);
+            EXPECT_FALSE(events[1].success);
+        } else {
+            EXPECT_TRUE(events.empty());
+        }
+        fs::remove_all(project);
+    }
 }
 
 } // namespace

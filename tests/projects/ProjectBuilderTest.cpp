@@ -845,6 +845,9 @@ TEST_F(ProjectBuilderTest, AFolderSwappedForALinkWhileTheStagingFolderIsEmptiedD
         {"after the compile", u""},
     };
     for (const char* swapped : {"编译/a", "编译"}) {
+        // A swapped "编译/a" leaves the link and the moved folder in "编译",
+        // and the step says so; a swapped "编译" is emptied whole where it went.
+        const bool entriesRemain = std::string(swapped) == "编译/a";
         for (const auto& c : commands) {
             SCOPED_TRACE(std::string(c.command) + " with " + swapped + " swapped");
             ProjectState state = CopyExample("Greeting", kApplicationProject);
@@ -874,23 +877,30 @@ TEST_F(ProjectBuilderTest, AFolderSwappedForALinkWhileTheStagingFolderIsEmptiedD
             };
             ProjectBuilder builder(state, output, tools);
             const std::string command = c.command;
+            bool succeeded = false;
             if (command == "compile")
-                EXPECT_TRUE(builder.DoCompile());
+                succeeded = builder.DoCompile();
             else if (command == "build's compile")
-                EXPECT_TRUE(builder.DoCompile(CompilePurpose::Build));
+                succeeded = builder.DoCompile(CompilePurpose::Build);
             else if (command == "clean")
-                EXPECT_TRUE(builder.CleanOutputs());
+                succeeded = builder.CleanOutputs();
             else
-                builder.EmptyStagingFolder();
+                succeeded = builder.FinishCompile(true);
+            EXPECT_EQ(succeeded, !entriesRemain);
 
             EXPECT_EQ(Contents(home), before);
             ASSERT_FALSE(deleted.empty());
             EXPECT_EQ(deleted.front(), u"a/f100");
-            EXPECT_TRUE(output.marked.empty());
-            if (!c.lastRow.empty()) {
-                ASSERT_FALSE(output.rows.empty());
-                EXPECT_EQ(output.rows.back(), c.lastRow);
-                EXPECT_TRUE(std::count(output.rows.begin(), output.rows.end(), u">清理完毕") == 1);
+            const std::u16string remainRow = std::u16string(kStagingEntriesRemainRow) + state.CompileDir;
+            if (entriesRemain) {
+                EXPECT_EQ(output.marked, (std::vector<std::u16string>{remainRow}));
+            } else {
+                EXPECT_TRUE(output.marked.empty());
+                if (!c.lastRow.empty()) {
+                    ASSERT_FALSE(output.rows.empty());
+                    EXPECT_EQ(output.rows.back(), c.lastRow);
+                    EXPECT_TRUE(std::count(output.rows.begin(), output.rows.end(), u">清理完毕") == 1);
+                }
             }
             // What was staged went from the folders that were opened.
             const fs::path moved = project / (std::string(swapped) + ".moved");
@@ -901,6 +911,51 @@ TEST_F(ProjectBuilderTest, AFolderSwappedForALinkWhileTheStagingFolderIsEmptiedD
             fs::remove_all(home);
             output = RecordingOutput();
         }
+    }
+}
+
+// What cannot be deleted from "编译" (here a writer adds a file while it is
+// emptied) is never reported clean: every step that empties it ends with
+// a marked row naming it, and none prints its success row.
+TEST_F(ProjectBuilderTest, AStagingFolderThatKeepsEntriesFailsEveryStepThatEmptiesIt)
+{
+    const struct {
+        const char* step;
+        std::function<bool(ProjectBuilder&)> run;
+        std::u16string successRow; // never printed
+    } steps[] = {
+        {"compile", [](ProjectBuilder& b) { return b.DoCompile(); }, u">项目编译成功:Greeting"},
+        {"build's compile", [](ProjectBuilder& b) { return b.DoCompile(CompilePurpose::Build); },
+         u">项目编译成功:Greeting"},
+        {"clean", [](ProjectBuilder& b) { return b.CleanOutputs(); }, u">清理完毕"},
+        {"after a compile", [](ProjectBuilder& b) { return b.FinishCompile(true); }, u""},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path project = Folder() / "Greeting";
+        fs::create_directories(project / "生成");
+        Write(project / "编译/sub/staged.t", "staged");
+        BuildTools tools = RealTools();
+        tools.afterDeletedEntry = [&](std::u16string_view) {
+            if (!fs::exists(project / "编译/late.t"))
+                Write(project / "编译/late.t", "written meanwhile");
+        };
+        ProjectBuilder builder(state, output, tools);
+        EXPECT_FALSE(s.run(builder));
+        EXPECT_TRUE(fs::exists(project / "编译/late.t"));
+        EXPECT_FALSE(fs::exists(project / "编译/sub")); // the rest went
+        const std::u16string remainRow = std::u16string(kStagingEntriesRemainRow) + state.CompileDir;
+        EXPECT_EQ(output.marked, (std::vector<std::u16string>{remainRow}));
+        ASSERT_FALSE(output.rows.empty());
+        if (std::string(s.step) != "compile" && std::string(s.step) != "build's compile") {
+            EXPECT_EQ(output.rows.back(), remainRow);
+        }
+        if (!s.successRow.empty()) {
+            EXPECT_EQ(std::count(output.rows.begin(), output.rows.end(), s.successRow), 0);
+        }
+        fs::remove_all(project);
+        output = RecordingOutput();
     }
 }
 

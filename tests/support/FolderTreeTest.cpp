@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -264,3 +270,161 @@ TEST(FolderHandleTest, ATemporaryChildIsANewFolderOfTheTemporaryNameForm)
     EXPECT_FALSE(parent.MakeTemporaryChild("..", none).Valid());
     EXPECT_EQ(none, "unchanged");
 }
+
+namespace {
+
+// The descriptors this process holds now.
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// A chain of depth folders named name below root, with a file in each,
+// made through descriptors: its path may be longer than any path the
+// system takes. False when a step failed.
+bool MakeChain(const fs::path& root, const std::string& name, int depth)
+{
+    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && folder >= 0; ++level) {
+        const int file = ::openat(folder, "file.t", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool made = file >= 0 && ::close(file) == 0 && ::mkdirat(folder, name.c_str(), 0755) == 0;
+        const int next = made ? ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(folder);
+        folder = next;
+    }
+    return folder >= 0 && ::close(folder) == 0;
+}
+
+long PeakMemoryKilobytes()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// What went wrong emptying a fresh chain in root, under the limits the
+// caller set; empty when the chain went whole, no descriptor stayed open
+// and the memory used hardly grew.
+std::string EmptyAChain(const fs::path& root, const std::string& name, int depth)
+{
+    if (!MakeChain(root, name, depth))
+        return "the chain could not be made";
+    const support::FolderHandle folder = support::FolderHandle::Open(root);
+    const int descriptors = OpenDescriptors();
+    const long memory = PeakMemoryKilobytes();
+    int deleted = 0;
+    const bool emptied = support::EmptyFolderAt(folder, [&deleted](std::string_view) { ++deleted; });
+    std::string failure;
+    if (!emptied)
+        failure += "not emptied; ";
+    if (!fs::is_empty(root))
+        failure += "entries remain; ";
+    if (deleted != 2 * depth)
+        failure += std::to_string(deleted) + " of " + std::to_string(2 * depth) + " entries reported; ";
+    if (OpenDescriptors() != descriptors)
+        failure += "descriptors left open; ";
+    if (PeakMemoryKilobytes() - memory > 16 * 1024)
+        failure += "memory grew by " + std::to_string(PeakMemoryKilobytes() - memory) + " KB; ";
+    return failure;
+}
+
+// A downloaded project may hold folders nested deeper than the process may
+// open descriptors, with a path far beyond what the system takes: they
+// are emptied whole, with a few descriptors and little memory at any
+// depth. Each chain runs in a child process whose limits it sets.
+TEST(EmptyFolderAtTest, EmptiesChainsDeeperThanTheOpenFileLimitAndLongerThanAnyPath)
+{
+    const struct {
+        const char* what;
+        std::string name;
+        int depth;
+        rlim_t openFiles; // 0: the process's own limit
+    } chains[] = {
+        {"300 levels of one letter, 64 descriptors", "d", 300, 64},
+        {"100 levels of 255 bytes (a path beyond PATH_MAX), 64 descriptors", std::string(255, 'n'), 100, 64},
+        // Once the IDE ended here, out of stack or memory.
+        {"4,000 levels of 255 bytes", std::string(255, 'n'), 4000, 0},
+    };
+    for (const auto& c : chains) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder root;
+        const auto run = [&] {
+            if (c.openFiles != 0) {
+                const rlimit limit{c.openFiles, c.openFiles};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            // A walk whose memory grows with depth ends early here.
+            std::FILE* statm = std::fopen("/proc/self/statm", "r");
+            unsigned long pages = 0;
+            if (!statm || std::fscanf(statm, "%lu", &pages) != 1)
+                std::_Exit(2);
+            std::fclose(statm);
+            const rlim_t memory = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+            const rlimit memoryLimit{memory, memory};
+            ::setrlimit(RLIMIT_AS, &memoryLimit);
+            const std::string failure = EmptyAChain(root.path(), c.name, c.depth);
+            std::fputs(failure.c_str(), stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+    }
+}
+
+// What cannot be deleted stays and is reported, and the walk goes on with
+// the rest: a writer adding entries while the walk runs, and descriptors
+// running out.
+TEST(EmptyFolderAtTest, ReportsEntriesThatRemainAndDeletesTheRest)
+{
+    const struct {
+        const char* what;
+        const char* remains; // relative to the emptied folder
+        std::function<void(const fs::path& root)> afterFirstDeletion;
+        bool oneDescriptorLeft;
+    } cases[] = {
+        {"a file added to the emptied folder", "late.t",
+         [](const fs::path& root) { WriteBytes(root / "late.t", "late"); }, false},
+        {"a file added to a sub-folder already listed", "a",
+         [](const fs::path& root) { WriteBytes(root / "a/late.t", "late"); }, false},
+        // Enough to list the folder, or to open a sub-folder but not to list it.
+        {"one descriptor left", "a", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder root;
+        fs::create_directories(root / "a/sub");
+        WriteBytes(root / "a/first.t", "1");
+        WriteBytes(root / "a/sub/inner.t", "2");
+        WriteBytes(root / "z.t", "3");
+        const auto run = [&] {
+            const support::FolderHandle folder = support::FolderHandle::Open(root.path());
+            if (c.oneDescriptorLeft) {
+                // The lowest free number: every one below it is taken.
+                const int free = ::dup(0);
+                ::close(free);
+                const rlimit limit{static_cast<rlim_t>(free + 1), static_cast<rlim_t>(free + 1)};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            bool first = true;
+            const bool emptied = support::EmptyFolderAt(folder, [&](std::string_view) {
+                if (first && c.afterFirstDeletion)
+                    c.afterFirstDeletion(root.path());
+                first = false;
+            });
+            std::string failure;
+            if (emptied)
+                failure += "reported as emptied; ";
+            if (!fs::exists(fs::symlink_status(root / c.remains)))
+                failure += "the entry that could not go is gone; ";
+            if (fs::exists(root / "z.t"))
+                failure += "the rest was not deleted; ";
+            std::fputs(failure.c_str(), stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+    }
+}
+
+} // namespace
