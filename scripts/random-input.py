@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
-"""Drives the X display in DISPLAY with random user input for a while:
-clicks (left, right, double), drags, keys and key combinations, typed
-English and Chinese text, and now and then a new size for the window in
-front, so the ribbon's panels collapse and open again.
+"""Starts a program and drives the X display in DISPLAY with random user
+input for a while: clicks (left, right, double), drags, keys and key
+combinations, typed English and Chinese text, and now and then a new size
+for the window in front, so the ribbon's panels collapse and open again.
 
-    random-input.py --seconds 180 --seed 7 [--pid PID] [--log FILE]
+    random-input.py --seconds 180 --seed 7 [--log FILE] [--program-log FILE]
+                    [--window-name NAME] -- PROGRAM [ARGUMENT...]
 
-The same seed gives the same input. With --pid the driver ends early, with
-status 3, once that process has gone. Each action is written to the log
-(standard output by default) with the time since the start, so the input
-before a finding can be read back.
+The input starts once the program shows a window named NAME (default
+"Lumivaret"). A program that the input closes and that ends with status 0
+is started again, with the next seed; when the time is up it is asked to
+end with SIGTERM and must end with status 0 (one that is still open 20 s
+later, held by a question about an unsaved edit, is killed). Every run's
+exit status is collected: a run that ends with another status or by a
+signal (a crash, a sanitizer's abort) ends the input, and the driver exits
+with status 1. The same seed gives the same input. Each action and each
+start and end of the program is written to the log (standard output by
+default) with the time since the start, so the input before a finding can
+be read back; the program's own output goes to --program-log (appended).
 
 Chinese characters are put on spare key codes of the display's keymap
 first (xmodmap), as the end-to-end test does, so that xdotool types them
@@ -19,6 +27,7 @@ as keys of their own.
 import argparse
 import os
 import random
+import signal
 import subprocess
 import sys
 import time
@@ -43,15 +52,10 @@ def run(arguments):
 
 
 class Driver:
-    def __init__(self, seed, log):
+    def __init__(self, seed, note):
         self.random = random.Random(seed)
-        self.log = log
-        self.start = time.monotonic()
+        self.note = note
         self.mapped = {}
-
-    def note(self, text):
-        self.log.write("%8.2f %s\n" % (time.monotonic() - self.start, text))
-        self.log.flush()
 
     def xdotool(self, *arguments):
         run(["xdotool", *map(str, arguments)])
@@ -113,40 +117,133 @@ class Driver:
         time.sleep(self.random.uniform(0.05, 0.4))
 
 
-def alive(pid):
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return False
-    except PermissionError:
-        return True
-    # A process that has ended but not been waited for is gone as well.
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().split(") ", 1)[1][0] != "Z"
-    except OSError:
-        return False
+def describe_status(status):
+    """A process's end as Popen gives it: a negative status is a signal."""
+    if status < 0:
+        try:
+            name = signal.Signals(-status).name
+        except ValueError:
+            name = "signal %d" % -status
+        return "was ended by %s" % name
+    return "ended with status %d" % status
+
+
+def window_shown(pid, name):
+    result = run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", name])
+    return result.returncode == 0 and bool(result.stdout.split())
+
+
+class Runs:
+    """Starts the program again and again for the given time, with the
+    input driven while it runs, and collects the exit status of each run.
+    `failure` names the first run that ended badly; the runs stop there."""
+
+    # How long a start may take (the sanitizers slow it down), and how
+    # long the program may take to end after SIGTERM.
+    START_SECONDS = 60.0
+    TERM_SECONDS = 20.0
+
+    def __init__(self, command, seconds, seed, log, program_log=None, window_name="Lumivaret",
+                 driver=Driver, shown=window_shown):
+        self.command = command
+        self.seconds = seconds
+        self.seed = seed
+        self.log = log
+        self.program_log = program_log
+        self.window_name = window_name
+        self.driver = driver
+        self.shown = shown
+        self.start = time.monotonic()
+        self.starts = 0
+        self.failure = None
+
+    def note(self, text):
+        self.log.write("%8.2f %s\n" % (time.monotonic() - self.start, text))
+        self.log.flush()
+
+    def left(self):
+        return self.seconds - (time.monotonic() - self.start)
+
+    def run(self):
+        while self.failure is None and self.left() > 0:
+            self.run_once()
+        return self.failure is None
+
+    def run_once(self):
+        output = open(self.program_log, "a") if self.program_log else None
+        try:
+            process = subprocess.Popen(self.command, stdout=output, stderr=subprocess.STDOUT if output else None)
+        finally:
+            if output:
+                output.close()
+        self.starts += 1
+        seed = self.seed + self.starts - 1
+        self.note("the program started (pid %d), seed %d" % (process.pid, seed))
+        try:
+            # The start itself is slow under the sanitizers; the input waits
+            # for the main window.
+            deadline = time.monotonic() + self.START_SECONDS
+            while process.poll() is None and not self.shown(process.pid, self.window_name):
+                if time.monotonic() > deadline:
+                    self.note("no window \"%s\" after %g s; the input starts anyway"
+                              % (self.window_name, self.START_SECONDS))
+                    break
+                time.sleep(0.1)
+            driver = self.driver(seed, self.note)
+            while process.poll() is None and self.left() > 0:
+                driver.step()
+            if process.poll() is None:
+                self.end(process)
+            elif process.returncode == 0:
+                self.note("the program was closed by the input (status 0)")
+            else:
+                self.fail(process, "")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+    def end(self, process):
+        """Time is up: the program is asked to end as a desktop would."""
+        self.note("time is up: SIGTERM to the program")
+        process.terminate()
+        try:
+            process.wait(timeout=self.TERM_SECONDS)
+        except subprocess.TimeoutExpired:
+            # A question about an unsaved edit keeps it open.
+            process.kill()
+            process.wait()
+            self.note("the program was still open %g s after SIGTERM; it was killed" % self.TERM_SECONDS)
+            return
+        if process.returncode == 0:
+            self.note("the program ended on SIGTERM (status 0)")
+        else:
+            self.fail(process, " after SIGTERM")
+
+    def fail(self, process, when):
+        self.failure = "the program %s%s (pid %d)" % (describe_status(process.returncode), when, process.pid)
+        self.note(self.failure)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--seconds", type=float, default=180)
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--pid", type=int, help="stop once this process has gone")
     parser.add_argument("--log", help="write the actions here instead of to standard output")
+    parser.add_argument("--program-log", help="append the program's output here")
+    parser.add_argument("--window-name", default="Lumivaret", help="the input starts once this window is shown")
+    parser.add_argument("command", nargs="+", help="the program and its arguments")
     options = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("random-input.py: no DISPLAY")
     log = open(options.log, "a") if options.log else sys.stdout
-    driver = Driver(options.seed, log)
-    driver.note("seed %d, %g seconds" % (options.seed, options.seconds))
-    deadline = time.monotonic() + options.seconds
-    while time.monotonic() < deadline:
-        if options.pid and not alive(options.pid):
-            driver.note("the program has gone")
-            return 3
-        driver.step()
-    driver.note("done")
+    runs = Runs(options.command, options.seconds, options.seed, log, options.program_log, options.window_name)
+    runs.note("seed %d, %g seconds" % (options.seed, options.seconds))
+    runs.run()
+    print("random input: %g s, %d start(s) of the program" % (options.seconds, runs.starts))
+    if runs.failure:
+        print(runs.failure, file=sys.stderr)
+        return 1
     return 0
 
 

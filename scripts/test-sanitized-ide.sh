@@ -9,8 +9,9 @@
 #                                 [--no-web-pages] [--jobs N]
 #
 # It fails when a window test fails, when a sanitizer reports anything, or
-# when the IDE ends other than by its window being closed (the random
-# input may close it: it is started again). The reports, the program's
+# when any run of the IDE ends other than with status 0 (the random input
+# may close it: it is started again; when the time is up it is ended with
+# SIGTERM). The reports, the program's
 # output and the list of actions (with their times) go to
 # build-asan-gui/random-input-<seed>/. Far too long for CI's time, so it is
 # not part of scripts/test.sh.
@@ -97,63 +98,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_ide() {
-  local environment=(PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-    LANG=C.UTF-8 ASAN_OPTIONS="$sanitizer_options:log_path=$output/sanitizer"
-    UBSAN_OPTIONS="$sanitizer_options:log_path=$output/sanitizer")
-  ((web_pages)) && environment+=(LD_LIBRARY_PATH="$library_path")
-  env "${environment[@]}" "$build/lumivaret/lumivaret" "$work/TextTools/TextTools.lmvproj" \
-    >>"$output/program.log" 2>&1 &
-  ide_pid=$!
-}
-
-started=$(date +%s)
-starts=0
-ide_ended_badly=
-while :; do
-  left=$((seconds - ($(date +%s) - started)))
-  ((left > 0)) || break
-  start_ide
-  starts=$((starts + 1))
-  echo "the IDE started (pid $ide_pid)" >>"$output/actions.log"
-  # The start itself is slow under the sanitizers; the input waits for
-  # the main window.
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --pid "$ide_pid" --name Lumivaret >/dev/null 2>&1 && break
-    kill -0 "$ide_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  left=$((seconds - ($(date +%s) - started)))
-  python3 "$root/scripts/random-input.py" --seconds "$((left > 0 ? left : 1))" --seed "$((seed + starts - 1))" \
-    --pid "$ide_pid" --log "$output/actions.log"
-  if ! kill -0 "$ide_pid" 2>/dev/null; then
-    wait "$ide_pid"
-    status=$?
-    if ((status != 0)); then
-      ide_ended_badly="the IDE ended with status $status (pid $ide_pid)"
-      break
-    fi
-    echo "the IDE was closed by the input; it starts again" >>"$output/actions.log"
-  fi
-done
-if kill -0 "$ide_pid" 2>/dev/null; then
-  # Time is up: the IDE is asked to close as a desktop would. A question
-  # about an unsaved edit keeps it open; it is then ended.
-  kill -TERM "$ide_pid"
-  for _ in $(seq 200); do
-    kill -0 "$ide_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$ide_pid" 2>/dev/null; then
-    kill -KILL "$ide_pid"
-    wait "$ide_pid" 2>/dev/null
-  else
-    wait "$ide_pid"
-    status=$?
-    ((status == 0)) || ide_ended_badly="the IDE ended with status $status after SIGTERM (pid $ide_pid)"
-  fi
+# The input script starts the IDE, starts it again when the input closes
+# it, asks it to end when the time is up, and fails on any run that ends
+# other than with status 0 (a crash, a sanitizer's abort, a signal).
+environment=(PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+  LANG=C.UTF-8 ASAN_OPTIONS="$sanitizer_options:log_path=$output/sanitizer"
+  UBSAN_OPTIONS="$sanitizer_options:log_path=$output/sanitizer")
+((web_pages)) && environment+=(LD_LIBRARY_PATH="$library_path")
+if ! python3 "$root/scripts/random-input.py" --seconds "$seconds" --seed "$seed" --log "$output/actions.log" \
+  --program-log "$output/program.log" -- env "${environment[@]}" "$build/lumivaret/lumivaret" \
+  "$work/TextTools/TextTools.lmvproj"; then
+  failed+=("the IDE ended badly or the input stopped (see $output/actions.log)")
 fi
-[[ -n $ide_ended_badly ]] && failed+=("$ide_ended_badly")
 
 reports=$(find "$output" -name 'sanitizer.*' -size +0 2>/dev/null | sort)
 if [[ -n $reports ]]; then
@@ -163,7 +119,7 @@ if [[ -n $reports ]]; then
   done
   failed+=("sanitizer reports: $(echo "$reports" | tr '\n' ' ')")
 fi
-echo "random input: ${seconds} s, ${starts} start(s) of the IDE, actions in $output/actions.log"
+echo "actions in $output/actions.log"
 
 if ((${#failed[@]} > 0)); then
   echo "Failed:" >&2

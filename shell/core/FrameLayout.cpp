@@ -45,6 +45,49 @@ FramePlacement PlaceOnMonitors(const FramePlacement& saved, const std::vector<Sc
     return placed;
 }
 
+FramePlaceKeeper::FramePlaceKeeper(const FramePlacement& place) : m_place(place) {}
+
+bool FramePlaceKeeper::Mapped(const FramePlacement& now, bool buttonHeld, Clock::time_point when)
+{
+    if (!m_mappedAt)
+        m_mappedAt = when;
+    return Reported(now, buttonHeld, when);
+}
+
+bool FramePlaceKeeper::Reported(const FramePlacement& now, bool buttonHeld, Clock::time_point when)
+{
+    if (m_done)
+        return false;
+    if (m_mappedAt)
+        ++m_reportsAfterMap;
+    // A maximised frame has the place the user or the window manager chose,
+    // and a held button means the user is moving or sizing the frame.
+    const bool settled = m_mappedAt && (m_reportsAfterMap > kReportsAfterMap || when - *m_mappedAt > kAfterMap);
+    if (now.maximised || buttonHeld || settled) {
+        m_done = true;
+        return false;
+    }
+    const auto samePlace = [](const FramePlacement& one, const FramePlacement& other) {
+        return one.x == other.x && one.y == other.y && one.width == other.width && one.height == other.height;
+    };
+    const bool again = m_answered && samePlace(now, *m_answered);
+    m_answered.reset();
+    if (samePlace(now, m_place))
+        return false;
+    // The same place reported once more: the asked place is on its way.
+    if (again) {
+        m_answered = now;
+        return false;
+    }
+    if (m_restores >= kMaxRestores) {
+        m_done = true;
+        return false;
+    }
+    ++m_restores;
+    m_answered = now;
+    return true;
+}
+
 std::optional<FramePlacement> DecodePlacement(std::u16string_view text)
 {
     const std::string narrow = support::ToUtf8(text);

@@ -29,6 +29,8 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -372,26 +374,74 @@ void CMainFrame::RestoreLayout()
     if (placement.maximised)
         Maximize(true);
     else
-        KeepPlaceWhenShown(rect);
+        KeepPlaceWhenShown();
 }
 
-// A window manager places a new window by its own rules: one that reaches
-// past the screen's edge (a frame as wide as the screen moved to the
-// right) is pushed fully onto it. On a busy machine the window may also be
-// mapped at a tiny size first and placed by that size. The first place the
-// window manager gives the shown frame is corrected once, size included (a
-// move alone would keep the tiny size, raised only to the minimum); a move
-// the window manager is asked for afterwards keeps the place.
-void CMainFrame::KeepPlaceWhenShown(const wxRect& place)
+// The place is kept as SetSize left it (the minimum size applied). Until
+// the window manager maps the frame, the frame's own moves and sizes (from
+// the program and from the display) are its reports; from the map on, each
+// change the display announces is checked against where the display has the
+// frame, since the frame's own place may be a request not yet granted.
+void CMainFrame::KeepPlaceWhenShown()
 {
-    Bind(wxEVT_MOVE, [this, place, corrected = false](wxMoveEvent& event) mutable {
+    const wxRect place = GetRect();
+    m_placeKeeper.emplace(FramePlacement{place.x, place.y, place.width, place.height, false});
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
         event.Skip();
-        if (corrected || !IsShown() || IsMaximized())
-            return;
-        corrected = true;
-        if (GetRect() != place)
-            CallAfter([this, place] { SetSize(place, wxSIZE_ALLOW_MINUS_ONE); });
+        ReportPlace(PlaceReport::Frame);
     });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        ReportPlace(PlaceReport::Frame);
+    });
+    // After the toolkit's handler, which updates the frame's place; GTK's
+    // own one, which ends the signal, comes last.
+    g_signal_connect(GetHandle(), "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer frame) -> gboolean {
+                         static_cast<CMainFrame*>(frame)->ReportPlace(PlaceReport::Display);
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect_after(GetHandle(), "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer frame) -> gboolean {
+                               static_cast<CMainFrame*>(frame)->ReportPlace(PlaceReport::Map);
+                               return FALSE;
+                           }),
+                           this);
+}
+
+void CMainFrame::ReportPlace(PlaceReport report)
+{
+    // Before it is shown the frame is sized by the program alone.
+    if (!m_placeKeeper || m_placeKeeper->Done() || !IsShown())
+        return;
+    // Before the map the frame's own moves and sizes cover the display's
+    // changes as well; from the map on, only the display's count.
+    const bool mapped = report == PlaceReport::Map || m_placeKeeper->IsMapped();
+    const bool fromDisplay = report != PlaceReport::Frame;
+    if (fromDisplay != mapped)
+        return;
+    wxRect rect = GetRect();
+    if (mapped) {
+        // The window manager's frame around the window, as the display has
+        // it: its corner is the frame's place, its size the frame's size.
+        GdkWindow* window = gtk_widget_get_window(GetHandle());
+        if (!window)
+            return;
+        GdkRectangle shown{};
+        gdk_window_get_frame_extents(window, &shown);
+        rect = wxRect(shown.x, shown.y, shown.width, shown.height);
+    }
+    const FramePlacement now{rect.x, rect.y, rect.width, rect.height, IsMaximized()};
+    const bool buttonHeld = wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
+    const auto when = FramePlaceKeeper::Clock::now();
+    if (report == PlaceReport::Map ? m_placeKeeper->Mapped(now, buttonHeld, when)
+                                   : m_placeKeeper->Reported(now, buttonHeld, when)) {
+        // Not from within the display's event: the frame is moved once it
+        // has been handled.
+        CallAfter([this] {
+            const FramePlacement& place = m_placeKeeper->Place();
+            SetSize(wxRect(place.x, place.y, place.width, place.height), wxSIZE_ALLOW_MINUS_ONE);
+        });
+    }
 }
 
 void CMainFrame::SaveLayout()

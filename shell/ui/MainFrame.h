@@ -12,6 +12,7 @@
 // between runs.
 
 #include "shell/core/BackgroundThreads.h"
+#include "shell/core/FrameLayout.h"
 #include "shell/core/ShownTextLog.h"
 #include "shell/ui/ShellHost.h"
 #include "shell/api/WindowMessages.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -159,7 +161,13 @@ private:
     void LogRibbonGeometry();
     void DockPanes();
     void RestoreLayout();
-    void KeepPlaceWhenShown(const wxRect& place);
+    void KeepPlaceWhenShown();
+    // Where a report of the frame's place comes from: the frame's own move
+    // or size, the display's change of the window, the window manager's map.
+    enum class PlaceReport { Frame, Display, Map };
+    // Answers a report of the frame's place with its kept place while the
+    // keeper asks for that.
+    void ReportPlace(PlaceReport report);
     std::u16string GroupsText() const;
     void ApplyGroupsText(std::u16string_view text);
     void StartBackgroundThreads();
@@ -220,6 +228,7 @@ private:
     DebuggerLink m_debugger;
     BackgroundThreads m_threads;
     wxRect m_normalRect;
+    std::optional<FramePlaceKeeper> m_placeKeeper;
     int m_nAppLook;
     int m_buildStartedToken = -1;
     bool m_askingToClose = false;

@@ -333,14 +333,37 @@ class Ide:
         x, y, width, height = self.log.ribbon()[1][command_id]
         self.screen.click(x + width // 2, y + height // 2)
 
+    # How long a page may take to show after its tab was clicked before the
+    # click is taken as lost, and how long the page may take in all (a
+    # sanitizer build on a busy machine is slow).
+    PAGE_CLICK_SECONDS = 5.0
+    PAGE_SECONDS = 60.0
+
     def show_ribbon_page(self, command_id, page_tab):
-        tabs, buttons = self.log.ribbon()
-        if command_id in buttons:
-            return
-        # The tabs' row starts at the first tab; each tab is two characters
-        # wide with its margins.
-        self.screen.click(tabs[0] + 30 + 44 * page_tab, tabs[1] + tabs[3] // 2)
-        wait_for(lambda: command_id in self.log.ribbon()[1], "the ribbon page with button %d" % command_id)
+        """Shows the page that holds the button, through its tab. What is
+        waited for is the button among the shown page's buttons. A click can
+        be lost (the window moved after the program wrote where the tabs
+        are, a popup took the click, the program was still starting): the
+        tab is clicked again, where the latest geometry puts it, until the
+        page shows or the time is up."""
+        deadline = time.monotonic() + self.PAGE_SECONDS
+        clicks = 0
+        while True:
+            tabs, buttons = self.log.ribbon()
+            if command_id in buttons:
+                return
+            if time.monotonic() > deadline:
+                raise CheckFailed("timed out waiting for the ribbon page with button %d (%d click(s) on its tab)"
+                                  % (command_id, clicks))
+            # The tabs' row starts at the first tab; each tab is two
+            # characters wide with its margins.
+            self.screen.click(tabs[0] + 30 + 44 * page_tab, tabs[1] + tabs[3] // 2)
+            clicks += 1
+            try:
+                wait_for(lambda: command_id in self.log.ribbon()[1], "the ribbon page with button %d" % command_id,
+                         min(self.PAGE_CLICK_SECONDS, max(0.0, deadline - time.monotonic())))
+            except CheckFailed:
+                pass
 
     def open_recent(self, index, project_title):
         """Opens the recent list's entry (0 the newest) from the ribbon."""

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 using namespace CommandId;
 
 namespace {
@@ -295,4 +298,98 @@ TEST(FramePlacementTest, APlaceOnNoMonitorIsCentredOnThePrimaryOne)
         EXPECT_EQ(placed, c.expected) << c.saved.x << "," << c.saved.y;
     }
     EXPECT_EQ(PlaceOnMonitors({6000, 5000, 800, 600, false}, {}), (FramePlacement{6000, 5000, 800, 600, false}));
+}
+
+// What the frame reports while the window manager places it, and whether the
+// kept place is set again each time.
+TEST(FramePlaceKeeperTest, TheKeptPlaceWinsOverTheWindowManagerButNotOverTheUser)
+{
+    using namespace std::chrono_literals;
+    const FramePlacement place{40, 30, 1000, 700, false};
+    const FramePlacement elsewhere{280, 200, 1000, 700, false};
+    const FramePlacement tiny{638, 417, 4, 26, false};
+    const FramePlacement moved{500, 300, 1000, 700, false};
+    enum class Kind { Report, Drag, Map };
+    struct Step {
+        Kind kind;
+        FramePlacement now;
+        std::chrono::milliseconds at;
+        bool restore;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool done;
+    };
+    const Case cases[] = {
+        {"placed by the window manager after the program's own correction, before its map",
+         {{Kind::Report, tiny, 0ms, true},
+          {Kind::Report, place, 10ms, false},
+          {Kind::Report, elsewhere, 900ms, true},
+          {Kind::Report, place, 910ms, false},
+          {Kind::Map, place, 1000ms, false}},
+         false},
+        {"placed by the window manager after its map, however late the map",
+         {{Kind::Report, place, 0ms, false},
+          {Kind::Map, place, 60000ms, false},
+          {Kind::Report, tiny, 60010ms, true},
+          {Kind::Report, place, 60020ms, false},
+          {Kind::Report, elsewhere, 60030ms, true},
+          {Kind::Report, place, 60040ms, false}},
+         false},
+        {"mapped at its place with a tiny size",
+         {{Kind::Map, {40, 30, 4, 26, false}, 0ms, true}, {Kind::Report, place, 50ms, false}},
+         false},
+        {"dragged by the user right after the map",
+         {{Kind::Map, elsewhere, 0ms, true}, {Kind::Drag, moved, 100ms, false}, {Kind::Report, moved, 200ms, false}},
+         true},
+        {"moved by the user once the first reports after the map have passed",
+         {{Kind::Map, place, 0ms, false},
+          {Kind::Report, place, 10ms, false},
+          {Kind::Report, place, 20ms, false},
+          {Kind::Report, place, 30ms, false},
+          {Kind::Report, place, 40ms, false},
+          {Kind::Report, place, 50ms, false},
+          {Kind::Report, moved, 60ms, false}},
+         true},
+        {"moved by the user with the keyboard a while after the map",
+         {{Kind::Map, place, 0ms, false}, {Kind::Report, moved, 10001ms, false}},
+         true},
+        {"a window manager that never gives the place",
+         {{Kind::Report, elsewhere, 0ms, true},
+          {Kind::Report, tiny, 10ms, true},
+          {Kind::Report, elsewhere, 20ms, true},
+          {Kind::Report, tiny, 30ms, true},
+          {Kind::Report, elsewhere, 40ms, true},
+          {Kind::Map, tiny, 50ms, true},
+          {Kind::Report, elsewhere, 60ms, true},
+          {Kind::Report, tiny, 70ms, true},
+          {Kind::Report, elsewhere, 80ms, false},
+          {Kind::Report, tiny, 90ms, false}},
+         true},
+        {"the same place reported again while the asked one is on its way",
+         {{Kind::Report, elsewhere, 0ms, true},
+          {Kind::Report, elsewhere, 10ms, false},
+          {Kind::Report, place, 20ms, false},
+          {Kind::Report, elsewhere, 30ms, true},
+          {Kind::Map, elsewhere, 40ms, false},
+          {Kind::Report, tiny, 50ms, true}},
+         false},
+        {"maximised",
+         {{Kind::Report, {0, 0, 1280, 900, true}, 0ms, false}, {Kind::Report, elsewhere, 10ms, false}},
+         true},
+    };
+    for (const Case& c : cases) {
+        FramePlaceKeeper keeper(place);
+        const auto start = FramePlaceKeeper::Clock::time_point{} + 1h;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            const auto when = start + step.at;
+            const bool restore = step.kind == Kind::Map ? keeper.Mapped(step.now, false, when)
+                                                        : keeper.Reported(step.now, step.kind == Kind::Drag, when);
+            EXPECT_EQ(restore, step.restore) << c.name << ", step " << i + 1;
+        }
+        EXPECT_EQ(keeper.Done(), c.done) << c.name;
+        EXPECT_EQ(keeper.Place(), place) << c.name;
+    }
 }

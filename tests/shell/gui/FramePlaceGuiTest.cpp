@@ -14,8 +14,17 @@
 
 #include <wx/display.h>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 using namespace std::chrono_literals;
 
@@ -68,6 +77,46 @@ protected:
     {
         return std::abs(actual.x - expected.x) <= 40 && std::abs(actual.y - expected.y) <= 40;
     }
+
+    // Where the frame's window is on the screen as the display has it (the
+    // program's own idea of its place may be a request not yet granted):
+    // the top-left corner of its inside, once the window manager shows it.
+    static std::optional<wxPoint> PlaceOnDisplay(wxWindow& frame)
+    {
+        GdkWindow* window = gtk_widget_get_window(frame.GetHandle());
+        if (!window || !GDK_IS_X11_WINDOW(window))
+            return std::nullopt;
+        // A connection of its own, as a window manager's is.
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return std::nullopt;
+        const ::Window xid = gdk_x11_window_get_xid(window);
+        std::optional<wxPoint> place;
+        XWindowAttributes attributes{};
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        if (XGetWindowAttributes(display, xid, &attributes) && attributes.map_state == IsViewable
+            && XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+            place = wxPoint(x, y);
+        XCloseDisplay(display);
+        return place;
+    }
+
+    // The frame is shown at this place on the display and has this size.
+    static bool ShownAt(wxWindow& frame, const wxPoint& place, const wxSize& size)
+    {
+        const std::optional<wxPoint> shown = PlaceOnDisplay(frame);
+        return shown && Near(*shown, place) && frame.GetSize() == size;
+    }
+
+    static std::string Describe(wxWindow& frame)
+    {
+        const std::optional<wxPoint> shown = PlaceOnDisplay(frame);
+        return "shown at " + (shown ? std::to_string(shown->x) + "," + std::to_string(shown->y) : "nothing")
+               + ", the frame at " + std::to_string(frame.GetPosition().x) + "," + std::to_string(frame.GetPosition().y)
+               + " " + std::to_string(frame.GetSize().x) + "x" + std::to_string(frame.GetSize().y);
+    }
 };
 
 // The frame was as wide as the screen and moved to the right, so it
@@ -80,28 +129,50 @@ TEST_F(FramePlaceGuiTest, TheFrameOpensWhereItWasLeft)
     SavePlacement(support::FromUtf8("100,50," + std::to_string(width) + "," + std::to_string(height) + ",0"));
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    const bool placed = RunEventsUntil([frame] { return Near(frame->GetPosition(), wxPoint(100, 50)); });
-    EXPECT_TRUE(placed) << frame->GetPosition().x << "," << frame->GetPosition().y;
-    EXPECT_EQ(frame->GetSize().x, width);
+    const bool placed = RunEventsUntil([&] { return ShownAt(*frame, wxPoint(100, 50), wxSize(width, height)); }, 30s);
+    EXPECT_TRUE(placed) << Describe(*frame);
 }
 
 // On a busy machine the window manager may map the window at a tiny size
-// first and place it by that size, in the middle of the screen: the frame
-// gets its whole saved place back, its size included, not only its
-// position (it used to come back at its minimum size, and kept that).
+// first, and it may place the window by its own rules after the program has
+// put the frame at its saved place: the frame gets its whole saved place
+// back, its size included (it used to come back at its minimum size, and
+// kept that), however late the window manager's placement comes. The window
+// manager is held back while the program starts; the place it then gives
+// the window comes from a display connection of its own, after the
+// program's own correction and before the window manager maps the window.
 TEST_F(FramePlaceGuiTest, AFrameMappedTinyAndElsewhereGetsItsWholePlaceBack)
 {
     const wxRect saved(40, 30, 1000, 700);
     SavePlacement(u"40,30,1000,700,0");
+    const char* managerPid = std::getenv("WINDOW_MANAGER_PID");
+    ASSERT_TRUE(managerPid && *managerPid) << "the test runs with a window manager";
+    const pid_t manager = static_cast<pid_t>(std::atol(managerPid));
+    ASSERT_EQ(kill(manager, SIGSTOP), 0);
+    struct Resume {
+        pid_t manager;
+        ~Resume() { kill(manager, SIGCONT); }
+    } resume{manager};
+
     wxGetApp().SetCommandLineText(u"");
     ASSERT_TRUE(wxGetApp().OnInit());
     CMainFrame* frame = wxGetApp().MainFrame();
     ASSERT_NE(frame, nullptr);
     frame->SetSize(wxRect(638, 417, 4, 26));
-    const bool placed = RunEventsUntil(
-        [&] { return Near(frame->GetPosition(), saved.GetPosition()) && frame->GetSize() == saved.GetSize(); });
-    EXPECT_TRUE(placed) << frame->GetPosition().x << "," << frame->GetPosition().y << " " << frame->GetSize().x << "x"
-                        << frame->GetSize().y;
+    // The program's own correction.
+    EXPECT_TRUE(RunEventsUntil([&] { return frame->GetRect() == saved; }, 30s));
+    ASSERT_TRUE(guitest::RunEventsUntilIdle());
+
+    GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+    ASSERT_TRUE(window && GDK_IS_X11_WINDOW(window));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XMoveResizeWindow(display, gdk_x11_window_get_xid(window), 280, 200, 1000, 700);
+    XCloseDisplay(display); // sends what is queued
+    kill(manager, SIGCONT);
+
+    const bool placed = RunEventsUntil([&] { return ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s);
+    EXPECT_TRUE(placed) << Describe(*frame);
 }
 
 TEST_F(FramePlaceGuiTest, APlaceOnNoMonitorFallsBackToTheCentreOfThePrimaryOne)
@@ -111,9 +182,8 @@ TEST_F(FramePlaceGuiTest, APlaceOnNoMonitorFallsBackToTheCentreOfThePrimaryOne)
     ASSERT_NE(frame, nullptr);
     const wxRect screen = wxDisplay(0u).GetClientArea();
     const wxPoint centred(screen.x + (screen.width - 800) / 2, screen.y + (screen.height - 600) / 2);
-    const bool placed = RunEventsUntil([&] { return Near(frame->GetPosition(), centred); });
-    EXPECT_TRUE(placed) << frame->GetPosition().x << "," << frame->GetPosition().y;
-    EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
+    const bool placed = RunEventsUntil([&] { return ShownAt(*frame, centred, wxSize(800, 600)); }, 30s);
+    EXPECT_TRUE(placed) << Describe(*frame);
 }
 
 } // namespace

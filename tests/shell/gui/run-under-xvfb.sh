@@ -46,8 +46,10 @@ if [ -n "$window_manager" ]; then
   done
 fi
 # GTK's own settings (the file chooser's, for one) stay in memory: a test
-# neither reads nor changes the user's.
-DISPLAY=":$display" GSETTINGS_BACKEND=memory "$@"
+# neither reads nor changes the user's. A test of where windows land may
+# hold the window manager back (SIGSTOP) to play a slow machine: it finds
+# the window manager's process in WINDOW_MANAGER_PID.
+DISPLAY=":$display" GSETTINGS_BACKEND=memory WINDOW_MANAGER_PID="$wm_pid" "$@"
 status=$?
 if [ -n "$wm_pid" ]; then
   kill "$wm_pid" 2>/dev/null
