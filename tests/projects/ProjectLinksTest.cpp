@@ -71,7 +71,7 @@ protected:
         project.SetCurrentProject(Path("Pj"), u"Pj", Path("Pj/Pj.lmvproj"), Path("Pj/Pj"), Path("Pj/Pj/Pj.t"), u"Pj.t",
                                   u"", Path("Pj/生成"), Path("Pj/编译"), 0);
         project.SetProjectType(kModuleProject);
-        project.SetOutputDir(Path("Pj/生成"));
+        project.SetOutputDir(Path("Pj/生成"), false);
         // A file swapped for a link between two reads looks damaged: the
         // repair is declined.
         prompts.answers.assign(10000, false);

@@ -582,6 +582,45 @@ TEST_F(TerminationSignalGuiTest, ASignalAsksAboutAnUnsavedEditAndCancelKeepsTheT
     }
 }
 
+// A signal while 英转中 rewrites a file of many functions asks once the
+// conversion is done, and after 是 the converted text is saved and the
+// program ends: the save used to refill the editor's member list for
+// minutes, with the signal's close waiting behind it.
+TEST_F(TerminationSignalGuiTest, ASignalDuringAConversionOfALongFileSavesAndEnds)
+{
+    std::string manyFunctions;
+    for (int i = 0; i < 12000; ++i)
+        manyFunctions += "function f" + std::to_string(i) + "()\n    return " + std::to_string(i) + "\nend\n";
+    supporttest::WriteBytes(m_entryFile, manyFunctions);
+    EXPECT_EXIT(
+        {
+            StartProgram();
+            RunProgramUntilItEnds(
+                {
+                    {"converting", [] { return true; },
+                     [] {
+                         RunCommandLater(ID_BTN_ENTOCH);
+                         wxTheApp->CallAfter([] { SendSignal(SIGTERM); });
+                     }},
+                    {"asked", [] { return ShownQuestion() != nullptr; },
+                     [] {
+                         wxMessageDialogBase* box = ShownQuestion();
+                         std::fprintf(stderr, "asked: %s\n", box->GetMessage().utf8_string().c_str());
+                         ClickButton(box, wxID_YES);
+                     }},
+                },
+                [this] {
+                    const std::string saved = supporttest::ReadBytes(m_entryFile);
+                    const bool converted = saved.find("功能 f11999()") != std::string::npos
+                                           && saved.find("function") == std::string::npos;
+                    std::fprintf(stderr, "%s\n", converted ? "the converted text is saved" : "the file was not converted");
+                    return converted;
+                },
+                Leftovers());
+        },
+        testing::ExitedWithCode(0), "asked: 是否保存对 Greeting.t 的修改\\?.*all steps done.*the converted text is saved");
+}
+
 // After a project that failed to open (its box answered), with no other
 // document left to wake the program, a signal still ends it: the closed
 // window used to wait, undeleted, for the next event from the desktop.
