@@ -268,7 +268,7 @@ TEST_F(ProjectsFeatureTest, EveryRouteOpensAnInstalledExampleFromTheUsersCopy)
     // A build path the user gave the copy later stays.
     const fs::path chosen = m_folder / "chosen";
     fs::create_directory(chosen);
-    shell.Project().SetOutputDir(U16(chosen));
+    shell.Project().SetOutputDir(U16(chosen), true);
     ASSERT_TRUE(shell.Project().LoadProject(U16(example / "问候.lmvproj")));
     EXPECT_EQ(Utf8(shell.Project().OutputDir()), chosen.string());
 
