@@ -16,6 +16,18 @@ using namespace projectlayout;
 
 namespace {
 
+// The project file's path with its folder as it is on disk (links, "."
+// and ".." resolved); as given when the folder cannot be resolved, and the
+// open then says what is missing.
+std::u16string realProjectFilePath(std::u16string_view path)
+{
+    std::error_code error;
+    const fs::path folder = fs::canonical(ToFileSystemPath(FolderOf(path)), error);
+    if (error)
+        return std::u16string(path);
+    return FromFileSystemPath(folder / ToFileSystemPath(FileNameOf(path)));
+}
+
 bool isFolder(std::u16string_view path)
 {
     std::error_code error;
@@ -129,7 +141,13 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
     }
     if (const std::u16string notice = ExampleNoticeText(place); !notice.empty())
         m_prompts.ShowMessage(notice);
-    const std::u16string_view path = place.projectFile;
+    // The folder the user opened is the project, also when the path
+    // reaches it through a link (projects kept elsewhere and linked): it
+    // is taken once, here, as the folder it is now; the project file is
+    // then read and written, and the build finds its folders, below it
+    // with no link followed.
+    const std::u16string openedPath = realProjectFilePath(place.projectFile);
+    const std::u16string_view path = openedPath;
     if (!m_host.SaveAllDocuments())
         return false;
     m_host.CloseDocumentsForProjectSwitch();
@@ -167,13 +185,7 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
     if (typeText.empty())
         m_file.SetProjectValue(kProjInfo, kProjType, kApplicationType);
 
-    // The folder the user opened is the project, also when the path
-    // reaches it through a link (projects kept elsewhere and linked): it
-    // is taken once, here, as the folder it is now, and the build finds
-    // its folders below it with no link followed.
-    std::error_code realError;
-    const fs::path realFolder = fs::canonical(ToFileSystemPath(FolderOf(path)), realError);
-    const std::u16string projectDir = realError ? std::u16string() : FromFileSystemPath(realFolder);
+    const std::u16string projectDir(FolderOf(path));
     if (!isFolder(projectDir))
         return fail(previous, kProjectFolderMissingMessage);
     const std::u16string projectFile = Join(projectDir, fileName);

@@ -618,7 +618,7 @@ TEST_F(TerminationSignalGuiTest, ASignalDuringAConversionOfALongFileSavesAndEnds
                 },
                 Leftovers());
         },
-        testing::ExitedWithCode(0), "asked: 是否保存对 Greeting.t 的修改\\?.*all steps done.*the converted text is saved");
+        testing::ExitedWithCode(0), "all steps done.*asked: 是否保存对 Greeting.t 的修改\\?.*the converted text is saved");
 }
 
 // After a project that failed to open (its box answered), with no other
