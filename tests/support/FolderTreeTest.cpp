@@ -298,6 +298,22 @@ bool MakeChain(const fs::path& root, const std::string& name, int depth)
     return folder >= 0 && ::close(folder) == 0;
 }
 
+// AddressSanitizer keeps freed blocks aside for a while to catch late
+// uses, so a sanitizer build's peak grows with every allocation made and
+// freed (a folder listing's buffer per level): the bound holds only for
+// the program as users run it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryIsKept = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryIsKept = true;
+#else
+constexpr bool kFreedMemoryIsKept = false;
+#endif
+#else
+constexpr bool kFreedMemoryIsKept = false;
+#endif
+
 long PeakMemoryKilobytes()
 {
     rusage usage {};
@@ -326,7 +342,7 @@ std::string EmptyAChain(const fs::path& root, const std::string& name, int depth
         failure += std::to_string(deleted) + " of " + std::to_string(2 * depth) + " entries reported; ";
     if (OpenDescriptors() != descriptors)
         failure += "descriptors left open; ";
-    if (PeakMemoryKilobytes() - memory > 16 * 1024)
+    if (!kFreedMemoryIsKept && PeakMemoryKilobytes() - memory > 16 * 1024)
         failure += "memory grew by " + std::to_string(PeakMemoryKilobytes() - memory) + " KB; ";
     return failure;
 }
