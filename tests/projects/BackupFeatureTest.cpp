@@ -21,13 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NoProjectWindows final : public IProjectWindows {
-public:
-    IProjectPrompts& Prompts() override { return prompts; }
-    bool ShowNewProjectDialog(NewProjectWizard&) override { return false; }
-    bool ShowNewFileDialog(NewSourceFile&) override { return false; }
-    projectstest::ScriptedPrompts prompts;
-};
+using projectstest::NoProjectWindows;
 
 // A steady clock and a wall-clock stamp that the test moves.
 struct SteppedClocks {

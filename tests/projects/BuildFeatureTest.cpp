@@ -21,13 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NoWindows final : public IProjectWindows {
-public:
-    IProjectPrompts& Prompts() override { return prompts; }
-    bool ShowNewProjectDialog(NewProjectWizard&) override { return false; }
-    bool ShowNewFileDialog(NewSourceFile&) override { return false; }
-    projectstest::ScriptedPrompts prompts;
-};
+using NoWindows = projectstest::NoProjectWindows;
 
 class BuildFeatureTest : public BuildFixture {
 protected:

@@ -27,13 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class NoWindows final : public IProjectWindows {
-public:
-    IProjectPrompts& Prompts() override { return prompts; }
-    bool ShowNewProjectDialog(NewProjectWizard&) override { return false; }
-    bool ShowNewFileDialog(NewSourceFile&) override { return false; }
-    projectstest::ScriptedPrompts prompts;
-};
+using NoWindows = projectstest::NoProjectWindows;
 
 // The engine and the archiver as small stand-ins: a module or an archive of
 // a few bytes, written where the build asks.

@@ -10,6 +10,7 @@
 #include "projects/core/ProjectFile.h"
 #include "projects/core/ProjectHost.h"
 #include "projects/core/ProjectPrompts.h"
+#include "projects/feature/ProjectWindows.h"
 
 #include "platform/config/ConfigStore.h"
 
@@ -93,6 +94,15 @@ public:
     std::vector<OpenFileRequest> fileRequests;
     std::vector<std::u16string> folderTitles;
     std::vector<std::u16string> folderStarts;
+};
+
+// Project windows that show no dialog: the prompts are scripted.
+class NoProjectWindows final : public IProjectWindows {
+public:
+    IProjectPrompts& Prompts() override { return prompts; }
+    bool ShowNewProjectDialog(NewProjectWizard&) override { return false; }
+    bool ShowNewFileDialog(NewSourceFile&) override { return false; }
+    ScriptedPrompts prompts;
 };
 
 class RecordingHost final : public IProjectHost {
