@@ -5,6 +5,7 @@
 
 #include "shell/api/CommandIds.h"
 
+#include "support/text/JobGuard.h"
 #include "support/text/Utf8Codec.h"
 
 #include <exception>
@@ -128,7 +129,13 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
 void* BuildFeature::ThreadEntry(void* self)
 {
     auto* feature = static_cast<BuildFeature*>(self);
-    feature->RunJob(feature->m_job, feature->m_jobProject);
+    // Nothing the job throws leaves the thread (that would end the IDE):
+    // the job ends with a red row and the IDE is no longer busy.
+    support::RunCatching([feature] { feature->RunJob(feature->m_job, feature->m_jobProject); },
+                         [feature](std::u16string_view reason) {
+                             feature->m_shell->Busy().store(false);
+                             feature->m_shell->Bridge().PostOutputLine(u">错误:" + std::u16string(reason), true);
+                         });
     return nullptr;
 }
 
@@ -159,6 +166,9 @@ void BuildFeature::RunJob(Job job, const ProjectState& project)
         }
     } catch (const std::exception& e) {
         output.AddRow(ErrorRowFor(e), true);
+        success = false;
+    } catch (...) {
+        output.AddRow(u">错误:" + support::FailureReason(std::current_exception()), true);
         success = false;
     }
     if (!busyHandedOver)
@@ -191,6 +201,9 @@ bool BuildFeature::CompileAndWait()
             compile->success = builder.FinishCompile(shell.RunCompileGuarded([&builder] { return builder.DoCompile(); }));
         } catch (const std::exception& e) {
             output.AddRow(ErrorRowFor(e), true);
+            compile->success = false;
+        } catch (...) {
+            output.AddRow(u">错误:" + support::FailureReason(std::current_exception()), true);
             compile->success = false;
         }
         return nullptr;

@@ -7,6 +7,8 @@
 
 #include "editors/catalog/ApiCatalog.h"
 
+#include "support/text/JobGuard.h"
+
 #include <future>
 
 namespace {
@@ -133,11 +135,20 @@ bool ServicesFeature::OnUpdateCatalog()
     // says what it is doing and how it ended.
     s->Bridge().PostStatus(StatusRequest::Text(std::u16string(kCatalogQueryingText)));
     m_catalogCommand = std::thread([this, s] {
-        const CatalogUpdateResult result = m_catalog->Update(
-            [s](std::u16string_view text) { s->Bridge().PostStatus(StatusRequest::Text(std::u16string(text))); });
-        m_catalogCommandRunning = false;
-        if (result == CatalogUpdateResult::Current)
-            s->Bridge().PostToUi([s] { s->ShowMessage(kCatalogCurrentMessage); });
+        // What the update throws ends it with a row, never the program.
+        support::RunCatching(
+            [this, s] {
+                const CatalogUpdateResult result = m_catalog->Update([s](std::u16string_view text) {
+                    s->Bridge().PostStatus(StatusRequest::Text(std::u16string(text)));
+                });
+                m_catalogCommandRunning = false;
+                if (result == CatalogUpdateResult::Current)
+                    s->Bridge().PostToUi([s] { s->ShowMessage(kCatalogCurrentMessage); });
+            },
+            [this, s](std::u16string_view reason) {
+                m_catalogCommandRunning = false;
+                s->Bridge().PostOutputLine(u">错误:" + std::u16string(reason), true);
+            });
     });
     return true;
 }

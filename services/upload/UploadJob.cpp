@@ -1,5 +1,7 @@
 #include "services/upload/UploadJob.h"
 
+#include "support/text/JobGuard.h"
+
 #include <chrono>
 
 UploadJob::~UploadJob()
@@ -42,7 +44,13 @@ void UploadJob::Start(UploadRequest request, Finished finished, Progress progres
         };
         hooks.cancelled = cancelled;
         hooks.progress = progress;
-        UploadOutcome outcome = UploadPackage(request, hooks);
+        // What the upload throws (memory short) ends it with its reason as
+        // the result text, never the program.
+        UploadOutcome outcome;
+        support::RunCatching([&] { outcome = UploadPackage(request, hooks); },
+                             [&outcome](std::u16string_view reason) {
+                                 outcome.text = std::u16string(kUploadUnknownText) + std::u16string(reason);
+                             });
         m_running = false;
         if (!cancelled() && finished)
             finished(std::move(outcome.text));

@@ -1,5 +1,6 @@
 #include "shell/core/BackgroundThreads.h"
 
+#include "support/text/JobGuard.h"
 
 std::atomic<bool> g_bStopThreads{false};
 
@@ -18,7 +19,24 @@ auto counted(Procedure procedure)
     };
 }
 
+// One run of a task: what it throws ends this run, never the thread (an
+// exception leaving a thread's function ends the whole program).
+void runTask(const std::function<void()>& task, const BackgroundTasks& tasks)
+{
+    if (!task)
+        return;
+    support::RunCatching(task, [&tasks](std::u16string_view reason) {
+        if (tasks.failed)
+            tasks.failed(reason);
+    });
+}
+
 } // namespace
+
+std::u16string BackgroundTaskFailedRow(std::u16string_view reason)
+{
+    return u">错误:后台任务出错,已停止:" + std::u16string(reason);
+}
 
 std::size_t BackgroundThreads::LiveThreadCount()
 {
@@ -89,8 +107,7 @@ void BackgroundThreads::AutoBackupThreadProc(StopSignal& stop, const BackgroundT
     // switch and the interval then, so the backup manager's changes apply
     // at once); a stop wakes the wait at once.
     while (!stop.WaitFor(schedule.pollInterval)) {
-        if (tasks.autoBackup)
-            tasks.autoBackup();
+        runTask(tasks.autoBackup, tasks);
     }
 }
 
@@ -99,19 +116,15 @@ void BackgroundThreads::VersionNewsThreadProc(StopSignal& stop, const Background
 {
     if (stop.WaitFor(schedule.versionCheckDelay))
         return;
-    if (tasks.versionCheck)
-        tasks.versionCheck();
-    while (!stop.WaitFor(schedule.newsInterval)) {
-        if (tasks.newsPoll)
-            tasks.newsPoll();
-    }
+    runTask(tasks.versionCheck, tasks);
+    while (!stop.WaitFor(schedule.newsInterval))
+        runTask(tasks.newsPoll, tasks);
 }
 
 void BackgroundThreads::CatalogUpdateThreadProc(StopSignal& stop, const BackgroundTasks& tasks,
                                                 BackgroundSchedule schedule)
 {
     do {
-        if (tasks.catalogUpdate)
-            tasks.catalogUpdate();
+        runTask(tasks.catalogUpdate, tasks);
     } while (!stop.WaitFor(schedule.catalogInterval));
 }

@@ -5,7 +5,9 @@
 // waits on a stop signal rather than sleeping, so shut-down wakes them at
 // once; every thread is told to stop and joined before the frame goes.
 // Their work is handed in as tasks; a task must not touch a window: it
-// reaches the UI by queueing an event to it.
+// reaches the UI by queueing an event to it. A task that throws ends that
+// run of it: the reason goes to BackgroundTasks::failed and the thread goes
+// on with its next run.
 
 #include "shell/api/BackgroundTasks.h"
 
@@ -15,8 +17,13 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+// The marked row of a task that threw: ">错误:后台任务出错,已停止:<reason>".
+std::u16string BackgroundTaskFailedRow(std::u16string_view reason);
 
 // Set when the application shuts down; the workers' loops end on it.
 extern std::atomic<bool> g_bStopThreads;

@@ -258,7 +258,13 @@ void CMainFrame::StartBackgroundThreads()
 {
     // The threads' work (automatic backups, version check and news,
     // catalogue updates) is what the features installed.
-    m_threads.Start(m_shell.Background());
+    BackgroundTasks tasks = m_shell.Background();
+    // A task that threw says so in the output pane; the program goes on.
+    if (!tasks.failed)
+        tasks.failed = [&bridge = m_shell.Bridge()](std::u16string_view reason) {
+            bridge.PostOutputLine(BackgroundTaskFailedRow(reason), true);
+        };
+    m_threads.Start(std::move(tasks));
 }
 
 void CMainFrame::StopBackgroundThreads()

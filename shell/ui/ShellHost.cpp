@@ -11,6 +11,7 @@
 #include "shell/ui/Documents.h"
 #include "shell/ui/FocusKept.h"
 #include "shell/ui/WxText.h"
+#include "support/text/JobGuard.h"
 #include "support/wx/MessageBox.h"
 
 #include <wx/app.h>
@@ -334,8 +335,15 @@ void ShellHost::StartFindReferences(std::vector<ReferenceHit> hits)
     // A listing still running finishes first, so rows never interleave.
     JoinWorkers();
     m_findWorker = std::thread([bridge = m_bridge.get(), hits = std::move(hits)]() mutable {
-        for (ReferenceHit& hit : hits)
-            bridge->PostFindRow(std::move(hit));
+        // What the listing throws (memory short) ends it with a row.
+        support::RunCatching(
+            [&] {
+                for (ReferenceHit& hit : hits)
+                    bridge->PostFindRow(std::move(hit));
+            },
+            [bridge](std::u16string_view reason) {
+                bridge->PostOutputLine(u">错误:" + std::u16string(reason), true);
+            });
     });
 }
 

@@ -6,7 +6,12 @@
 #include "shell/core/FrameTitle.h"
 #include "shell/api/WindowMessages.h"
 
+#include "support/text/Utf8Codec.h"
+
 #include <atomic>
+#include <mutex>
+#include <new>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 using supporttest::TemporaryFolder;
@@ -151,4 +156,54 @@ TEST(BackgroundThreadsTest, StopWakesThreadsThatWaitForHoursAndEndsLongWorkEarly
     threads.StopAndJoin();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
     EXPECT_EQ(backups, 0);
+}
+
+// A task that throws (memory short in the middle of a backup, anything
+// else) ends that run of it with a row; the thread and the program go on,
+// and the next run comes as usual.
+TEST(BackgroundThreadsTest, ATaskThatThrowsBecomesARowAndItsThreadGoesOn)
+{
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        std::string reason;
+    } cases[] = {
+        {"memory short", [] { throw std::bad_alloc(); }, "内存不足"},
+        {"a failed operation", [] { throw std::runtime_error("disk gone"); }, "disk gone"},
+        {"anything", [] { throw 7; }, "未知错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> runs{0}, news{0};
+        std::mutex mutex;
+        std::vector<std::u16string> rows;
+        BackgroundTasks tasks;
+        tasks.autoBackup = [&] {
+            if (++runs == 1)
+                c.fail();
+        };
+        tasks.newsPoll = [&] {
+            if (++news == 1)
+                c.fail();
+        };
+        tasks.failed = [&](std::u16string_view reason) {
+            const std::lock_guard lock(mutex);
+            rows.push_back(BackgroundTaskFailedRow(reason));
+        };
+        BackgroundSchedule schedule;
+        schedule.pollInterval = 1ms;
+        schedule.versionCheckDelay = 1ms;
+        schedule.newsInterval = 1ms;
+        schedule.catalogInterval = 1h;
+        BackgroundThreads threads;
+        threads.Start(tasks, schedule);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while ((runs < 3 || news < 3) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        threads.StopAndJoin();
+        EXPECT_GE(runs, 3);
+        EXPECT_GE(news, 3);
+        const std::u16string row = u">错误:后台任务出错,已停止:" + support::FromUtf8(c.reason);
+        EXPECT_EQ(rows, (std::vector<std::u16string>{row, row}));
+    }
 }
