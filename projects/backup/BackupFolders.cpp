@@ -77,6 +77,18 @@ pid_t stagingOwner(std::u16string_view name)
     return error == std::errc() && end == digits.data() + digits.size() ? static_cast<pid_t>(pid) : 0;
 }
 
+// The backup name a staging folder's name carries
+// (".partial-<pid>-<backup name>-<n>").
+std::u16string stagedBackupName(std::u16string_view name)
+{
+    name.remove_prefix(kStagingPrefix.size());
+    const std::size_t first = name.find(u'-');
+    const std::size_t last = name.rfind(u'-');
+    if (first == std::u16string_view::npos || last <= first)
+        return {};
+    return std::u16string(name.substr(first + 1, last - first - 1));
+}
+
 bool processRuns(pid_t pid)
 {
     return ::kill(pid, 0) == 0 || errno != ESRCH;
@@ -197,15 +209,54 @@ void RemoveLeftoverStagingFolders(std::u16string_view root)
             continue;
         DeleteFolder(JoinPath(root, name), root);
     }
+    // A note whose backup is gone: one that a deletion killed between
+    // moving the backup aside and moving its note after it left behind.
+    // The notes are listed before the folders, so a backup that is being
+    // made meanwhile (its note is put in while its staging folder is there)
+    // shows its staging folder or its own folder in the later listing.
+    std::vector<std::u16string> notes;
+    std::error_code error;
+    for (fs::directory_iterator entries(ToFileSystemPath(root), error); !error && entries != fs::directory_iterator();
+         entries.increment(error)) {
+        std::error_code typeError;
+        const std::u16string name = FromFileSystemPath(entries->path().filename());
+        if (name.ends_with(kBackupNoteExtension) && !entries->is_directory(typeError) &&
+            ParseBackupFolderName(BackupKind::Manual, std::u16string_view(name).substr(0, name.size() - kBackupNoteExtension.size())))
+            notes.push_back(name);
+    }
+    if (notes.empty())
+        return;
+    const std::vector<std::u16string> folders = subFolders(root);
+    for (const std::u16string& note : notes) {
+        const std::u16string backup = note.substr(0, note.size() - kBackupNoteExtension.size());
+        const bool present = std::any_of(folders.begin(), folders.end(), [&backup](const std::u16string& folder) {
+            return folder == backup || (isStagingName(folder) && stagedBackupName(folder) == backup);
+        });
+        if (!present)
+            ::unlink(ToFileSystemPath(JoinPath(root, note)).c_str());
+    }
 }
 
-bool RetireBackupFolder(std::u16string_view root, std::u16string_view folderName)
+RetireOutcome RetireBackupFolder(std::u16string_view root, std::u16string_view folderName, bool withNote)
 {
-    const std::u16string aside = JoinPath(root, stagingName(folderName));
-    if (std::rename(ToFileSystemPath(JoinPath(root, folderName)).c_str(), ToFileSystemPath(aside).c_str()) != 0)
-        return false;
-    DeleteFolder(aside, root);
-    return true;
+    // Everything happens at the root's descriptor: the names below are
+    // entries of the folder that was opened.
+    const support::FolderHandle rootFolder = support::FolderHandle::OpenFollowing(ToFileSystemPath(root));
+    const std::string name = ToFileSystemPath(folderName).string();
+    const std::string aside = ToFileSystemPath(stagingName(folderName)).string();
+    if (!rootFolder.Valid() || !support::RenameNoReplaceAt(rootFolder, name, aside))
+        return RetireOutcome::NotMoved;
+    if (withNote) {
+        // The note follows its backup into the folder put aside (a note
+        // that is a link is moved as the link); one that cannot follow it
+        // goes at once, so no note stays for a backup that is gone.
+        const std::string note = ToFileSystemPath(std::u16string(folderName) + std::u16string(kBackupNoteExtension)).string();
+        const support::FolderHandle asideFolder = rootFolder.OpenChild(aside);
+        if (!asideFolder.Valid() ||
+            ::renameat(rootFolder.Descriptor(), note.c_str(), asideFolder.Descriptor(), "backup-note.txt") != 0)
+            ::unlinkat(rootFolder.Descriptor(), note.c_str(), 0);
+    }
+    return support::DeleteEntryAt(rootFolder, aside) ? RetireOutcome::Deleted : RetireOutcome::LeftAside;
 }
 
 std::u16string ReadBackupNote(std::u16string_view root, std::u16string_view folderName)
@@ -259,35 +310,62 @@ bool PlaceBackupNote(std::u16string_view staging, std::u16string_view root, std:
     return false;
 }
 
-bool IsXmlFile(std::u16string_view path)
+namespace {
+
+// The regular file name of folder begins with "<?xm". Only a regular file
+// is opened, never through a link at its name (what it points to is no
+// file of the project's), and a pipe put in its place since it was listed
+// does not block the backup thread.
+bool isXmlFileAt(const support::FolderHandle& folder, std::string_view name)
 {
-    // Only a regular file is opened, never through a link at its name (what
-    // it points to is no file of the project's), and a pipe put in its place
-    // since it was listed does not block the backup thread.
-    const fs::path file = ToFileSystemPath(path);
-    const support::OwnedDescriptor in(support::OpenRegularFileAt(
-        support::FolderHandle::OpenFollowing(file.has_parent_path() ? file.parent_path() : fs::path(".")),
-        file.filename().string()));
+    const support::OwnedDescriptor in(support::OpenRegularFileAt(folder, name));
     char head[4] = {};
     return in.valid() && ::read(in.get(), head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
            std::string_view(head, sizeof head) == "<?xm";
 }
 
+} // namespace
+
+bool IsXmlFile(std::u16string_view path)
+{
+    const fs::path file = ToFileSystemPath(path);
+    return isXmlFileAt(
+        support::FolderHandle::OpenFollowing(file.has_parent_path() ? file.parent_path() : fs::path(".")),
+        file.filename().string());
+}
+
 bool CheckProjectFiles(std::u16string_view folder)
 {
-    std::error_code error;
-    fs::recursive_directory_iterator entries(ToFileSystemPath(folder), fs::directory_options::none, error);
-    if (error)
+    // A downloaded project may nest folders thousands deep. Each level is
+    // reached through its parent's descriptor and kept on a stack with its
+    // own listing: no path is ever put together, so the walk holds one
+    // descriptor and a few names per level and no recursion, whatever the
+    // depth. A folder that cannot be opened or listed is passed over.
+    struct Level {
+        support::FolderHandle folder;
+        std::vector<support::FolderEntry> entries;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels;
+    levels.push_back({support::FolderHandle::OpenFollowing(ToFileSystemPath(folder)), {}, 0});
+    if (!support::ListFolderAt(levels.back().folder, levels.back().entries))
         return true;
-    for (; entries != fs::recursive_directory_iterator(); entries.increment(error)) {
-        if (error)
-            break;
-        const fs::path& path = entries->path();
-        std::error_code typeError;
-        if (entries->is_symlink(typeError) || !endsWith(path.filename().native(), kProjectFileExtension))
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.entries.size()) {
+            levels.pop_back();
             continue;
-        if (!IsXmlFile(FromFileSystemPath(path)))
+        }
+        const support::FolderEntry& entry = level.entries[level.next++];
+        if (entry.kind == support::EntryKind::Link)
+            continue;
+        if (endsWith(entry.name, kProjectFileExtension) && !isXmlFileAt(level.folder, entry.name))
             return false;
+        if (entry.kind != support::EntryKind::Folder)
+            continue;
+        Level child{level.folder.OpenChild(entry.name), {}, 0};
+        if (support::ListFolderAt(child.folder, child.entries))
+            levels.push_back(std::move(child));
     }
     return true;
 }

@@ -16,7 +16,8 @@
 // (".partial-<process id>-<backup name>-<n>") and renamed into place only
 // when complete, so a kill never leaves a partial backup under a backup's
 // name. A staging folder is never listed; one left by a process that has
-// ended is removed at the next backup into its root.
+// ended is removed at the next backup into its root or listing of it. A
+// backup that is deleted takes a staging name first (RetireBackupFolder).
 
 #include <cstdint>
 #include <functional>
@@ -67,12 +68,18 @@ std::optional<std::u16string> FindAutoBackupFolder(std::u16string_view root, std
 // empty when it cannot be made (errno tells why).
 std::u16string MakeStagingFolder(std::u16string_view root, std::u16string_view backupName);
 // Removes the staging folders in root that no running process is
-// building (this process's own are left to it).
+// building or deleting (this process's own are left to it), and the notes
+// whose backup is gone (no folder of its name, none being made or deleted).
 void RemoveLeftoverStagingFolders(std::u16string_view root);
-// Takes a finished backup's folder out of sight first (renamed to a
-// staging name), then deletes it: a kill midway leaves no partial backup
-// listed. False when it could not be renamed.
-bool RetireBackupFolder(std::u16string_view root, std::u16string_view folderName);
+// Takes a finished backup out of sight first, then deletes it: the folder
+// is renamed to a staging name (never listed, never restored from) and,
+// withNote, its note is moved into it, so the note goes only with its
+// backup. A kill or an entry that cannot be deleted leaves the staging
+// folder, which RemoveLeftoverStagingFolders removes once this process has
+// ended. NotMoved (backup and note as they were) when the folder could not
+// be renamed; LeftAside when it is out of the list but not wholly deleted.
+enum class RetireOutcome { NotMoved, Deleted, LeftAside };
+RetireOutcome RetireBackupFolder(std::u16string_view root, std::u16string_view folderName, bool withNote = false);
 
 // The note of a manual backup ("<root>/<folder>.txt", ANSI code page);
 // empty when the file is missing or cannot be read.
@@ -90,5 +97,7 @@ bool PlaceBackupNote(std::u16string_view staging, std::u16string_view root, std:
 // True when the file's first bytes are "<?xm".
 bool IsXmlFile(std::u16string_view path);
 // False when any file of the folder tree (all depths, links not followed)
-// whose name ends in ".lmvproj" is not XML by IsXmlFile.
+// whose name ends in ".lmvproj" is not XML by IsXmlFile. The walk holds a
+// descriptor and one listing per level, never a path: its memory grows
+// only linearly with the depth, by little per level.
 bool CheckProjectFiles(std::u16string_view folder);

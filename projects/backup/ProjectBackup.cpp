@@ -3,6 +3,7 @@
 #include "projects/core/ProjectFolderGuard.h"
 
 #include "support/text/FolderTree.h"
+#include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
 
 #include <cerrno>
@@ -16,6 +17,9 @@ namespace {
 constexpr std::u16string_view kManualBackupFailed = u"备份失败！请检查目录";
 constexpr std::u16string_view kAutoBackupFolderMissing = u"自动备份异常！请检查目录:";
 constexpr std::u16string_view kAutoBackupFolderFailed = u"自动备份异常！请检查目录";
+constexpr std::u16string_view kManualBackupStopped = u"备份失败！";
+constexpr std::u16string_view kAutoBackupStopped = u"自动备份异常！";
+constexpr std::u16string_view kBackupStoppedTail = u"，本次备份已停止";
 
 std::u16string concat(std::u16string_view a, std::u16string_view b, std::u16string_view c = {})
 {
@@ -88,7 +92,33 @@ std::u16string ManualBackupFolderName(const BackupProject& project, const StampC
     return BackupFolderName(BackupKind::Manual, project.name, clock());
 }
 
-ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string_view manualRoot,
+namespace {
+
+// A staging folder that its backup did not put in place goes, also when
+// the copy threw on the way.
+class StagingCleanup {
+public:
+    explicit StagingCleanup(std::u16string_view root) : m_root(root) {}
+    ~StagingCleanup()
+    {
+        if (m_path.empty())
+            return;
+        try {
+            DeleteFolder(m_path, m_root);
+        } catch (...) {
+            // Left to RemoveLeftoverStagingFolders once this process ends.
+        }
+    }
+    StagingCleanup(const StagingCleanup&) = delete;
+    StagingCleanup& operator=(const StagingCleanup&) = delete;
+    void Watch(const std::u16string& path) { m_path = path; }
+
+private:
+    std::u16string m_root;
+    std::u16string m_path;
+};
+
+ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string_view manualRoot,
                                     std::u16string_view folderName, const std::optional<std::u16string>& note,
                                     IManualBackupReport& report)
 {
@@ -119,29 +149,26 @@ ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string
     const std::u16string staging = MakeStagingFolder(manualRoot, folderName);
     if (staging.empty())
         return fail(ManualBackupResult::FolderFailed);
+    StagingCleanup cleanup(manualRoot);
+    cleanup.Watch(staging);
     report.ShowProgress(30);
     const bool copied = CopyFolder(project.folder, staging);
     report.ShowProgress(90);
-    if (!copied) {
-        DeleteFolder(staging, manualRoot);
+    if (!copied)
         return fail(ManualBackupResult::CopyFailed);
-    }
     // The note is in place before the backup is: a backup is never listed
     // without the note it was made with.
-    if (note && !PlaceBackupNote(staging, manualRoot, folderName, *note)) {
-        DeleteFolder(staging, manualRoot);
+    if (note && !PlaceBackupNote(staging, manualRoot, folderName, *note))
         return fail(ManualBackupResult::CopyFailed);
-    }
-    if (!renameNoReplace(staging, path)) {
-        DeleteFolder(staging, manualRoot);
+    if (!renameNoReplace(staging, path))
         return fail(ManualBackupResult::FolderFailed);
-    }
+    cleanup.Watch({});
     report.AddRow(concat(u"项目 ", project.name, u" 备份成功！"), false);
     report.HideProgress();
     return ManualBackupResult::Done;
 }
 
-AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view autoRoot, const StampClock& clock,
+AutoBackupResult runAutoBackup(const BackupProject& project, std::u16string_view autoRoot, const StampClock& clock,
                                std::atomic<bool>& run, IAutoBackupReport& report,
                                const std::function<bool()>& cancelled)
 {
@@ -167,14 +194,50 @@ AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view
             report.AddRow(concat(kAutoBackupFolderFailed, newPath), true);
         return AutoBackupResult::FolderFailed;
     }
+    StagingCleanup cleanup(autoRoot);
+    cleanup.Watch(staging);
     const std::optional<std::u16string> previous = FindAutoBackupFolder(autoRoot, project.name);
-    if (!fillAutoBackup(project, autoRoot, previous, staging, cancelled)) {
-        DeleteFolder(staging, autoRoot);
+    if (!fillAutoBackup(project, autoRoot, previous, staging, cancelled))
         return AutoBackupResult::CopyFailed;
-    }
-    if (!putAutoBackupInPlace(project, autoRoot, staging, newName)) {
-        DeleteFolder(staging, autoRoot);
+    if (!putAutoBackupInPlace(project, autoRoot, staging, newName))
         return AutoBackupResult::Skipped;
-    }
+    cleanup.Watch({});
     return AutoBackupResult::Done;
+}
+
+} // namespace
+
+ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string_view manualRoot,
+                                    std::u16string_view folderName, const std::optional<std::u16string>& note,
+                                    IManualBackupReport& report)
+{
+    ManualBackupResult result = ManualBackupResult::Failed;
+    support::RunCatching([&] { result = makeManualBackup(project, manualRoot, folderName, note, report); },
+                         [&report](std::u16string_view reason) {
+                             report.AddRow(ManualBackupStoppedRow(reason), true);
+                             report.HideProgress();
+                         });
+    return result;
+}
+
+AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view autoRoot, const StampClock& clock,
+                               std::atomic<bool>& run, IAutoBackupReport& report,
+                               const std::function<bool()>& cancelled)
+{
+    AutoBackupResult result = AutoBackupResult::Failed;
+    support::RunCatching([&] { result = runAutoBackup(project, autoRoot, clock, run, report, cancelled); },
+                         [&report](std::u16string_view reason) {
+                             report.AddRow(AutoBackupStoppedRow(reason), true);
+                         });
+    return result;
+}
+
+std::u16string AutoBackupStoppedRow(std::u16string_view reason)
+{
+    return concat(kAutoBackupStopped, reason, kBackupStoppedTail);
+}
+
+std::u16string ManualBackupStoppedRow(std::u16string_view reason)
+{
+    return concat(kManualBackupStopped, reason, kBackupStoppedTail);
 }

@@ -25,6 +25,10 @@
 // are removed. A root that cannot be written switches the automatic backup
 // off in memory and is reported ("自动备份异常！请检查目录:%s" in a box when
 // the folder is missing, a marked row otherwise).
+//
+// Neither throws: whatever stops one on the way (memory short) removes its
+// staging folder and ends it with Failed and the marked row
+// "备份失败！<reason>，本次备份已停止" or "自动备份异常！<reason>，本次备份已停止".
 
 #include "projects/backup/BackupFolders.h"
 #include "projects/backup/BackupPrompts.h"
@@ -57,7 +61,7 @@ struct BackupProject {
     std::u16string name;
 };
 
-enum class ManualBackupResult { Done, FolderFailed, CopyFailed, Refused };
+enum class ManualBackupResult { Done, FolderFailed, CopyFailed, Refused, Failed };
 
 // The current local time as a 14-digit stamp (tests hand in their own).
 using StampClock = std::function<std::u16string()>;
@@ -71,10 +75,14 @@ ManualBackupResult MakeManualBackup(const BackupProject& project, std::u16string
                                     std::u16string_view folderName, const std::optional<std::u16string>& note,
                                     IManualBackupReport& report);
 
-enum class AutoBackupResult { Done, Skipped, FolderFailed, CopyFailed };
+enum class AutoBackupResult { Done, Skipped, FolderFailed, CopyFailed, Failed };
 
 // One automatic backup of the project into autoRoot; on a folder error
 // run is switched off. cancelled ends the copy early (shut-down).
 AutoBackupResult RunAutoBackup(const BackupProject& project, std::u16string_view autoRoot, const StampClock& clock,
                                std::atomic<bool>& run, IAutoBackupReport& report,
                                const std::function<bool()>& cancelled = {});
+
+// The marked rows of a backup that was stopped by what it threw.
+std::u16string ManualBackupStoppedRow(std::u16string_view reason);
+std::u16string AutoBackupStoppedRow(std::u16string_view reason);

@@ -5,6 +5,7 @@
 
 #include "shell/api/CommandIds.h"
 
+#include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TimeStamp.h"
 
@@ -86,6 +87,17 @@ BackupLocations BackupFeature::Locations() const
 
 std::optional<ManualBackupResult> BackupFeature::OnBackupProject()
 {
+    std::optional<ManualBackupResult> result;
+    support::RunCatching([&] { result = BackupProjectNow(); }, [&](std::u16string_view reason) {
+        m_shell->AddOutputLine(ManualBackupStoppedRow(reason), true);
+        m_shell->ShowProgressBar(false);
+        result = ManualBackupResult::Failed;
+    });
+    return result;
+}
+
+std::optional<ManualBackupResult> BackupFeature::BackupProjectNow()
+{
     if (!m_shell)
         return std::nullopt;
     const ProjectState state = m_projects.Snapshot();
@@ -107,6 +119,12 @@ void BackupFeature::OnBackupManager()
 {
     if (!m_shell)
         return;
+    support::RunCatching([this] { RunBackupManager(); },
+                         [this](std::u16string_view reason) { m_windows->Prompts().ShowMessage(reason); });
+}
+
+void BackupFeature::RunBackupManager()
+{
     AppGlobals& globals = m_shell->Globals();
     // A restore most often goes back where the open project lives.
     const auto projectsFolder = [this] {
@@ -122,6 +140,19 @@ void BackupFeature::OnBackupManager()
 }
 
 std::optional<AutoBackupResult> BackupFeature::PollAutoBackup()
+{
+    // This runs on the shell's automatic-backup thread: what a poll throws
+    // ends this poll with a row, and the next interval starts.
+    std::optional<AutoBackupResult> result;
+    support::RunCatching([&] { result = PollAutoBackupNow(); }, [&](std::u16string_view reason) {
+        m_shell->Bridge().PostOutputLine(AutoBackupStoppedRow(reason), true);
+        m_scheduler.Restart();
+        result = AutoBackupResult::Failed;
+    });
+    return result;
+}
+
+std::optional<AutoBackupResult> BackupFeature::PollAutoBackupNow()
 {
     if (!m_shell)
         return std::nullopt;

@@ -46,6 +46,11 @@ public:
 
 private:
     BackupLocations Locations() const;
+    // The commands' and the poll's work; the public ones run it and turn
+    // what it throws into a marked row (or, in the manager, a message).
+    std::optional<ManualBackupResult> BackupProjectNow();
+    void RunBackupManager();
+    std::optional<AutoBackupResult> PollAutoBackupNow();
 
     ProjectsFeature& m_projects;
     std::unique_ptr<IBackupWindows> m_windows;

@@ -61,46 +61,73 @@ support::FolderHandle makeFolderAt(const support::FolderHandle& to, const std::s
     return to.MakeChild(name);
 }
 
+// Copies one entry that is no folder; false when it cannot be copied.
+bool copyEntryAt(const support::FolderHandle& from, const support::FolderHandle& to, const support::FolderEntry& entry,
+                 FileCopy how)
+{
+    switch (entry.kind) {
+    case support::EntryKind::Link:
+        return clearEntryAt(to, entry.name) && support::CopyLinkAt(from, entry.name, to);
+    case support::EntryKind::File:
+        if (!clearEntryAt(to, entry.name))
+            return false;
+        // linkat without AT_SYMLINK_FOLLOW links the entry itself, never
+        // what a link put in its place points to.
+        if (how == FileCopy::HardLink &&
+            ::linkat(from.Descriptor(), entry.name.c_str(), to.Descriptor(), entry.name.c_str(), 0) == 0)
+            return true;
+        return support::CopyFileAt(from, entry.name, to);
+    case support::EntryKind::Folder:
+    case support::EntryKind::Other:
+        break;
+    }
+    return false; // a pipe or a device is never opened
+}
+
 // Every entry is reached through the descriptor of the folder that holds
 // it: a sub-folder swapped for a link while the copy runs is never entered,
-// on either side.
+// on either side. The levels below the two folders are kept on a stack,
+// each with its two descriptors and its listing, never a path and no
+// recursion: a tree thousands of levels deep costs a few hundred bytes a
+// level (and fails cleanly when the descriptors run out).
 bool copyTreeAt(const support::FolderHandle& from, const support::FolderHandle& to,
                 const std::function<bool()>& cancelled, FileCopy how)
 {
-    std::vector<support::FolderEntry> entries;
-    if (!support::ListFolderAt(from, entries))
+    struct Level {
+        support::FolderHandle from;
+        support::FolderHandle to;
+        std::vector<support::FolderEntry> entries;
+        std::size_t next = 0;
+    };
+    std::vector<support::FolderEntry> topEntries;
+    if (!support::ListFolderAt(from, topEntries))
         return false;
-    for (const support::FolderEntry& entry : entries) {
+    std::size_t topNext = 0;
+    std::vector<Level> levels;
+    for (;;) {
+        const support::FolderHandle& source = levels.empty() ? from : levels.back().from;
+        const support::FolderHandle& target = levels.empty() ? to : levels.back().to;
+        std::vector<support::FolderEntry>& entries = levels.empty() ? topEntries : levels.back().entries;
+        std::size_t& next = levels.empty() ? topNext : levels.back().next;
+        if (next == entries.size()) {
+            if (levels.empty())
+                return true;
+            levels.pop_back();
+            continue;
+        }
+        const support::FolderEntry& entry = entries[next++];
         if (cancelled && cancelled())
             return false;
-        switch (entry.kind) {
-        case support::EntryKind::Link:
-            if (!clearEntryAt(to, entry.name) || !support::CopyLinkAt(from, entry.name, to))
+        if (entry.kind != support::EntryKind::Folder) {
+            if (!copyEntryAt(source, target, entry, how))
                 return false;
-            break;
-        case support::EntryKind::Folder: {
-            const support::FolderHandle source = from.OpenChild(entry.name);
-            const support::FolderHandle target = makeFolderAt(to, entry.name);
-            if (!source.Valid() || !target.Valid() || !copyTreeAt(source, target, cancelled, how))
-                return false;
-            break;
+            continue;
         }
-        case support::EntryKind::File:
-            if (!clearEntryAt(to, entry.name))
-                return false;
-            // linkat without AT_SYMLINK_FOLLOW links the entry itself,
-            // never what a link put in its place points to.
-            if (how == FileCopy::HardLink &&
-                ::linkat(from.Descriptor(), entry.name.c_str(), to.Descriptor(), entry.name.c_str(), 0) == 0)
-                break;
-            if (!support::CopyFileAt(from, entry.name, to))
-                return false;
-            break;
-        case support::EntryKind::Other:
-            return false; // a pipe or a device is never opened
-        }
+        Level child{source.OpenChild(entry.name), makeFolderAt(target, entry.name), {}, 0};
+        if (!child.from.Valid() || !child.to.Valid() || !support::ListFolderAt(child.from, child.entries))
+            return false;
+        levels.push_back(std::move(child));
     }
-    return true;
 }
 
 bool copyFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled,

@@ -5,7 +5,11 @@
 // a link, never walked into, and a link already in the destination is
 // replaced, never written through. Below the two folders the caller names,
 // every entry is reached through its folder's descriptor (FolderHandle), so
-// a sub-folder swapped for a link during the copy is never entered.
+// a sub-folder swapped for a link during the copy is never entered. The
+// copy walks any depth without recursion and without putting paths
+// together: it holds two descriptors and one listing per level, so its
+// memory grows only linearly with the depth, by little per level, and a
+// tree deeper than the descriptors allow fails the copy cleanly.
 
 #include "support/text/FolderHandle.h"
 

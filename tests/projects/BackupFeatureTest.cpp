@@ -13,7 +13,14 @@
 #include "shell/FakeShell.h"
 #include "shell/api/CommandIds.h"
 
+#include "support/text/FolderHandle.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace backuptest;
 using namespace std::chrono_literals;
@@ -23,13 +30,28 @@ namespace {
 
 using projectstest::NoProjectWindows;
 
+// The rows of an automatic backup.
+class RecordingAutoReport final : public IAutoBackupReport {
+public:
+    void ShowMessage(std::u16string_view text) override { rows.emplace_back(text); }
+    void AddRow(std::u16string_view text, bool) override { rows.emplace_back(text); }
+    std::vector<std::u16string> rows;
+};
+
 // A steady clock and a wall-clock stamp that the test moves.
 struct SteppedClocks {
     std::chrono::steady_clock::time_point now{};
     std::u16string stamp = u"20251213010000";
+    // What the stamp clock throws instead of answering (memory short).
+    std::function<void()> stampFails;
     BackupClocks Clocks()
     {
-        return {[this] { return stamp; }, [this] { return now; }};
+        return {[this] {
+                    if (stampFails)
+                        stampFails();
+                    return stamp;
+                },
+                [this] { return now; }};
     }
 };
 
@@ -380,4 +402,189 @@ TEST(AutoBackupSchedulerTest, LongIntervalsDoNotWrap)
     EXPECT_TRUE(scheduler.Poll(true, 0, true));
     scheduler.Restart();
     EXPECT_FALSE(scheduler.Poll(true, 1, true));
+}
+
+// What a backup throws on the way (memory short, anything else) ends that
+// backup with a marked row; the program goes on, and the next automatic
+// backup comes after the interval.
+TEST_F(BackupFeatureTest, WhatABackupThrowsEndsItWithARowAndTheProgramGoesOn)
+{
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        std::string reason;
+    } failures[] = {
+        {"memory short", [] { throw std::bad_alloc(); }, "内存不足"},
+        {"a failed file operation",
+         [] { throw fs::filesystem_error("copy", fs::path("/gone"), std::make_error_code(std::errc::io_error)); },
+         "文件操作失败:/gone"},
+        {"anything else", [] { throw 42; }, "未知错误"},
+    };
+    shell.globals.nAutoBakMinutes = 1;
+    OpenDemo();
+    prompts.noteAnswer = u"第一版";
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        shell.outputRows.clear();
+        shell.markedRows.clear();
+        shell.bridge.outputLines.clear();
+        clocks.stampFails = f.fail;
+
+        // The automatic backup, on the shell's backup thread.
+        EXPECT_TRUE(RunFor(59s).empty());
+        std::optional<AutoBackupResult> result;
+        EXPECT_NO_THROW({
+            clocks.now += 1s;
+            result = backups.PollAutoBackup();
+        });
+        EXPECT_EQ(result, AutoBackupResult::Failed);
+        EXPECT_EQ(shell.bridge.outputLines,
+                  (std::vector<std::pair<std::u16string, bool>>{
+                      {u"自动备份异常！" + U16(f.reason) + u"，本次备份已停止", true}}));
+        EXPECT_TRUE(Names(folders.autoRoot()).empty()); // no staging folder left
+
+        // The manual backup, on the UI thread.
+        std::optional<ManualBackupResult> manual;
+        EXPECT_NO_THROW(manual = backups.OnBackupProject());
+        EXPECT_EQ(manual, ManualBackupResult::Failed);
+        EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u"备份失败！" + U16(f.reason) + u"，本次备份已停止"}));
+        EXPECT_EQ(shell.markedRows, (std::vector<std::size_t>{0}));
+        EXPECT_FALSE(shell.progressShown);
+        EXPECT_TRUE(Names(folders.manualRoot()).empty());
+        EXPECT_FALSE(backups.BackupRunning());
+
+        // The next interval backs up as usual.
+        clocks.stampFails = {};
+        EXPECT_TRUE(RunFor(59s).empty());
+        EXPECT_EQ(RunFor(1s), (std::vector<AutoBackupResult>{AutoBackupResult::Done}));
+        fs::remove_all(folders.autoRoot());
+        fs::create_directories(folders.autoRoot());
+    }
+}
+
+// A copy that throws midway (here from the stop question) removes its
+// staging folder and keeps the last backup.
+TEST_F(BackupFeatureTest, AnAutomaticCopyThatThrowsMidwayLeavesTheLastBackup)
+{
+    RecordingAutoReport report;
+    std::atomic<bool> run{true};
+    const auto stamp = [this] { return clocks.stamp; };
+    ASSERT_EQ(RunAutoBackup({U16(folders.project()), u"Demo"}, U16(folders.autoRoot()), stamp, run, report),
+              AutoBackupResult::Done);
+    clocks.stamp = u"20251213020000";
+    int asked = 0;
+    EXPECT_EQ(RunAutoBackup({U16(folders.project()), u"Demo"}, U16(folders.autoRoot()), stamp, run, report,
+                            [&asked] {
+                                if (++asked == 3)
+                                    throw std::bad_alloc();
+                                return false;
+                            }),
+              AutoBackupResult::Failed);
+    EXPECT_EQ(report.rows, (std::vector<std::u16string>{u"自动备份异常！内存不足，本次备份已停止"}));
+    EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251213010000"}));
+    EXPECT_TRUE(run);
+}
+
+namespace {
+
+// A chain of depth folders named name below root, each holding "file.t",
+// made through descriptors (its path is longer than any the system takes).
+// The last folder receives lastFile (bytes) as "deep.lmvproj".
+bool MakeDeepChain(const fs::path& root, const std::string& name, int depth, const std::string& lastFile)
+{
+    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && folder >= 0; ++level) {
+        const int file = ::openat(folder, "file.t", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool made = file >= 0 && ::close(file) == 0 && ::mkdirat(folder, name.c_str(), 0755) == 0;
+        const int next = made ? ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(folder);
+        folder = next;
+    }
+    if (folder < 0)
+        return false;
+    const int file = ::openat(folder, "deep.lmvproj", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool written = file >= 0 && ::write(file, lastFile.data(), lastFile.size()) == static_cast<ssize_t>(lastFile.size());
+    return ::close(file) == 0 && written && ::close(folder) == 0;
+}
+
+// The bytes of "deep.lmvproj" at the end of the chain below root; empty
+// when a level is missing.
+std::string ReadDeepChainEnd(const fs::path& root, const std::string& name, int depth)
+{
+    support::FolderHandle folder = support::FolderHandle::Open(root);
+    for (int level = 0; level < depth && folder.Valid(); ++level)
+        folder = folder.OpenChild(name);
+    std::string bytes;
+    support::ReadRegularFileAt(folder, "deep.lmvproj", bytes);
+    return bytes;
+}
+
+std::size_t VirtualMemoryBytes()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (!statm || std::fscanf(statm, "%lu", &pages) != 1)
+        std::_Exit(2);
+    std::fclose(statm);
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+// A downloaded project with a chain of 2,000 folders of 255-byte names (in
+// "编译" or elsewhere), for a user whose descriptor limit is above that
+// depth: the check of its project files before the automatic backup and
+// the copy walk it whole with memory that hardly grows. Once the check
+// alone took gigabytes and ended the IDE. Each run is a child process
+// whose memory is capped.
+TEST_F(BackupFeatureTest, ADeepFolderChainIsCheckedAndCopiedWithBoundedMemory)
+{
+    constexpr int kDepth = 2000;
+    const std::string name(255, 'n');
+    const struct {
+        const char* what;
+        fs::path chainRoot;
+        std::string lastFile;
+        AutoBackupResult result;
+    } cases[] = {
+        {"in 编译, a damaged project file at its end", folders.project() / "编译", "damaged", AutoBackupResult::Skipped},
+        {"in the source folder, a good project file at its end", folders.project() / "Demo", "<?xml?>",
+         AutoBackupResult::Done},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(c.chainRoot);
+        const auto run = [&] {
+            const rlimit files{4 * kDepth + 256, 4 * kDepth + 256};
+            if (::setrlimit(RLIMIT_NOFILE, &files) != 0) {
+                std::fputs("the descriptor limit could not be raised", stderr);
+                std::_Exit(3);
+            }
+            if (!MakeDeepChain(c.chainRoot, name, kDepth, c.lastFile))
+                std::_Exit(4);
+            const rlim_t memory = VirtualMemoryBytes() + (rlim_t{256} << 20);
+            const rlimit memoryLimit{memory, memory};
+            ::setrlimit(RLIMIT_AS, &memoryLimit);
+            RecordingAutoReport report;
+            std::atomic<bool> backupRun{true};
+            const AutoBackupResult result = RunAutoBackup({U16(folders.project()), u"Demo"}, U16(folders.autoRoot()),
+                                                          [] { return std::u16string(u"20251213010000"); }, backupRun,
+                                                          report);
+            std::string failure;
+            if (result != c.result)
+                failure += "result " + std::to_string(static_cast<int>(result)) + "; ";
+            if (!report.rows.empty())
+                failure += "rows: " + Utf8(report.rows.front()) + "; ";
+            if (c.result == AutoBackupResult::Done &&
+                ReadDeepChainEnd(folders.autoRoot() / "Demo_autobak_20251213010000" / "Demo", name, kDepth) != c.lastFile)
+                failure += "the copy is not whole; ";
+            std::fputs(failure.c_str(), stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+        // The chains are deleted without a path (no recursive removal of
+        // paths that long).
+        for (const fs::path& root : {folders.autoRoot(), c.chainRoot})
+            EXPECT_TRUE(support::EmptyFolderAt(support::FolderHandle::Open(root)));
+    }
 }
