@@ -1,13 +1,17 @@
 #include "projects/backup/BackupListPage.h"
 
+#include "projects/core/ProjectLayout.h"
+
 #include "support/text/AsciiCase.h"
 #include "support/text/FolderTree.h"
+#include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/WholeFileWrite.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,8 @@ constexpr std::u16string_view kRestoreDone = u"还原项目 %s 成功！";
 constexpr std::u16string_view kRestoreFailed = u"还原项目 %s 失败！";
 constexpr std::u16string_view kRestoreGone = u"还原项目 %s 失败，%s 的备份已不存在！";
 constexpr std::u16string_view kRestoreLink = u"还原项目 %s 失败，备份文件夹是链接，不能还原:%s";
+constexpr std::u16string_view kRestoreNoProjectFile = u"还原项目 %s 失败，备份中没有项目文件:%s";
+constexpr std::u16string_view kRestoreNoSourceFolder = u"还原项目 %s 失败，备份中没有源文件夹:%s";
 constexpr std::u16string_view kDeleteQuestion = u"确定要删除备份项目 %s 吗！";
 constexpr std::u16string_view kDeleteDone = u"删除备份项目 %s 成功！";
 constexpr std::u16string_view kDeleteFailed = u"删除备份项目 %s 失败！";
@@ -110,6 +116,22 @@ std::string freshNameAt(const support::FolderHandle& folder, const std::string& 
     return {};
 }
 
+// What a backup of the project lacks to be restored: its project file
+// "<project>.lmvproj" (a regular file) or its source folder "<project>" (a
+// real folder); empty when it holds both.
+std::u16string MissingProjectPart(const support::FolderHandle& backup, const std::u16string& project)
+{
+    const std::u16string projectFile = project + std::u16string(projectlayout::kProjectFileExtension);
+    struct stat status {};
+    if (::fstatat(backup.Descriptor(), ToFileSystemPath(projectFile).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode))
+        return projectFile;
+    if (::fstatat(backup.Descriptor(), ToFileSystemPath(project).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(status.st_mode))
+        return project;
+    return {};
+}
+
 } // namespace
 
 std::u16string NoteDialogTitle(std::u16string_view projectName)
@@ -177,6 +199,9 @@ void BackupListPage::Refresh()
     m_rows.clear();
     m_selected.reset();
     const std::u16string root = Root();
+    // What a deletion or a backup stopped by a kill left under a staging
+    // name is never listed; it goes now.
+    RemoveLeftoverStagingFolders(root);
     for (const std::u16string& folder : ListBackupFolders(m_kind, root)) {
         const std::optional<BackupName> name = ParseBackupFolderName(m_kind, folder);
         BackupRow row;
@@ -213,16 +238,31 @@ std::optional<std::u16string> BackupListPage::SelectedFolder() const
 
 bool BackupListPage::OnRestore()
 {
+    bool refreshed = false;
+    support::RunCatching([&] { refreshed = Restore(); }, [this](std::u16string_view reason) { ReportFailure(kRestoreFailed, reason); });
+    return refreshed;
+}
+
+bool BackupListPage::Restore()
+{
     if (!m_selected)
         return false;
     if (ReportedGone())
         return true;
     const std::u16string start = m_restoreStartFolder ? m_restoreStartFolder() : std::u16string();
     const std::optional<std::u16string> target = m_prompts.ChooseFolder(kRestoreFolderTitle, start);
-    return RestoreTo(target.value_or(std::u16string()));
+    return RestoreInto(target.value_or(std::u16string()));
 }
 
 bool BackupListPage::RestoreTo(std::u16string_view target)
+{
+    bool refreshed = false;
+    support::RunCatching([&] { refreshed = RestoreInto(target); },
+                         [this](std::u16string_view reason) { ReportFailure(kRestoreFailed, reason); });
+    return refreshed;
+}
+
+bool BackupListPage::RestoreInto(std::u16string_view target)
 {
     const std::optional<std::u16string> folder = SelectedFolder();
     if (target.empty() || !folder)
@@ -247,6 +287,15 @@ bool BackupListPage::RestoreTo(std::u16string_view target)
             m_prompts.ShowMessage(format(kRestoreLink, {project, JoinPath(Root(), found)}));
             return false;
         }
+        // A backup without its project file or its source folder (one a
+        // deletion stopped halfway) would restore as a project that does
+        // not open.
+        if (const std::u16string missing = MissingProjectPart(backup, project); backup.Valid() && !missing.empty()) {
+            m_prompts.ShowMessage(
+                format(missing == project ? kRestoreNoSourceFolder : kRestoreNoProjectFile,
+                       {project, JoinPath(JoinPath(Root(), found), missing)}));
+            return false;
+        }
         restored = backup.Valid() && CopyIntoPlace(backup, std::u16string(target), project);
     }
     if (!restored && ReportedGone())
@@ -255,6 +304,12 @@ bool BackupListPage::RestoreTo(std::u16string_view target)
     if (restored && m_restored)
         m_restored(JoinPath(target, project));
     return false;
+}
+
+void BackupListPage::ReportFailure(std::u16string_view pattern, std::u16string_view reason)
+{
+    m_prompts.ShowMessage(format(pattern, {m_selected ? std::u16string_view(m_selected->project) : std::u16string_view()})
+                          + std::u16string(reason));
 }
 
 bool BackupListPage::ReportedGone()
@@ -281,6 +336,21 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, const st
         support::DeleteEntryAt(place, staging);
         return false;
     }
+    // A copy that throws on the way (memory short) leaves no staging folder.
+    struct StagingGuard {
+        const support::FolderHandle& place;
+        const std::string& staging;
+        ~StagingGuard()
+        {
+            if (std::uncaught_exceptions() == 0)
+                return;
+            try {
+                support::DeleteEntryAt(place, staging);
+            } catch (...) {
+                // Memory still short: the staging folder stays, unlisted.
+            }
+        }
+    } guard{place, staging};
     // The restored folder is what the project folder holds with the backup
     // copied over it (its files replaced, other files kept), built aside.
     // Links of the project folder are copied as links and the backup's
@@ -327,6 +397,14 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, const st
 
 void BackupListPage::OnDelete()
 {
+    support::RunCatching([this] { Delete(); }, [this](std::u16string_view reason) {
+        ReportFailure(kDeleteFailed, reason);
+        Refresh();
+    });
+}
+
+void BackupListPage::Delete()
+{
     const std::optional<std::u16string> folder = SelectedFolder();
     if (!folder)
         return;
@@ -337,18 +415,25 @@ void BackupListPage::OnDelete()
     std::u16string found;
     const std::u16string path = FindSubFolder(*folder, root, found) ? JoinPath(root, found)
                                                                     : root + std::u16string(1, kPathSeparator);
-    std::u16string note;
-    if (m_kind == BackupKind::Manual
-        && FindFileInFolder(*folder + std::u16string(kBackupNoteExtension), root, note))
-        ::unlink(ToFileSystemPath(JoinPath(root, note)).c_str());
-    if (!IsDeletableBackup(path, Base(), m_kind))
+    if (!IsDeletableBackup(path, Base(), m_kind)) {
         m_prompts.ShowMessage(format(kDeleteRefused, {project, path}));
-    else
-        m_prompts.ShowMessage(format(DeleteFolder(path, Base()) ? kDeleteDone : kDeleteFailed, {project}));
+    } else {
+        // The backup leaves the list before any of it is deleted, and its
+        // note goes with it: a deletion that fails or is stopped midway
+        // never leaves a half-deleted backup listed for a restore.
+        const RetireOutcome outcome = RetireBackupFolder(root, found, m_kind == BackupKind::Manual);
+        m_prompts.ShowMessage(format(outcome == RetireOutcome::Deleted ? kDeleteDone : kDeleteFailed, {project}));
+    }
     Refresh();
 }
 
 void BackupListPage::OnEditNote(std::size_t row)
+{
+    support::RunCatching([this, row] { EditNote(row); },
+                         [this](std::u16string_view reason) { m_prompts.ShowMessage(reason); });
+}
+
+void BackupListPage::EditNote(std::size_t row)
 {
     if (m_kind != BackupKind::Manual)
         return;

@@ -19,7 +19,13 @@
 // folder (not a link) whose name is a backup name of the page's kind and
 // whose canonical path lies inside the page's backup folder, compared
 // component by component, never following links.
-// Messages go through IBackupPrompts; nothing throws.
+// A restore also refuses a backup that lacks its project file or its source
+// folder ("还原项目 <name> 失败，备份中没有项目文件:<path>", "…没有源文件夹:<path>").
+// Delete first renames the backup aside with its note (RetireBackupFolder),
+// so it leaves the list before anything of it is deleted; what a deletion
+// left aside goes at a later listing. Messages go through IBackupPrompts;
+// nothing throws: a command that fails on the way (memory short) ends with
+// its failure message and the reason.
 
 #include "projects/backup/BackupFolders.h"
 #include "projects/backup/BackupPrompts.h"
@@ -103,6 +109,13 @@ private:
     std::optional<std::u16string> SelectedFolder() const;
     // When the selected backup's folder is gone: says so and refreshes.
     bool ReportedGone();
+    // The commands' work; the public ones run it and turn what it throws
+    // into the command's failure message with the reason after it.
+    bool Restore();
+    bool RestoreInto(std::u16string_view target);
+    void Delete();
+    void EditNote(std::size_t row);
+    void ReportFailure(std::u16string_view pattern, std::u16string_view reason);
     bool CopyIntoPlace(const support::FolderHandle& backup, const std::u16string& target,
                        const std::u16string& project);
 

@@ -9,7 +9,17 @@
 
 #include "platform/profile/ProfileStore.h"
 
+#include "support/PermissionChecks.h"
+#include "support/text/FolderHandle.h"
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <new>
+#include <thread>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace backuptest;
 namespace fs = std::filesystem;
@@ -301,7 +311,7 @@ TEST_F(BackupPageTest, DeleteRemovesTheFolderAndItsNoteAfterAskingAndRefreshes)
     EXPECT_EQ(prompts.questions.size(), 2u);
 }
 
-TEST_F(BackupPageTest, DeleteRefusesALookAlikeFolderAndLinksButTheNoteGoes)
+TEST_F(BackupPageTest, DeleteRefusesALookAlikeFolderAndLinksAndKeepsTheirNote)
 {
     // The manual root lies in "bakery", which only looks like "bak".
     BackupLocations lookAlike = folders.Locations();
@@ -316,7 +326,8 @@ TEST_F(BackupPageTest, DeleteRefusesALookAlikeFolderAndLinksButTheNoteGoes)
     const std::u16string refused = u"删除备份项目 Demo 失败，路径非法:" + U16(folders.data() / "bakery" / "Demo_bak_20250102030405") + u"！";
     EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{refused}));
     EXPECT_TRUE(fs::is_directory(folders.data() / "bakery" / "Demo_bak_20250102030405"));
-    EXPECT_FALSE(fs::exists(folders.data() / "bakery" / "Demo_bak_20250102030405.txt"));
+    // The note goes only with its backup.
+    EXPECT_EQ(ReadBytes(folders.data() / "bakery" / "Demo_bak_20250102030405.txt"), "note");
 
     // A backup that has become a link to a folder elsewhere: the link's
     // target is never entered.
@@ -436,4 +447,177 @@ TEST(AutoBackupSettingsTest, TheSwitchAndMinutesAreAppliedAndStoredWithTheirChec
     EXPECT_FALSE(manager.Close(true, u"5"));
     EXPECT_TRUE(run.load());
     EXPECT_EQ(platform::ProfileStore::Read(settings, u"BakManager", u"Run").value_or(u""), u"true");
+}
+
+// A backup leaves the list before its deletion begins: a deletion that
+// fails on a file, or that a kill stops midway, never leaves a row that
+// restores what remains as the project, and the note goes only with its
+// backup. What the deletion left aside goes at a later listing.
+TEST_F(BackupPageTest, ABackupLeavesTheListBeforeItsDeletionBeginsWithItsNote)
+{
+    const struct {
+        const char* what;
+        // Makes the deletion of the backup fail or stop; false: cannot here.
+        std::function<bool(const fs::path& backup, BackupListPage& page)> deleteBadly;
+    } cases[] = {
+        {"a file that cannot be deleted",
+         [this](const fs::path& backup, BackupListPage& page) {
+             // A folder of another user's that root may not change while
+             // its permission checks hold.
+             if (::geteuid() != 0)
+                 return false;
+             const fs::path locked = backup / "Demo" / "locked";
+             fs::create_directory(locked);
+             WriteBytes(locked / "kept.t", "kept");
+             if (::chown(locked.c_str(), 65534, 65534) != 0 || ::chmod(locked.c_str(), 0555) != 0)
+                 return false;
+             prompts.answers = {true};
+             const supporttest::PermissionChecksForRoot checks;
+             if (!checks.active())
+                 return false;
+             page.OnDelete();
+             return true;
+         }},
+        {"the program killed during the deletion",
+         [this](const fs::path& backup, BackupListPage& page) {
+             // Enough folders that the deletion takes a while.
+             for (int i = 0; i < 1000; ++i) {
+                 fs::create_directories(backup / "Demo" / ("f" + std::to_string(i)) / "sub");
+                 WriteBytes(backup / "Demo" / ("f" + std::to_string(i)) / "sub" / "a.t", "a");
+             }
+             prompts.answers = {true};
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 page.OnDelete();
+                 std::_Exit(0);
+             }
+             // Killed as soon as the deletion shows: the backup gone from
+             // its name or a folder of it moved up for its deletion.
+             const auto started = [&backup] {
+                 std::error_code error;
+                 if (!fs::exists(backup, error))
+                     return true;
+                 for (const auto& entry : fs::directory_iterator(backup, error)) {
+                     if (entry.path().filename().string().starts_with(".deleting."))
+                         return true;
+                 }
+                 return false;
+             };
+             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             while (!started() && std::chrono::steady_clock::now() < deadline)
+                 std::this_thread::yield();
+             ::kill(child, SIGKILL);
+             int status = 0;
+             ::waitpid(child, &status, 0);
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path backup = AddManual("Demo_bak_20250102030405", "note");
+        AddManual("Demo_bak_20250202030405", "other note");
+        BackupListPage page = Page(BackupKind::Manual);
+        page.Select(0);
+        prompts.messages.clear();
+        if (!c.deleteBadly(backup, page)) {
+            ADD_FAILURE() << "the case could not be set up";
+            continue;
+        }
+        // Listed anew, as after a restart: only the other backup, with its
+        // note; nothing of the deleted one, nor its note, nor a folder put aside.
+        const BackupListPage again = Page(BackupKind::Manual);
+        EXPECT_EQ(Column(again, 2), (std::vector<std::string>{"2025-02-02 03:04:05"}));
+        EXPECT_EQ(Column(again, 4), (std::vector<std::string>{"other note"}));
+        std::vector<std::string> left = Names(folders.manualRoot());
+        if (::geteuid() == 0 && std::string(c.what) == "a file that cannot be deleted") {
+            EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"删除备份项目 Demo 失败！"}));
+            // The files that could not go wait aside (this process still
+            // runs), never under the backup's name.
+            ASSERT_EQ(left.size(), 3u);
+            EXPECT_TRUE(left[0].starts_with(".partial-"));
+            left.erase(left.begin());
+        }
+        EXPECT_EQ(left, (std::vector<std::string>{"Demo_bak_20250202030405", "Demo_bak_20250202030405.txt"}));
+        // Clean for the next case.
+        const support::FolderHandle root = support::FolderHandle::Open(folders.manualRoot());
+        EXPECT_TRUE(support::EmptyFolderAt(root));
+    }
+}
+
+// What a deletion left aside in a process that has ended goes at the next
+// listing.
+TEST_F(BackupPageTest, WhatADeletionLeftAsideGoesAtTheNextListing)
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        std::_Exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path aside = folders.manualRoot() / (".partial-" + std::to_string(ended) + "-Demo_bak_20250102030405-1");
+    fs::create_directories(aside / "Demo");
+    WriteBytes(aside / "Demo.lmvproj", "<?xml?>");
+    WriteBytes(aside / "backup-note.txt", "note");
+    AddManual("Demo_bak_20250202030405", "");
+    const BackupListPage page = Page(BackupKind::Manual);
+    EXPECT_EQ(page.Rows().size(), 1u);
+    EXPECT_EQ(Names(folders.manualRoot()),
+              (std::vector<std::string>{"Demo_bak_20250202030405", "Demo_bak_20250202030405.txt"}));
+}
+
+// A backup that lacks its project file or its source folder (a deletion
+// stopped midway by an older version moved its folders up under
+// ".deleting." names) is never restored as the project.
+TEST_F(BackupPageTest, ABackupWithoutItsProjectFileOrSourceFolderIsNotRestored)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& backup)> damage;
+        std::string message; // after "还原项目 Demo 失败，"
+        std::string missing;
+    } cases[] = {
+        {"no project file", [](const fs::path& backup) { fs::remove(backup / "Demo.lmvproj"); }, "备份中没有项目文件:",
+         "Demo.lmvproj"},
+        {"the project file is a folder",
+         [](const fs::path& backup) {
+             fs::remove(backup / "Demo.lmvproj");
+             fs::create_directory(backup / "Demo.lmvproj");
+         },
+         "备份中没有项目文件:", "Demo.lmvproj"},
+        {"no source folder", [](const fs::path& backup) { fs::remove_all(backup / "Demo"); }, "备份中没有源文件夹:",
+         "Demo"},
+        {"the source folder moved up by a deletion stopped midway",
+         [](const fs::path& backup) { fs::rename(backup / "Demo", backup / ".deleting.Ab12Cd"); }, "备份中没有源文件夹:",
+         "Demo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path backup = AddManual("Demo_bak_20250102030405", "");
+        c.damage(backup);
+        const fs::path target = folders.path() / "restored";
+        fs::create_directories(target);
+        BackupListPage page = Page(BackupKind::Manual);
+        page.Select(0);
+        prompts.messages.clear();
+        page.RestoreTo(U16(target));
+        EXPECT_EQ(Utf8(prompts.messages.at(0)), "还原项目 Demo 失败，" + c.message + (backup / c.missing).string());
+        EXPECT_TRUE(Names(target).empty());
+        fs::remove_all(backup);
+    }
+}
+
+// A command of the manager that throws on the way (memory short) ends with
+// its failure message and the reason; the manager goes on.
+TEST_F(BackupPageTest, ACommandThatThrowsEndsWithItsFailureMessage)
+{
+    AddManual("Demo_bak_20250102030405", "");
+    BackupListPage page = Page(BackupKind::Manual);
+    page.Select(0);
+    prompts.chooserFails = [] { throw std::bad_alloc(); };
+    EXPECT_NO_THROW(page.OnRestore());
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 失败！内存不足"}));
+
+    prompts.chooserFails = {};
+    prompts.folderAnswer = U16(folders.path() / "restored");
+    fs::create_directory(folders.path() / "restored");
+    page.OnRestore();
+    EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 成功！");
 }

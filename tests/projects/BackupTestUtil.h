@@ -37,6 +37,8 @@ public:
     {
         folderTitles.emplace_back(title);
         folderStarts.emplace_back(startFolder);
+        if (chooserFails)
+            chooserFails();
         return folderAnswer;
     }
     std::optional<std::u16string> EditNote(std::u16string_view title, std::u16string_view initialNote) override
@@ -48,6 +50,8 @@ public:
 
     std::deque<bool> answers;
     std::optional<std::u16string> folderAnswer;
+    // What the folder chooser throws instead of answering.
+    std::function<void()> chooserFails;
     std::optional<std::u16string> noteAnswer;
     std::vector<std::u16string> messages;
     std::vector<std::u16string> questions;
