@@ -398,26 +398,51 @@ bool CopyLinkAt(const FolderHandle& from, std::string_view name, const FolderHan
 
 namespace {
 
-CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, const std::string& prefix,
-                         std::string& refused, const std::function<void(std::string_view)>& afterFile)
+// The levels below from are kept on a stack, each with its two
+// descriptors and its listing, and the relative path of the entry at hand
+// is one string that grows and shrinks with the walk: no recursion and no
+// path per level, so a tree thousands of levels deep costs a few hundred
+// bytes a level.
+CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
+                         const std::function<void(std::string_view)>& afterFile)
 {
-    std::vector<FolderEntry> entries;
-    if (!ListFolderAt(from, entries))
+    struct Level {
+        FolderHandle from;
+        FolderHandle to;
+        std::vector<FolderEntry> entries;
+        std::size_t next = 0;
+        std::size_t prefixLength = 0; // of relative, up to and with the "/" after this folder
+    };
+    std::vector<FolderEntry> topEntries;
+    if (!ListFolderAt(from, topEntries))
         return CopyOutcome::Failed;
-    for (const FolderEntry& entry : entries) {
-        const std::string relative = prefix + entry.name;
+    std::size_t topNext = 0;
+    std::vector<Level> levels;
+    std::string relative;
+    for (;;) {
+        const FolderHandle& source = levels.empty() ? from : levels.back().from;
+        const FolderHandle& target = levels.empty() ? to : levels.back().to;
+        const std::vector<FolderEntry>& entries = levels.empty() ? topEntries : levels.back().entries;
+        std::size_t& next = levels.empty() ? topNext : levels.back().next;
+        if (next == entries.size()) {
+            if (levels.empty())
+                return CopyOutcome::Copied;
+            levels.pop_back();
+            continue;
+        }
+        const FolderEntry& entry = entries[next++];
+        relative.resize(levels.empty() ? 0 : levels.back().prefixLength);
+        relative += entry.name;
         if (entry.kind == EntryKind::Folder) {
-            if (::mkdirat(to.Descriptor(), entry.name.c_str(), 0777) != 0)
+            if (::mkdirat(target.Descriptor(), entry.name.c_str(), 0777) != 0)
                 return CopyOutcome::Failed;
-            const FolderHandle source = from.OpenChild(entry.name);
-            const FolderHandle target = to.OpenChild(entry.name);
-            if (!source.Valid() || !target.Valid())
+            Level child{source.OpenChild(entry.name), target.OpenChild(entry.name), {}, 0, relative.size() + 1};
+            if (!child.from.Valid() || !child.to.Valid() || !ListFolderAt(child.from, child.entries))
                 return CopyOutcome::Failed;
-            const CopyOutcome inner = copyFolderAt(source, target, relative + "/", refused, afterFile);
-            if (inner != CopyOutcome::Copied)
-                return inner;
+            relative += '/';
+            levels.push_back(std::move(child));
         } else if (entry.kind == EntryKind::File) {
-            if (!CopyFileAt(from, entry.name, to))
+            if (!CopyFileAt(source, entry.name, target))
                 return CopyOutcome::Failed;
             if (afterFile)
                 afterFile(relative);
@@ -426,7 +451,6 @@ CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, const
             return CopyOutcome::Refused;
         }
     }
-    return CopyOutcome::Copied;
 }
 
 } // namespace
@@ -436,7 +460,7 @@ CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
 {
     if (!from.Valid() || !to.Valid())
         return CopyOutcome::Failed;
-    return copyFolderAt(from, to, std::string(), refused, afterFile);
+    return copyFolderAt(from, to, refused, afterFile);
 }
 
 CopyOutcome CopyFolderForOwnerAt(const FolderHandle& from, const FolderHandle& to, std::string& refused)

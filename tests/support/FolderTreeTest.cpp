@@ -389,6 +389,52 @@ TEST(EmptyFolderAtTest, EmptiesChainsDeeperThanTheOpenFileLimitAndLongerThanAnyP
     }
 }
 
+// A downloaded project's chain of 2,000 folders of 255-byte names (its
+// resources copied into the build's staging folder, an example or a
+// template copied for the user) is copied whole with memory that hardly
+// grows: the walk keeps no path per level. The copy runs in a child
+// process whose memory is capped.
+TEST(CopyFolderAtTest, CopiesADeepChainWithMemoryThatHardlyGrows)
+{
+    constexpr int kDepth = 2000;
+    TemporaryFolder root;
+    fs::create_directory(root / "from");
+    fs::create_directory(root / "to");
+    const auto run = [&] {
+        const rlimit files{3 * kDepth + 256, 3 * kDepth + 256};
+        if (::setrlimit(RLIMIT_NOFILE, &files) != 0 || !MakeChain(root / "from", std::string(255, 'n'), kDepth))
+            std::_Exit(3);
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        unsigned long pages = 0;
+        if (!statm || std::fscanf(statm, "%lu", &pages) != 1)
+            std::_Exit(2);
+        std::fclose(statm);
+        const rlim_t memory = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+        const rlimit memoryLimit{memory, memory};
+        ::setrlimit(RLIMIT_AS, &memoryLimit);
+        const long before = PeakMemoryKilobytes();
+        const int descriptors = OpenDescriptors();
+        std::string refused;
+        int copied = 0;
+        const support::CopyOutcome outcome =
+            support::CopyFolderAt(support::FolderHandle::Open(root / "from"), support::FolderHandle::Open(root / "to"),
+                                  refused, [&copied](std::string_view) { ++copied; });
+        std::string failure;
+        if (outcome != support::CopyOutcome::Copied)
+            failure += "not copied; ";
+        if (copied != kDepth)
+            failure += std::to_string(copied) + " of " + std::to_string(kDepth) + " files reported; ";
+        if (OpenDescriptors() != descriptors)
+            failure += "descriptors left open; ";
+        if (!kFreedMemoryIsKept && PeakMemoryKilobytes() - before > 32 * 1024)
+            failure += "memory grew by " + std::to_string(PeakMemoryKilobytes() - before) + " KB; ";
+        std::fputs(failure.c_str(), stderr);
+        std::_Exit(failure.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(support::EmptyFolderAt(support::FolderHandle::Open(root.path())));
+}
+
 // What cannot be deleted stays and is reported, and the walk goes on with
 // the rest: a writer adding entries while the walk runs, and descriptors
 // running out.
