@@ -100,6 +100,8 @@ enum class CopyOutcome { Copied, Refused, Failed };
 // is never opened: the copy stops with Refused and that entry's path
 // relative to from in refused. What was copied before a failure stays.
 // afterFile, when given, is called with each copied file's relative path.
+// Any depth: the walk keeps two descriptors and a listing per level and one
+// relative path for the whole walk, never a path per level.
 CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
                          const std::function<void(std::string_view)>& afterFile = {});
 

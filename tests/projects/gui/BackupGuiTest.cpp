@@ -187,6 +187,9 @@ TEST(BackupGuiTest, TheListsMenuOffersRestoreAndDeleteAndRunsThem)
     for (const char* name : {"Demo_bak_20251212093000", "Greeting_bak_20251213011500"})
         fs::create_directory(folders.manualRoot() / name);
     WriteBytes(folders.manualRoot() / "Demo_bak_20251212093000/Demo.t", "var a = 1\n");
+    // A backup that restores holds the project file and the source folder.
+    WriteBytes(folders.manualRoot() / "Demo_bak_20251212093000/Demo.lmvproj", "<?xml?>");
+    fs::create_directory(folders.manualRoot() / "Demo_bak_20251212093000/Demo");
     const fs::path target = folders.data() / "restored";
     fs::create_directory(target);
     BackupListPage::SortState(BackupKind::Manual) = {};
