@@ -520,7 +520,11 @@ TEST_F(BackupPageTest, ABackupLeavesTheListBeforeItsDeletionBeginsWithItsNote)
         page.Select(0);
         prompts.messages.clear();
         if (!c.deleteBadly(backup, page)) {
-            ADD_FAILURE() << "the case could not be set up";
+            // Only root can make a folder that its own deletion cannot change.
+            if (::geteuid() == 0)
+                ADD_FAILURE() << "the case could not be set up";
+            fs::remove_all(folders.manualRoot());
+            fs::create_directories(folders.manualRoot());
             continue;
         }
         // Listed anew, as after a restart: only the other backup, with its
