@@ -376,10 +376,19 @@ bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHan
     if (out < 0)
         return false;
     bool copied = CopyDescriptorBytes(in.get(), out);
-    copied = ::fchmod(out, status.st_mode & 0777) == 0 && copied;
-    copied = ::close(out) == 0 && copied;
-    if (!copied)
+    int error = copied ? 0 : errno;
+    if (::fchmod(out, status.st_mode & 0777) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    if (::close(out) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    if (!copied) {
         ::unlinkat(to.Descriptor(), fileName.c_str(), 0);
+        errno = error;
+    }
     return copied;
 }
 
@@ -401,24 +410,36 @@ namespace {
 CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, const std::string& prefix,
                          std::string& refused, const std::function<void(std::string_view)>& afterFile)
 {
+    const auto failedAt = [&refused](std::string_view path) {
+        const int error = errno;
+        refused.assign(path);
+        errno = error;
+        return CopyOutcome::Failed;
+    };
     std::vector<FolderEntry> entries;
     if (!ListFolderAt(from, entries))
-        return CopyOutcome::Failed;
+        return failedAt(prefix.empty() ? std::string_view() : std::string_view(prefix).substr(0, prefix.size() - 1));
     for (const FolderEntry& entry : entries) {
         const std::string relative = prefix + entry.name;
         if (entry.kind == EntryKind::Folder) {
+            if (relative.size() + 1 >= kLongestCopiedPath) {
+                errno = ENAMETOOLONG;
+                return failedAt(relative);
+            }
             if (::mkdirat(to.Descriptor(), entry.name.c_str(), 0777) != 0)
-                return CopyOutcome::Failed;
+                return failedAt(relative);
             const FolderHandle source = from.OpenChild(entry.name);
+            if (!source.Valid())
+                return failedAt(relative);
             const FolderHandle target = to.OpenChild(entry.name);
-            if (!source.Valid() || !target.Valid())
-                return CopyOutcome::Failed;
+            if (!target.Valid())
+                return failedAt(relative);
             const CopyOutcome inner = copyFolderAt(source, target, relative + "/", refused, afterFile);
             if (inner != CopyOutcome::Copied)
                 return inner;
         } else if (entry.kind == EntryKind::File) {
             if (!CopyFileAt(from, entry.name, to))
-                return CopyOutcome::Failed;
+                return failedAt(relative);
             if (afterFile)
                 afterFile(relative);
         } else {
