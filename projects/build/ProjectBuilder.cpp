@@ -668,8 +668,13 @@ bool ProjectBuilder::PackageApp()
         m_output.Progress(0);
         return false;
     }
-    if (!DES::EncryptFile(FromFileSystemPath(archive), key->c_str(), FromFileSystemPath(built)))
+    if (!DES::EncryptFile(FromFileSystemPath(archive), key->c_str(), FromFileSystemPath(built))) {
+        // The package is enciphered in the temporary folder first: a full
+        // disk there is said as such, naming the file it could not write.
+        if (isDiskFullError(errno))
+            return Fail(std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" + FromFileSystemPath(built));
         return Fail(std::u16string(kErrorRow) + u"生成打包文件失败:" + packagePath);
+    }
     std::u16string failure;
     if (!InstallBuilt(built, buildFolder, packageName, failure))
         return Fail(failure);

@@ -1087,19 +1087,31 @@ TEST_F(ProjectBuilderTest, AFullTemporaryFolderIsNamedAsFull)
 
     const struct {
         const char* what;
-        const char* big; // in the source folder
+        const char* big; // in the source folder (empty: none)
+        std::size_t archiveBytes; // of the package's archive
         std::function<bool(ProjectBuilder&)> run;
         std::string stagedTail; // the temporary file named
     } cases[] = {
-        {"compile: a source", "Big.t", [](ProjectBuilder& b) { return b.DoCompile(); }, "/sources/Big.t"},
-        {"package: a resource", "资源/big.bin", [](ProjectBuilder& b) { return b.PackageApp(); }, "/staged/big.bin"},
+        {"compile: a source", "Big.t", 7, [](ProjectBuilder& b) { return b.DoCompile(); }, "/sources/Big.t"},
+        {"package: a resource", "资源/big.bin", 7, [](ProjectBuilder& b) { return b.PackageApp(); }, "/staged/big.bin"},
+        {"package: the enciphered package", "", 40 * 1024, [](ProjectBuilder& b) { return b.PackageApp(); },
+         "/Greeting.lmv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ProjectState state = CopyExample("Greeting", kApplicationProject);
         const fs::path project = Folder() / "Greeting";
-        Write(project / "Greeting" / c.big, std::string(256 * 1024, 'x'));
-        ProjectBuilder builder(state, output, standInTools());
+        if (*c.big)
+            Write(project / "Greeting" / c.big, std::string(256 * 1024, 'x'));
+        BuildTools tools = standInTools();
+        int archives = 0;
+        tools.updateArchive = [&](std::u16string_view archive, const std::vector<std::u16string>&) {
+            // The sources' archive is small; the package's has the case's size.
+            supporttest::WriteBytes(fs::path(archive), ++archives == 1 ? std::string("archive")
+                                                                       : std::string(c.archiveBytes, 'a'));
+            return true;
+        };
+        ProjectBuilder builder(state, output, tools);
         EXPECT_FALSE(c.run(builder));
         ASSERT_EQ(output.marked.size(), 1u);
         const std::string row = Utf8(output.marked.front());
