@@ -245,6 +245,8 @@ std::filesystem::path sourceFolderOfProject(const char* given)
 // sentence that names it; empty when it is a folder that can be listed.
 std::string sourceFolderProblem(const char* given)
 {
+    if (*given == '\0')
+        return "was not given: the path is empty";
     struct stat status {};
     if (::stat(given, &status) != 0) {
         if (errno == ENOENT)
@@ -285,7 +287,10 @@ int main(int argc, char** argv)
     if (argc < 3)
         return usage();
     if (const std::string problem = sourceFolderProblem(argv[1]); !problem.empty()) {
-        std::fprintf(stderr, "scrivrun: the source folder %s %s\n", argv[1], problem.c_str());
+        if (*argv[1] == '\0')
+            std::fprintf(stderr, "scrivrun: no source folder was given: the path is empty\n");
+        else
+            std::fprintf(stderr, "scrivrun: the source folder %s %s\n", argv[1], problem.c_str());
         return kUsageError;
     }
     GlobalRunTime::initialize();

@@ -1,6 +1,8 @@
 #include "editors/script/ScriptFile.h"
 
 #include "support/text/FolderHandle.h"
+#include "support/text/ProgramFiles.h"
+#include "support/text/Utf8Codec.h"
 #include "support/text/WholeFileWrite.h"
 
 #include <cerrno>
@@ -127,6 +129,24 @@ std::size_t Utf8ByteOrderMarkLength(std::string_view bytes)
     return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
 }
 
+namespace {
+
+bool isInstalledProgramFile(const std::string& path, const InstalledProgram& program)
+{
+    return support::IsInstalledProgramFile(support::FromUtf8(path), program.programFolder, program.dataFolder);
+}
+
+} // namespace
+
+ScriptFileContents ReadScriptFile(const std::string& path, std::string_view projectFolder,
+                                  const InstalledProgram& program)
+{
+    ScriptFileContents contents = ReadScriptFile(path, projectFolder);
+    if (contents.status == ScriptFileStatus::Ok)
+        contents.programFile = isInstalledProgramFile(path, program);
+    return contents;
+}
+
 ScriptFileContents ReadScriptFile(const std::string& path, std::string_view projectFolder)
 {
     ScriptFileContents contents;
@@ -163,6 +183,15 @@ ScriptFileContents DecodeScriptFileBytes(std::string bytes)
         contents.status = ScriptFileStatus::Utf16Refused;
     }
     return contents;
+}
+
+ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder,
+                                 const InstalledProgram& program)
+{
+    // Checked first: root may write anything, but never the program.
+    if (isInstalledProgramFile(path, program))
+        return ScriptFileStatus::ProgramFile;
+    return WriteScriptFile(path, text, projectFolder);
 }
 
 ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder)
@@ -221,6 +250,9 @@ std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, 
         return "不能打开文件 " + path + "\n文件太大，编辑器最多能打开 2 GB 的文件。";
     case ScriptFileStatus::WriteFailed:
         return "保存失败,请重试!";
+    case ScriptFileStatus::ProgramFile:
+        return writing ? "保存失败，" + path + " 是已安装程序的文件，不能改动!请把它复制到别处再改。"
+                       : path + " 是已安装程序的文件，只能查看，不能改动。";
     case ScriptFileStatus::LinkInProject:
         return writing ? "保存失败，" + path + " 是项目中的链接，不会写到它指向的文件!"
                        : "不能打开文件 " + path + "，它是项目中的链接，不会打开它指向的文件";

@@ -45,6 +45,16 @@ enum class ScriptFileStatus {
     TooLarge,      // more than the editor can hold
     WriteFailed,   // "保存失败,请重试!"
     LinkInProject, // a link inside the project: "不能打开文件 %s，它是项目中的链接" / "保存失败，%s 是项目中的链接!"
+    ProgramFile,   // a file of the installed program: "保存失败，%s 是已安装程序的文件，不能改动!..."
+};
+
+// The installed program's folder and the folder it keeps its data in
+// (support/text/ProgramFiles.h): a file of the program folder of a copy
+// whose data lies elsewhere is read for viewing only and never written,
+// whoever runs the program. Empty: no file counts as the program's.
+struct InstalledProgram {
+    std::u16string programFolder;
+    std::u16string dataFolder;
 };
 
 // The editor addresses its text with 32-bit signed positions.
@@ -62,6 +72,7 @@ struct ScriptFileContents {
     std::string text;             // the bytes after a dropped byte-order mark
     bool hadByteOrderMark = false;
     std::optional<FileStamp> stamp; // of the file read; none when it could not be opened
+    bool programFile = false;       // a file of the installed program: shown read-only
 };
 
 // `path` is UTF-8.
@@ -69,6 +80,12 @@ ScriptFileContents ReadScriptFile(const std::string& path, std::string_view proj
 // What ReadScriptFile makes of a file's bytes once they are read.
 ScriptFileContents DecodeScriptFileBytes(std::string bytes);
 ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder = {});
+// As above, telling a file of the installed program (programFile; a write
+// there is refused with ProgramFile before anything is written).
+ScriptFileContents ReadScriptFile(const std::string& path, std::string_view projectFolder,
+                                  const InstalledProgram& program);
+ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder,
+                                 const InstalledProgram& program);
 
 // The stamp of the file at `path` (UTF-8), following a symbolic link;
 // nothing when there is no such file.

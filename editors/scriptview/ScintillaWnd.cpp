@@ -21,6 +21,16 @@ std::string openProjectFolder()
     return std::filesystem::path(support::ToUtf8(shell->Project().ProjectFilePath())).parent_path().string();
 }
 
+// The installed program, whose files are shown read-only and never
+// written; empty without a shell.
+InstalledProgram installedProgram()
+{
+    IShell* shell = ScriptViewShell();
+    if (!shell)
+        return {};
+    return {shell->Globals().strAppDir, shell->Globals().strDataDir};
+}
+
 } // namespace
 
 CScintillaWnd::CScintillaWnd(wxWindow* parent, wxWindowID id)
@@ -40,7 +50,7 @@ CScintillaWnd::CScintillaWnd(wxWindow* parent, wxWindowID id)
 
 bool CScintillaWnd::LoadFile(const std::string& path)
 {
-    const ScriptFileContents contents = ReadScriptFile(path, openProjectFolder());
+    const ScriptFileContents contents = ReadScriptFile(path, openProjectFolder(), installedProgram());
     if (contents.status != ScriptFileStatus::Missing && contents.status != ScriptFileStatus::CannotOpen)
         m_filePath = path;
     if (contents.status != ScriptFileStatus::Ok) {
@@ -62,12 +72,14 @@ bool CScintillaWnd::LoadFile(const std::string& path)
     SetSavePoint();
     GotoPos(0);
     ChooseCaretX();
+    // A file of the installed program opened by itself is for viewing.
+    SetReadOnly(contents.programFile);
     return true;
 }
 
 bool CScintillaWnd::SaveFile(const std::string& path)
 {
-    const ScriptFileStatus status = WriteScriptFile(path, GetBytes(), openProjectFolder());
+    const ScriptFileStatus status = WriteScriptFile(path, GetBytes(), openProjectFolder(), installedProgram());
     if (status != ScriptFileStatus::Ok) {
         ShowScriptMessage(ScriptFileMessage(status, path, true));
         return false;

@@ -85,6 +85,33 @@ bool deleteRegularFileAt(const support::FolderHandle& folder, const std::string&
            S_ISREG(status.st_mode) && ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0;
 }
 
+enum class Removal { Removed, NotThere, Failed };
+
+// As deleteRegularFileAt, telling a file that is not there (or is no
+// regular file, which stays) from one that could not be deleted (error
+// receives why).
+Removal removeBuiltFileAt(const support::FolderHandle& folder, const std::string& name, const BuildTools& tools,
+                          int& error)
+{
+    struct stat status {};
+    if (!folder.Valid() || ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode))
+        return Removal::NotThere;
+    error = tools.removeFileAt ? tools.removeFileAt(folder.Descriptor(), name)
+                               : (::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0 ? 0 : errno);
+    return error == 0 ? Removal::Removed : Removal::Failed;
+}
+
+bool isDepthError(int error)
+{
+    return error == ENAMETOOLONG || error == ELOOP || error == EMFILE || error == ENFILE;
+}
+
+bool isDiskFullError(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 fs::path temporaryRoot()
 {
     std::error_code error;
@@ -114,6 +141,27 @@ std::u16string replaceFirst(std::u16string_view format, std::u16string_view valu
 
 } // namespace
 
+std::u16string FileErrorCause(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return u"磁盘空间不足";
+    case EACCES:
+    case EPERM: return u"没有权限";
+    case EROFS: return u"文件系统只读";
+    case EBUSY:
+    case ETXTBSY: return u"文件正在使用";
+    case ENAMETOOLONG:
+    case ELOOP: return u"路径太长,文件夹层次太深";
+    case EMFILE:
+    case ENFILE: return u"打开的文件太多,文件夹层次太深";
+    case ENOMEM: return u"内存不足";
+    case EIO: return u"读写错误";
+    case ENOENT: return u"文件不存在";
+    default: return u"错误码 " + support::FromUtf8(std::to_string(error));
+    }
+}
+
 std::u16string ErrorRowFor(const std::exception& failure)
 {
     if (dynamic_cast<const std::bad_alloc*>(&failure)) {
@@ -122,7 +170,14 @@ std::u16string ErrorRowFor(const std::exception& failure)
     }
     if (const auto* file = dynamic_cast<const fs::filesystem_error*>(&failure)) {
         std::fprintf(stderr, "build step: %s\n", failure.what());
-        return std::u16string(kErrorRow) + u"文件操作失败:" + FromFileSystemPath(file->path1());
+        const int error = file->code().category() == std::generic_category() ||
+                                  file->code().category() == std::system_category()
+                              ? file->code().value()
+                              : 0;
+        const std::u16string path = FromFileSystemPath(file->path1());
+        if (error != 0 && (isDiskFullError(error) || isDepthError(error)))
+            return std::u16string(kErrorRow) + FileErrorCause(error) + u":" + path;
+        return std::u16string(kErrorRow) + u"文件操作失败:" + path;
     }
     return std::u16string(kErrorRow) + support::FromUtf8(failure.what());
 }
@@ -281,6 +336,7 @@ ProjectBuilder::CleanOutcome ProjectBuilder::Clean(CompilePurpose purpose)
     // folder only what the build writes there goes. A build keeps the last
     // package and module until the new one replaces them.
     const bool emptied = EmptyStagingFolder();
+    bool filesRemain = false;
     if (purpose == CompilePurpose::Check) {
         // Through the folders opened once, as the build writes them.
         const support::FolderHandle build = support::FolderHandle::Open(ToFileSystemPath(p.ProjectDir))
@@ -289,22 +345,39 @@ ProjectBuilder::CleanOutcome ProjectBuilder::Clean(CompilePurpose purpose)
         const OutputFolder output = OpenOutputFolder(p);
         if (!output.row.empty())
             m_output.AddRow(output.row, output.use == OutputFolder::Use::Link);
-        const std::string package = ToFileSystemPath(p.ProjectName + u".lmv").string();
-        const std::string module = ToFileSystemPath(p.ProjectName + u".tll").string();
+        const std::u16string packageName = p.ProjectName + u".lmv";
+        const std::u16string moduleName = p.ProjectName + u".tll";
+        const std::string package = ToFileSystemPath(packageName).string();
+        const std::string module = ToFileSystemPath(moduleName).string();
         deleteRegularFileAt(build, package + ".temp");
-        if (deleteRegularFileAt(build, package))
-            m_output.AddRow(u">成功清理打包文件!", false);
-        if (deleteRegularFileAt(build, module))
-            m_output.AddRow(u">成功清理模块文件!", false);
-        if (deleteRegularFileAt(output.folder, package))
-            m_output.AddRow(u">成功清理自定义目录下的文件!", false);
-        if (p.ProjectType == kModuleProject && deleteRegularFileAt(output.folder, module))
-            m_output.AddRow(u">成功清理自定义位置的文件!", false);
+        // A file that stays is named, in red: the clean did not happen.
+        const auto remove = [&](const support::FolderHandle& folder, const std::string& name,
+                                const std::u16string& path, std::u16string_view removedRow) {
+            int error = 0;
+            switch (removeBuiltFileAt(folder, name, m_tools, error)) {
+            case Removal::Removed:
+                m_output.AddRow(removedRow, false);
+                break;
+            case Removal::Failed:
+                m_output.AddRow(std::u16string(kFileRemainsRow) + path + u" (" + FileErrorCause(error) + u")", true);
+                filesRemain = true;
+                break;
+            case Removal::NotThere:
+                break;
+            }
+        };
+        remove(build, package, JoinPath(p.BuildDir, packageName), u">成功清理打包文件!");
+        remove(build, module, JoinPath(p.BuildDir, moduleName), u">成功清理模块文件!");
+        remove(output.folder, package, JoinPath(output.path, packageName), u">成功清理自定义目录下的文件!");
+        if (p.ProjectType == kModuleProject)
+            remove(output.folder, module, JoinPath(output.path, moduleName), u">成功清理自定义位置的文件!");
     }
     if (!emptied) {
         m_output.AddRow(std::u16string(kStagingEntriesRemainRow) + p.CompileDir, true);
         return CleanOutcome::EntriesRemain;
     }
+    if (filesRemain)
+        return CleanOutcome::FilesRemain;
     m_output.AddRow(u">清理完毕", false);
     return CleanOutcome::Cleaned;
 }
@@ -393,21 +466,34 @@ support::FolderHandle ProjectBuilder::OpenSourceFolder(std::u16string& refusal)
     return sourceFolder;
 }
 
-bool ProjectBuilder::StageSources(const support::FolderHandle& staged, std::u16string& failureRow)
+bool ProjectBuilder::StageSources(const support::FolderHandle& staged, const fs::path& stagedPath,
+                                  std::u16string& failureRow)
 {
     const support::FolderHandle sourceFolder = OpenSourceFolder(failureRow);
     std::vector<std::string> copied;
     std::string stopped;
     const support::CopyOutcome outcome = sourceFolder.Valid() ? StageSourceFiles(sourceFolder, staged, copied, stopped)
                                                               : support::CopyOutcome::Failed;
+    const int error = errno;
     if (outcome == support::CopyOutcome::Refused)
         failureRow = sourceRefusal(m_project.SourceDir, stopped);
-    else if (outcome == support::CopyOutcome::Failed && !stopped.empty()) // in the engine's words
-        failureRow = std::u16string(kErrorRow) + u"文件打开失败!文件路径：" +
-                     JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(stopped)));
+    else if (outcome == support::CopyOutcome::Failed && !stopped.empty())
+        failureRow = StagingFailureRow(stagedPath, stopped, error);
     else if (outcome == support::CopyOutcome::Failed && failureRow.empty())
         failureRow = std::u16string(kErrorRow) + u"无法读取文件夹:" + m_project.SourceDir;
     return outcome == support::CopyOutcome::Copied;
+}
+
+std::u16string ProjectBuilder::StagingFailureRow(const fs::path& stagedFolder, const std::string& name,
+                                                 int error) const
+{
+    // The copy in the temporary folder could not be written: the disk is
+    // full there, not the source unreadable.
+    if (isDiskFullError(error))
+        return std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" + FromFileSystemPath(stagedFolder / name);
+    // In the engine's words.
+    return std::u16string(kErrorRow) + u"文件打开失败!文件路径：" +
+           JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(name)));
 }
 
 bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, const fs::path* module,
@@ -419,7 +505,7 @@ bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, co
         failureRow = std::u16string(kErrorRow) + u"无法创建文件夹:" + stagedFolder;
         return false;
     }
-    if (!StageSources(staged, failureRow))
+    if (!StageSources(staged, work.Path() / kSourcesFolder, failureRow))
         return false;
     ErrorBuffer buffer{};
     bool compiled = false;
@@ -447,13 +533,16 @@ bool ProjectBuilder::PackSourceFiles(const support::FolderHandle& sourceFolder, 
     // the copies, never a path into the project.
     std::vector<std::string> copied;
     std::string stopped;
-    switch (StageSourceFiles(sourceFolder, work.Handle().MakeChild(kSourcesFolder), copied, stopped)) {
+    const support::FolderHandle staged = work.Handle().MakeChild(kSourcesFolder);
+    switch (StageSourceFiles(sourceFolder, staged, copied, stopped)) {
     case support::CopyOutcome::Copied:
         break;
     case support::CopyOutcome::Refused:
         failureRow = sourceRefusal(m_project.SourceDir, stopped);
         return false;
     case support::CopyOutcome::Failed:
+        if (!stopped.empty())
+            failureRow = StagingFailureRow(work.Path() / kSourcesFolder, stopped, errno);
         m_output.Progress(0);
         return false;
     }
@@ -535,13 +624,23 @@ bool ProjectBuilder::PackageApp()
             if (m_tools.afterStagedFile)
                 m_tools.afterStagedFile(FromFileSystemPath(fs::path(file)));
         };
-        switch (support::CopyFolderAt(resources, staged, refused, staging)) {
+        const support::CopyOutcome copied = support::CopyFolderAt(resources, staged, refused, staging);
+        const int error = errno;
+        const std::u16string entry = FromFileSystemPath(fs::path(refused));
+        switch (copied) {
         case support::CopyOutcome::Copied:
             break;
         case support::CopyOutcome::Refused:
-            return Fail(std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" +
-                        JoinPath(resourcePath, FromFileSystemPath(fs::path(refused))));
+            return Fail(std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" + JoinPath(resourcePath, entry));
         case support::CopyOutcome::Failed:
+            // Each cause in its own words: a full temporary folder, a
+            // folder too deep to pack, else the file in use.
+            if (isDiskFullError(error))
+                return Fail(std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" +
+                            FromFileSystemPath(stagedPath / refused));
+            if (isDepthError(error))
+                return Fail(std::u16string(kErrorRow) + u"资源中的文件夹层次太深,不能打包:" +
+                            (refused.empty() ? resourcePath : JoinPath(resourcePath, entry)));
             return Fail(u">编译资源文件出错,请检查是否有文件正在使用");
         }
     }
@@ -569,8 +668,13 @@ bool ProjectBuilder::PackageApp()
         m_output.Progress(0);
         return false;
     }
-    if (!DES::EncryptFile(FromFileSystemPath(archive), key->c_str(), FromFileSystemPath(built)))
+    if (!DES::EncryptFile(FromFileSystemPath(archive), key->c_str(), FromFileSystemPath(built))) {
+        // The package is enciphered in the temporary folder first: a full
+        // disk there is said as such, naming the file it could not write.
+        if (isDiskFullError(errno))
+            return Fail(std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" + FromFileSystemPath(built));
         return Fail(std::u16string(kErrorRow) + u"生成打包文件失败:" + packagePath);
+    }
     std::u16string failure;
     if (!InstallBuilt(built, buildFolder, packageName, failure))
         return Fail(failure);

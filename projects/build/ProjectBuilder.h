@@ -87,6 +87,10 @@ struct BuildTools {
     // Called after each resource file is staged, with its path relative to
     // the resource folder (tests change the project folder here).
     std::function<void(std::u16string_view staged)> afterStagedFile;
+    // Deletes the file name (a package or module the build wrote) in the
+    // folder of that descriptor: 0, or the errno of the failure. Unset:
+    // unlinkat (tests make a deletion fail here).
+    std::function<int(int folder, const std::string& name)> removeFileAt;
     // Called after each entry that emptying the staging folder deletes,
     // with its path relative to that folder (tests change the project
     // folder here).
@@ -111,6 +115,15 @@ BuildTools EngineBuildTools();
 // program's own words (the library's English text goes to standard error).
 std::u16string ErrorRowFor(const std::exception& failure);
 
+// The cause of a failed file operation (errno) in the program's words:
+// "磁盘空间不足", "没有权限", "路径太长,文件夹层次太深", ...
+std::u16string FileErrorCause(int error);
+
+// The marked row of a package or module the clean could not delete,
+// followed by its path and the cause in brackets; it takes the place of
+// ">清理完毕".
+inline constexpr std::u16string_view kFileRemainsRow = u">错误:清理未完成,文件未能删除:";
+
 // The marked row when the staging folder could not be emptied (an entry
 // without permission, no descriptor left, a writer adding entries
 // meanwhile), followed by its path.
@@ -128,9 +141,11 @@ public:
     bool DoCompile(CompilePurpose purpose = CompilePurpose::Check);
     // Empties the staging folder and deletes the package and module in the
     // build and output folders (unless purpose is Build); false when there
-    // was nothing to clean, and when entries remain in the staging folder
-    // (then a marked row kStagingEntriesRemainRow takes the place of
-    // ">清理完毕", and the compile that began with this clean fails).
+    // was nothing to clean, when a package or module could not be deleted
+    // (a marked row kFileRemainsRow names each, and ">清理完毕" is not
+    // printed), and when entries remain in the staging folder (then a
+    // marked row kStagingEntriesRemainRow takes the place of ">清理完毕",
+    // and the compile that began with this clean fails).
     bool CleanOutputs(CompilePurpose purpose = CompilePurpose::Check);
     // After a successful compile of a module project.
     bool BuildTll();
@@ -155,7 +170,7 @@ public:
     std::u16string ModulePath(std::u16string_view folder) const;
 
 private:
-    enum class CleanOutcome { NothingCleaned, Cleaned, EntriesRemain };
+    enum class CleanOutcome { NothingCleaned, Cleaned, EntriesRemain, FilesRemain };
     CleanOutcome Clean(CompilePurpose purpose);
     // The refusal row when a folder of the project is a link, no folder or
     // outside the project (ProjectFolderRefusal); empty when all is well.
@@ -177,7 +192,12 @@ private:
     support::FolderHandle OpenSourceFolder(std::u16string& refusal);
     // Copies the sources into staged through the source folder opened
     // once; failureRow receives the refusal.
-    bool StageSources(const support::FolderHandle& staged, std::u16string& failureRow);
+    bool StageSources(const support::FolderHandle& staged, const std::filesystem::path& stagedPath,
+                      std::u16string& failureRow);
+    // The row of a source (name) that could not be staged in stagedFolder:
+    // a full disk names the temporary file, anything else the source.
+    std::u16string StagingFailureRow(const std::filesystem::path& stagedFolder, const std::string& name,
+                                     int error) const;
     // Stages the sources in work and has the engine compile the copy: a
     // check, or with module set (a module project) the module written
     // there. failureRow receives the marked row of a refusal or an error.

@@ -4,6 +4,7 @@
 
 #include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/ProgramFiles.h"
 #include "support/text/TimeStamp.h"
 #include "support/text/Utf8Codec.h"
 
@@ -126,31 +127,6 @@ std::string setAside(const FolderHandle& parent, const std::string& name)
     return {};
 }
 
-// The names from the program folder down to folder, when folder is the
-// program folder or lies in it, whatever way either path is spelled: each
-// folder on folder's resolved path is compared with the program folder by
-// its identity on the disk.
-std::optional<std::vector<std::u16string>> namesBelow(const fs::path& folder, const fs::path& programFolder)
-{
-    struct stat program {};
-    if (::stat(programFolder.c_str(), &program) != 0)
-        return std::nullopt;
-    std::error_code error;
-    fs::path at = fs::weakly_canonical(fs::absolute(folder, error), error);
-    if (error)
-        return std::nullopt;
-    std::vector<std::u16string> names;
-    for (;;) {
-        struct stat status {};
-        if (::stat(at.c_str(), &status) == 0 && status.st_dev == program.st_dev && status.st_ino == program.st_ino)
-            return std::vector<std::u16string>(names.rbegin(), names.rend());
-        if (!at.has_relative_path())
-            return std::nullopt;
-        names.push_back(FromFileSystemPath(at.filename()));
-        at = at.parent_path();
-    }
-}
-
 bool isRegularFile(const fs::path& path)
 {
     std::error_code error;
@@ -227,7 +203,7 @@ ExampleToOpen ProjectFileToOpen(std::u16string_view projectFile, std::u16string_
         return ready(std::u16string(projectFile));
     const fs::path file = ToFileSystemPath(projectFile);
     const std::optional<std::vector<std::u16string>> below
-        = namesBelow(file.parent_path(), ToFileSystemPath(programFolder));
+        = support::NamesBelowFolder(file.parent_path(), ToFileSystemPath(programFolder));
     if (!below)
         return ready(std::u16string(projectFile));
     const std::vector<std::u16string>& names = *below;

@@ -1,6 +1,7 @@
 #include "projects/feature/ProjectsFeature.h"
 
 #include "projects/core/ChosenBuildPaths.h"
+#include "projects/core/ProjectFolderGuard.h"
 #include "projects/newfile/NewSourceFile.h"
 #include "projects/wizard/NewProjectWizard.h"
 
@@ -52,6 +53,7 @@ void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
         [this](std::u16string_view oldPath, std::u16string_view newName) {
             return m_treeCommands && m_treeCommands->RenameSourceFile(oldPath, newName);
         },
+        [this] { return UsedOutputDir(); },
     };
     m_properties = std::make_unique<ProjectProperties>(std::move(environment), shell.Globals().DefaultVersionInfo);
     m_treeHost = std::make_unique<ProjectTreeShellHost>(shell, *m_properties, m_editorLinks,
@@ -133,6 +135,11 @@ bool ProjectsFeature::UsesEnglishKeywords() const
 std::u16string ProjectsFeature::OutputDir() const
 {
     return m_current.Snapshot().OutputDir;
+}
+
+std::u16string ProjectsFeature::UsedOutputDir() const
+{
+    return ::UsedOutputDir(m_current.Snapshot());
 }
 
 std::u16string ProjectsFeature::BuildDir() const

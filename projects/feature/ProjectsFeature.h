@@ -47,6 +47,7 @@ public:
     std::u16string EntryFilePath() const override;
     bool UsesEnglishKeywords() const override;
     std::u16string OutputDir() const override;
+    std::u16string UsedOutputDir() const override;
     std::u16string BuildDir() const override;
     void SetOutputDir(std::u16string_view folder, bool chosenHere) override;
     void ShowFileProperties(std::u16string_view fileName, std::u16string_view path) override;

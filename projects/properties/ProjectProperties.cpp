@@ -91,7 +91,7 @@ void ProjectProperties::ShowProjectProperties(std::u16string_view projectName, s
     project.properties.push_back({u"项目名称", state.ProjectName, u"当前项目的名称", true, false, false});
     project.properties.push_back({u"项目类型", u"Lumivaret", u"当前项目的类型", true, false, false});
     project.properties.push_back({u"项目语言", language, u"当前项目的语言类型", true, false, false});
-    project.properties.push_back({u"生成目录", state.OutputDir, u"", true, false, true});
+    project.properties.push_back({u"生成目录", ShownBuildFolder(), u"", true, false, true});
     GridGroup info{u"项目信息", {}};
     for (const auto& row : kVersionRows)
         info.properties.push_back({std::u16string(row.label), m_versionInfo.*row.field, std::u16string(row.description), true, true, false});
@@ -191,11 +191,18 @@ void ProjectProperties::OnBuildFolderChosen(std::u16string_view folder)
     RebuildProject();
 }
 
+std::u16string ProjectProperties::ShownBuildFolder() const
+{
+    return m_env.usedOutputDir ? m_env.usedOutputDir() : m_env.project().OutputDir;
+}
+
 void ProjectProperties::BrowseBuildFolder(const std::function<std::optional<std::u16string>()>& chooseFolder)
 {
+    const std::u16string shown = ShownBuildFolder();
     browseInProgress = true;
     const std::optional<std::u16string> folder = chooseFolder();
-    if (folder && !folder->empty())
+    // Open in the folder the chooser started in keeps what the build uses.
+    if (folder && !folder->empty() && *folder != shown)
         OnBuildFolderChosen(*folder);
     browseInProgress = false;
     if (m_changePending)

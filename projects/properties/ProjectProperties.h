@@ -50,6 +50,11 @@ public:
         // Renames the file in the project tree (and on disk); true when the
         // file now has the new name.
         std::function<bool(std::u16string_view oldPath, std::u16string_view newName)> renameSourceFile;
+        // The folder the build really puts the package or module in (the
+        // project's build folder when the project file's build path is not
+        // used): what "生成目录" shows and its chooser starts in. Unset:
+        // the project's OutputDir.
+        std::function<std::u16string()> usedOutputDir;
     };
     ProjectProperties(Environment environment, VersionInformation versionInfo);
 
@@ -72,9 +77,14 @@ public:
     void OnBuildFolderChosen(std::u16string_view folder);
     // The browse button of "生成目录" (its text cannot be typed): runs the
     // folder chooser with browseInProgress set; a chosen folder becomes the
-    // output folder. The grid is told to rebuild only after the chooser has
-    // closed, as the button's property must outlive its handler.
+    // output folder. The chooser starts in the folder shown (the one the
+    // build uses); Open there changes nothing, so a build path a project
+    // file proposed never becomes the user's choice by a confirmation. The
+    // grid is told to rebuild only after the chooser has closed, as the
+    // button's property must outlive its handler.
     void BrowseBuildFolder(const std::function<std::optional<std::u16string>()>& chooseFolder);
+    // The folder "生成目录" shows.
+    std::u16string ShownBuildFolder() const;
 
     const std::vector<GridGroup>& Groups() const { return m_groups; }
     ShownKind Shown() const { return m_shownKind; }

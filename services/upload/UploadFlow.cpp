@@ -1,4 +1,5 @@
 #include "services/upload/UploadFlow.h"
+#include "services/upload/UploadPackage.h"
 
 #include "services/web/HttpClient.h"
 #include "services/web/MultipartUpload.h"
@@ -95,10 +96,15 @@ UploadRequest UploadFlow::MakeRequest() const
 void UploadFlow::StartUpload(std::function<void(std::u16string)> finished)
 {
     IShellBridge& bridge = m_shell.Bridge();
+    // An upload cancelled meanwhile leaves no reply: the user cancelled.
+    m_lastReply->reset();
     m_job.Start(
         MakeRequest(),
-        [&bridge, finished = std::move(finished)](std::u16string text) {
-            bridge.PostToUi([finished, text = std::move(text)] { finished(text); });
+        [&bridge, finished = std::move(finished), last = m_lastReply](std::u16string text) {
+            bridge.PostToUi([finished, last, text = std::move(text)] {
+                *last = text;
+                finished(text);
+            });
         },
         [&bridge](int value) { bridge.PostStatus(StatusRequest::Progress(value)); }, &m_shell.StopRequested(),
         m_post);
@@ -160,8 +166,13 @@ void UploadFlow::Run(const ProjectState& project)
         chosen = m_windows.RunAppListDialog(*this);
     if (m_retitle)
         m_retitle(globals.Settings.uploadAppName);
+    m_lastReply->reset();
     if (chosen && m_windows.RunConfirmDialog(*this))
         m_shell.AddOutputLine(kUploadFinishedRow, false);
+    else if (*m_lastReply && **m_lastReply != kUploadSuccessText)
+        // The last upload was refused or failed, and the dialog was closed
+        // then: the row says why, not that the user cancelled.
+        m_shell.AddOutputLine(std::u16string(kUploadFailedRow) + **m_lastReply, true);
     else
         m_shell.AddOutputLine(kUploadCancelledRow, true);
     m_shell.PostStatus(StatusRequest::Progress(100));

@@ -26,6 +26,7 @@
 #include "projects/core/CurrentProject.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,10 @@ inline constexpr std::u16string_view kUploadPasswordRefusedMessage
 inline constexpr std::u16string_view kUploadLinkRow = u">安装包或它所在的文件夹是链接，上传结束";
 inline constexpr std::u16string_view kUploadFinishedRow = u">上传更新完成";
 inline constexpr std::u16string_view kUploadCancelledRow = u">用户手动取消上传更新";
+// The confirmation closed after an upload that a check refused or the
+// service failed: the row names the result text in place of the
+// cancellation.
+inline constexpr std::u16string_view kUploadFailedRow = u">上传失败:";
 inline constexpr std::size_t kAppListReplyCap = 1024 * 1024;
 
 class UploadFlow;
@@ -102,6 +107,9 @@ private:
     ProjectState m_project;
     UploadJob m_job;
     std::function<int(const UploadRequest&, std::string&, const std::function<bool()>&)> m_post;
+    // The result text of the last upload the confirmation started (none:
+    // none ended, or it was cancelled), set on the UI thread.
+    std::shared_ptr<std::optional<std::u16string>> m_lastReply = std::make_shared<std::optional<std::u16string>>();
 };
 
 // The password's bytes as the service takes them: the ANSI code page;

@@ -55,6 +55,11 @@ public:
     // own build folder; empty without a project.
     virtual std::u16string OutputDir() const { return {}; }
     virtual std::u16string BuildDir() const { return {}; }
+    // The folder the build really puts the package or module in: the build
+    // path when the build uses it, else the build folder (a build path the
+    // project file proposed and the user never chose here is not used).
+    // What the options dialog shows and starts its chooser in.
+    virtual std::u16string UsedOutputDir() const { return OutputDir(); }
     // Makes the folder the output folder and writes it to the project file
     // (ProjInfo/BuildPath); without a project file only the value in
     // memory changes. chosenHere: the user chose the folder (browsed to

@@ -151,7 +151,7 @@ void SettingsDialogPresenter::OnInitDialog(const std::vector<std::u16string>& in
     for (std::size_t row = 0; row < kBackColourCount; ++row)
         m_back[row] = settings.colours[kBackRows[row].colour];
 
-    m_folderText = m_project ? m_project->OutputDir() : std::u16string();
+    m_folderText = m_project ? m_project->UsedOutputDir() : std::u16string();
     m_openedFolderText = m_folderText;
 }
 
@@ -245,15 +245,11 @@ void SettingsDialogPresenter::OnFolderChosen(std::u16string_view folder)
     if (folder.empty())
         return;
     m_folderText.assign(folder);
-    if (m_project)
-        m_project->SetOutputDir(folder, true);
 }
 
 void SettingsDialogPresenter::OnResetFolder()
 {
     m_folderText = m_project ? m_project->BuildDir() : std::u16string();
-    if (m_project)
-        m_project->SetOutputDir(m_folderText, true);
 }
 
 void SettingsDialogPresenter::OnOK()
@@ -306,7 +302,10 @@ void SettingsDialogPresenter::SaveOutputFolder()
     // be sent to the file-system root.
     if (m_folderText.empty() || !m_project)
         return;
-    // The folder the page showed and the user left as it was is written
-    // back, but was not chosen by the user for that.
-    m_project->SetOutputDir(m_folderText, m_folderText != m_openedFolderText);
+    // The page opened with the folder the build uses: left as it was (or
+    // browsed to and confirmed there) nothing changes, so a build path the
+    // project file proposed never becomes the user's choice by an OK.
+    if (m_folderText == m_openedFolderText)
+        return;
+    m_project->SetOutputDir(m_folderText, true);
 }

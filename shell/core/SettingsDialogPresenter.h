@@ -10,9 +10,11 @@
 //   value differs from the stored one; every open script view is re-styled;
 // - the three switches: at each click, into [OtherSetting] and memory
 //   (Cancel keeps them);
-// - output folder: at once for a chosen folder and for the reset to the
-//   build folder; on OK for the edited text. An empty text on OK keeps the
-//   folder the project had: a build never writes into the file-system root.
+// - output folder: the page shows (and its chooser starts in) the folder
+//   the build uses; a browsed, reset or edited folder is recorded as the
+//   user's choice on OK, and only when it differs from the one shown
+//   (Cancel records nothing). An empty text on OK keeps the folder the
+//   project had: a build never writes into the file-system root.
 // With no selection in the font or size list, OK keeps the stored value; the
 // tab width is taken from 1 to 8 (above 8 is 8, anything below 1 is 4).
 //
@@ -136,9 +138,9 @@ public:
     // ---- output-folder page ----
     const std::u16string& FolderText() const { return m_folderText; }
     void OnFolderEdited(std::u16string_view text) { m_folderText.assign(text); }
-    // "浏览" ended with a folder: saved at once.
+    // "浏览" ended with a folder: shown, saved on OK.
     void OnFolderChosen(std::u16string_view folder);
-    // "重置为默认设置": the project's build folder, saved at once.
+    // "重置为默认设置": the project's build folder, saved on OK.
     void OnResetFolder();
 
 private:
@@ -155,5 +157,5 @@ private:
     std::array<uint32_t, kForeColourCount> m_fore{};
     std::array<uint32_t, kBackColourCount> m_back{};
     std::u16string m_folderText;
-    std::u16string m_openedFolderText; // the folder the page opened with
+    std::u16string m_openedFolderText; // the folder the page opened with: the one the build uses
 };

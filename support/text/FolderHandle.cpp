@@ -376,10 +376,19 @@ bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHan
     if (out < 0)
         return false;
     bool copied = CopyDescriptorBytes(in.get(), out);
-    copied = ::fchmod(out, status.st_mode & 0777) == 0 && copied;
-    copied = ::close(out) == 0 && copied;
-    if (!copied)
+    int error = copied ? 0 : errno;
+    if (::fchmod(out, status.st_mode & 0777) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    if (::close(out) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    if (!copied) {
         ::unlinkat(to.Descriptor(), fileName.c_str(), 0);
+        errno = error;
+    }
     return copied;
 }
 
@@ -406,6 +415,12 @@ namespace {
 CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
                          const std::function<void(std::string_view)>& afterFile)
 {
+    const auto failedAt = [&refused](std::string_view path) {
+        const int error = errno;
+        refused.assign(path);
+        errno = error;
+        return CopyOutcome::Failed;
+    };
     struct Level {
         FolderHandle from;
         FolderHandle to;
@@ -415,7 +430,7 @@ CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
     };
     std::vector<FolderEntry> topEntries;
     if (!ListFolderAt(from, topEntries))
-        return CopyOutcome::Failed;
+        return failedAt({});
     std::size_t topNext = 0;
     std::vector<Level> levels;
     std::string relative;
@@ -434,16 +449,23 @@ CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
         relative.resize(levels.empty() ? 0 : levels.back().prefixLength);
         relative += entry.name;
         if (entry.kind == EntryKind::Folder) {
+            if (relative.size() + 1 >= kLongestCopiedPath) {
+                errno = ENAMETOOLONG;
+                return failedAt(relative);
+            }
             if (::mkdirat(target.Descriptor(), entry.name.c_str(), 0777) != 0)
-                return CopyOutcome::Failed;
-            Level child{source.OpenChild(entry.name), target.OpenChild(entry.name), {}, 0, relative.size() + 1};
-            if (!child.from.Valid() || !child.to.Valid() || !ListFolderAt(child.from, child.entries))
-                return CopyOutcome::Failed;
+                return failedAt(relative);
+            Level child{source.OpenChild(entry.name), {}, {}, 0, relative.size() + 1};
+            if (!child.from.Valid())
+                return failedAt(relative);
+            child.to = target.OpenChild(entry.name);
+            if (!child.to.Valid() || !ListFolderAt(child.from, child.entries))
+                return failedAt(relative);
             relative += '/';
             levels.push_back(std::move(child));
         } else if (entry.kind == EntryKind::File) {
             if (!CopyFileAt(source, entry.name, target))
-                return CopyOutcome::Failed;
+                return failedAt(relative);
             if (afterFile)
                 afterFile(relative);
         } else {

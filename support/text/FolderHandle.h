@@ -98,10 +98,16 @@ enum class CopyOutcome { Copied, Refused, Failed };
 // Copies the regular files and folders in from into to. A name that is
 // already in to fails the copy. Any other entry (a link, a pipe, a device)
 // is never opened: the copy stops with Refused and that entry's path
-// relative to from in refused. What was copied before a failure stays.
+// relative to from in refused. A copy that fails stops with Failed, the
+// path of the entry it stopped at in refused (empty: from itself) and
+// errno saying why; a folder whose relative path would reach
+// kLongestCopiedPath bytes is not entered (ENAMETOOLONG), so no depth of
+// folders takes more than a bounded memory and no path the copy makes is
+// too long to be opened by name. What was copied before a failure stays.
 // afterFile, when given, is called with each copied file's relative path.
-// Any depth: the walk keeps two descriptors and a listing per level and one
-// relative path for the whole walk, never a path per level.
+// The walk keeps two descriptors and a listing per level and one relative
+// path for the whole walk, never a path per level.
+inline constexpr std::size_t kLongestCopiedPath = 4096;
 CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
                          const std::function<void(std::string_view)>& afterFile = {});
 
@@ -137,7 +143,8 @@ FileReadOutcome ReadRegularFileAt(const FolderHandle& folder, std::string_view n
 bool RenameNoReplaceAt(const FolderHandle& folder, std::string_view from, std::string_view to);
 
 // Copies the regular file name of from into to as a new file of the same
-// name (none may be there), with its permission bits.
+// name (none may be there), with its permission bits. False with errno
+// saying why (ENOSPC: the target's disk is full); a partial copy goes.
 bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHandle& to);
 
 // Copies the link name of from into to as the same link.

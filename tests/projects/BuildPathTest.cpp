@@ -156,7 +156,25 @@ TEST_F(BuildPathTest, EveryRouteOfTheBuildPathKeepsBuildAndCleanInsideUnlessTheU
     const auto chooseInPane = [](ProjectsFeature& feature, const Places& places) {
         feature.Properties()->BrowseBuildFolder([&] { return std::optional<std::u16string>(U16(places.chosen)); });
     };
+    // Open in the pane's chooser where it starts: the folder the pane shows,
+    // which is the one the build uses (the options dialog shows the same).
+    const auto openWhereThePaneStarts = [](ProjectsFeature& feature, const Places&) {
+        ProjectProperties& pane = *feature.Properties();
+        pane.ShowProjectProperties(u"Pj", feature.ProjectFilePath());
+        std::u16string shown;
+        for (const GridGroup& group : pane.Groups())
+            for (const GridProperty& property : group.properties)
+                if (property.label == u"生成目录")
+                    shown = property.value;
+        EXPECT_EQ(shown, feature.BuildDir());
+        EXPECT_EQ(feature.UsedOutputDir(), feature.BuildDir());
+        pane.BrowseBuildFolder([&] { return std::optional<std::u16string>(shown); });
+    };
     const Route routes[] = {
+        {"pane: Open where the chooser starts, the file naming another project's build folder", kApplicationProject,
+         [](const Places& p) { return p.U8(p.shop / "生成"); }, {}, openWhereThePaneStarts, Outcome::NotChosen, {}},
+        {"pane: Open where the chooser starts, the file naming the user's home", kModuleProject,
+         [](const Places& p) { return p.U8(p.home); }, {}, openWhereThePaneStarts, Outcome::NotChosen, {}},
         {"file: another project's build folder", kApplicationProject,
          [](const Places& p) { return p.U8(p.shop / "生成"); }, {}, {}, Outcome::NotChosen, {}},
         {"file: a module into another project's source folder", kModuleProject,

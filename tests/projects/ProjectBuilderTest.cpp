@@ -16,6 +16,8 @@
 #include <system_error>
 #include <map>
 #include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -322,8 +324,8 @@ TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheModuleBuild)
 
 // What an exception of the archive step puts into the red row: the archive
 // tool's own (Chinese) text as it stands, and the program's words for
-// running out of memory and for a file operation of the library, never the
-// library's English.
+// running out of memory and for a file operation of the library (a full
+// disk and a path too deep named as such), never the library's English.
 TEST_F(ProjectBuilderTest, AnArchiveStepsExceptionIsARowInTheProgramsWords)
 {
     ProjectState state = CopyExample("Greeting", kApplicationProject);
@@ -340,6 +342,12 @@ TEST_F(ProjectBuilderTest, AnArchiveStepsExceptionIsARowInTheProgramsWords)
         {"a file operation",
          [&] { throw fs::filesystem_error("cannot rename", place, std::make_error_code(std::errc::permission_denied)); },
          u">错误:文件操作失败:" + U16(place)},
+        {"a file operation on a full disk",
+         [&] { throw fs::filesystem_error("cannot copy", place, std::make_error_code(std::errc::no_space_on_device)); },
+         u">错误:磁盘空间不足:" + U16(place)},
+        {"a file operation on a path too deep",
+         [&] { throw fs::filesystem_error("cannot open", place, std::make_error_code(std::errc::filename_too_long)); },
+         u">错误:路径太长,文件夹层次太深:" + U16(place)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -960,3 +968,204 @@ TEST_F(ProjectBuilderTest, AStagingFolderThatKeepsEntriesFailsEveryStepThatEmpti
 }
 
 } // namespace
+
+namespace {
+
+// The engine and the archiver as small stand-ins, for the steps around them.
+BuildTools standInTools()
+{
+    BuildTools tools;
+    tools.compiler = [](const char16_t*, char16_t*) { return true; };
+    tools.compilerTll = [](const char16_t*, const char16_t*, const char16_t* output, char16_t*) {
+        if (output)
+            supporttest::WriteBytes(fs::path(std::u16string_view(output)), "module");
+        return true;
+    };
+    tools.updateArchive = [](std::u16string_view archive, const std::vector<std::u16string>&) {
+        supporttest::WriteBytes(fs::path(archive), "archive");
+        return true;
+    };
+    return tools;
+}
+
+bool sameFolder(int descriptor, const fs::path& folder)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(descriptor, &opened) == 0 && ::stat(folder.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// A chain of count folders called name below folder, made one component at
+// a time (its whole path may be longer than a path can be); the handle of
+// the last one.
+support::FolderHandle makeChain(const fs::path& folder, const std::string& name, int count)
+{
+    support::FolderHandle at = support::FolderHandle::Open(folder);
+    for (int i = 0; i < count && at.Valid(); ++i)
+        at = at.MakeChild(name);
+    return at;
+}
+
+} // namespace
+
+// A package or module the clean cannot delete stays, and the clean says
+// so: a marked row names the file left and why, in place of ">清理完毕",
+// and the clean fails. What could be deleted went.
+TEST_F(ProjectBuilderTest, AFileTheCleanCannotDeleteIsNamedAndTheCleanFails)
+{
+    const struct {
+        const char* what;
+        int32_t type;
+        const char* folder; // "生成" or "out", the chosen build path
+        const char* file;
+        std::u16string otherRow; // the row of the other file that goes
+    } cases[] = {
+        {"the package in 生成", kApplicationProject, "生成", ".lmv", u">成功清理自定义目录下的文件!"},
+        {"the module in 生成", kModuleProject, "生成", ".tll", u">成功清理自定义位置的文件!"},
+        {"the package in the chosen folder", kApplicationProject, "out", ".lmv", u">成功清理打包文件!"},
+        {"the module in the chosen folder", kModuleProject, "out", ".tll", u">成功清理模块文件!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.type == kModuleProject ? "TextTools" : "Greeting";
+        ProjectState state = CopyExample(name, c.type);
+        const fs::path project = Folder() / name;
+        const std::string otherFile = c.type == kModuleProject ? ".tll" : ".lmv";
+        Write(project / "生成" / (name + ".lmv"), "package");
+        Write(project / "生成" / (name + ".tll"), "module");
+        Write(Folder() / "out" / (name + ".lmv"), "package copy");
+        Write(Folder() / "out" / (name + ".tll"), "module copy");
+        fs::create_directories(project / "编译");
+        state.OutputDir = U16(Folder() / "out");
+        state.OutputDirChosen = true; // a folder the user chose here
+        const fs::path stays = (std::string(c.folder) == "out" ? Folder() / "out" : project / "生成") / (name + c.file);
+
+        BuildTools tools = standInTools();
+        tools.removeFileAt = [&](int folder, const std::string& file) {
+            if (sameFolder(folder, stays.parent_path()) && file == stays.filename().string())
+                return EACCES;
+            return ::unlinkat(folder, file.c_str(), 0) == 0 ? 0 : errno;
+        };
+        ProjectBuilder builder(state, output, tools);
+        EXPECT_FALSE(builder.CleanOutputs());
+        EXPECT_TRUE(fs::exists(stays));
+        const std::u16string row = std::u16string(kFileRemainsRow) + U16(stays) + u" (没有权限)";
+        EXPECT_EQ(output.marked, (std::vector<std::u16string>{row}));
+        EXPECT_EQ(std::count(output.rows.begin(), output.rows.end(), u">清理完毕"), 0);
+        EXPECT_EQ(std::count(output.rows.begin(), output.rows.end(), c.otherRow), 1);
+        fs::remove_all(project);
+        fs::remove_all(Folder() / "out");
+        output = RecordingOutput();
+    }
+}
+
+// A temporary folder that is full is said to be full, naming the file
+// that could not be written there: not "文件打开失败" about the source.
+// Needs a small file system of its own (tmpfs), so it runs where the test
+// may mount one.
+TEST_F(ProjectBuilderTest, AFullTemporaryFolderIsNamedAsFull)
+{
+    const fs::path small = Folder() / "small-tmp";
+    fs::create_directories(small);
+    if (::geteuid() != 0 || std::system(("mount -t tmpfs -o size=64k tmpfs '" + small.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Restore {
+        fs::path mounted;
+        std::string tmpdir;
+        bool hadTmpdir;
+        ~Restore()
+        {
+            if (hadTmpdir)
+                ::setenv("TMPDIR", tmpdir.c_str(), 1);
+            else
+                ::unsetenv("TMPDIR");
+            std::system(("umount '" + mounted.string() + "'").c_str());
+        }
+    } restore{small, std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "", std::getenv("TMPDIR") != nullptr};
+    ::setenv("TMPDIR", small.c_str(), 1);
+
+    const struct {
+        const char* what;
+        const char* big; // in the source folder (empty: none)
+        std::size_t archiveBytes; // of the package's archive
+        std::function<bool(ProjectBuilder&)> run;
+        std::string stagedTail; // the temporary file named
+    } cases[] = {
+        {"compile: a source", "Big.t", 7, [](ProjectBuilder& b) { return b.DoCompile(); }, "/sources/Big.t"},
+        {"package: a resource", "资源/big.bin", 7, [](ProjectBuilder& b) { return b.PackageApp(); }, "/staged/big.bin"},
+        {"package: the enciphered package", "", 40 * 1024, [](ProjectBuilder& b) { return b.PackageApp(); },
+         "/Greeting.lmv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path project = Folder() / "Greeting";
+        if (*c.big)
+            Write(project / "Greeting" / c.big, std::string(256 * 1024, 'x'));
+        BuildTools tools = standInTools();
+        int archives = 0;
+        tools.updateArchive = [&](std::u16string_view archive, const std::vector<std::u16string>&) {
+            // The sources' archive is small; the package's has the case's size.
+            supporttest::WriteBytes(fs::path(archive), ++archives == 1 ? std::string("archive")
+                                                                       : std::string(c.archiveBytes, 'a'));
+            return true;
+        };
+        ProjectBuilder builder(state, output, tools);
+        EXPECT_FALSE(c.run(builder));
+        ASSERT_EQ(output.marked.size(), 1u);
+        const std::string row = Utf8(output.marked.front());
+        const std::string start = ">错误:磁盘空间不足,无法写入临时文件:" + small.string() + "/";
+        EXPECT_EQ(row.rfind(start, 0), 0u) << row;
+        EXPECT_TRUE(row.ends_with(c.stagedTail)) << row;
+        fs::remove_all(project);
+        output = RecordingOutput();
+    }
+}
+
+// Folders in "资源" deeper than a package can hold are refused with a
+// row naming the folder and saying it lies too deep: not "内存不足", nor
+// "请检查是否有文件正在使用", whether the path grows too long or the
+// folders outnumber the descriptors the program may open.
+TEST_F(ProjectBuilderTest, ResourcesTooDeepToPackAreNamedAsTooDeep)
+{
+    const struct {
+        const char* what;
+        std::string name;
+        int depth;
+        bool fewDescriptors;
+    } cases[] = {
+        {"a path longer than a path may be", std::string(250, 'd'), 20, false},
+        {"more folders than descriptors", "d", 200, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path project = Folder() / "Greeting";
+        const fs::path resources = project / "Greeting/资源";
+        fs::create_directories(resources);
+        ASSERT_TRUE(makeChain(resources, c.name, c.depth).Valid());
+
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit before = limit;
+        if (c.fewDescriptors) {
+            std::size_t open = 0;
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+                ++open;
+            limit.rlim_cur = open + 60;
+            ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        }
+        ProjectBuilder builder(state, output, standInTools());
+        const bool built = builder.PackageApp();
+        ::setrlimit(RLIMIT_NOFILE, &before);
+
+        EXPECT_FALSE(built);
+        ASSERT_EQ(output.marked.size(), 1u);
+        const std::u16string start = u">错误:资源中的文件夹层次太深,不能打包:" + U16(resources / c.name) + u"/";
+        EXPECT_EQ(output.marked.front().rfind(start, 0), 0u) << Utf8(output.marked.front()).substr(0, 300);
+        EXPECT_FALSE(fs::exists(project / "生成/Greeting.lmv"));
+        EXPECT_TRUE(DeleteFolderTree(U16(project), true, U16(Folder())));
+        output = RecordingOutput();
+    }
+}

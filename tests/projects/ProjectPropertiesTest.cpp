@@ -54,6 +54,7 @@ protected:
     std::vector<std::u16string> messages;
     std::vector<std::u16string> renames;
     bool renameSucceeds = true;
+    std::u16string used; // the folder the build uses; empty: state.OutputDir
     ProjectProperties properties{
         {
             [this] { return state; },
@@ -67,6 +68,7 @@ protected:
                 renames.push_back(std::u16string(from) + u"->" + std::u16string(to));
                 return renameSucceeds;
             },
+            [this] { return used.empty() ? state.OutputDir : used; },
         },
         VersionInformation{}};
 };
@@ -191,6 +193,23 @@ TEST_F(ProjectPropertiesTest, TheGridWaitsForTheBuildFolderChooser)
     // A typed folder is not taken.
     properties.OnPropertyChanged(u"生成目录", u"/p/elsewhere", u"/nowhere");
     EXPECT_EQ(writes.size(), 1u);
+}
+
+// "生成目录" shows, and its chooser starts in, the folder the build uses;
+// Open there records nothing, so a build path the project file proposed
+// never becomes the user's choice by a confirmation.
+TEST_F(ProjectPropertiesTest, OpenWhereTheChooserStartsChangesNothing)
+{
+    state.OutputDir = u"/p/other/生成"; // as a downloaded project file named it
+    used = u"/p/demo/生成";            // the build keeps to its own folder
+    properties.ShowProjectProperties(u"demo", u"/p/demo.lmvproj");
+    EXPECT_EQ(Property(u"生成目录").value, u"/p/demo/生成");
+    EXPECT_EQ(properties.ShownBuildFolder(), u"/p/demo/生成");
+    properties.BrowseBuildFolder([&] { return std::optional<std::u16string>(Property(u"生成目录").value); });
+    EXPECT_TRUE(writes.empty());
+    EXPECT_EQ(state.OutputDir, u"/p/other/生成");
+    properties.BrowseBuildFolder([] { return std::optional<std::u16string>(u"/p/other/生成"); });
+    EXPECT_EQ(writes, (std::vector<std::u16string>{u"ProjInfo/BuildPath=/p/other/生成"}));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 
 using namespace servicetest;
 using shelltest::FakeShell;
@@ -594,4 +595,70 @@ TEST(ServicesFeatureTest, UpdateCommandSaysWhenTheCatalogueIsCurrent)
     feature.JoinWorkers();
     EXPECT_EQ(shell.messages, (std::vector<std::u16string>{u"本地已经是最新版本Lumivaret库了，不需要更新!"}));
     EXPECT_EQ(peer.RequestCount(), 1u);
+}
+
+// The confirmation closed after an upload that a check refused or that the
+// service failed ends with a marked row naming the result, not with the
+// row of a user's cancellation; only a confirmation closed with no upload
+// ended (none started, or it was cancelled) is the user's cancellation.
+TEST_F(UploadFlowTest, ARefusedOrFailedUploadIsNotReportedAsCancelled)
+{
+    const std::filesystem::path project = m_folder / "Pj";
+    const std::filesystem::path build = project / "生成";
+    const std::filesystem::path outside = m_folder / "outside";
+    m_project.ProjectDir = support::FromUtf8(project.string());
+    m_project.BuildDir = m_project.ProjectDir + u"/生成";
+    m_project.OutputDir = m_project.BuildDir;
+    m_shell.globals.strAccountName = u"u";
+    m_shell.globals.strAccountPassword = u"p";
+    m_shell.globals.Settings.defaultUploadApp = true;
+    m_shell.globals.Settings.uploadAppId = u"11";
+    std::string serverReply;
+    LoopbackPeer peer([&serverReply](const PeerRequest&) { return PeerReply::Text(serverReply); });
+
+    const struct {
+        const char* what;
+        bool upload;        // the user pressed 上传 before closing
+        bool swapForLink;   // "生成" becomes a link out of the project first
+        std::string reply;  // the service's answer
+        std::u16string row; // the last row
+    } cases[] = {
+        {"refused by a check", true, true, "", u">上传失败:安装包或它所在的文件夹是链接，未上传！请重新生成安装包。"},
+        {"failed by the service", true, false, "应用不存在", u">上传失败:应用不存在"},
+        {"closed without an upload", false, false, "", u">用户手动取消上传更新"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(project);
+        std::filesystem::remove_all(outside);
+        std::filesystem::create_directories(build);
+        std::filesystem::create_directories(outside);
+        std::ofstream(build / "Demo.lmv", std::ios::binary) << "pkg";
+        std::ofstream(outside / "Demo.lmv", std::ios::binary) << "SECRET";
+        serverReply = c.reply;
+        m_shell.outputRows.clear();
+        m_windows = ScriptedWindows();
+        m_windows.onConfirm = [&](UploadFlow& flow) {
+            if (!c.upload)
+                return false;
+            if (c.swapForLink) {
+                std::filesystem::remove_all(build);
+                std::filesystem::create_directory_symlink(outside, build);
+            }
+            std::promise<std::u16string> ended;
+            flow.StartUpload([&ended](std::u16string text) { ended.set_value(std::move(text)); });
+            std::future<std::u16string> text = ended.get_future();
+            EXPECT_EQ(text.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+            return false; // the box said it failed; the user closes the dialog
+        };
+        UploadFlow flow(m_shell, m_windows, ServiceAddresses{});
+        flow.SetPoster([&peer](const UploadRequest& request, std::string& reply, const std::function<bool()>& cancelled) {
+            UploadRequest toPeer = request;
+            toPeer.url = peer.Base() + "/u";
+            return PostUpload(toPeer, reply, cancelled);
+        });
+        flow.Run(m_project);
+        ASSERT_FALSE(m_shell.outputRows.empty());
+        EXPECT_EQ(m_shell.outputRows.back(), c.row);
+    }
 }

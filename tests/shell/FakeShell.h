@@ -222,6 +222,7 @@ public:
     }
     std::u16string OutputDir() const override { return outputDir; }
     std::u16string BuildDir() const override { return buildDir; }
+    std::u16string UsedOutputDir() const override { return usedOutputDir.empty() ? outputDir : usedOutputDir; }
     void SetOutputDir(std::u16string_view folder, bool chosenHere) override
     {
         outputDir.assign(folder);
@@ -239,6 +240,7 @@ public:
     IScriptViews* scriptViews = nullptr;
     std::u16string outputDir;
     std::u16string buildDir;
+    std::u16string usedOutputDir; // the folder the build uses; empty: outputDir
     std::vector<std::u16string> outputDirWrites; // every SetOutputDir, in order
     std::vector<bool> outputDirChosen;           // and whether the user chose that folder
     NavigationHistory navigation;

@@ -122,13 +122,16 @@ TEST(TabWidthTest, ClampsToOneToEight)
         EXPECT_EQ(ClampTabWidth(typed), stored) << typed;
 }
 
-TEST_F(SettingsDialogPresenterTest, OkWithoutChangesWritesOnlyTheOutputFolder)
+// The output folder left as the page showed it is not written back either:
+// the project file keeps what it held.
+TEST_F(SettingsDialogPresenterTest, OkWithoutChangesWritesNothing)
 {
     SettingsDialogPresenter presenter = Open();
     const std::string before = SettingsFile();
     presenter.OnOK();
     EXPECT_EQ(SettingsFile(), before);
-    EXPECT_EQ(log, std::vector<std::string>{"output /p/demo/生成"});
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(shell.outputDirWrites.empty());
 }
 
 TEST_F(SettingsDialogPresenterTest, TypedTabWidthIsClampedOnOk)
@@ -243,7 +246,7 @@ TEST_F(SettingsDialogPresenterTest, OneChangedColourPageRestylesOnlyItsColours)
     SettingsDialogPresenter presenter = Open();
     presenter.SetBackColour(0, 0x202020);
     presenter.OnOK();
-    EXPECT_EQ(log, (std::vector<std::string>{"back", "output /p/demo/生成"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"back"}));
     EXPECT_TRUE(ReadMainSetting(u"EditColor", u"keywords").empty());
     EXPECT_EQ(supporttest::Utf8(ReadMainSetting(u"EditBkColor", u"code")), "202020");
 }
@@ -290,50 +293,71 @@ TEST_F(SettingsDialogPresenterTest, SwitchesAreSavedAtEachClick)
     EXPECT_TRUE(g_App.Settings.deleteBlankLines);
 }
 
-TEST_F(SettingsDialogPresenterTest, OutputFolderChoicesSaveAtOnceAndEmptyTextKeepsTheFolder)
+TEST_F(SettingsDialogPresenterTest, OutputFolderChoicesSaveOnOkAndEmptyTextKeepsTheFolder)
 {
     SettingsDialogPresenter presenter = Open();
     EXPECT_EQ(presenter.FolderText(), u"/p/demo/生成");
     presenter.OnFolderChosen(u"/elsewhere");
-    EXPECT_EQ(shell.outputDir, u"/elsewhere");
     EXPECT_EQ(presenter.FolderText(), u"/elsewhere");
     presenter.OnResetFolder();
-    EXPECT_EQ(shell.outputDir, u"/p/demo/生成");
-    EXPECT_EQ(shell.outputDirWrites, (std::vector<std::u16string>{u"/elsewhere", u"/p/demo/生成"}));
+    EXPECT_EQ(presenter.FolderText(), u"/p/demo/生成");
+    presenter.OnFolderChosen(u"/elsewhere");
+    EXPECT_TRUE(shell.outputDirWrites.empty()); // nothing before OK
+    presenter.OnOK();
+    EXPECT_EQ(shell.outputDir, u"/elsewhere");
+    EXPECT_EQ(shell.outputDirWrites, (std::vector<std::u16string>{u"/elsewhere"}));
 
     // A folder text emptied by hand: OK keeps the project's folder.
-    presenter.OnFolderEdited(u"");
-    presenter.OnOK();
-    EXPECT_EQ(shell.outputDir, u"/p/demo/生成");
-    EXPECT_EQ(shell.outputDirWrites.size(), 2u);
+    SettingsDialogPresenter again = Open();
+    again.OnFolderEdited(u"");
+    again.OnOK();
+    EXPECT_EQ(shell.outputDir, u"/elsewhere");
+    EXPECT_EQ(shell.outputDirWrites.size(), 1u);
 }
 
-// The output folder counts as the user's choice when the user browsed to
-// it, typed it or reset it; OK on a page left as it opened writes the
-// folder back without making a build path that came in a project file the
-// user's choice.
+// The page shows, and its chooser starts in, the folder the build uses:
+// here the project's own build folder, as the project file names another
+// project's folder that the user never chose. A folder counts as the
+// user's choice when the user browsed elsewhere, typed it or reset it,
+// and it is recorded on OK only: Open in the chooser where it started, OK
+// on a page left as it opened and Cancel record nothing.
 TEST_F(SettingsDialogPresenterTest, OnlyAFolderTheUserGaveCountsAsChosen)
 {
     const struct {
         const char* what;
         std::function<void(SettingsDialogPresenter&)> act;
+        bool ok; // false: the dialog is cancelled
         std::vector<std::u16string> writes;
         std::vector<bool> chosen;
     } cases[] = {
-        {"browsed", [](SettingsDialogPresenter& p) { p.OnFolderChosen(u"/elsewhere"); },
-         {u"/elsewhere", u"/elsewhere"}, {true, true}},
-        {"reset", [](SettingsDialogPresenter& p) { p.OnResetFolder(); }, {u"/p/demo/生成", u"/p/demo/生成"}, {true, true}},
-        {"typed", [](SettingsDialogPresenter& p) { p.OnFolderEdited(u"/typed"); }, {u"/typed"}, {true}},
-        {"left as it was", [](SettingsDialogPresenter&) {}, {u"/p/other/生成"}, {false}},
+        {"browsed", [](SettingsDialogPresenter& p) { p.OnFolderChosen(u"/elsewhere"); }, true, {u"/elsewhere"}, {true}},
+        {"browsed, then cancelled", [](SettingsDialogPresenter& p) { p.OnFolderChosen(u"/elsewhere"); }, false, {}, {}},
+        {"Open where the chooser started",
+         [](SettingsDialogPresenter& p) { p.OnFolderChosen(std::u16string(p.FolderText())); }, true, {}, {}},
+        {"Open where the chooser started, then cancelled",
+         [](SettingsDialogPresenter& p) { p.OnFolderChosen(std::u16string(p.FolderText())); }, false, {}, {}},
+        {"browsed to the project file's folder", [](SettingsDialogPresenter& p) { p.OnFolderChosen(u"/p/other/生成"); },
+         true, {u"/p/other/生成"}, {true}},
+        {"reset to the folder shown", [](SettingsDialogPresenter& p) { p.OnResetFolder(); }, true, {}, {}},
+        {"reset after browsing", [](SettingsDialogPresenter& p) {
+             p.OnFolderChosen(u"/elsewhere");
+             p.OnResetFolder();
+         }, true, {}, {}},
+        {"typed", [](SettingsDialogPresenter& p) { p.OnFolderEdited(u"/typed"); }, true, {u"/typed"}, {true}},
+        {"typed, then cancelled", [](SettingsDialogPresenter& p) { p.OnFolderEdited(u"/typed"); }, false, {}, {}},
+        {"left as it was", [](SettingsDialogPresenter&) {}, true, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        shell.outputDir = u"/p/other/生成"; // as a downloaded project file named it
+        shell.outputDir = u"/p/other/生成";    // as a downloaded project file named it
+        shell.usedOutputDir = u"/p/demo/生成"; // the build keeps to its own folder
         shell.outputDirWrites.clear();
         shell.outputDirChosen.clear();
         SettingsDialogPresenter presenter = Open();
+        EXPECT_EQ(presenter.FolderText(), u"/p/demo/生成");
         c.act(presenter);
-        presenter.OnOK();
+        if (c.ok)
+            presenter.OnOK();
         EXPECT_EQ(shell.outputDirWrites, c.writes);
         EXPECT_EQ(shell.outputDirChosen, c.chosen);
     }

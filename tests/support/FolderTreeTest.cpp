@@ -394,7 +394,7 @@ TEST(EmptyFolderAtTest, EmptiesChainsDeeperThanTheOpenFileLimitAndLongerThanAnyP
 // template copied for the user) is copied whole with memory that hardly
 // grows: the walk keeps no path per level. The copy runs in a child
 // process whose memory is capped.
-TEST(CopyFolderAtTest, CopiesADeepChainWithMemoryThatHardlyGrows)
+TEST(CopyFolderAtTest, StopsADeepChainAtTheLongestPathWithMemoryThatHardlyGrows)
 {
     constexpr int kDepth = 2000;
     TemporaryFolder root;
@@ -420,10 +420,17 @@ TEST(CopyFolderAtTest, CopiesADeepChainWithMemoryThatHardlyGrows)
             support::CopyFolderAt(support::FolderHandle::Open(root / "from"), support::FolderHandle::Open(root / "to"),
                                   refused, [&copied](std::string_view) { ++copied; });
         std::string failure;
-        if (outcome != support::CopyOutcome::Copied)
-            failure += "not copied; ";
-        if (copied != kDepth)
-            failure += std::to_string(copied) + " of " + std::to_string(kDepth) + " files reported; ";
+        const int error = errno;
+        // Each level is 256 bytes of path: the copy enters 15 levels, copies
+        // the file at the top and in each of them, and stops at the 16th
+        // folder, whose path would reach the longest it makes.
+        constexpr int kLevelsCopied = static_cast<int>(support::kLongestCopiedPath / 256) - 1;
+        if (outcome != support::CopyOutcome::Failed || error != ENAMETOOLONG)
+            failure += "not stopped as too long; ";
+        if (refused.size() != kLevelsCopied * 256 + 255)
+            failure += "refused names " + std::to_string(refused.size()) + " bytes; ";
+        if (copied != kLevelsCopied + 1)
+            failure += std::to_string(copied) + " of " + std::to_string(kLevelsCopied + 1) + " files reported; ";
         if (OpenDescriptors() != descriptors)
             failure += "descriptors left open; ";
         if (!kFreedMemoryIsKept && PeakMemoryKilobytes() - before > 32 * 1024)

@@ -622,6 +622,53 @@ TEST_F(ScriptEditorGuiTest, FilesTheEditorRefusesOrCannotSaveLoseNothing)
     EXPECT_FALSE(std::filesystem::exists(zero));
 }
 
+// A source file of the installed program opened by itself (an example's,
+// as a file manager or "打开" hands it over) opens read-only, and a save of
+// it is refused with a message saying it is the installed program's file:
+// the installed file stays as it was, root running the IDE too. A file of
+// the user's opens for editing as before.
+TEST_F(ScriptEditorGuiTest, AFileOfTheInstalledProgramOpensReadOnlyAndIsNeverWritten)
+{
+    AppGlobals& globals = wxGetApp().Shell().Globals();
+    struct Restore {
+        AppGlobals& globals;
+        std::u16string appDir;
+        std::u16string dataDir;
+        ~Restore()
+        {
+            globals.strAppDir = appDir;
+            globals.strDataDir = dataDir;
+        }
+    } restore{globals, globals.strAppDir, globals.strDataDir};
+    const auto program = m_files / "opt/lumivaret";
+    const auto installed = program / "Examples/未分类/问候/问候/问候.t";
+    std::filesystem::create_directories(installed.parent_path());
+    std::filesystem::create_directories(m_files / "data");
+    WriteBytes(installed, "var a = 1\n");
+    globals.strAppDir = supporttest::U16(program);
+    globals.strDataDir = supporttest::U16(m_files / "data");
+
+    CLumivaretView* view = Open(installed);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Editor()->GetReadOnly());
+    view->Editor()->AppendText("var b = 2\n");
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    m_messages.clear();
+    EXPECT_FALSE(view->Editor()->SaveFile(installed.string()));
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"保存失败，" + installed.string() +
+                                                    " 是已安装程序的文件，不能改动!请把它复制到别处再改。"}));
+    EXPECT_EQ(ReadBytes(installed), "var a = 1\n");
+
+    const auto mine = m_files / "mine.t";
+    WriteBytes(mine, "var a = 1\n");
+    view = Open(mine);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->Editor()->GetReadOnly());
+    view->Editor()->AppendText("var b = 2\n");
+    EXPECT_TRUE(view->GetDocument()->Save());
+    EXPECT_EQ(ReadBytes(mine), "var a = 1\nvar b = 2\n");
+}
+
 TEST_F(ScriptEditorGuiTest, BreakpointMarkersAndTheCompletionListsPlace)
 {
     const auto path = m_files / "b.t";

@@ -208,3 +208,54 @@ TEST(ScriptFileTest, ALinkInsideTheProjectIsNeitherReadNorWrittenThrough)
     EXPECT_EQ(WriteScriptFile(plain, "new", project.string()), ScriptFileStatus::Ok);
     EXPECT_EQ(ReadBytes(project / "Pj" / "b.t"), "new");
 }
+
+// A source file of the installed program (an example's, opened by itself)
+// is read for viewing and never written, as root too: the save is refused
+// with a message saying it is the program's file, before anything is
+// written. The same file of a copy that keeps its data beside itself, and
+// a file elsewhere, are the user's.
+TEST(ScriptFileTest, AFileOfTheInstalledProgramIsReadOnlyAndItsSaveIsRefused)
+{
+    TemporaryFolder folder;
+    const auto program = folder / "opt/lumivaret";
+    const auto data = folder / "home/.local/share/Lumivaret";
+    const auto installed = program / "Examples/未分类/问候/问候/问候.t";
+    std::filesystem::create_directories(installed.parent_path());
+    std::filesystem::create_directories(data);
+    WriteBytes(installed, "installed");
+    std::filesystem::create_directory_symlink(program / "Examples", folder / "examples-link");
+    const auto mine = folder / "home/问候.t";
+    WriteBytes(mine, "mine");
+    const InstalledProgram installedCopy{supporttest::U16(program), supporttest::U16(data)};
+    const InstalledProgram portableCopy{supporttest::U16(program), supporttest::U16(program)};
+
+    const struct {
+        const char* what;
+        std::filesystem::path file;
+        InstalledProgram place;
+        bool programFile;
+    } cases[] = {
+        {"installed: the example's source", installed, installedCopy, true},
+        {"installed: the same through a link", folder / "examples-link/未分类/问候/问候/问候.t", installedCopy, true},
+        {"installed: through ..", program / "Examples/未分类/../未分类/问候/问候/问候.t", installedCopy, true},
+        {"installed: a file of the user", mine, installedCopy, false},
+        {"portable: the example's source", installed, portableCopy, false},
+        {"no program known", installed, InstalledProgram{}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.file.string();
+        const std::string before = ReadBytes(c.file);
+        const ScriptFileContents read = ReadScriptFile(path, {}, c.place);
+        EXPECT_EQ(read.status, ScriptFileStatus::Ok);
+        EXPECT_EQ(read.text, before);
+        EXPECT_EQ(read.programFile, c.programFile);
+        const ScriptFileStatus written = WriteScriptFile(path, "edited", {}, c.place);
+        EXPECT_EQ(written, c.programFile ? ScriptFileStatus::ProgramFile : ScriptFileStatus::Ok);
+        EXPECT_EQ(ReadBytes(c.file), c.programFile ? before : "edited");
+        if (!c.programFile)
+            WriteBytes(c.file, before);
+    }
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::ProgramFile, "/opt/l/a.t", true),
+              "保存失败，/opt/l/a.t 是已安装程序的文件，不能改动!请把它复制到别处再改。");
+}

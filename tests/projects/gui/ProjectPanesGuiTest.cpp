@@ -193,6 +193,7 @@ TEST_F(ProjectPanesGuiTest, PropertiesGridWritesTheVersionTexts)
             [](std::u16string_view) {},
             [this](std::u16string_view text) { prompts.ShowMessage(text); },
             [](std::u16string_view, std::u16string_view) { return false; },
+            [this] { return state.OutputDir; },
         },
         VersionInformation{}};
     auto* pane = new PropertiesPane(frame, properties, EditorLinks{});
@@ -234,7 +235,8 @@ TEST_F(ProjectPanesGuiTest, CaretFunctionReachesThePropertiesPane)
     ProjectProperties properties{{[this] { return state; },
                                   [](std::u16string_view, std::u16string_view, std::u16string_view) { return true; },
                                   [](std::u16string_view) {}, [](std::u16string_view) {},
-                                  [](std::u16string_view, std::u16string_view) { return false; }},
+                                  [](std::u16string_view, std::u16string_view) { return false; },
+                                  [this] { return state.OutputDir; }},
                                  VersionInformation{}};
     WxProjectWindows windows([this] { return frame; });
     windows.ShowFunctionPrototype(u"early(a)"); // no pane yet: nothing happens
@@ -267,7 +269,8 @@ TEST_F(ProjectPanesGuiTest, AShownFileEmptiesTheFunctionListWhichStillDropsDown)
     ProjectProperties properties{{[this] { return state; },
                                   [](std::u16string_view, std::u16string_view, std::u16string_view) { return true; },
                                   [](std::u16string_view) {}, [](std::u16string_view) {},
-                                  [](std::u16string_view, std::u16string_view) { return false; }},
+                                  [](std::u16string_view, std::u16string_view) { return false; },
+                                  [this] { return state.OutputDir; }},
                                  VersionInformation{}};
     EditorLinks links;
     links.activeScriptFunctions = [] { return std::vector<TreeSymbol>{{u"extra()", 1}, {u"add(a, b)", 4}}; };
