@@ -440,10 +440,13 @@ TEST_F(TypingAidsGuiTest, ASaveShowsTheRenamedFunctionAtTheCaretInBothLists)
     };
     symbols.ParseFileSymbols(U16(path), outline(u"f300"));
     std::u16string savedName;
-    const int token = wxGetApp().Shell().Events().Subscribe(ShellEventKind::DocumentSaved, [&](const ShellEvent& event) {
+    struct Subscription {
+        int token;
+        ~Subscription() { wxGetApp().Shell().Events().Unsubscribe(token); }
+    } const rereadAfterSave{wxGetApp().Shell().Events().Subscribe(ShellEventKind::DocumentSaved, [&](const ShellEvent& event) {
         if (event.path == U16(path))
             symbols.ParseFileSymbols(event.path, outline(savedName));
-    });
+    })};
     CLumivaretView* view = Open("r.t",
                                 "var g1 = 1\n\nfunction f1(a)\n    x = a\nend\nfunction f300(a)\n    y = a\nend\n"
                                 "function f2()\nend\n",
@@ -498,7 +501,6 @@ TEST_F(TypingAidsGuiTest, ASaveShowsTheRenamedFunctionAtTheCaretInBothLists)
         EXPECT_EQ(members.ChoiceText().utf8_string(), expected) << route.name;
         oldName = route.newName;
     }
-    wxGetApp().Shell().Events().Unsubscribe(token);
 }
 
 TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
