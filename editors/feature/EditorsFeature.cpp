@@ -23,6 +23,9 @@ void EditorsFeature::Register(IShell& shell)
     const auto showMessage = [&shell](std::u16string_view text) { shell.ShowMessage(text); };
     g_ApiCatalog.SetMessageSink(showMessage);
     m_symbols.SetMessageSink(showMessage);
+    // The project tree reads a file's symbols again after its save, after
+    // the editor reached its save point: the file's view follows then.
+    m_symbols.SetChangeListener([this](std::u16string_view path) { m_scriptViews.FileSymbolsChanged(path); });
     g_ApiCatalog.SetNameFormsProvider([this](std::u16string_view name, auto& full, auto& initials) {
         m_pinyin.PinyinVariants(full, initials, name);
     });

@@ -322,8 +322,14 @@ void CLumivaretView::OnSavePoint(bool reached)
     if (wxDocument* document = GetDocument())
         document->Modify(!reached);
     if (reached)
-        m_members->Refill();
+        FollowMembers();
     OnChangeFilename();
+}
+
+void CLumivaretView::FollowMembers()
+{
+    if (m_members && m_editor)
+        m_members->Refill(m_editor->GetCurrentLine());
 }
 
 // ---- editor set-up ----

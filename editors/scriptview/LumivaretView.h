@@ -73,6 +73,10 @@ public:
     MemberListChoice* MemberList() const { return m_memberList; }
     // After the document loaded its file.
     void OnInitialUpdate();
+    // Lists the file's members again from the symbol tables and names the
+    // one at the caret (at the save point, and once the symbols of the
+    // saved file were read again).
+    void FollowMembers();
 
     // ---- set-up and appearance ----
     void SetupEditor();

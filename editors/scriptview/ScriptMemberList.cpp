@@ -88,9 +88,10 @@ void ScriptMemberList::Fill(int kind)
     m_presenter.Fill(kind);
 }
 
-void ScriptMemberList::Refill()
+void ScriptMemberList::Refill(int caretLine)
 {
     Fill(FilterKind());
+    SyncToCaretLine(caretLine);
 }
 
 void ScriptMemberList::SyncToCaretLine(int caretLine)

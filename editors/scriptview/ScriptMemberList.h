@@ -51,8 +51,11 @@ public:
     // it is listed again. The window is only touched when the members
     // changed.
     void Fill(int kind);
-    // Refills with the filter's kind (all when nothing is chosen).
-    void Refill();
+    // Refills with the filter's kind (all when nothing is chosen) and
+    // selects the member around the zero-based caret line again, so a
+    // member that a save renamed shows under its new text here and in the
+    // properties pane.
+    void Refill(int caretLine);
     // Selects the member around the zero-based caret line.
     void SyncToCaretLine(int caretLine);
 

@@ -151,6 +151,15 @@ void ScriptViewsProvider::ApplyBackColours()
         view->ApplyBackColours();
 }
 
+void ScriptViewsProvider::FileSymbolsChanged(std::u16string_view path)
+{
+    const std::string file = support::ToUtf8(path);
+    for (CLumivaretView* view : allScriptViews()) {
+        if (view->Editor()->GetFilePath() == file)
+            view->FollowMembers();
+    }
+}
+
 std::vector<ScriptFunctionSymbol> ScriptViewsProvider::FunctionsOf(std::u16string_view path)
 {
     std::vector<ScriptFunctionSymbol> functions;

@@ -28,6 +28,10 @@ public:
     std::u16string DefaultInterfaceText(std::u16string_view name) override;
     std::optional<std::u16string> ConvertKeywords(std::u16string_view text, KeywordDirection direction) override;
 
+    // The symbol tables replaced the record of that file: each script view
+    // showing it lists its members again and names the one at its caret.
+    void FileSymbolsChanged(std::u16string_view path);
+
 private:
     const FileSymbolTable& m_symbols;
 };

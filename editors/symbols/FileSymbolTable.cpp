@@ -125,8 +125,26 @@ void FileSymbolTable::RemoveRecord(std::u16string_view path)
         m_records.erase(found);
 }
 
+FileSymbolTable::ParseOutcome FileSymbolTable::Changed(std::u16string_view path, ParseOutcome outcome) const
+{
+    if (outcome != ParseOutcome::Ignored && m_changeListener)
+        m_changeListener(path);
+    return outcome;
+}
+
 FileSymbolTable::ParseOutcome FileSymbolTable::ParseFileSymbols(std::u16string_view path,
                                                                 std::u16string_view outline)
+{
+    return Changed(path, ParseOutline(path, outline));
+}
+
+FileSymbolTable::ParseOutcome FileSymbolTable::ParseTllExports(std::u16string_view path,
+                                                               std::u16string_view exportList)
+{
+    return Changed(path, ParseExportList(path, exportList));
+}
+
+FileSymbolTable::ParseOutcome FileSymbolTable::ParseOutline(std::u16string_view path, std::u16string_view outline)
 {
     if (outline.empty())
         return ParseOutcome::Ignored;
@@ -197,7 +215,7 @@ bool FileSymbolTable::MakeFunction(std::u16string prototype, std::u16string line
     return true;
 }
 
-FileSymbolTable::ParseOutcome FileSymbolTable::ParseTllExports(std::u16string_view path,
+FileSymbolTable::ParseOutcome FileSymbolTable::ParseExportList(std::u16string_view path,
                                                                std::u16string_view exportList)
 {
     if (exportList.empty())
@@ -302,6 +320,7 @@ void FileSymbolTable::ClearFileSymbols(std::u16string_view path)
         if (record.path == path)
             record = FileSymbolInfo{};
     }
+    Changed(path, ParseOutcome::Stored);
 }
 
 void ClearSymbolTables(FileSymbolTable& symbols, TllDescriptionStore& descriptions)

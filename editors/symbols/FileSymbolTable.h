@@ -62,6 +62,7 @@ class TllDescriptionStore;
 class FileSymbolTable {
 public:
     using MessageSink = std::function<void(std::u16string_view text)>;
+    using ChangeListener = std::function<void(std::u16string_view path)>;
 
     enum class ParseOutcome {
         Stored,    // the file's record was replaced by the new one
@@ -75,6 +76,11 @@ public:
 
     // Parse errors are shown through the sink (a message box in the IDE).
     void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
+    // Told the path of each file whose record a parse (a malformed text
+    // too, which removes it) or ClearFileSymbols replaced, once the table
+    // holds the new record: the script view of that file lists its members
+    // again.
+    void SetChangeListener(ChangeListener listener) { m_changeListener = std::move(listener); }
 
     // Replaces the file's record with the symbols of its outline text.
     ParseOutcome ParseFileSymbols(std::u16string_view path, std::u16string_view outline);
@@ -120,6 +126,9 @@ public:
 
 private:
     ParseOutcome Fail(std::u16string message);
+    ParseOutcome ParseOutline(std::u16string_view path, std::u16string_view outline);
+    ParseOutcome ParseExportList(std::u16string_view path, std::u16string_view exportList);
+    ParseOutcome Changed(std::u16string_view path, ParseOutcome outcome) const;
     void RemoveRecord(std::u16string_view path);
     bool ParseGlobals(std::u16string_view part, FileSymbolInfo& record) const;
     bool ParseFunctions(std::u16string_view part, FileSymbolInfo& record) const;
@@ -129,6 +138,7 @@ private:
     std::vector<FileSymbolInfo> m_records;
     std::u16string m_lastError;
     MessageSink m_messageSink;
+    ChangeListener m_changeListener;
 };
 
 // Empties the symbol tables and the module description store (once at

@@ -4,12 +4,15 @@
 // for the symbols of a source file, a line. The kind and the line are kept
 // apart, so a function at line 1024 is never taken for a project node.
 // Node ids are stable until the node is deleted; a deleted id answers as
-// "no node" (kNoNode) everywhere. The tree window mirrors this model; the
-// model knows nothing of windows.
+// "no node" (kNoNode) everywhere, and no later node gets it. A deleted node
+// is let go at once, so rebuilding a file's thousands of symbol nodes at
+// every save holds no more memory than the first build did. The tree window
+// mirrors this model; the model knows nothing of windows.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using TreeNodeId = int32_t;
@@ -50,7 +53,6 @@ struct TreeNode {
     bool expanded = false;
     TreeNodeId parent = kNoNode;
     std::vector<TreeNodeId> children;
-    bool alive = false;
 };
 
 class ProjectTreeModel {
@@ -87,14 +89,20 @@ public:
 
     // Every live node in tree order (for walks and the window's mirror).
     std::vector<TreeNodeId> InTreeOrder() const;
-    std::size_t Count() const;
+    std::size_t Count() const { return m_nodes.size(); }
+    // How many nodes the model keeps in memory: the live ones, none besides.
+    std::size_t StoredNodeCount() const { return m_nodes.size(); }
 
 private:
+    TreeNodeId NewId();
+    const TreeNode* Find(TreeNodeId node) const;
+    TreeNode* Find(TreeNodeId node);
     void DeleteSubtree(TreeNodeId node);
     std::vector<TreeNodeId>& SiblingsOf(TreeNodeId node);
     TreeNodeId FindBelow(TreeNodeId node, std::u16string_view text) const;
     void CollectInOrder(TreeNodeId node, std::vector<TreeNodeId>& out) const;
 
-    std::vector<TreeNode> m_nodes;
+    std::unordered_map<TreeNodeId, TreeNode> m_nodes;
     std::vector<TreeNodeId> m_roots;
+    TreeNodeId m_nextId = 0;
 };

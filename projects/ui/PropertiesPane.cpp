@@ -156,14 +156,27 @@ void PropertiesPane::ClearFunctionPrototype()
     ShowFunctions({}, -1);
 }
 
-// The functions of the active editor's file, in the order of their texts.
+// The functions of the active editor's file, in the order of their texts;
+// the function shown before (the one at the caret) stays chosen when it is
+// listed, so the closed list keeps naming it.
 void PropertiesPane::FillFunctionList()
 {
+    const int shown = m_combo->Choice();
+    const std::u16string atCaret =
+        shown >= 0 && static_cast<std::size_t>(shown) < m_functions.size() ? m_functions[static_cast<std::size_t>(shown)].text
+                                                                          : std::u16string();
     std::vector<TreeSymbol> functions = m_links.activeScriptFunctions ? m_links.activeScriptFunctions()
                                                                       : std::vector<TreeSymbol>{};
     std::stable_sort(functions.begin(), functions.end(),
                      [](const TreeSymbol& a, const TreeSymbol& b) { return a.text < b.text; });
-    ShowFunctions(std::move(functions), -1);
+    int chosen = -1;
+    if (!atCaret.empty()) {
+        const auto found = std::find_if(functions.begin(), functions.end(),
+                                        [&](const TreeSymbol& function) { return function.text == atCaret; });
+        if (found != functions.end())
+            chosen = static_cast<int>(found - functions.begin());
+    }
+    ShowFunctions(std::move(functions), chosen);
 }
 
 void PropertiesPane::ShowFunctions(std::vector<TreeSymbol> functions, int chosen)

@@ -194,6 +194,32 @@ TEST_F(SymbolTableTest, ClearingAFileKeepsAnEmptyRecordInItsPlace)
     EXPECT_FALSE(m_table.IsKnownSymbol(u"f"));
 }
 
+// The listener hears of each file whose record changed, once the table
+// holds what replaced it (the script view of the file then lists the new
+// members); an empty text changes nothing and is not told.
+TEST_F(SymbolTableTest, TheChangeListenerHearsOfEachReplacedRecordAfterwards)
+{
+    std::vector<std::string> heard;
+    m_table.SetChangeListener([&](std::u16string_view path) {
+        const FileSymbolInfo record = m_table.GetFileSymbols(path);
+        std::string functions;
+        for (const FunctionSymbol& symbol : record.functions)
+            functions += Utf8(symbol.prototype) + ";";
+        for (const FunctionSymbol& symbol : record.exports)
+            functions += Utf8(symbol.prototype) + ";";
+        heard.push_back(Utf8(path) + "=" + functions);
+    });
+    m_table.ParseFileSymbols(u"/p/a.t", u"|####|f300(a):6|");
+    m_table.ParseFileSymbols(u"/p/a.t", u"|####|renamedf300(a):6|");
+    m_table.ParseFileSymbols(u"/p/a.t", u"");
+    m_table.ParseFileSymbols(u"/p/a.t", u"no separator");
+    m_table.ParseTllExports(u"/p/m.tll", u"|open(path)|");
+    m_table.ParseFileSymbols(u"/p/b.t", u"|####|g():1|");
+    m_table.ClearFileSymbols(u"/p/b.t");
+    EXPECT_EQ(heard, (std::vector<std::string>{"/p/a.t=f300(a);", "/p/a.t=renamedf300(a);", "/p/a.t=",
+                                                "/p/m.tll=open(path);", "/p/b.t=g();", "/p/b.t="}));
+}
+
 namespace {
 
 struct ExportCase {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 using namespace projectstest;
@@ -156,6 +157,69 @@ TEST_F(ProjectTreeTest, UnchangedFilesAreNotParsedAgainOnRefresh)
     EXPECT_EQ(symbols.parsedPaths.size(), parsed + 1);
     EXPECT_EQ(ChildTexts(Find(u"main.t")), (std::vector<std::u16string>{u"other()"}));
     EXPECT_TRUE(NodeOf(u"main.t").expanded);
+}
+
+// Every save that changes a file rebuilds its symbol nodes. The nodes of
+// the symbols it replaced are let go: after twenty saves of a file of
+// 2,000 functions the tree holds as many nodes, and the symbol tables as
+// many records, as after one save, whether the saves renamed a function or
+// changed no member.
+TEST_F(ProjectTreeTest, RepeatedSavesOfALargeFileHoldNoMoreNodesThanOne)
+{
+    const auto source = [](int renamed, int saveMark) {
+        std::string text = "var total = 0\n// save " + std::to_string(saveMark) + "\n";
+        for (int i = 0; i < 2000; ++i) {
+            text += "function " + std::string(i == renamed ? "renamed" : "") + "f" + std::to_string(i) +
+                    "(a)\n    total = a\nend\n";
+        }
+        return text;
+    };
+    struct Case {
+        const char* saves;
+        bool rename;
+    } cases[] = {{"saves that rename a function", true}, {"saves that change no member", false}};
+    for (const Case& c : cases) {
+        Write("demo/big.t", source(-1, 0));
+        tree.FillProjectTree();
+        std::size_t storedAfterOne = 0, recordsAfterOne = 0;
+        for (int save = 1; save <= 20; ++save) {
+            Write("demo/big.t", source(c.rename ? save : -1, save));
+            tree.RefreshFileSymbols(Path("demo/big.t"));
+            if (save == 1) {
+                storedAfterOne = tree.Model().StoredNodeCount();
+                recordsAfterOne = symbols.table.CopyAllFileSymbols().size();
+            }
+        }
+        const TreeNodeId big = Find(u"big.t");
+        ASSERT_NE(big, kNoNode) << c.saves;
+        ASSERT_EQ(tree.Model().Children(big).size(), 2001u) << c.saves;
+        EXPECT_EQ(tree.Model().Node(tree.Model().Children(big)[21]).text, c.rename ? u"renamedf20(a)" : u"f20(a)")
+            << c.saves;
+        EXPECT_EQ(tree.Model().StoredNodeCount(), storedAfterOne) << c.saves;
+        EXPECT_EQ(tree.Model().StoredNodeCount(), tree.Model().Count()) << c.saves;
+        EXPECT_EQ(symbols.table.CopyAllFileSymbols().size(), recordsAfterOne) << c.saves;
+    }
+}
+
+// A node let go answers as no node, also after its room went to a new one.
+TEST_F(ProjectTreeTest, IdsOfDeletedNodesAnswerAsNoNode)
+{
+    ProjectTreeModel model;
+    const TreeNodeId file = model.Add(kNoNode, u"a.t", ProjectNodeKind::SourceFile, kImageSourceFile);
+    const TreeNodeId old = model.Add(file, u"f(a)", ProjectNodeKind::Symbol, kImageFunction, 3);
+    model.DeleteChildren(file);
+    const TreeNodeId renamed = model.Add(file, u"g(a)", ProjectNodeKind::Symbol, kImageFunction, 3);
+    EXPECT_NE(renamed, old);
+    EXPECT_FALSE(model.Exists(old));
+    EXPECT_THROW(model.Node(old), std::out_of_range);
+    EXPECT_EQ(model.Parent(old), kNoNode);
+    EXPECT_TRUE(model.Children(old).empty());
+    EXPECT_EQ(model.Node(renamed).text, u"g(a)");
+    EXPECT_EQ(model.Children(file), (std::vector<TreeNodeId>{renamed}));
+    model.Clear();
+    EXPECT_FALSE(model.Exists(file));
+    EXPECT_FALSE(model.Exists(renamed));
+    EXPECT_EQ(model.StoredNodeCount(), 0u);
 }
 
 TEST_F(ProjectTreeTest, RefreshFindsTheFileByItsFullPathNotItsName)

@@ -17,9 +17,11 @@
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/scriptview/ScriptTypingAids.h"
 
+#include "shell/api/CommandIds.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
+#include "support/text/Utf8Codec.h"
 #include "support/wx/XInfoTip.h"
 
 #include <wx/combobox.h>
@@ -420,6 +422,85 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
     EXPECT_TRUE(RunEventsUntilIdle());
     view->TypingAids().CollectLocalNames();
     EXPECT_EQ(view->TypingAids().LocalNames().names(), std::vector<std::u16string>{u"a"});
+}
+
+// A save that renamed the function around the caret shows the new name at
+// once, by either way of saving: the member list names it, the properties
+// pane is handed its prototype, and the closed list still names it after
+// it dropped down. The symbols are read again after the save, as the
+// project tree does in the program.
+TEST_F(TypingAidsGuiTest, ASaveShowsTheRenamedFunctionAtTheCaretInBothLists)
+{
+    std::vector<std::u16string> shown;
+    wxGetApp().Editors().SetFunctionPrototypeSink([&](std::u16string_view text) { shown.emplace_back(text); });
+    const auto path = m_files / "r.t";
+    FileSymbolTable& symbols = wxGetApp().Editors().Symbols();
+    const auto outline = [](const std::u16string& name) {
+        return u"|g1:1|####|f1(a):3|" + name + u"(a):6|f2():9|";
+    };
+    symbols.ParseFileSymbols(U16(path), outline(u"f300"));
+    std::u16string savedName;
+    struct Subscription {
+        int token;
+        ~Subscription() { wxGetApp().Shell().Events().Unsubscribe(token); }
+    } const rereadAfterSave{wxGetApp().Shell().Events().Subscribe(ShellEventKind::DocumentSaved, [&](const ShellEvent& event) {
+        if (event.path == U16(path))
+            symbols.ParseFileSymbols(event.path, outline(savedName));
+    })};
+    CLumivaretView* view = Open("r.t",
+                                "var g1 = 1\n\nfunction f1(a)\n    x = a\nend\nfunction f300(a)\n    y = a\nend\n"
+                                "function f2()\nend\n",
+                                0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    MemberListChoice& members = *view->MemberList();
+    editor.GotoPos(editor.PositionFromLine(6) + 4); // inside f300
+    ASSERT_TRUE(RunEventsUntil([&members] { return members.ChoiceText() == "f300(a)"; }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), u"f300(a)");
+
+    struct Route {
+        const char* name;
+        std::u16string newName;
+        std::function<void()> save;
+    };
+    const Route routes[] = {
+        {"保存", u"renamedf300", [] { EXPECT_TRUE(wxGetApp().Shell().Commands().Run(CommandId::ID_FILE_SAVE)); }},
+        {"the document's own save", u"againf300", [view] { EXPECT_TRUE(view->GetDocument()->Save()); }},
+    };
+    std::u16string oldName = u"f300";
+    for (const Route& route : routes) {
+        // The caret stays in the function while its name is retyped.
+        const int header = editor.PositionFromLine(5) + 9;
+        editor.SetTargetStart(header);
+        editor.SetTargetEnd(header + static_cast<int>(oldName.size()));
+        editor.ReplaceTarget(wxString::FromUTF8(support::ToUtf8(route.newName)));
+        editor.GotoPos(editor.PositionFromLine(6) + 4);
+        ASSERT_TRUE(RunEventsUntilIdle());
+        savedName = route.newName;
+        route.save();
+        const std::string expected = support::ToUtf8(route.newName) + "(a)";
+        EXPECT_FALSE(view->GetDocument()->IsModified()) << route.name;
+        EXPECT_TRUE(RunEventsUntil([&] { return members.ChoiceText() == expected; })) << route.name;
+        EXPECT_EQ(members.ChoiceText().utf8_string(), expected) << route.name;
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(support::ToUtf8(shown.back()), expected) << route.name;
+        EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersFunctions) << route.name;
+
+        // The list drops down with the functions; the closed list keeps
+        // naming the one at the caret.
+        members.Popup();
+        auto* list = dynamic_cast<wxVListBox*>(members.GetPopupControl()->GetControl());
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(RunEventsUntil([list] { return list->IsShownOnScreen(); })) << route.name;
+        EXPECT_EQ(members.RowCount(), 3u) << route.name;
+        EXPECT_EQ(members.ChoiceText().utf8_string(), expected) << route.name;
+        EXPECT_EQ(list->GetSelection(), members.Choice()) << route.name;
+        members.Dismiss();
+        EXPECT_TRUE(RunEventsUntil([&members] { return !members.IsPopupShown(); })) << route.name;
+        EXPECT_EQ(members.ChoiceText().utf8_string(), expected) << route.name;
+        oldName = route.newName;
+    }
 }
 
 TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)

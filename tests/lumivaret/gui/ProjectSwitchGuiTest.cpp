@@ -2,8 +2,10 @@
 // tree), on an Xvfb display: after one project is replaced by another with
 // a function of the same name, go to definition lands in the open
 // project, completion offers only its names and the properties pane no
-// longer shows the closed project's file; a click on a module's export in
-// the project tree shows the export in the function description pane.
+// longer shows the closed project's file; a save that renamed the function
+// at the caret shows the new name in the member list, the properties pane
+// and the project tree at once; a click on a module's export in the
+// project tree shows the export in the function description pane.
 
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
@@ -15,12 +17,14 @@
 #include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptMemberList.h"
 #include "projects/build/ProjectBuilder.h"
 #include "projects/feature/ProjectsFeature.h"
 #include "projects/ui/ProjectTreePane.h"
 #include "projects/ui/PropertiesPane.h"
 #include "projects/ui/WxProjectWindows.h"
 #include "support/wx/ViewTree.h"
+#include "support/wx/VirtualChoice.h"
 
 #include "shell/api/CommandIds.h"
 #include "shell/ui/LumivaretApp.h"
@@ -51,6 +55,9 @@ public:
             std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
         m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
         projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
+        editors->SetFunctionPrototypeSink([projectsFeature = projects.get()](std::u16string_view prototype) {
+            projectsFeature->ShowFunctionPrototype(prototype);
+        });
         editors->SetProjectFolders([projectsFeature = projects.get()] {
             const ProjectState state = projectsFeature->Snapshot();
             return state.IsOpen ? EditorProjectFolders{state.SourceDir} : EditorProjectFolders{};
@@ -214,6 +221,66 @@ TEST_F(ProjectSwitchGuiTest, TheOpenProjectAloneFeedsDefinitionsCompletionAndPro
     EXPECT_TRUE(Editors().ModuleDescriptions().records().empty());
     EXPECT_TRUE(wxGetApp().Shell().Navigation().Back().empty());
     EXPECT_TRUE(wxGetApp().Shell().Navigation().Forward().empty());
+}
+
+// Renaming the function at the caret and saving, as the user does with
+// Ctrl+S: the project tree reads the file again, and at once the member
+// list above the editor and the properties pane's function list name the
+// renamed function; both keep naming it after they dropped down. Saving
+// the file again and again keeps as many tree nodes as one save does.
+TEST_F(ProjectSwitchGuiTest, ASaveShowsTheRenamedFunctionAtTheCaretInEveryList)
+{
+    const fs::path project = MakeProject("delta");
+    const fs::path main = m_projects.path() / "delta/delta/main.t";
+    supporttest::WriteBytes(main, "function _initial()\n    x = 1\nend\nfunction f300(a)\n    y = a\nend\n"
+                                  "function f2()\nend\n");
+    Start(project);
+    ASSERT_TRUE(RunEventsUntil([&] { return ActiveFileIs(main); }));
+    CLumivaretView* view = ActiveScriptView();
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    MemberListChoice& members = *view->MemberList();
+    PropertiesPane* properties = Properties();
+    ASSERT_NE(properties, nullptr);
+    VirtualChoice& functions = *properties->FunctionCombo();
+    editor.GotoPos(editor.PositionFromLine(4) + 4); // inside f300
+    ASSERT_TRUE(RunEventsUntil([&] { return members.ChoiceText() == "f300(a)" && functions.ChoiceText() == "f300(a)"; }))
+        << members.ChoiceText().utf8_string() << " | " << functions.ChoiceText().utf8_string();
+
+    ProjectTree& tree = *Projects().Tree();
+    std::size_t nodesAfterOneSave = 0;
+    std::string name = "f300";
+    for (int save = 1; save <= 5; ++save) {
+        const std::string renamed = "renamed" + std::to_string(save) + "f300";
+        const int header = editor.PositionFromLine(3) + 9;
+        editor.SetTargetStart(header);
+        editor.SetTargetEnd(header + static_cast<int>(name.size()));
+        editor.ReplaceTarget(wxString::FromUTF8(renamed));
+        editor.GotoPos(editor.PositionFromLine(4) + 4);
+        name = renamed;
+        ASSERT_TRUE(wxGetApp().Shell().Commands().Run(ID_FILE_SAVE));
+        const std::string expected = renamed + "(a)";
+        EXPECT_EQ(members.ChoiceText().utf8_string(), expected) << save;
+        EXPECT_EQ(functions.ChoiceText().utf8_string(), expected) << save;
+        const TreeNodeId file = tree.Model().FindItemByText(tree.Model().FirstRoot(), u"main.t");
+        ASSERT_NE(file, kNoNode);
+        ASSERT_EQ(tree.Model().Children(file).size(), 3u);
+        EXPECT_EQ(Utf8(tree.Model().Node(tree.Model().Children(file)[1]).text), expected);
+        if (save == 1)
+            nodesAfterOneSave = tree.Model().StoredNodeCount();
+        EXPECT_EQ(tree.Model().StoredNodeCount(), nodesAfterOneSave) << save;
+    }
+
+    // Both lists drop down and keep naming the function at the caret.
+    const std::string expected = name + "(a)";
+    for (VirtualChoice* list : {static_cast<VirtualChoice*>(&members), &functions}) {
+        list->Popup();
+        EXPECT_TRUE(RunEventsUntil([list] { return list->IsPopupShown(); }));
+        EXPECT_EQ(list->ChoiceText().utf8_string(), expected);
+        list->Dismiss();
+        EXPECT_TRUE(RunEventsUntil([list] { return !list->IsPopupShown(); }));
+        EXPECT_EQ(list->ChoiceText().utf8_string(), expected);
+    }
 }
 
 // A click on an exported function of a module in the project tree shows

@@ -316,6 +316,54 @@ TEST_F(ProjectPanesGuiTest, AShownFileEmptiesTheFunctionListWhichStillDropsDown)
     Settle();
 }
 
+// The function list drops down with every function of the active editor's
+// file and keeps the caret's function chosen in it, so the closed list
+// still names that function; a function not listed leaves none chosen.
+TEST_F(ProjectPanesGuiTest, TheDroppedFunctionListKeepsTheCaretFunctionChosen)
+{
+    ProjectProperties properties{{[this] { return state; },
+                                  [](std::u16string_view, std::u16string_view, std::u16string_view) { return true; },
+                                  [](std::u16string_view) {}, [](std::u16string_view) {},
+                                  [](std::u16string_view, std::u16string_view) { return false; }},
+                                 VersionInformation{}};
+    EditorLinks links;
+    links.activeScriptFunctions = [] {
+        return std::vector<TreeSymbol>{{u"extra()", 1}, {u"renamedf300(a)", 4}, {u"add(a, b)", 9}};
+    };
+    WxProjectWindows windows([this] { return frame; });
+    auto* pane = dynamic_cast<PropertiesPane*>(windows.CreatePropertiesPane(frame, properties, links));
+    ASSERT_NE(pane, nullptr);
+    frame->Show();
+    Settle();
+    VirtualChoice* combo = pane->FunctionCombo();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return combo->IsShownOnScreen(); }));
+
+    struct Case {
+        std::u16string_view atCaret;
+        int chosen;
+        std::u16string_view closedText;
+    } cases[] = {
+        {u"renamedf300(a)", 2, u"renamedf300(a)"},
+        {u"add(a, b)", 0, u"add(a, b)"},
+        {u"f300(a)", -1, u""},
+    };
+    for (const Case& c : cases) {
+        windows.ShowFunctionPrototype(c.atCaret);
+        combo->Popup();
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return combo->IsPopupShown() && combo->RowCount() == 3u; }))
+            << ToWx(c.atCaret).utf8_string();
+        EXPECT_EQ(FromWx(combo->RowText(0)), u"add(a, b)"); // sorted
+        EXPECT_EQ(combo->Choice(), c.chosen);
+        EXPECT_EQ(FromWx(combo->ChoiceText()), c.closedText);
+        combo->Dismiss();
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return !combo->IsPopupShown(); }));
+        EXPECT_EQ(FromWx(combo->ChoiceText()), c.closedText);
+    }
+    Settle();
+    pane->Destroy();
+    Settle();
+}
+
 TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
 {
     std::u16string descriptionText;
