@@ -462,7 +462,8 @@ TEST_F(BuildGuiTest, EveryWayToAnotherProjectKeepsTheTextOfEveryKindOfEditor)
 }
 
 // Each way that closes an editor without a save of its own (关闭, the
-// windows dialog's 关闭窗口, closing the IDE) asks about the typed text of an
+// windows dialog's 关闭窗口, the shell's close of every editor, which a
+// project switch uses, closing the IDE) asks about the typed text of an
 // editor of every kind: "是否保存对 <file> 的修改?"; 是 writes it and the
 // editor closes, 否 drops it and the editor closes, 取消 keeps the editor
 // open with its text, and so does 是 when the save fails. (Closing the IDE
@@ -499,6 +500,8 @@ TEST_F(BuildGuiTest, EveryWayThatClosesAnEditorAsksAboutEveryKind)
              });
          },
          false},
+        {"closing every editor (IShell::CloseAllEditorDocuments)",
+         [&] { shell.CloseAllEditorDocuments(); }, false},
         {"closing the IDE", [&] { frame->Close(); }, true},
     };
     for (const EditorKind& kind : EditorKinds(project / "Greeting")) {
