@@ -33,7 +33,6 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 
 using namespace CommandId;
