@@ -69,7 +69,7 @@ class Host final : public IProjectHost {
 public:
     bool IsBusy() const override { return false; }
     bool SaveAllDocuments() override { return true; }
-    void CloseDocumentsForProjectSwitch() override {}
+    bool CloseDocumentsForProjectSwitch() override { return true; }
     void ProjectOpened(std::u16string_view) override {}
     void OpenScriptFile(std::u16string_view) override {}
     void AddToRecentFileList(std::u16string_view) override {}

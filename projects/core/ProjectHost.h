@@ -21,8 +21,11 @@ public:
     // the user cancelled a save, and the switch must not close the editors
     // then.
     virtual bool SaveAllDocuments() = 0;
-    // Closes the documents a project switch closes, without saving.
-    virtual void CloseDocumentsForProjectSwitch() = 0;
+    // Closes the documents a project switch closes, each one with unsaved
+    // text asked about first (是 saves, 否 drops); false when the user
+    // cancelled or a save failed: the switch does not go on then, and
+    // every document keeps its text.
+    virtual bool CloseDocumentsForProjectSwitch() = 0;
     // Tells the others (code assistance, the project tree) that the current
     // project now is the one at the path.
     virtual void ProjectOpened(std::u16string_view projectFile) = 0;

@@ -148,9 +148,8 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
     // with no link followed.
     const std::u16string openedPath = realProjectFilePath(place.projectFile);
     const std::u16string_view path = openedPath;
-    if (!m_host.SaveAllDocuments())
+    if (!m_host.SaveAllDocuments() || !m_host.CloseDocumentsForProjectSwitch())
         return false;
-    m_host.CloseDocumentsForProjectSwitch();
 
     const std::u16string_view fileName = FileNameOf(path);
     const std::size_t extension = kProjectFileExtension.size();

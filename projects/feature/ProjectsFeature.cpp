@@ -232,14 +232,15 @@ bool ProjectsFeature::SaveAllDocuments()
     return !m_shell || m_shell->SaveAllDocuments();
 }
 
-void ProjectsFeature::CloseDocumentsForProjectSwitch()
+bool ProjectsFeature::CloseDocumentsForProjectSwitch()
 {
-    if (m_shell)
-        m_shell->CloseEditorDocuments(m_shell->Globals().Settings.startPageClose);
+    if (m_shell && !m_shell->CloseEditorDocuments(m_shell->Globals().Settings.startPageClose))
+        return false;
     // The grid must not keep the old project's file or one of its sources:
     // an edit there would rename a file of the closed project.
     if (m_properties)
         m_properties->ShowNothing();
+    return true;
 }
 
 void ProjectsFeature::ProjectOpened(std::u16string_view projectFile)

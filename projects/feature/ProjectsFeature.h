@@ -85,7 +85,7 @@ private:
     // IProjectHost
     bool IsBusy() const override;
     bool SaveAllDocuments() override;
-    void CloseDocumentsForProjectSwitch() override;
+    bool CloseDocumentsForProjectSwitch() override;
     void ProjectOpened(std::u16string_view projectFile) override;
     void OpenScriptFile(std::u16string_view path) override;
     void AddToRecentFileList(std::u16string_view path) override;

@@ -154,9 +154,8 @@ bool NewProjectWizard::OnOK()
         m_prompts.ShowMessage(kProjectSwitchBusyMessage);
         return false;
     }
-    if (!m_host.SaveAllDocuments())
+    if (!m_host.SaveAllDocuments() || !m_host.CloseDocumentsForProjectSwitch())
         return false;
-    m_host.CloseDocumentsForProjectSwitch();
     name = trimBlanks(name);
     if (projectType != kApplicationProject && projectType != kModuleProject)
         return failWith(kWrongTypeMessage);

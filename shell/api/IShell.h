@@ -179,11 +179,16 @@ public:
     // (other paths are ignored), or removes every entry equal to the path.
     virtual void AddToRecentFileList(std::u16string_view path) = 0;
     virtual void RemoveRecentFile(std::u16string_view path) = 0;
-    // Closes, without saving, the script documents or, with allKinds, the
-    // documents of every editor and page kind: what a project switch closes.
-    // Then empties the symbol tables, the navigation history and the find
-    // list, which would otherwise lead into the closed project's files.
-    virtual void CloseEditorDocuments(bool allKinds) = 0;
+    // Closes the script documents or, with allKinds, the documents of every
+    // editor and page kind: what a project switch closes. Each document with
+    // unsaved text, of any kind, is asked about first, as the window's close
+    // asks ("是否保存对 <file> 的修改?"): 是 saves it, 否 drops its changes;
+    // 取消, or a save that failed, ends the close with every document open
+    // and its text kept, and false is returned: the work that asked for the
+    // close does not go on. Then empties the symbol tables, the navigation
+    // history and the find list, which would otherwise lead into the closed
+    // project's files. This is the only way features close editors.
+    virtual bool CloseEditorDocuments(bool allKinds) = 0;
     // The tab a view opens in (a child window of the document area), with
     // the document's name as its title; the view becomes its frame. The
     // view's window goes inside it. nullptr without a main frame.
@@ -218,9 +223,11 @@ public:
     // texts, through what the pane's owner set (nothing until it has).
     virtual void ShowFunctionDescription(const FunctionDescriptionShown& texts) = 0;
     virtual void SetFunctionDescriptionPresenter(std::function<void(const FunctionDescriptionShown&)> presenter) = 0;
-    // Saves every script view that has a file (through the script views; until
-    // they are set, every modified document saves itself); publishes
-    // DocumentSaved for each file the script views wrote. The work that
+    // Saves every editor document that has a file, of every kind: the script
+    // views (through the script editor's services; until they are set, every
+    // modified document saves itself), then every modified page, style
+    // sheet and page script; publishes DocumentSaved for each file the
+    // script views wrote. The work that
     // asked for the save goes on only when the result is complete (true as
     // a condition): a file that could not be written (its failure was
     // shown) or a 取消 to the question about a file another program had
@@ -251,9 +258,9 @@ public:
     // other file with the desktop's program for it.
     virtual void OpenFileByType(std::u16string_view path) = 0;
     // CloseEditorDocuments(true): every editor and the start page (each
-    // document's own close handling runs, nothing is saved), then the
-    // symbol tables, the history and the find list.
-    virtual void CloseAllEditorDocuments() = 0;
+    // modified document asked about first), then the symbol tables, the
+    // history and the find list; false when a question stopped it.
+    virtual bool CloseAllEditorDocuments() = 0;
     // Closes the first editor showing the file, without saving.
     virtual void CloseDocumentsOfFile(std::u16string_view path) = 0;
     // The first editor showing the old path takes the new path.

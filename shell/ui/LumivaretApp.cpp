@@ -12,6 +12,7 @@
 #include "shell/core/ShellCommandRows.h"
 #include "shell/ui/DocManager.h"
 #include "shell/ui/Documents.h"
+#include "shell/ui/DocumentClosing.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ModalWindows.h"
 #include "shell/ui/SettingsDialog.h"
@@ -103,8 +104,8 @@ bool CLumivaretApp::OnInit()
     ShellHost::AppServices services;
     services.addToRecentFileList = [this](std::u16string_view path) { AddToRecentFileList(path); };
     services.removeRecentFile = [this](std::u16string_view path) { RemoveRecentFile(path); };
-    services.saveAllDocuments = [this] { return SaveAllEditorDocuments(); };
-    services.closeEditorDocuments = [this](bool allKinds) { CloseEditorDocuments(allKinds); };
+    services.saveEditorDocuments = [this](bool scriptDocuments) { return SaveAllEditorDocuments(scriptDocuments); };
+    services.closeEditorDocuments = [this](bool allKinds) { return CloseEditorDocuments(allKinds); };
     m_shell->SetAppServices(std::move(services));
     AddShellCommandRows(*m_shell);
     InstallAppCommands();
@@ -306,7 +307,7 @@ wxDocument* CLumivaretApp::OpenDocumentFile(DocumentKind kind, std::u16string_vi
     document->SetDocumentTemplate(docTemplate);
     const bool opened = path.empty() ? document->OnNewDocument() : document->OnOpenDocument(file);
     if (!opened) {
-        document->DeleteAllViews();
+        CloseDocuments(*m_docManager, {document}, UnsavedChanges::Discard);
         return nullptr;
     }
     if (wxView* view = document->GetFirstView())
@@ -316,18 +317,14 @@ wxDocument* CLumivaretApp::OpenDocumentFile(DocumentKind kind, std::u16string_vi
 
 namespace {
 
-// Saves a modified document and notes the outcome in saved; false when the
-// user cancelled its save.
-bool saveModifiedDocument(wxDocument& document, DocumentsSaved& saved)
+// Saves a modified editor document over its file and notes the outcome in
+// saved; false when the user cancelled its save.
+bool saveModifiedDocument(IEditorDocument& editor, wxDocument& document, DocumentsSaved& saved)
 {
     if (!document.IsModified())
         return true;
     const std::u16string path = FromWx(document.GetFilename());
-    auto* editor = dynamic_cast<IEditorDocument*>(&document);
-    const DocumentSaveResult result = editor ? editor->SaveOverItsFile()
-                                     : document.Save() ? DocumentSaveResult::Saved
-                                                       : DocumentSaveResult::NotSaved;
-    switch (result) {
+    switch (editor.SaveOverItsFile()) {
     case DocumentSaveResult::Saved:
         saved.written.push_back(path);
         break;
@@ -345,13 +342,18 @@ bool saveModifiedDocument(wxDocument& document, DocumentsSaved& saved)
 
 } // namespace
 
-DocumentsSaved CLumivaretApp::SaveAllEditorDocuments()
+DocumentsSaved CLumivaretApp::SaveAllEditorDocuments(bool scriptDocuments)
 {
     DocumentsSaved saved;
     if (!m_docManager)
         return saved;
     for (wxDocument* document : m_docManager->GetDocumentsVector()) {
-        if (!saveModifiedDocument(*document, saved))
+        auto* editor = dynamic_cast<IEditorDocument*>(document);
+        if (!editor || document->GetFilename().empty())
+            continue;
+        if (!scriptDocuments && document->GetDocumentTemplate() == Template(DocumentKind::Script))
+            continue;
+        if (!saveModifiedDocument(*editor, *document, saved))
             break;
     }
     return saved;
@@ -360,15 +362,18 @@ DocumentsSaved CLumivaretApp::SaveAllEditorDocuments()
 void CLumivaretApp::SaveAllOpenFiles()
 {
     // Saving writes what it can; only a 取消 stops it.
-    if (m_shell->SaveAllDocuments().cancelled)
-        return;
-    DocumentsSaved saved;
-    for (const DocumentKind kind : {DocumentKind::Php, DocumentKind::Css, DocumentKind::JavaScript}) {
-        for (wxDocument* document : DocumentsOf(kind)) {
-            if (!document->GetFilename().empty() && !saveModifiedDocument(*document, saved))
-                return;
+    m_shell->SaveAllDocuments();
+}
+
+bool CLumivaretApp::HasModifiedEditorDocuments() const
+{
+    for (const DocumentKind kind : {DocumentKind::Script, DocumentKind::Php, DocumentKind::Css, DocumentKind::JavaScript}) {
+        for (const wxDocument* document : DocumentsOf(kind)) {
+            if (document->IsModified())
+                return true;
         }
     }
+    return false;
 }
 
 bool CLumivaretApp::HasEditorDocuments() const
@@ -380,10 +385,10 @@ bool CLumivaretApp::HasEditorDocuments() const
     return false;
 }
 
-void CLumivaretApp::CloseEditorDocuments(bool allKinds)
+bool CLumivaretApp::CloseEditorDocuments(bool allKinds)
 {
     if (!m_docManager)
-        return;
+        return true;
     const auto closes = [this, allKinds](const wxDocTemplate* documentTemplate) {
         if (documentTemplate == Template(DocumentKind::Script))
             return true;
@@ -392,13 +397,12 @@ void CLumivaretApp::CloseEditorDocuments(bool allKinds)
                             documentTemplate == Template(DocumentKind::Css) ||
                             documentTemplate == Template(DocumentKind::JavaScript));
     };
+    std::vector<wxDocument*> documents;
     for (wxDocument* document : m_docManager->GetDocumentsVector()) {
-        if (!closes(document->GetDocumentTemplate()))
-            continue;
-        // Closing does not save.
-        document->Modify(false);
-        m_docManager->CloseDocument(document, true);
+        if (closes(document->GetDocumentTemplate()))
+            documents.push_back(document);
     }
+    return CloseDocuments(*m_docManager, documents, UnsavedChanges::AskFirst);
 }
 
 void CLumivaretApp::QueueEditorsLeftCheck()
@@ -559,9 +563,9 @@ wxDocument* CLumivaretApp::OpenFileInItsEditor(std::u16string_view path)
     return nullptr;
 }
 
-void CLumivaretApp::CloseAllEditorDocuments()
+bool CLumivaretApp::CloseAllEditorDocuments()
 {
-    CloseEditorDocuments(true);
+    return CloseEditorDocuments(true);
 }
 
 void CLumivaretApp::CloseDocumentsOfFile(std::u16string_view path)
@@ -571,8 +575,7 @@ void CLumivaretApp::CloseDocumentsOfFile(std::u16string_view path)
         if (wxDocument* document = FindDocumentOf(kind, path)) {
             // Without asking to save: the file is gone. Each document has
             // one editor, so its views go with it.
-            document->Modify(false);
-            document->DeleteAllViews();
+            CloseDocuments(*m_docManager, {document}, UnsavedChanges::Discard);
             return;
         }
     }
@@ -717,7 +720,12 @@ bool CLumivaretApp::OnOpenRecentFile(int id)
     // project named here is not at fault and keeps its entry.
     if (!m_shell->SaveAllDocuments())
         return true;
-    if (OpenProjectByPath(path)) {
+    const bool opened = OpenProjectByPath(path);
+    // The editors' text the user kept (取消 to a question as they closed,
+    // or a save that failed) is no fault of the project either.
+    if (!opened && HasModifiedEditorDocuments())
+        return true;
+    if (opened) {
         // The project opened, which is the user's copy for an installed
         // copy's example.
         const std::u16string projectFile = m_shell->Project().ProjectFilePath();

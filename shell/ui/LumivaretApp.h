@@ -68,7 +68,7 @@ public:
     // document, or nullptr for a file handed to the desktop or not opened.
     wxDocument* OpenFileInItsEditor(std::u16string_view path);
     void OpenWebFileInTemplate(DocumentKind kind, std::u16string_view path);
-    void CloseAllEditorDocuments() override;
+    bool CloseAllEditorDocuments() override;
     void CloseDocumentsOfFile(std::u16string_view path) override;
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;
     void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) override;
@@ -79,17 +79,26 @@ public:
     wxView* FindFirstScriptView() const;
     // The documents of one template, in the order they were opened.
     std::vector<wxDocument*> DocumentsOf(DocumentKind kind) const;
-    // Saves every modified document; a 取消 leaves the rest unsaved.
-    DocumentsSaved SaveAllEditorDocuments();
-    // The save command: every script document with a file (its symbols
-    // refreshed), then every modified web document with a file; a
-    // cancelled save leaves the documents after it as they are.
+    // Saves every modified editor document that has a file (the script
+    // documents only with scriptDocuments): pages, style sheets and page
+    // scripts as well as scripts. A 取消 leaves the rest unsaved; a file
+    // that cannot be written is listed and the others are still saved.
+    // What IShell::SaveAllDocuments uses for the documents the script
+    // views do not save.
+    DocumentsSaved SaveAllEditorDocuments(bool scriptDocuments);
+    // The save command: IShell::SaveAllDocuments, every editor of every
+    // kind.
     void SaveAllOpenFiles();
     // True while a script or web document is open.
     bool HasEditorDocuments() const;
-    // Closes (without saving) the script documents or, with allKinds, the
-    // script, start-page, PHP, CSS and JavaScript documents.
-    void CloseEditorDocuments(bool allKinds);
+    // True while a script or web document holds unsaved text.
+    bool HasModifiedEditorDocuments() const;
+    // Closes the script documents or, with allKinds, the script,
+    // start-page, PHP, CSS and JavaScript documents, through the one way
+    // documents close (DocumentClosing.h): each modified one is asked
+    // about first; false, with every document open, when the user
+    // cancelled or a save failed.
+    bool CloseEditorDocuments(bool allKinds);
     // A view closed: on the next turn of the event loop (once for all the
     // views closed in this one), when no script or web document is left,
     // the status bar's caret position and file size are emptied and

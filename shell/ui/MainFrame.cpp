@@ -9,6 +9,7 @@
 #include "shell/core/ShellCommands.h"
 #include "shell/core/RecentProjects.h"
 #include "shell/ui/CollapsedPanelPopups.h"
+#include "shell/ui/DocumentClosing.h"
 #include "shell/ui/FocusKept.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/IconLibrary.h"
@@ -32,7 +33,6 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 
 using namespace CommandId;
@@ -460,36 +460,10 @@ void CMainFrame::SaveLayout()
     SaveFrameLayout(layout);
 }
 
-namespace {
-
-std::optional<std::filesystem::file_time_type> lastWriteOf(const wxString& path)
-{
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(std::filesystem::path(path.utf8_string()), error);
-    return error ? std::nullopt : std::optional(written);
-}
-
-} // namespace
-
 bool CMainFrame::AskAboutEveryModifiedDocument()
 {
-    // A document answered with 否 loses its mark; when a later one is
-    // cancelled it stays open, so it gets its mark back. A document that
-    // was saved has a newer file.
-    std::vector<wxDocument*> discarded;
-    for (wxDocument* document : GetDocumentManager()->GetDocumentsVector()) {
-        if (!document->IsModified())
-            continue;
-        const auto writtenBefore = lastWriteOf(document->GetFilename());
-        if (!document->OnSaveModified()) {
-            for (wxDocument* kept : discarded)
-                kept->Modify(true);
-            return false;
-        }
-        if (!document->IsModified() && lastWriteOf(document->GetFilename()) == writtenBefore)
-            discarded.push_back(document);
-    }
-    return true;
+    const wxDocVector open = GetDocumentManager()->GetDocumentsVector();
+    return AskAboutModifiedDocuments(std::vector<wxDocument*>(open.begin(), open.end()));
 }
 
 void CMainFrame::OnCloseFrame(wxCloseEvent& event)

@@ -9,6 +9,7 @@
 #include "shell/core/FrameKeys.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/ui/BrowserLauncher.h"
+#include "shell/ui/DocumentClosing.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/MenuIds.h"
 #include "shell/ui/WxText.h"
@@ -78,8 +79,8 @@ void CMainFrame::InstallFrameCommands()
     }
 
     table.Install(ID_FILE_CLOSE, [this](int) {
-        if (wxDocument* document = GetDocumentManager()->GetCurrentDocument(); document && document->Close())
-            document->DeleteAllViews();
+        if (wxDocument* document = GetDocumentManager()->GetCurrentDocument())
+            CloseDocuments(*GetDocumentManager(), {document}, UnsavedChanges::AskFirst);
     }, [this](int) { return GetDocumentManager() && GetDocumentManager()->GetCurrentDocument(); });
     install(ID_APP_EXIT, [this](int) { Close(); });
     install(ID_NEXT_PANE, [this](int) { FocusNextPane(true); });

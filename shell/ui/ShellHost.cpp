@@ -253,15 +253,17 @@ void ShellHost::RemoveRecentFile(std::u16string_view path)
 // Both ways of closing the editors of a project (all of them, or the
 // script editors a project switch closes) end here: what code assistance,
 // the history and the find list hold of the closed files goes with them,
-// so the next project starts from its own files only.
-void ShellHost::CloseEditorDocuments(bool allKinds)
+// so the next project starts from its own files only. A close the user
+// stopped (取消, or a save that failed) leaves all of it as it was.
+bool ShellHost::CloseEditorDocuments(bool allKinds)
 {
-    if (m_appServices.closeEditorDocuments)
-        m_appServices.closeEditorDocuments(allKinds);
+    if (m_appServices.closeEditorDocuments && !m_appServices.closeEditorDocuments(allKinds))
+        return false;
     if (m_steps.clearSymbolTables)
         m_steps.clearSymbolTables();
     ClearNavigationHistory();
     ClearFindList();
+    return true;
 }
 
 wxWindow* ShellHost::FrameWindow()
@@ -365,14 +367,27 @@ void ShellHost::ShowFunctionDescription(const FunctionDescriptionShown& texts)
         m_descriptionPresenter(texts);
 }
 
+// The one save of every editor: the script views write the script
+// documents (and the project tree refreshes their symbols), then every
+// other editor document with unsaved text is written: pages, style sheets
+// and page scripts. Without the script editor's services every document
+// saves itself.
 DocumentsSaved ShellHost::SaveAllDocuments()
 {
-    // Without the script editor's services, the documents save themselves.
-    if (!m_scriptViews)
-        return m_appServices.saveAllDocuments ? m_appServices.saveAllDocuments() : DocumentsSaved{};
-    DocumentsSaved saved = m_scriptViews->SaveAllScriptViews();
-    for (const std::u16string& path : saved.written)
-        m_events.Publish({ShellEventKind::DocumentSaved, path, true});
+    DocumentsSaved saved;
+    if (m_scriptViews) {
+        saved = m_scriptViews->SaveAllScriptViews();
+        for (const std::u16string& path : saved.written)
+            m_events.Publish({ShellEventKind::DocumentSaved, path, true});
+        if (saved.cancelled)
+            return saved;
+    }
+    if (!m_appServices.saveEditorDocuments)
+        return saved;
+    DocumentsSaved others = m_appServices.saveEditorDocuments(m_scriptViews == nullptr);
+    saved.written.insert(saved.written.end(), others.written.begin(), others.written.end());
+    saved.notWritten.insert(saved.notWritten.end(), others.notWritten.begin(), others.notWritten.end());
+    saved.cancelled = others.cancelled;
     return saved;
 }
 
@@ -447,9 +462,9 @@ void ShellHost::OpenFileByType(std::u16string_view path)
         m_documents->OpenFileByType(path);
 }
 
-void ShellHost::CloseAllEditorDocuments()
+bool ShellHost::CloseAllEditorDocuments()
 {
-    CloseEditorDocuments(true);
+    return CloseEditorDocuments(true);
 }
 
 void ShellHost::CloseDocumentsOfFile(std::u16string_view path)

@@ -57,7 +57,8 @@ public:
     // false when none shows it.
     virtual bool ActivateOpenScriptViews(std::u16string_view path) = 0;
     virtual void OpenFileByType(std::u16string_view path) = 0;
-    virtual void CloseAllEditorDocuments() = 0;
+    // False, with every document open, when a question stopped it.
+    virtual bool CloseAllEditorDocuments() = 0;
     virtual void CloseDocumentsOfFile(std::u16string_view path) = 0;
     virtual void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) = 0;
     virtual void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) = 0;
@@ -103,7 +104,7 @@ public:
     void SetFrameTitle(std::u16string_view title) override;
     void AddToRecentFileList(std::u16string_view path) override;
     void RemoveRecentFile(std::u16string_view path) override;
-    void CloseEditorDocuments(bool allKinds) override;
+    bool CloseEditorDocuments(bool allKinds) override;
     wxWindow* CreateDocumentFrame(wxDocument* document, wxView* view) override;
     bool CloseDocumentFrame(wxView* view, bool deleteWindow) override;
     void SetCaretPosStatus(int line, int column) override;
@@ -134,7 +135,7 @@ public:
 
     bool ActivateScriptView(std::u16string_view path) override;
     void OpenFileByType(std::u16string_view path) override;
-    void CloseAllEditorDocuments() override;
+    bool CloseAllEditorDocuments() override;
     void CloseDocumentsOfFile(std::u16string_view path) override;
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;
     void RenameOpenFolder(std::u16string_view oldFolder, std::u16string_view newFolder) override;
@@ -160,8 +161,11 @@ public:
     struct AppServices {
         std::function<void(std::u16string_view)> addToRecentFileList;
         std::function<void(std::u16string_view)> removeRecentFile;
-        std::function<DocumentsSaved()> saveAllDocuments;
-        std::function<void(bool allKinds)> closeEditorDocuments;
+        // Saves the modified editor documents with a file of every kind
+        // (the script documents only with the argument true).
+        std::function<DocumentsSaved(bool scriptDocuments)> saveEditorDocuments;
+        // The one close of the editors; false when a question stopped it.
+        std::function<bool(bool allKinds)> closeEditorDocuments;
     };
     void SetAppServices(AppServices services) { m_appServices = std::move(services); }
     // The frame the services act on; nullptr while there is none (also

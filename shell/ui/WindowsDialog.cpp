@@ -1,5 +1,6 @@
 #include "shell/ui/WindowsDialog.h"
 
+#include "shell/ui/DocumentClosing.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/aui/tabmdi.h>
@@ -50,8 +51,8 @@ bool OpenEditorDocuments::Save(std::uintptr_t key)
 bool OpenEditorDocuments::Close(std::uintptr_t key)
 {
     wxDocument* document = Find(key);
-    // The document asks about its changes first; 取消 keeps it open.
-    return !document || m_manager.CloseDocument(document);
+    // The document is asked about first; 取消 keeps it open.
+    return !document || CloseDocuments(m_manager, {document}, UnsavedChanges::AskFirst);
 }
 
 // ---- CWindowsDlg -----------------------------------------------------------

@@ -276,6 +276,26 @@ TEST_F(NewProjectWizardTest, RefusedWhileAJobRuns)
     EXPECT_TRUE(host.calls.empty());
 }
 
+// 确定 with an editor whose text the user would not give up (取消 to its
+// question, or a save that failed): no project is made and the editors
+// stay open.
+TEST_F(NewProjectWizardTest, AStoppedCloseOfTheEditorsMakesNoProject)
+{
+    for (const bool saveStops : {true, false}) {
+        SCOPED_TRACE(saveStops ? "the save" : "the close");
+        NewProjectWizard wizard = Ready(u"kept", kApplicationProject, kChineseKeywords);
+        host.calls.clear();
+        host.saveCancelled = saveStops;
+        host.closeCancelled = !saveStops;
+        EXPECT_FALSE(wizard.OnOK());
+        const std::vector<std::u16string> calls =
+            saveStops ? std::vector<std::u16string>{u"save"} : std::vector<std::u16string>{u"save", u"close"};
+        EXPECT_EQ(host.calls, calls);
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "projects/kept"));
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
 TEST_F(NewProjectWizardTest, ScanFindsProjectFilesOneFolderDown)
 {
     Write("tpl/Hello/Hello.lmvproj", "x");

@@ -274,19 +274,32 @@ TEST_F(ProjectLoaderTest, RefusedWhileAJobRuns)
     EXPECT_EQ(Read("demo/demo.lmvproj"), bytes);
 }
 
-// 取消 to the question about a file another program changed: the editors
-// keep their text, so they stay open and the project stays as it was.
+// 取消 to the question about a file another program changed, or to the
+// question about an editor's unsaved text as the editors close (or a save
+// there that failed): the editors keep their text, so they stay open and
+// the project stays as it was.
 TEST_F(ProjectLoaderTest, ACancelledSaveKeepsTheEditorsAndTheProject)
 {
     const std::u16string good = MakeProject("good", kGoodInfo);
     ASSERT_TRUE(loader.LoadProject(good));
     const std::u16string other = MakeProject("other", kGoodInfo);
-    host.calls.clear();
-    host.saveCancelled = true;
-    EXPECT_FALSE(loader.LoadProject(other));
-    EXPECT_EQ(host.calls, std::vector<std::u16string>{u"save"});
-    EXPECT_EQ(project.Snapshot().ProjectFile, good);
-    EXPECT_TRUE(prompts.messages.empty());
+    struct Case {
+        const char* name;
+        bool saveCancelled;
+        bool closeCancelled;
+        std::vector<std::u16string> calls;
+    };
+    for (const Case& stop : {Case{"the save", true, false, {u"save"}},
+                             Case{"the close", false, true, {u"save", u"close"}}}) {
+        SCOPED_TRACE(stop.name);
+        host.calls.clear();
+        host.saveCancelled = stop.saveCancelled;
+        host.closeCancelled = stop.closeCancelled;
+        EXPECT_FALSE(loader.LoadProject(other));
+        EXPECT_EQ(host.calls, stop.calls);
+        EXPECT_EQ(project.Snapshot().ProjectFile, good);
+        EXPECT_TRUE(prompts.messages.empty());
+    }
 }
 
 TEST_F(ProjectLoaderTest, BuildPathKeptWhenItExistsReplacedWhenGone)

@@ -113,7 +113,11 @@ public:
         calls.push_back(u"save");
         return !saveCancelled;
     }
-    void CloseDocumentsForProjectSwitch() override { calls.push_back(u"close"); }
+    bool CloseDocumentsForProjectSwitch() override
+    {
+        calls.push_back(u"close");
+        return !closeCancelled;
+    }
     void ProjectOpened(std::u16string_view file) override { calls.push_back(u"opened:" + std::u16string(file)); }
     void OpenScriptFile(std::u16string_view path) override { calls.push_back(u"script:" + std::u16string(path)); }
     void AddToRecentFileList(std::u16string_view path) override { calls.push_back(u"recent+:" + std::u16string(path)); }
@@ -122,6 +126,7 @@ public:
 
     bool busy = false;
     bool saveCancelled = false; // the user answers 取消 to a save's question
+    bool closeCancelled = false; // 取消 to the question before a close
     std::vector<std::u16string> calls;
 };
 

@@ -110,7 +110,11 @@ public:
     void SetFrameTitle(std::u16string_view title) override { frameTitle.assign(title); }
     void AddToRecentFileList(std::u16string_view path) override { recentFiles.emplace_back(path); }
     void RemoveRecentFile(std::u16string_view path) override { removedRecentFiles.emplace_back(path); }
-    void CloseEditorDocuments(bool allKinds) override { closedDocumentKinds.push_back(allKinds); }
+    bool CloseEditorDocuments(bool allKinds) override
+    {
+        closedDocumentKinds.push_back(allKinds);
+        return !closeCancelled;
+    }
     wxWindow* CreateDocumentFrame(wxDocument*, wxView*) override { return nullptr; }
     bool CloseDocumentFrame(wxView*, bool) override { return true; }
     void SetCaretPosStatus(int line, int column) override { caret = {line, column}; }
@@ -184,7 +188,11 @@ public:
         return activateSucceeds;
     }
     void OpenFileByType(std::u16string_view path) override { openedByType.emplace_back(path); }
-    void CloseAllEditorDocuments() override { ++closeAllCalls; }
+    bool CloseAllEditorDocuments() override
+    {
+        ++closeAllCalls;
+        return !closeCancelled;
+    }
     void CloseDocumentsOfFile(std::u16string_view path) override { closedFiles.emplace_back(path); }
     void ReloadDocumentsInFolder(std::u16string_view folder) override { reloadedFolders.emplace_back(folder); }
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override
@@ -255,6 +263,7 @@ public:
     int allPanesShown = 0;
     int saveAllCalls = 0;
     bool saveCancelled = false; // the user answers 取消 to a save's question
+    bool closeCancelled = false; // 取消 to the question before the editors close
     std::vector<std::u16string> notSaved; // files whose save fails
     std::vector<std::u16string> entryFunctions;
     bool entryFunctionFound = false;

@@ -18,6 +18,7 @@
 #include "packer/archive/ArchiveCommand.h"
 #include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
+#include "projects/ui/NewProjectDialog.h"
 #include "projects/ui/WxProjectWindows.h"
 
 #include "shell/api/CommandIds.h"
@@ -26,13 +27,18 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/OutputPane.h"
+#include "shell/ui/WindowsDialog.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/WxText.h"
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -186,58 +192,454 @@ TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
     EXPECT_TRUE(opened());
 }
 
-// "编译" saves every script editor before it compiles; a web page open with
-// an unsaved edit is no script document and is left as it is (its own save
-// writes it), and the compile goes on.
-TEST_F(BuildGuiTest, CompileSavesTheScriptEditorsAndLeavesAnEditedWebPage)
+// One editor of each kind with a line typed into it: the entry script,
+// and in the project's resource folder a page, a style sheet and a page
+// script, as "资源/index.html" is opened from the project tree.
+struct EditorKind {
+    const char* name;
+    std::filesystem::path file;
+    std::string typed;
+};
+
+const EditorKind* const kNoKind = nullptr;
+
+std::vector<EditorKind> EditorKinds(const std::filesystem::path& sources)
 {
-    const std::filesystem::path project = m_projects.path() / "Greeting";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
-                          std::filesystem::copy_options::recursive);
-    const std::filesystem::path script = project / "Greeting/Greeting.t";
-    const std::filesystem::path page = m_projects.path() / "page.html";
-    supporttest::WriteBytes(page, "<p>old</p>\n");
-    const std::string scriptBefore = supporttest::ReadBytes(script);
+    return {{"script", sources / "Greeting.t", "\n// typed\n"},
+            {"page", sources / "资源/index.html", "<p>typed</p>\n"},
+            {"style sheet", sources / "资源/style.css", "/* typed */\n"},
+            {"page script", sources / "资源/page.js", "// typed\n"}};
+}
+
+void WriteResourceFiles(const std::filesystem::path& sources)
+{
+    std::filesystem::create_directories(sources / "资源");
+    supporttest::WriteBytes(sources / "资源/index.html", "<p>old</p>\n");
+    supporttest::WriteBytes(sources / "资源/style.css", "p { color: red; }\n");
+    supporttest::WriteBytes(sources / "资源/page.js", "var old = 1;\n");
+}
+
+wxDocument* OpenDocumentOf(const std::filesystem::path& file)
+{
+    for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector()) {
+        if (Utf8(FromWx(document->GetFilename())) == file.string())
+            return document;
+    }
+    return nullptr;
+}
+
+// The editing component of the document's view, script or web.
+CScintillaWnd* EditorOf(wxDocument* document)
+{
+    wxView* view = document ? document->GetFirstView() : nullptr;
+    if (auto* script = dynamic_cast<CLumivaretView*>(view))
+        return script->Editor();
+    if (auto* web = dynamic_cast<CWebView*>(view))
+        return web->Editor();
+    return nullptr;
+}
+
+// Opens the file in the editor of its kind, as a double click in the
+// project tree does, and types the text at its end; its document, in
+// front and modified.
+wxDocument* TypeInto(const std::filesystem::path& file, const std::string& text)
+{
+    wxGetApp().Shell().OpenFileByType(U16(file));
+    EXPECT_TRUE(RunEventsUntil([&file] {
+        wxDocument* document = OpenDocumentOf(file);
+        return document && wxGetApp().DocManager()->GetCurrentDocument() == document;
+    }));
+    wxDocument* document = OpenDocumentOf(file);
+    CScintillaWnd* editor = EditorOf(document);
+    if (!editor)
+        return nullptr;
+    editor->DocumentEnd();
+    editor->AddText(text);
+    EXPECT_TRUE(RunEventsUntil([document] { return document->IsModified(); }));
+    return document;
+}
+
+// Answers every message box asked while it is registered, noting its
+// text; any other dialog (the new-project dialog) is shown as it is.
+class MessageAnswerer final : public wxModalDialogHook {
+public:
+    explicit MessageAnswerer(int answer) : m_answer(answer) { Register(); }
+    ~MessageAnswerer() override { Unregister(); }
+    std::vector<std::string> asked;
+
+private:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* message = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!message)
+            return wxID_NONE;
+        asked.push_back(message->GetMessage().utf8_string());
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+
+    int m_answer;
+};
+
+// "创建项目" → 确定 for a new project of the name in the folder: the dialog is
+// filled in and confirmed from inside its modal loop; when it stays up
+// (its 确定 stopped) it is cancelled.
+void CreateProjectInTheDialog(const std::filesystem::path& folder, const std::string& name)
+{
+    bool confirmed = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<NewProjectDialog*>(window);
+            if (!dialog || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                continue;
+            poll.Stop();
+            auto* nameField = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(newprojectids::kName));
+            auto* locationField = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(newprojectids::kLocation));
+            if (nameField && locationField) {
+                nameField->ChangeValue(wxString::FromUTF8(name));
+                locationField->ChangeValue(wxString::FromUTF8(folder.string()));
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dialog);
+                dialog->GetEventHandler()->ProcessEvent(ok);
+            }
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+            confirmed = true;
+            return;
+        }
+    });
+    poll.Start(20);
+    wxGetApp().Shell().Commands().Run(CommandId::ID_FILE_NEW);
+    EXPECT_TRUE(confirmed) << "\"创建项目\" did not come up";
+}
+
+// Closes every editor, dropping what it holds (the test's own clean-up).
+void CloseEveryEditorUnsaved()
+{
+    for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+        document->Modify(false);
+    EXPECT_TRUE(wxGetApp().Shell().CloseAllEditorDocuments());
+    EXPECT_TRUE(RunEventsUntilIdle());
+}
+
+// What the user answers, or what happens to the save.
+enum class Outcome {
+    Yes,       // 是 (the text is written)
+    No,        // 否
+    Cancel,    // 取消
+    FailedSave // 是, and the file cannot be written
+};
+
+const char* OutcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Yes: return "是";
+    case Outcome::No: return "否";
+    case Outcome::Cancel: return "取消";
+    case Outcome::FailedSave: return "a failed save";
+    }
+    return "";
+}
+
+// Each way to another project (打开项目, the recent list, the start page,
+// 创建项目 → 确定) with a line typed into an editor of each kind: every
+// editor is saved first, so the typed line is on disk before the editors
+// close. The save asks only about a file another program changed meanwhile
+// ("… 已被其他程序修改，是否覆盖？"): 否 takes that program's text and the
+// switch goes on, 取消 stops it. A save that fails stops it too. A stopped
+// switch leaves the project open, the editor open with the typed text,
+// still marked modified.
+TEST_F(BuildGuiTest, EveryWayToAnotherProjectKeepsTheTextOfEveryKindOfEditor)
+{
+    namespace fs = std::filesystem;
+    const supporttest::PermissionChecksForRoot checks;
+    ASSERT_TRUE(checks.active()) << "could not make the file's modes hold";
+    const fs::path project = m_projects.path() / "Greeting";
+    const fs::path other = m_projects.path() / "问候";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    WriteResourceFiles(project / "Greeting");
+    const fs::path projectFile = project / "Greeting.lmvproj";
+    const fs::path otherFile = other / "问候.lmvproj";
+    wxGetApp().SetCommandLineText(U16(projectFile));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = WaitUntilIdeShown();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    const auto openProject = [&] { return Utf8(shell.Project().ProjectFilePath()); };
+
+    int created = 0;
+    std::string createdFile;
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Route> routes = {
+        {"打开项目", [&] { shell.Project().LoadProject(U16(otherFile)); }},
+        {"文件 → 最近使用的文档",
+         [&] {
+             wxGetApp().AddToRecentFileList(U16(otherFile));
+             shell.Commands().Run(CommandId::ID_FILE_MRU_FIRST);
+         }},
+        {"an example or a recent project on the start page",
+         [&] { wxPostEvent(frame, OpenProjectEvent({U16(otherFile)})); }},
+        {"创建项目 → 确定",
+         [&] {
+             const std::string name = "新项目" + std::to_string(++created);
+             createdFile = (m_projects.path() / name / (name + ".lmvproj")).string();
+             CreateProjectInTheDialog(m_projects.path(), name);
+         }},
+    };
+    const auto switched = [&](const Route& route) {
+        return &route == &routes[3] ? openProject() == createdFile : openProject() == otherFile.string();
+    };
+
+    for (const EditorKind& kind : EditorKinds(project / "Greeting")) {
+        const std::string onDisk = supporttest::ReadBytes(kind.file);
+        for (const Route& route : routes) {
+            for (const Outcome outcome : {Outcome::Yes, Outcome::No, Outcome::Cancel, Outcome::FailedSave}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + route.name + ", " + OutcomeName(outcome));
+                if (openProject() != projectFile.string()) {
+                    ASSERT_TRUE(shell.Project().LoadProject(U16(projectFile)));
+                }
+                wxDocument* document = TypeInto(kind.file, kind.typed);
+                ASSERT_NE(document, nullptr);
+                const std::string typed = EditorOf(document)->GetBytes();
+                // Another program's line, which makes the save ask.
+                const std::string theirs = onDisk + "\n";
+                if (outcome == Outcome::No || outcome == Outcome::Cancel) {
+                    editortest::AppendAsAnotherProgram(kind.file, "\n");
+                    ASSERT_TRUE(RunEventsUntilIdle());
+                }
+                if (outcome == Outcome::FailedSave)
+                    fs::permissions(kind.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                std::vector<std::string> asked;
+                {
+                    MessageAnswerer answerer(outcome == Outcome::No       ? wxID_NO
+                                             : outcome == Outcome::Cancel ? wxID_CANCEL
+                                                                          : wxID_YES);
+                    route.take();
+                    EXPECT_TRUE(RunEventsUntilIdle());
+                    asked = answerer.asked;
+                }
+                fs::permissions(kind.file, fs::perms::owner_write, fs::perm_options::add);
+                const std::string changedQuestion = kind.file.string() + " 已被其他程序修改，是否覆盖？";
+                switch (outcome) {
+                case Outcome::Yes:
+                    EXPECT_TRUE(asked.empty()) << asked.front();
+                    EXPECT_EQ(supporttest::ReadBytes(kind.file), typed);
+                    EXPECT_EQ(OpenDocumentOf(kind.file), nullptr) << "the editor stayed open";
+                    EXPECT_TRUE(switched(route));
+                    break;
+                case Outcome::No:
+                    EXPECT_EQ(asked, std::vector<std::string>{changedQuestion});
+                    EXPECT_EQ(supporttest::ReadBytes(kind.file), theirs);
+                    EXPECT_EQ(OpenDocumentOf(kind.file), nullptr) << "the editor stayed open";
+                    EXPECT_TRUE(switched(route));
+                    break;
+                case Outcome::Cancel:
+                case Outcome::FailedSave: {
+                    if (outcome == Outcome::Cancel) {
+                        EXPECT_EQ(asked, std::vector<std::string>{changedQuestion});
+                    } else {
+                        EXPECT_NE(std::find(asked.begin(), asked.end(), "保存失败,请重试!"), asked.end());
+                    }
+                    EXPECT_EQ(supporttest::ReadBytes(kind.file), outcome == Outcome::Cancel ? theirs : onDisk);
+                    ASSERT_EQ(OpenDocumentOf(kind.file), document) << "the editor was closed";
+                    EXPECT_EQ(EditorOf(document)->GetBytes(), typed);
+                    EXPECT_TRUE(document->IsModified());
+                    EXPECT_EQ(openProject(), projectFile.string());
+                    break;
+                }
+                }
+                // The next case starts from the file as it was, no editor open.
+                CloseEveryEditorUnsaved();
+                supporttest::WriteBytes(kind.file, onDisk);
+            }
+        }
+    }
+}
+
+// Each way that closes an editor without a save of its own (关闭, the
+// windows dialog's 关闭窗口, the shell's close of every editor, which a
+// project switch uses, closing the IDE) asks about the typed text of an
+// editor of every kind: "是否保存对 <file> 的修改?"; 是 writes it and the
+// editor closes, 否 drops it and the editor closes, 取消 keeps the editor
+// open with its text, and so does 是 when the save fails. (Closing the IDE
+// is taken only where it stops.)
+TEST_F(BuildGuiTest, EveryWayThatClosesAnEditorAsksAboutEveryKind)
+{
+    namespace fs = std::filesystem;
+    const supporttest::PermissionChecksForRoot checks;
+    ASSERT_TRUE(checks.active()) << "could not make the file's modes hold";
+    const fs::path project = m_projects.path() / "Greeting";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    WriteResourceFiles(project / "Greeting");
+    wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = WaitUntilIdeShown();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+        bool endsTheIde;
+    };
+    const std::vector<Route> routes = {
+        {"关闭", [&] { shell.Commands().Run(CommandId::ID_FILE_CLOSE); }, false},
+        {"窗口 → 关闭窗口",
+         [&] {
+             // The document in front starts selected.
+             wxGetApp().RunWindowsDialog([](CWindowsDlg& dialog) {
+                 wxButton* button = dialog.Button(CWindowsDlg::ID_CLOSE_WINDOWS);
+                 wxCommandEvent click(wxEVT_BUTTON, CWindowsDlg::ID_CLOSE_WINDOWS);
+                 click.SetEventObject(button);
+                 button->ProcessWindowEvent(click);
+             });
+         },
+         false},
+        {"closing every editor (IShell::CloseAllEditorDocuments)",
+         [&] { shell.CloseAllEditorDocuments(); }, false},
+        {"closing the IDE", [&] { frame->Close(); }, true},
+    };
+    for (const EditorKind& kind : EditorKinds(project / "Greeting")) {
+        const std::string onDisk = supporttest::ReadBytes(kind.file);
+        const std::string question = "是否保存对 " + kind.file.filename().string() + " 的修改?";
+        for (const Route& route : routes) {
+            for (const Outcome outcome : {Outcome::Yes, Outcome::No, Outcome::Cancel, Outcome::FailedSave}) {
+                if (route.endsTheIde && (outcome == Outcome::Yes || outcome == Outcome::No))
+                    continue;
+                SCOPED_TRACE(std::string(kind.name) + ", " + route.name + ", " + OutcomeName(outcome));
+                wxDocument* document = TypeInto(kind.file, kind.typed);
+                ASSERT_NE(document, nullptr);
+                const std::string typed = EditorOf(document)->GetBytes();
+                if (outcome == Outcome::FailedSave)
+                    fs::permissions(kind.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                std::vector<std::string> asked;
+                {
+                    MessageAnswerer answerer(outcome == Outcome::No       ? wxID_NO
+                                             : outcome == Outcome::Cancel ? wxID_CANCEL
+                                                                          : wxID_YES);
+                    route.take();
+                    EXPECT_TRUE(RunEventsUntilIdle());
+                    asked = answerer.asked;
+                }
+                fs::permissions(kind.file, fs::perms::owner_write, fs::perm_options::add);
+                ASSERT_FALSE(asked.empty()) << "nothing was asked";
+                EXPECT_EQ(asked.front(), question);
+                switch (outcome) {
+                case Outcome::Yes:
+                case Outcome::No:
+                    EXPECT_EQ(supporttest::ReadBytes(kind.file), outcome == Outcome::Yes ? typed : onDisk);
+                    EXPECT_EQ(OpenDocumentOf(kind.file), nullptr) << "the editor stayed open";
+                    break;
+                case Outcome::Cancel:
+                case Outcome::FailedSave:
+                    if (outcome == Outcome::FailedSave) {
+                        EXPECT_NE(std::find(asked.begin(), asked.end(), "保存失败,请重试!"), asked.end());
+                    }
+                    EXPECT_EQ(supporttest::ReadBytes(kind.file), onDisk);
+                    ASSERT_EQ(OpenDocumentOf(kind.file), document) << "the editor was closed";
+                    EXPECT_EQ(EditorOf(document)->GetBytes(), typed);
+                    EXPECT_TRUE(document->IsModified());
+                    ASSERT_NE(wxGetApp().MainFrame(), nullptr);
+                    break;
+                }
+                CloseEveryEditorUnsaved();
+                supporttest::WriteBytes(kind.file, onDisk);
+            }
+        }
+    }
+}
+
+// Every job that saves the editors first (编译, 生成, 英转中, 中转英) writes
+// the typed text of an editor of every kind before it starts: what is
+// compiled, packed or converted is what the editors show. A build checks
+// the file on disk as its worker starts.
+TEST_F(BuildGuiTest, EveryJobSavesEveryKindOfEditorFirst)
+{
+    namespace fs = std::filesystem;
+    const fs::path project = m_projects.path() / "Greeting";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    WriteResourceFiles(project / "Greeting");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
     ASSERT_NE(WaitUntilIdeShown(), nullptr);
     ShellHost& shell = wxGetApp().Shell();
+    const fs::path entry = project / "Greeting/Greeting.t";
 
-    ASSERT_TRUE(shell.OpenDocument(DocumentKind::Script, U16(script)));
-    ASSERT_TRUE(RunEventsUntil([] { return ActiveScriptView() != nullptr; }));
-    CLumivaretView* scriptView = ActiveScriptView();
-    scriptView->Editor()->DocumentEnd();
-    scriptView->Editor()->AddText("\n// saved by the compile\n");
-    shell.OpenFileByType(U16(page));
-    ASSERT_TRUE(RunEventsUntil([] { return ActiveWebView() != nullptr; }));
-    CWebView* webView = ActiveWebView();
-    webView->Editor()->DocumentEnd();
-    webView->Editor()->AddText("<p>new</p>\n");
-    ASSERT_TRUE(RunEventsUntilIdle());
-    ASSERT_TRUE(webView->GetDocument()->IsModified());
-
+    const EditorKind* current = kNoKind;
+    std::string onDiskAtStart;
     bool ended = false;
     bool succeeded = false;
+    shell.Events().Subscribe(ShellEventKind::BuildStarted, [&](const ShellEvent&) {
+        onDiskAtStart = current ? supporttest::ReadBytes(current->file) : std::string();
+    });
     shell.Events().Subscribe(ShellEventKind::BuildEnded, [&](const ShellEvent& event) {
         ended = true;
         succeeded = event.success;
     });
-    ASSERT_TRUE(shell.Commands().Run(CommandId::ID_KX_COMPILE));
-    EXPECT_TRUE(RunEventsUntil([&ended] { return ended; }, 30s));
-    EXPECT_TRUE(succeeded);
-    EXPECT_EQ(supporttest::ReadBytes(script), scriptBefore + "\n// saved by the compile\n");
-    EXPECT_FALSE(scriptView->GetDocument()->IsModified());
-    EXPECT_EQ(supporttest::ReadBytes(page), "<p>old</p>\n");
-    EXPECT_TRUE(webView->GetDocument()->IsModified());
+    struct Job {
+        const char* name;
+        int command;
+        bool builds;
+    };
+    const std::vector<Job> jobs = {{"编译", CommandId::ID_KX_COMPILE, true},
+                                   {"生成", CommandId::ID_KX_BUILD, true},
+                                   {"英转中", CommandId::ID_BTN_ENTOCH, false},
+                                   {"中转英", CommandId::ID_BTN_CHTOEN, false}};
+    for (const EditorKind& kind : EditorKinds(project / "Greeting")) {
+        const std::string onDisk = supporttest::ReadBytes(kind.file);
+        const std::string entryOnDisk = supporttest::ReadBytes(entry);
+        for (const Job& job : jobs) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + job.name);
+            current = &kind;
+            onDiskAtStart.clear();
+            ended = false;
+            wxDocument* document = TypeInto(kind.file, kind.typed);
+            ASSERT_NE(document, nullptr);
+            const std::string typed = EditorOf(document)->GetBytes();
+            // The conversions act on the script view in front.
+            if (!job.builds) {
+                ASSERT_TRUE(shell.ActivateScriptView(U16(entry)));
+            }
+            {
+                MessageAnswerer answerer(wxID_OK);
+                ASSERT_TRUE(shell.Commands().Run(job.command));
+                if (job.builds) {
+                    EXPECT_TRUE(RunEventsUntil([&ended] { return ended; }, 30s));
+                }
+                EXPECT_TRUE(RunEventsUntilIdle());
+            }
+            if (job.builds) {
+                EXPECT_TRUE(succeeded);
+                EXPECT_EQ(onDiskAtStart, typed);
+            }
+            // A conversion rewrites the script's keywords after the save
+            // (here the project's compile is not wired in, so it stops
+            // there with its message); the typed line is on disk either way.
+            const std::string now = supporttest::ReadBytes(kind.file);
+            EXPECT_NE(now.find(kind.typed), std::string::npos) << now;
+            if (std::string(kind.name) != "script" || job.builds) {
+                EXPECT_FALSE(document->IsModified());
+            }
+            CloseEveryEditorUnsaved();
+            supporttest::WriteBytes(entry, entryOnDisk);
+            supporttest::WriteBytes(kind.file, onDisk);
+        }
+    }
 }
 
-// A save that fails stops whatever asked for it. The open entry file cannot
-// be written (its modes deny it, as for a file another program made
-// read-only), a line is typed, and each way of the IDE that saves before it
-// goes on is taken, with 是 to every question: the save says it failed,
-// the editor stays open with the typed line, the file is as it was, and
-// what the route would have done is not done. A plain save afterwards, the
-// file writable again, writes the typed line.
+// A save that fails stops whatever asked for it. An editor of each kind
+// (the entry script, a page, a style sheet, a page script) has a line
+// typed and its file cannot be written (its modes deny it, as for a file
+// another program made read-only), and each way of the IDE that saves
+// before it goes on is taken, with 是 to every question: the save says it
+// failed, the editor stays open with the typed line, the file is as it
+// was, and what the route would have done is not done. A plain save
+// afterwards, the file writable again, writes the typed line.
 TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
 {
     namespace fs = std::filesystem;
@@ -247,10 +649,10 @@ TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
     const fs::path other = m_projects.path() / "问候";
     fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
     fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    WriteResourceFiles(project / "Greeting");
     const fs::path projectFile = project / "Greeting.lmvproj";
     const fs::path otherFile = other / "问候.lmvproj";
     const fs::path entry = project / "Greeting/Greeting.t";
-    const std::string onDisk = supporttest::ReadBytes(entry);
     wxGetApp().SetCommandLineText(U16(projectFile));
     ASSERT_TRUE(wxGetApp().OnInit());
     CMainFrame* frame = WaitUntilIdeShown();
@@ -260,81 +662,86 @@ TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
     int jobsStarted = 0;
     shell.Events().Subscribe(ShellEventKind::BuildStarted, [&](const ShellEvent&) { ++jobsStarted; });
 
-    ASSERT_TRUE(shell.ActivateScriptView(U16(entry)));
-    CLumivaretView* view = ActiveScriptView();
-    ASSERT_NE(view, nullptr);
-    wxDocument* document = view->GetDocument();
-    view->Editor()->DocumentEnd();
-    view->Editor()->AddText("\n// typed\n");
-    const std::string typed = view->Editor()->GetBytes();
-    ASSERT_TRUE(RunEventsUntil([document] { return document->IsModified(); }));
-    fs::permissions(entry, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const EditorKind& kind : EditorKinds(project / "Greeting")) {
+        SCOPED_TRACE(kind.name);
+        const std::string onDisk = supporttest::ReadBytes(kind.file);
+        wxDocument* document = TypeInto(kind.file, kind.typed);
+        ASSERT_NE(document, nullptr);
+        const std::string typed = EditorOf(document)->GetBytes();
+        fs::permissions(kind.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    const auto openProject = [&] { return Utf8(shell.Project().ProjectFilePath()); };
-    const auto recentHasOther = [&] {
-        std::vector<std::u16string> files;
-        wxGetApp().GetRecentFiles(files);
-        return std::find(files.begin(), files.end(), U16(otherFile)) != files.end();
-    };
-    const auto rowNamesEntry = [&] {
-        for (const std::u16string& row : frame->OutputPane()->OutputList()->Rows()) {
-            if (row == std::u16string(kSaveFailedRow) + U16(entry))
-                return true;
+        const auto openProject = [&] { return Utf8(shell.Project().ProjectFilePath()); };
+        const auto recentHasOther = [&] {
+            std::vector<std::u16string> files;
+            wxGetApp().GetRecentFiles(files);
+            return std::find(files.begin(), files.end(), U16(otherFile)) != files.end();
+        };
+        const auto rowNamesFile = [&] {
+            for (const std::u16string& row : frame->OutputPane()->OutputList()->Rows()) {
+                if (row == std::u16string(kSaveFailedRow) + U16(kind.file))
+                    return true;
+            }
+            return false;
+        };
+        struct Route {
+            const char* name;
+            std::function<void()> take;
+            std::function<bool()> notDone;
+            bool onTheScriptView; // the route acts on the script view in front
+        };
+        const std::vector<Route> routes = {
+            {"打开项目", [&] { shell.Project().LoadProject(U16(otherFile)); },
+             [&] { return openProject() == projectFile.string(); }, false},
+            {"文件 → 最近使用的文档", [&] { shell.Commands().Run(CommandId::ID_FILE_MRU_FIRST); },
+             [&] { return openProject() == projectFile.string() && recentHasOther(); }, false},
+            {"an example or a recent project on the start page",
+             [&] { wxPostEvent(frame, OpenProjectEvent({U16(otherFile)})); },
+             [&] { return openProject() == projectFile.string(); }, false},
+            {"编译", [&] { shell.Commands().Run(CommandId::ID_KX_COMPILE); },
+             [&] { return jobsStarted == 0 && rowNamesFile(); }, false},
+            {"生成", [&] { shell.Commands().Run(CommandId::ID_KX_BUILD); },
+             [&] { return jobsStarted == 0 && rowNamesFile(); }, false},
+            {"英转中", [&] { shell.Commands().Run(CommandId::ID_BTN_ENTOCH); }, [] { return true; }, true},
+            {"中转英", [&] { shell.Commands().Run(CommandId::ID_BTN_CHTOEN); }, [] { return true; }, true},
+            {"关闭", [&] { shell.Commands().Run(CommandId::ID_FILE_CLOSE); }, [] { return true; }, false},
+            {"closing the IDE", [&] { frame->Close(); }, [] { return wxGetApp().MainFrame() != nullptr; }, false},
+        };
+        for (const Route& route : routes) {
+            SCOPED_TRACE(route.name);
+            frame->OutputPane()->ClearOutput();
+            if (route.onTheScriptView) {
+                ASSERT_TRUE(shell.ActivateScriptView(U16(entry)));
+            } else {
+                wxGetApp().OpenFileByType(U16(kind.file));
+            }
+            ASSERT_TRUE(RunEventsUntilIdle());
+            {
+                editortest::QuestionAnswerer answerer(wxID_YES);
+                route.take();
+                EXPECT_TRUE(RunEventsUntilIdle());
+                std::vector<std::string> boxes;
+                for (const auto& question : answerer.asked)
+                    boxes.push_back(question.text);
+                EXPECT_NE(std::find(boxes.begin(), boxes.end(), "保存失败,请重试!"), boxes.end());
+            }
+            const auto& open = wxGetApp().DocManager()->GetDocumentsVector();
+            ASSERT_NE(std::find(open.begin(), open.end(), document), open.end()) << "the editor was closed";
+            EXPECT_EQ(EditorOf(document)->GetBytes(), typed);
+            EXPECT_TRUE(document->IsModified());
+            EXPECT_EQ(supporttest::ReadBytes(kind.file), onDisk);
+            EXPECT_TRUE(route.notDone());
         }
-        return false;
-    };
-    struct Route {
-        const char* name;
-        std::function<void()> take;
-        std::function<bool()> notDone;
-    };
-    const std::vector<Route> routes = {
-        {"打开项目", [&] { shell.Project().LoadProject(U16(otherFile)); },
-         [&] { return openProject() == projectFile.string(); }},
-        {"文件 → 最近使用的文档", [&] { shell.Commands().Run(CommandId::ID_FILE_MRU_FIRST); },
-         [&] { return openProject() == projectFile.string() && recentHasOther(); }},
-        {"an example or a recent project on the start page",
-         [&] { wxPostEvent(frame, OpenProjectEvent({U16(otherFile)})); },
-         [&] { return openProject() == projectFile.string(); }},
-        {"编译", [&] { shell.Commands().Run(CommandId::ID_KX_COMPILE); },
-         [&] { return jobsStarted == 0 && rowNamesEntry(); }},
-        {"生成", [&] { shell.Commands().Run(CommandId::ID_KX_BUILD); },
-         [&] { return jobsStarted == 0 && rowNamesEntry(); }},
-        {"英转中", [&] { shell.Commands().Run(CommandId::ID_BTN_ENTOCH); }, [] { return true; }},
-        {"中转英", [&] { shell.Commands().Run(CommandId::ID_BTN_CHTOEN); }, [] { return true; }},
-        {"关闭", [&] { shell.Commands().Run(CommandId::ID_FILE_CLOSE); }, [] { return true; }},
-        {"closing the IDE", [&] { frame->Close(); }, [] { return wxGetApp().MainFrame() != nullptr; }},
-    };
-    for (const Route& route : routes) {
-        SCOPED_TRACE(route.name);
-        frame->OutputPane()->ClearOutput();
-        ASSERT_TRUE(shell.ActivateScriptView(U16(entry)));
+
+        fs::permissions(kind.file, fs::perms::owner_write, fs::perm_options::add);
         {
             editortest::QuestionAnswerer answerer(wxID_YES);
-            route.take();
+            ASSERT_TRUE(shell.Commands().Run(CommandId::ID_FILE_SAVE));
             EXPECT_TRUE(RunEventsUntilIdle());
-            std::vector<std::string> boxes;
-            for (const auto& question : answerer.asked)
-                boxes.push_back(question.text);
-            EXPECT_NE(std::find(boxes.begin(), boxes.end(), "保存失败,请重试!"), boxes.end());
+            EXPECT_TRUE(answerer.asked.empty());
         }
-        const auto& open = wxGetApp().DocManager()->GetDocumentsVector();
-        ASSERT_NE(std::find(open.begin(), open.end(), document), open.end()) << "the editor was closed";
-        EXPECT_EQ(view->Editor()->GetBytes(), typed);
-        EXPECT_TRUE(document->IsModified());
-        EXPECT_EQ(supporttest::ReadBytes(entry), onDisk);
-        EXPECT_TRUE(route.notDone());
+        EXPECT_EQ(supporttest::ReadBytes(kind.file), typed);
+        EXPECT_FALSE(document->IsModified());
     }
-
-    fs::permissions(entry, fs::perms::owner_write, fs::perm_options::add);
-    {
-        editortest::QuestionAnswerer answerer(wxID_YES);
-        ASSERT_TRUE(shell.Commands().Run(CommandId::ID_FILE_SAVE));
-        EXPECT_TRUE(RunEventsUntilIdle());
-        EXPECT_TRUE(answerer.asked.empty());
-    }
-    EXPECT_EQ(supporttest::ReadBytes(entry), typed);
-    EXPECT_FALSE(document->IsModified());
 }
 
 // What the screen shows in the rectangle (screen coordinates).
