@@ -90,6 +90,13 @@ void FindReplacePresenter::findInOpenDocuments()
         document->FindText(text, flags(), m_results);
 }
 
+std::string FindReplacePresenter::projectRoot()
+{
+    std::string root;
+    WideToUtf8(ProjectRootOf(m_host.ProjectSourceFolder()), root);
+    return root;
+}
+
 std::vector<std::string> FindReplacePresenter::remainingProjectFiles()
 {
     std::vector<std::string> openPaths;
@@ -142,7 +149,7 @@ void FindReplacePresenter::FindNext()
         break;
     case FindScope::Project:
         findInOpenDocuments();
-        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
         stepToResult();
         break;
     }
@@ -167,7 +174,7 @@ void FindReplacePresenter::Replace()
         findInOpenDocuments();
         if (!active)
             break;
-        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
         if (IFindDocument* shown = stepToResult())
             shown->FindNextForReplace(searchText(), replacement(), flags());
         break;
@@ -192,7 +199,7 @@ void FindReplacePresenter::ReplaceAllMatches()
     case FindScope::Project: {
         findInOpenDocuments();
         if (active)
-            append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+            append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
         std::string lastPath;
         bool any = false;
         for (const FindResult& result : std::vector<FindResult>(m_results)) {
@@ -232,7 +239,7 @@ void FindReplacePresenter::FindAll()
         break;
     case FindScope::Project:
         findInOpenDocuments();
-        append(m_results, SearchProjectFiles(flags(), remainingProjectFiles(), searchText()));
+        append(m_results, SearchProjectFiles(flags(), remainingProjectFiles(), searchText(), ProjectRootOf(m_host.ProjectSourceFolder())));
         m_host.ListResults(m_results);
         saveHistory();
         break;

@@ -96,6 +96,8 @@ private:
     void findInOpenDocuments();
     // The project files that no open document shows.
     std::vector<std::string> remainingProjectFiles();
+    // The project folder (UTF-8) from which the project's files are read.
+    std::string projectRoot();
     // Shows the result at the index (".t" files only), saves the history
     // and moves the index on; the document shown, if any.
     IFindDocument* stepToResult();
