@@ -103,7 +103,11 @@ std::vector<std::string> FindReplacePresenter::remainingProjectFiles()
     for (IFindDocument* document : m_host.OpenScriptDocuments())
         openPaths.push_back(document->Path());
     std::vector<std::string> files;
-    for (const std::u16string& file : CollectProjectSearchFiles(m_host.ProjectSourceFolder())) {
+    std::vector<std::u16string> refused;
+    const std::vector<std::u16string> listed = CollectProjectSearchFiles(m_host.ProjectSourceFolder(), &refused);
+    for (const std::u16string& row : refused)
+        m_host.ReportSkippedFile(row);
+    for (const std::u16string& file : listed) {
         std::string path;
         WideToUtf8(file, path);
         // A file open in an editor is searched there, as the user sees it.

@@ -7,6 +7,7 @@
 #include "support/text/TextConversion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -117,7 +118,8 @@ std::u16string ProjectRootOf(std::u16string_view sourceFolder)
     return FromFileSystemPath(folder.parent_path());
 }
 
-std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder)
+std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder,
+                                                      std::vector<std::u16string>* refused)
 {
     std::vector<std::u16string> files;
     if (sourceFolder.empty())
@@ -127,12 +129,17 @@ std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view source
                                     entries))
         return files;
     for (const support::FolderEntry& entry : entries) {
-        if (entry.kind != support::EntryKind::File)
+        if (entry.kind == support::EntryKind::Folder)
             continue;
         const std::u16string name = FromFileSystemPath(std::filesystem::path(entry.name));
-        if (endsWithIgnoringCase(name, u".t") || endsWithIgnoringCase(name, u".xml") ||
-            endsWithIgnoringCase(name, u".twin"))
+        if (!endsWithIgnoringCase(name, u".t") && !endsWithIgnoringCase(name, u".xml") &&
+            !endsWithIgnoringCase(name, u".twin"))
+            continue;
+        if (entry.kind == support::EntryKind::File)
             files.push_back(JoinPath(sourceFolder, name));
+        else if (refused)
+            refused->push_back(JoinPath(sourceFolder, name) + u"：" +
+                               support::ContentRefusalText(entry.kind == support::EntryKind::Link ? ELOOP : ENODEV));
     }
     std::sort(files.begin(), files.end());
     return files;

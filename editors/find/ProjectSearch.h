@@ -28,8 +28,11 @@ std::u16string ProjectRootOf(std::u16string_view sourceFolder);
 // The regular files directly inside the source folder (no sub-folders, no
 // links, pipes or devices) whose names end in ".t", ".xml" or ".twin" in
 // any letter case, sorted by name; empty when the folder cannot be read
-// or is a link. Listed through the project's folder walker.
-std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder);
+// or is a link. Listed through the project's folder walker; refused, when
+// given, receives "<path>：<why>" for each link, pipe or device that has
+// such a name.
+std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder,
+                                                      std::vector<std::u16string>* refused = nullptr);
 
 // Every hit of the UTF-8 text in the file's bytes, with zero-based lines,
 // the line text from the hit to the next line feed (included) and

@@ -243,8 +243,9 @@ TEST_F(ProjectContentReadTest, EveryRouteReadsOnlyTheProjectsRegularFilesAndNeve
     }
 }
 
-// The tree and F4 name each file they did not read, and why, in a row.
-TEST_F(ProjectContentReadTest, TheTreeAndFindReferencesNameWhatTheyRefused)
+// The tree, F4 and the project scope of the find dialog name each file
+// they did not read, and why, in a row.
+TEST_F(ProjectContentReadTest, TheTreeAndTheSearchesNameWhatTheyRefused)
 {
     struct Case {
         Kind kind;
@@ -271,6 +272,10 @@ TEST_F(ProjectContentReadTest, TheTreeAndFindReferencesNameWhatTheyRefused)
         std::vector<std::u16string> files;
         std::vector<std::u16string> refused;
         CollectReferenceFiles(state.SourceDir + u"/", files, &refused);
+        EXPECT_EQ(refused, test.searched ? std::vector<std::u16string>{path + u"：" + test.reason}
+                                         : std::vector<std::u16string>{});
+        refused.clear();
+        CollectProjectSearchFiles(state.SourceDir, &refused);
         EXPECT_EQ(refused, test.searched ? std::vector<std::u16string>{path + u"：" + test.reason}
                                          : std::vector<std::u16string>{});
     }
