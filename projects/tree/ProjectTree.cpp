@@ -136,23 +136,28 @@ void ProjectTree::ScanSourceFolder(TreeNodeId parent, std::u16string_view folder
             AddResourceFiles(node, JoinPath(folder, name));
             m_model.Node(node).expanded = false;
         } else {
-            ScanSubFolder(node, JoinPath(folder, name));
+            ScanSubFolder(node, JoinPath(folder, name), 1);
         }
         m_model.SortChildrenByKind(node);
     }
 }
 
-void ProjectTree::ScanSubFolder(TreeNodeId parent, std::u16string_view folder)
+void ProjectTree::ScanSubFolder(TreeNodeId parent, std::u16string_view folder, int depth)
 {
     for (const auto& name : ListFolder(m_root, folder, false)) {
         if (EndsWith(Lower(name), u".t"))
             m_model.Add(parent, name, ProjectNodeKind::SourceFile, kImageSourceFile);
     }
+    // Each level is reached from the project folder again, one component
+    // at a time: a chain of folders deeper than any project needs is shown
+    // only to this depth, so neither the time nor the stack grows with it.
+    if (depth >= kMostFolderLevels)
+        return;
     for (const auto& name : ListFolder(m_root, folder, true)) {
         if (name.starts_with(u'.'))
             continue;
         const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::Folder, kImageFolder);
-        ScanSubFolder(node, JoinPath(folder, name));
+        ScanSubFolder(node, JoinPath(folder, name), depth + 1);
         m_model.SortChildrenByKind(node);
     }
 }

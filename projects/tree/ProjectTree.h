@@ -107,7 +107,9 @@ public:
 
 private:
     void ScanSourceFolder(TreeNodeId parent, std::u16string_view folder);
-    void ScanSubFolder(TreeNodeId parent, std::u16string_view folder);
+    // depth: the folder's level below the source folder (1 for its own
+    // sub-folders); folders below kMostFolderLevels are not shown.
+    void ScanSubFolder(TreeNodeId parent, std::u16string_view folder, int depth);
     void AddResourceFiles(TreeNodeId parent, std::u16string_view folder);
     void AddDefaultInterfaces();
     // True when the file's MD5 differs from the cached one (the cache then
@@ -132,6 +134,10 @@ private:
     TreeMenuFlags m_menuFlags;
     std::size_t m_parseCount = 0;
 };
+
+// The deepest level of sub-folders below the source folder that the tree
+// shows.
+inline constexpr int kMostFolderLevels = 64;
 
 // The names in a folder of the project under root, sorted: its
 // sub-folders, or its other entries except links to folders (a link or a
