@@ -52,14 +52,13 @@ ALLOWED = {
     "editors/pinyin/PinyinTable.cpp": {"stream": "the program's pinyin table"},
     "shell/core/ShownTextLog.cpp": {"stream": "the test log named by an environment variable (writes)"},
     "shell/core/StartPageBuilder.cpp": {"folder iterator": "the installed examples' category folders"},
-    "editors/scriptview/ScriptTypingAids.cpp": {"folder iterator": "the program's snippet folder"},
     # The backups' own folder (not a project): names of backup folders and
     # their notes. The project-file check walk is rewritten elsewhere.
     "projects/backup/BackupFolders.cpp": {"folder iterator": "the backup folder's list and its check walk",
                                           "stream": "a backup's note file"},
-    # The project folder's own file names (the project file is found by
-    # its name; it is read by the XML reader through its folder).
-    "projects/core/ProjectFile.cpp": {"folder iterator": "the names in the project folder"},
+    # The automatic backups' folder: the names of the backup folders (the
+    # project file in one is then read through folder descriptors).
+    "projects/core/ProjectFile.cpp": {"folder iterator": "the names of the automatic backups"},
     # Writers and copies that take their own folder descriptors.
     "projects/newfile/NewSourceFile.cpp": {"open": "creates a new file (O_EXCL)"},
     "projects/tree/FileOperations.cpp": {"open": "a file the user chose to insert, O_NONBLOCK, regular only"},
