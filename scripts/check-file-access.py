@@ -69,15 +69,17 @@ ALLOWED = {
 }
 
 
-def main() -> int:
+def problems_in(root: pathlib.Path, allowed_files: dict) -> list:
+    """Each opening or walk by path in the feature folders under root that
+    allowed_files does not name, and each exception that matches nothing."""
     problems = []
     used = set()
     for folder in FOLDERS:
-        for path in sorted((ROOT / folder).rglob("*")):
+        for path in sorted((root / folder).rglob("*")):
             if path.suffix not in SOURCES or not path.is_file():
                 continue
-            relative = path.relative_to(ROOT).as_posix()
-            allowed = ALLOWED.get(relative, {})
+            relative = path.relative_to(root).as_posix()
+            allowed = allowed_files.get(relative, {})
             for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
                 code = line.split("//", 1)[0]
                 for kind, pattern in PATTERNS.items():
@@ -88,10 +90,15 @@ def main() -> int:
                         continue
                     problems.append(f"{relative}:{number}: {kind}: read or list a project's files through "
                                     "support/text/ProjectReader.h")
-    for relative, kinds in ALLOWED.items():
+    for relative, kinds in allowed_files.items():
         for kind in kinds:
             if (relative, kind) not in used:
                 problems.append(f"{relative}: the exception for {kind} matches nothing: remove it")
+    return problems
+
+
+def main() -> int:
+    problems = problems_in(ROOT, ALLOWED)
     for problem in problems:
         print(problem)
     print(f"file access: {len(problems)} problem(s)")
