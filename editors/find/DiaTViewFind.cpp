@@ -144,6 +144,11 @@ std::u16string ScriptFindHost::ProjectSourceFolder()
     return m_sourceFolder ? m_sourceFolder() : std::u16string();
 }
 
+void ScriptFindHost::ReportSkippedFile(std::u16string_view row)
+{
+    m_shell.AddOutputRow(u">已跳过 " + std::u16string(row));
+}
+
 void ScriptFindHost::ListResults(const std::vector<FindResult>& results)
 {
     std::vector<ReferenceHit> hits;

@@ -42,6 +42,7 @@ public:
     IFindDocument* ActivateScriptDocument(const std::string& path) override;
     std::u16string ProjectSourceFolder() override;
     void ListResults(const std::vector<FindResult>& results) override;
+    void ReportSkippedFile(std::u16string_view row) override;
     FindSettingsAccess Settings() override { return m_settings; }
 
 private:

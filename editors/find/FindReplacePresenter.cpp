@@ -90,13 +90,24 @@ void FindReplacePresenter::findInOpenDocuments()
         document->FindText(text, flags(), m_results);
 }
 
+std::string FindReplacePresenter::projectRoot()
+{
+    std::string root;
+    WideToUtf8(ProjectRootOf(m_host.ProjectSourceFolder()), root);
+    return root;
+}
+
 std::vector<std::string> FindReplacePresenter::remainingProjectFiles()
 {
     std::vector<std::string> openPaths;
     for (IFindDocument* document : m_host.OpenScriptDocuments())
         openPaths.push_back(document->Path());
     std::vector<std::string> files;
-    for (const std::u16string& file : CollectProjectSearchFiles(m_host.ProjectSourceFolder())) {
+    std::vector<std::u16string> refused;
+    const std::vector<std::u16string> listed = CollectProjectSearchFiles(m_host.ProjectSourceFolder(), &refused);
+    for (const std::u16string& row : refused)
+        m_host.ReportSkippedFile(row);
+    for (const std::u16string& file : listed) {
         std::string path;
         WideToUtf8(file, path);
         // A file open in an editor is searched there, as the user sees it.
@@ -142,7 +153,7 @@ void FindReplacePresenter::FindNext()
         break;
     case FindScope::Project:
         findInOpenDocuments();
-        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
         stepToResult();
         break;
     }
@@ -167,7 +178,7 @@ void FindReplacePresenter::Replace()
         findInOpenDocuments();
         if (!active)
             break;
-        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
         if (IFindDocument* shown = stepToResult())
             shown->FindNextForReplace(searchText(), replacement(), flags());
         break;
@@ -192,7 +203,7 @@ void FindReplacePresenter::ReplaceAllMatches()
     case FindScope::Project: {
         findInOpenDocuments();
         if (active)
-            append(m_results, ::FindInFiles(remainingProjectFiles(), searchText()));
+            append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
         std::string lastPath;
         bool any = false;
         for (const FindResult& result : std::vector<FindResult>(m_results)) {
@@ -232,7 +243,7 @@ void FindReplacePresenter::FindAll()
         break;
     case FindScope::Project:
         findInOpenDocuments();
-        append(m_results, SearchProjectFiles(flags(), remainingProjectFiles(), searchText()));
+        append(m_results, SearchProjectFiles(flags(), remainingProjectFiles(), searchText(), ProjectRootOf(m_host.ProjectSourceFolder())));
         m_host.ListResults(m_results);
         saveHistory();
         break;

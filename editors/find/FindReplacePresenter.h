@@ -55,6 +55,9 @@ public:
     virtual std::u16string ProjectSourceFolder() = 0;
     // Shows the output pane's find list with these hits.
     virtual void ListResults(const std::vector<FindResult>& results) = 0;
+    // A row of the output pane naming a file of the project that was not
+    // searched and why (a link, a pipe).
+    virtual void ReportSkippedFile(std::u16string_view row) { (void)row; }
     virtual FindSettingsAccess Settings() = 0;
 };
 
@@ -96,6 +99,8 @@ private:
     void findInOpenDocuments();
     // The project files that no open document shows.
     std::vector<std::string> remainingProjectFiles();
+    // The project folder (UTF-8) from which the project's files are read.
+    std::string projectRoot();
     // Shows the result at the index (".t" files only), saves the history
     // and moves the index on; the document shown, if any.
     IFindDocument* stepToResult();

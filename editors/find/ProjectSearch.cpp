@@ -2,10 +2,12 @@
 
 #include "editors/script/ScriptFile.h"
 #include "support/text/FolderHandle.h"
+#include "support/text/ProjectReader.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -86,15 +88,13 @@ bool endsWithIgnoringCase(std::u16string_view name, std::u16string_view suffix)
     });
 }
 
-// A project's file is read through its folder's descriptor (the folder's
-// last component no link) and only when it is a regular file: a link that
-// a downloaded project holds under a source's name is never read into the
-// results, nor is a pipe that would block the search.
-bool readFileBytes(const std::string& path, std::string& bytes)
+// A project's file is read through the project's one reader, from the
+// folder that holds the source folder: a link that a downloaded project
+// holds under a source's name (or as its source folder) is never read
+// into the results, nor is a pipe that would block the search.
+bool readFileBytes(const std::string& path, std::string& bytes, const std::filesystem::path& root)
 {
-    const std::filesystem::path file = std::filesystem::u8path(path);
-    const support::FolderHandle folder = support::FolderHandle::Open(file.parent_path());
-    return support::ReadRegularFileAt(folder, file.filename().string(), bytes) == support::FileReadOutcome::Read;
+    return support::ReadContentFile(root, std::filesystem::u8path(path), bytes) == support::FileReadOutcome::Read;
 }
 
 } // namespace
@@ -110,22 +110,36 @@ int FindFlagsFor(std::u16string_view text, bool matchCase, bool wholeWord)
     return flags;
 }
 
-std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder)
+std::u16string ProjectRootOf(std::u16string_view sourceFolder)
+{
+    std::filesystem::path folder = ToFileSystemPath(sourceFolder);
+    while (folder.has_relative_path() && folder.filename().empty())
+        folder = folder.parent_path();
+    return FromFileSystemPath(folder.parent_path());
+}
+
+std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder,
+                                                      std::vector<std::u16string>* refused)
 {
     std::vector<std::u16string> files;
     if (sourceFolder.empty())
         return files;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(ToFileSystemPath(sourceFolder), error);
-    if (error)
+    std::vector<support::FolderEntry> entries;
+    if (!support::ListContentFolder(ToFileSystemPath(ProjectRootOf(sourceFolder)), ToFileSystemPath(sourceFolder),
+                                    entries))
         return files;
-    for (const auto& entry : entries) {
-        if (!entry.is_regular_file(error) || entry.is_symlink(error))
+    for (const support::FolderEntry& entry : entries) {
+        if (entry.kind == support::EntryKind::Folder)
             continue;
-        const std::u16string name = FromFileSystemPath(entry.path().filename());
-        if (endsWithIgnoringCase(name, u".t") || endsWithIgnoringCase(name, u".xml") ||
-            endsWithIgnoringCase(name, u".twin"))
+        const std::u16string name = FromFileSystemPath(std::filesystem::path(entry.name));
+        if (!endsWithIgnoringCase(name, u".t") && !endsWithIgnoringCase(name, u".xml") &&
+            !endsWithIgnoringCase(name, u".twin"))
+            continue;
+        if (entry.kind == support::EntryKind::File)
             files.push_back(JoinPath(sourceFolder, name));
+        else if (refused)
+            refused->push_back(JoinPath(sourceFolder, name) + u"：" +
+                               support::ContentRefusalText(entry.kind == support::EntryKind::Link ? ELOOP : ENODEV));
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -160,12 +174,14 @@ std::vector<FindResult> SearchProjectFileBytes(const std::string& path, std::str
     return hits;
 }
 
-std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text)
+std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text,
+                                           std::u16string_view root)
 {
     std::vector<FindResult> hits;
+    const std::filesystem::path rootPath = ToFileSystemPath(root);
     for (const std::string& path : files) {
         std::string bytes;
-        if (!readFileBytes(path, bytes))
+        if (!readFileBytes(path, bytes, rootPath))
             continue;
         std::vector<FindResult> found = SearchProjectFileBytes(path, bytes, text, flags);
         hits.insert(hits.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

@@ -21,10 +21,18 @@
 // asked.
 int FindFlagsFor(std::u16string_view text, bool matchCase, bool wholeWord);
 
-// The files directly inside the source folder (no sub-folders) whose names
-// end in ".t", ".xml" or ".twin" in any letter case, sorted by name; empty
-// when the folder cannot be read.
-std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder);
+// The project folder of a source folder (the folder that holds it): the
+// root from which the project's reader reaches its files.
+std::u16string ProjectRootOf(std::u16string_view sourceFolder);
+
+// The regular files directly inside the source folder (no sub-folders, no
+// links, pipes or devices) whose names end in ".t", ".xml" or ".twin" in
+// any letter case, sorted by name; empty when the folder cannot be read
+// or is a link. Listed through the project's folder walker; refused, when
+// given, receives "<path>：<why>" for each link, pipe or device that has
+// such a name.
+std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view sourceFolder,
+                                                      std::vector<std::u16string>* refused = nullptr);
 
 // Every hit of the UTF-8 text in the file's bytes, with zero-based lines,
 // the line text from the hit to the next line feed (included) and
@@ -35,8 +43,11 @@ std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view source
 // punctuation).
 std::vector<FindResult> SearchProjectFileBytes(const std::string& path, std::string_view contents,
                                                std::string_view text, int flags);
-// Reads each file and searches it; unreadable files are skipped.
-std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text);
+// Reads each file through the project's reader from root (the project
+// folder, see ProjectRootOf) and searches it; a file that is refused (a
+// link, a pipe, unreadable) is skipped, never waited on.
+std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text,
+                                           std::u16string_view root);
 
 // The hit as the frame's find list takes it.
 ReferenceHit ToReferenceHit(const FindResult& result);

@@ -2,11 +2,12 @@
 
 #include "editors/script/ScriptSearch.h"
 
+#include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -42,29 +43,45 @@ bool isSearchedName(std::u16string_view name)
 
 } // namespace
 
-void CollectReferenceFiles(std::u16string_view folder, std::vector<std::u16string>& files)
+std::u16string ReferenceRootOf(std::u16string_view folder)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator entries(fs::path(support::ToUtf8(folder)), error);
-    if (error)
+    std::filesystem::path path(support::ToUtf8(folder));
+    while (path.has_relative_path() && path.filename().empty())
+        path = path.parent_path();
+    return support::FromUtf8(path.parent_path().string());
+}
+
+void CollectReferenceFiles(std::u16string_view folder, std::vector<std::u16string>& files,
+                           std::vector<std::u16string>* refused)
+{
+    // Through the project's folder walker from the folder that holds the
+    // source folder: a source folder that is a link gives no files, and
+    // only regular files are searched (never a link, a pipe or a device).
+    std::vector<support::FolderEntry> entries;
+    if (!support::ListContentFolder(std::filesystem::path(support::ToUtf8(ReferenceRootOf(folder))),
+                                    std::filesystem::path(support::ToUtf8(folder)), entries))
         return;
     std::vector<std::u16string> names;
-    for (const fs::directory_entry& entry : entries) {
-        std::error_code kindError;
-        if (entry.is_directory(kindError))
+    for (const support::FolderEntry& entry : entries) {
+        if (entry.kind == support::EntryKind::Folder)
             continue;
-        const std::u16string name = support::FromUtf8(entry.path().filename().string());
+        const std::u16string name = support::FromUtf8(entry.name);
         const std::u16string_view trimmed = trimWhite(name);
-        if (isSearchedName(trimmed))
+        if (!isSearchedName(trimmed))
+            continue;
+        if (entry.kind == support::EntryKind::File)
             names.emplace_back(trimmed);
+        else if (refused)
+            refused->push_back(std::u16string(folder) + name + u"：" +
+                               support::ContentRefusalText(entry.kind == support::EntryKind::Link ? ELOOP : ENODEV));
     }
     std::sort(names.begin(), names.end());
     for (const std::u16string& name : names)
         files.push_back(std::u16string(folder) + name);
 }
 
-std::vector<ReferenceHit> SearchFilesForReferences(const std::vector<std::u16string>& files, std::u16string_view word)
+std::vector<ReferenceHit> SearchFilesForReferences(const std::vector<std::u16string>& files, std::u16string_view word,
+                                                   std::u16string_view root)
 {
     std::vector<ReferenceHit> hits;
     const std::string text = support::ToUtf8(word);
@@ -74,7 +91,7 @@ std::vector<ReferenceHit> SearchFilesForReferences(const std::vector<std::u16str
     paths.reserve(files.size());
     for (const std::u16string& file : files)
         paths.push_back(support::ToUtf8(file));
-    for (FindResult& found : FindInFiles(paths, text)) {
+    for (FindResult& found : FindInFiles(paths, text, support::ToUtf8(root))) {
         ReferenceHit hit;
         hit.path = support::FromUtf8(found.path);
         hit.lineText = text;

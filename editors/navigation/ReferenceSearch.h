@@ -20,7 +20,19 @@
 #include <string_view>
 #include <vector>
 
-// Appends the files to search in `folder` (which ends in a separator).
-void CollectReferenceFiles(std::u16string_view folder, std::vector<std::u16string>& files);
+// The project folder that holds the source folder `folder`: the root from
+// which the project's reader reaches the files.
+std::u16string ReferenceRootOf(std::u16string_view folder);
 
-std::vector<ReferenceHit> SearchFilesForReferences(const std::vector<std::u16string>& files, std::u16string_view word);
+// Appends the files to search in `folder` (which ends in a separator):
+// regular files only, listed through the project's folder walker (a
+// source folder that is a link gives none; a link or a pipe under a
+// source's name is not searched; refused, when given, receives
+// "<path>：<why>" for each of them).
+void CollectReferenceFiles(std::u16string_view folder, std::vector<std::u16string>& files,
+                           std::vector<std::u16string>* refused = nullptr);
+
+// Each file is read through the project's reader from root (the project
+// folder; empty: the paths are the user's own), never waiting on a pipe.
+std::vector<ReferenceHit> SearchFilesForReferences(const std::vector<std::u16string>& files, std::u16string_view word,
+                                                   std::u16string_view root = {});

@@ -2,6 +2,7 @@
 
 #include "support/text/FolderHandle.h"
 #include "support/text/ProgramFiles.h"
+#include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
 #include "support/text/WholeFileWrite.h"
 
@@ -149,26 +150,23 @@ ScriptFileContents ReadScriptFile(const std::string& path, std::string_view proj
 
 ScriptFileContents ReadScriptFile(const std::string& path, std::string_view projectFolder)
 {
+    // Through the project's one reader: inside the project no link is
+    // followed and, anywhere, only a regular file is opened and a pipe in
+    // the file's place is never waited on.
     ScriptFileContents contents;
-    std::string name;
-    const std::optional<support::FolderHandle> folder = folderInProject(path, projectFolder, name);
-    if (folder) {
-        // O_NONBLOCK: a pipe in the file's place must not block the editor.
-        const int descriptor = folder->Valid() ? ::openat(folder->Descriptor(), name.c_str(),
-                                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                                               : -1;
-        if (descriptor < 0) {
-            contents.status = unreachedInProject(errno);
+    const bool inProject =
+        !projectFolder.empty() && !support::PathBelow(fs::u8path(path), fs::u8path(projectFolder)).empty();
+    const int descriptor = support::OpenContentFile(inProject ? fs::u8path(projectFolder) : fs::path(), fs::u8path(path));
+    if (descriptor < 0) {
+        const int error = errno;
+        if (inProject) {
+            contents.status = unreachedInProject(error);
             return contents;
         }
-        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-        return readOpened(descriptor);
-    }
-    if (!exists(path)) {
-        contents.status = ScriptFileStatus::Missing;
+        contents.status = error == ENOENT ? ScriptFileStatus::Missing : ScriptFileStatus::CannotOpen;
         return contents;
     }
-    return readOpened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return readOpened(descriptor);
 }
 
 ScriptFileContents DecodeScriptFileBytes(std::string bytes)

@@ -47,13 +47,14 @@ std::vector<FindResult> FindInFileBytes(const std::string& path, std::string_vie
     return findInText(path, contents, text);
 }
 
-std::vector<FindResult> FindInFiles(const std::vector<std::string>& paths, std::string_view text)
+std::vector<FindResult> FindInFiles(const std::vector<std::string>& paths, std::string_view text,
+                                    std::string_view projectFolder)
 {
     std::vector<FindResult> hits;
     for (const std::string& path : paths) {
         // The text is read as the editor would load it; a file the editor
         // refuses has no positions to report.
-        const ScriptFileContents contents = ReadScriptFile(path);
+        const ScriptFileContents contents = ReadScriptFile(path, projectFolder);
         if (contents.status != ScriptFileStatus::Ok)
             continue;
         std::vector<FindResult> found = findInText(path, contents.text, text);

@@ -30,8 +30,11 @@ struct FindResult {
 
 // Hits of `text` in `contents`, the bytes of the file at `path`.
 std::vector<FindResult> FindInFileBytes(const std::string& path, std::string_view contents, std::string_view text);
-// Reads each file and searches it.
-std::vector<FindResult> FindInFiles(const std::vector<std::string>& paths, std::string_view text);
+// Reads each file as the editor would (ReadScriptFile: through the
+// project's reader, with projectFolder the open project's folder) and
+// searches it; a file that is refused (a link, a pipe) is left out.
+std::vector<FindResult> FindInFiles(const std::vector<std::string>& paths, std::string_view text,
+                                    std::string_view projectFolder = {});
 
 // Whether the selection counts as the searched text: with match case, the
 // selection begins with the text's bytes (a longer selection counts too);

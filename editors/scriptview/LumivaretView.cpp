@@ -1253,7 +1253,10 @@ void CLumivaretView::OnFindAllReferences()
     std::vector<std::u16string> files;
     const ScriptAssistServices& services = ScriptAssist();
     const std::u16string folder = services.projectSourceFolder ? services.projectSourceFolder() : std::u16string();
+    std::vector<std::u16string> refused;
     if (!folder.empty())
-        CollectReferenceFiles(folder.ends_with(u'/') ? folder : folder + u'/', files);
-    shell->StartFindReferences(SearchFilesForReferences(files, word));
+        CollectReferenceFiles(folder.ends_with(u'/') ? folder : folder + u'/', files, &refused);
+    for (const std::u16string& row : refused)
+        shell->AddOutputRow(u">已跳过 " + row);
+    shell->StartFindReferences(SearchFilesForReferences(files, word, folder.empty() ? folder : ReferenceRootOf(folder)));
 }

@@ -15,6 +15,7 @@
 
 #include "shell/api/IShell.h"
 
+#include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
 
 #include <wx/utils.h>
@@ -74,10 +75,13 @@ std::vector<std::u16string> resourceFileNames()
     const std::filesystem::path projectFile(support::ToUtf8(shell->Project().ProjectFilePath()));
     const std::filesystem::path folder =
         projectFile.parent_path() / support::ToUtf8(shell->Project().ProjectName()) / "资源";
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_regular_file(error))
-            names.push_back(support::FromUtf8(it->path().filename().string()));
+    // Through the project's folder walker: a resource folder that is a
+    // link names nothing, and only regular files are offered.
+    std::vector<support::FolderEntry> entries;
+    support::ListContentFolder(projectFile.parent_path(), folder, entries);
+    for (const support::FolderEntry& entry : entries) {
+        if (entry.kind == support::EntryKind::File)
+            names.push_back(support::FromUtf8(entry.name));
     }
     std::sort(names.begin(), names.end());
     return names;

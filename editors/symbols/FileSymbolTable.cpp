@@ -60,7 +60,8 @@ int leadingDecimal(std::u16string_view text)
 bool fileExists(std::u16string_view path)
 {
     std::error_code error;
-    return std::filesystem::is_regular_file(ToFileSystemPath(path), error);
+    // The kind of the entry itself: a link or a pipe is no definition to go to.
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(ToFileSystemPath(path), error));
 }
 
 // One entry of a function part or export list, as the scanner hands it on.

@@ -2,34 +2,44 @@
 
 #include <scrivcore/TString.h>
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// The whole file as bytes; nothing when it cannot be opened or a read
-// fails part way (a folder opens on Linux but fails on the first read).
+// The whole file as bytes; nothing when it cannot be opened, is no
+// regular file or a read fails part way. A pipe or a device named like a
+// source is never waited on: it is opened without blocking and refused.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string bytes;
     char chunk[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        bytes.append(chunk, got);
-    if (std::ferror(file.get()))
-        return std::nullopt;
-    return bytes;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ::close(fd);
+            if (got < 0)
+                return std::nullopt;
+            return bytes;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
 }
 
 } // namespace
@@ -39,8 +49,11 @@ std::optional<std::u16string> sourcefile::readText(const std::filesystem::path& 
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
         return std::nullopt;
+    return decodeText(*bytes);
+}
 
-    std::string_view content = *bytes;
+std::u16string sourcefile::decodeText(std::string_view content)
+{
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (content.starts_with(kByteOrderMark))
         content.remove_prefix(kByteOrderMark.size());

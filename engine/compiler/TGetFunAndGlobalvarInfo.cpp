@@ -1,6 +1,7 @@
 #include <scrivcore/TGetFunAndGlobalvarInfo.h>
 
 #include "compiler/MyInforScanner.h"
+#include "compiler/SourceFile.h"
 
 #include <scrivcore/GlobalRunTime.h>
 
@@ -9,16 +10,29 @@ namespace {
 // Scans the file into the scanner. An error in the source ends the scan;
 // the entries found before it are what the IDE gets, as the compile
 // reports the error itself.
-void outlineFile(MyInforScanner& scanner, const char16_t* path, std::u16string_view entryPath)
+void outlineText(MyInforScanner& scanner, const std::u16string& text, std::u16string_view entryPath)
 {
-    const std::u16string text = GlobalRunTime::readUtf8TSrcFile(path);
     try {
         scanner.scan(text, entryPath);
     } catch (...) {
     }
 }
 
+void outlineFile(MyInforScanner& scanner, const char16_t* path, std::u16string_view entryPath)
+{
+    outlineText(scanner, GlobalRunTime::readUtf8TSrcFile(path), entryPath);
+}
+
 } // namespace
+
+TGetFunAndGlobalvarInfo TGetFunAndGlobalvarInfo::OfBytes(std::string_view bytes)
+{
+    TGetFunAndGlobalvarInfo info;
+    MyInforScanner scanner(MyInforScanner::Outline);
+    outlineText(scanner, sourcefile::decodeText(bytes), {});
+    info.text_ = scanner.globals() + u"####" + scanner.functions();
+    return info;
+}
 
 TGetFunAndGlobalvarInfo::TGetFunAndGlobalvarInfo(const char16_t* path)
 {

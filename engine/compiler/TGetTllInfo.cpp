@@ -1,5 +1,6 @@
 #include <scrivcore/TGetTllInfo.h>
 
+#include "compiler/SourceFile.h"
 #include "compiler/TllModuleFormat.h"
 
 #include <scrivcore/GlobalRunTime.h>
@@ -8,7 +9,18 @@
 
 TGetTllInfo::TGetTllInfo(const char16_t* path) : exports_(u"|")
 {
-    const std::u16string text = GlobalRunTime::readUtf8TSrcFile(path);
+    readText(GlobalRunTime::readUtf8TSrcFile(path));
+}
+
+TGetTllInfo TGetTllInfo::OfBytes(std::string_view bytes)
+{
+    TGetTllInfo info;
+    info.readText(sourcefile::decodeText(bytes));
+    return info;
+}
+
+void TGetTllInfo::readText(const std::u16string& text)
+{
     // A part that cannot be deciphered reads as empty: the IDE shows what
     // it can and the build reports the damage.
     const std::optional<std::u16string_view> description = tllmodule::descriptionPart(text);

@@ -93,3 +93,8 @@ std::u16string ProjectTreeShellHost::CloudAppName() const
 {
     return m_shell.Globals().Settings.uploadAppName;
 }
+
+void ProjectTreeShellHost::ReportRefusedFile(std::u16string_view path, std::u16string_view reason)
+{
+    m_shell.AddOutputRow(u">已跳过 " + std::u16string(path) + u"：" + std::u16string(reason));
+}

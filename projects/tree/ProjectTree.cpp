@@ -4,11 +4,13 @@
 
 #include "support/crypto/MD5Checksum.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/ProjectReader.h"
 
 #include <scrivcore/TGetFunAndGlobalvarInfo.h>
 #include <scrivcore/TGetTllInfo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -33,29 +35,32 @@ std::u16string_view BeforeParenthesis(std::u16string_view text)
     return text.substr(0, text.find(u'('));
 }
 
-bool FileExists(std::u16string_view path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(ToFileSystemPath(path), error);
-}
-
 } // namespace
 
-std::vector<std::u16string> ListFolder(std::u16string_view folder, bool folders)
+std::vector<std::u16string> ListFolder(std::u16string_view root, std::u16string_view folder, bool folders)
 {
+    // Through the project's one folder walker. A link to a folder is
+    // neither: walking it could leave the project or come back into it
+    // without end ("a -> ." twice doubles each level). Any other entry
+    // that is no folder is a file of the tree, which shows its name; its
+    // content is read only through the reader, which refuses a link, a
+    // pipe or a device.
     std::vector<std::u16string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator it(ToFileSystemPath(folder), error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        // A link to a folder is neither: walking it could leave the project
-        // or come back into it without end ("a -> ." twice doubles each level).
-        std::error_code kindError;
-        const bool isLink = it->is_symlink(kindError);
-        const bool isFolder = !kindError && it->is_directory(kindError);
-        if (kindError || (isLink && isFolder))
-            continue;
+    std::vector<support::FolderEntry> entries;
+    const std::filesystem::path where = ToFileSystemPath(folder);
+    if (!support::ListContentFolder(ToFileSystemPath(root), where, entries))
+        return names;
+    for (const support::FolderEntry& entry : entries) {
+        const bool isFolder = entry.kind == support::EntryKind::Folder;
+        if (entry.kind == support::EntryKind::Link) {
+            // Nor is one whose target cannot be told.
+            std::error_code error;
+            const std::filesystem::file_status target = std::filesystem::status(where / entry.name, error);
+            if (error || std::filesystem::is_directory(target))
+                continue;
+        }
         if (isFolder == folders)
-            names.push_back(FromFileSystemPath(it->path().filename()));
+            names.push_back(FromFileSystemPath(std::filesystem::path(entry.name)));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -96,6 +101,7 @@ void ProjectTree::FillProjectTree()
     m_fileHashes.clear();
 
     const TreeNodeId root = m_model.Add(kNoNode, RootText(state, m_host.CloudAppName()), ProjectNodeKind::Project, kImageProject);
+    m_root = state.ProjectDir;
     ScanSourceFolder(root, state.SourceDir);
     const TreeNodeId modules = m_model.Add(root, kModuleFolderText, ProjectNodeKind::ModuleFolder, kImageFolder);
     AddTllModules(modules, state.SourceDir);
@@ -116,13 +122,13 @@ void ProjectTree::AddDefaultInterfaces()
 
 void ProjectTree::ScanSourceFolder(TreeNodeId parent, std::u16string_view folder)
 {
-    for (const auto& name : ListFolder(folder, false)) {
+    for (const auto& name : ListFolder(m_root, folder, false)) {
         if (!EndsWith(TrimWhiteSpace(name), u".t"))
             continue;
         const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::SourceFile, kImageSourceFile);
         AddFileSymbols(node, JoinPath(folder, name));
     }
-    for (const auto& name : ListFolder(folder, true)) {
+    for (const auto& name : ListFolder(m_root, folder, true)) {
         if (name.starts_with(u'.'))
             continue;
         const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::Folder, kImageFolder);
@@ -130,23 +136,28 @@ void ProjectTree::ScanSourceFolder(TreeNodeId parent, std::u16string_view folder
             AddResourceFiles(node, JoinPath(folder, name));
             m_model.Node(node).expanded = false;
         } else {
-            ScanSubFolder(node, JoinPath(folder, name));
+            ScanSubFolder(node, JoinPath(folder, name), 1);
         }
         m_model.SortChildrenByKind(node);
     }
 }
 
-void ProjectTree::ScanSubFolder(TreeNodeId parent, std::u16string_view folder)
+void ProjectTree::ScanSubFolder(TreeNodeId parent, std::u16string_view folder, int depth)
 {
-    for (const auto& name : ListFolder(folder, false)) {
+    for (const auto& name : ListFolder(m_root, folder, false)) {
         if (EndsWith(Lower(name), u".t"))
             m_model.Add(parent, name, ProjectNodeKind::SourceFile, kImageSourceFile);
     }
-    for (const auto& name : ListFolder(folder, true)) {
+    // Each level is reached from the project folder again, one component
+    // at a time: a chain of folders deeper than any project needs is shown
+    // only to this depth, so neither the time nor the stack grows with it.
+    if (depth >= kMostFolderLevels)
+        return;
+    for (const auto& name : ListFolder(m_root, folder, true)) {
         if (name.starts_with(u'.'))
             continue;
         const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::Folder, kImageFolder);
-        ScanSubFolder(node, JoinPath(folder, name));
+        ScanSubFolder(node, JoinPath(folder, name), depth + 1);
         m_model.SortChildrenByKind(node);
     }
 }
@@ -162,13 +173,13 @@ int32_t ProjectTree::ResourceImage(std::u16string_view name)
 
 void ProjectTree::AddResourceFiles(TreeNodeId parent, std::u16string_view folder)
 {
-    for (const auto& name : ListFolder(folder, false))
+    for (const auto& name : ListFolder(m_root, folder, false))
         m_model.Add(parent, name, ProjectNodeKind::ResourceFile, ResourceImage(name));
 }
 
 void ProjectTree::AddTllModules(TreeNodeId parent, std::u16string_view folder)
 {
-    for (const auto& name : ListFolder(folder, false)) {
+    for (const auto& name : ListFolder(m_root, folder, false)) {
         if (!EndsWith(Lower(TrimWhiteSpace(name)), u".tll"))
             continue;
         const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::Module, kImageModule);
@@ -176,9 +187,24 @@ void ProjectTree::AddTllModules(TreeNodeId parent, std::u16string_view folder)
     }
 }
 
-bool ProjectTree::ContentChanged(std::u16string_view path)
+bool ProjectTree::ReadContent(std::u16string_view path, std::string& bytes)
 {
-    const std::u16string md5 = CMD5Checksum::GetMD5(path);
+    // The project's one reader: a regular file reached from the project
+    // folder without following a link, never waiting on a pipe.
+    const support::FileReadOutcome outcome =
+        support::ReadContentFile(ToFileSystemPath(m_root), ToFileSystemPath(path), bytes);
+    if (outcome == support::FileReadOutcome::Read)
+        return true;
+    const int error = errno;
+    if (outcome != support::FileReadOutcome::Missing)
+        m_host.ReportRefusedFile(path, support::ContentRefusalText(error));
+    return false;
+}
+
+bool ProjectTree::ContentChanged(std::u16string_view path, bool read, std::string_view bytes)
+{
+    // A file not read has no digest, as one that cannot be opened.
+    const std::u16string md5 = read ? CMD5Checksum::OfBytes(bytes) : std::u16string();
     const auto cached = m_fileHashes.find(std::u16string(path));
     const std::u16string previous = cached == m_fileHashes.end() ? std::u16string() : cached->second;
     if (md5 == previous)
@@ -187,10 +213,9 @@ bool ProjectTree::ContentChanged(std::u16string_view path)
     return true;
 }
 
-void ProjectTree::ParseSource(std::u16string_view path)
+void ProjectTree::ParseSource(std::u16string_view path, std::string_view bytes)
 {
-    const std::u16string terminated(path);
-    const TGetFunAndGlobalvarInfo outline(terminated.c_str());
+    const TGetFunAndGlobalvarInfo outline = TGetFunAndGlobalvarInfo::OfBytes(bytes);
     m_symbols.ParseFileSymbols(path, outline.getBuff());
     ++m_parseCount;
 }
@@ -209,16 +234,19 @@ void ProjectTree::FillSymbolNodes(TreeNodeId node, std::u16string_view path)
 
 void ProjectTree::AddFileSymbols(TreeNodeId node, std::u16string_view path)
 {
-    if (ContentChanged(path))
-        ParseSource(path);
+    std::string bytes;
+    const bool read = ReadContent(path, bytes);
+    if (ContentChanged(path, read, bytes))
+        ParseSource(path, bytes);
     FillSymbolNodes(node, path);
 }
 
 void ProjectTree::AddTllExports(TreeNodeId node, std::u16string_view path)
 {
-    if (ContentChanged(path)) {
-        const std::u16string terminated(path);
-        const TGetTllInfo module(terminated.c_str());
+    std::string bytes;
+    const bool read = ReadContent(path, bytes);
+    if (ContentChanged(path, read, bytes)) {
+        const TGetTllInfo module = TGetTllInfo::OfBytes(bytes);
         m_symbols.ParseTllExports(path, module.getBuff());
         m_symbols.ParseTllDescription(path, module.getDes());
         ++m_parseCount;
@@ -231,9 +259,12 @@ void ProjectTree::AddTllExports(TreeNodeId node, std::u16string_view path)
 
 void ProjectTree::RefreshFileSymbols(std::u16string_view path)
 {
-    if (!ContentChanged(path))
+    m_root = m_project().ProjectDir;
+    std::string bytes;
+    const bool read = ReadContent(path, bytes);
+    if (!ContentChanged(path, read, bytes))
         return;
-    ParseSource(path);
+    ParseSource(path, bytes);
     const TreeNodeId node = FindSourceFileNode(path);
     if (node == kNoNode)
         return;
@@ -318,7 +349,9 @@ void ProjectTree::OnDoubleClick(TreeNodeId node)
         if (m_model.Node(parent).kind != ProjectNodeKind::SourceFile || item.line < 0)
             return;
         const std::u16string path = GetItemPath(parent);
-        if (FileExists(path))
+        const support::OwnedDescriptor file(
+            support::OpenContentFile(ToFileSystemPath(m_project().ProjectDir), ToFileSystemPath(path)));
+        if (file.valid())
             m_host.GoToLineAndSelect(path, item.line, BeforeParenthesis(item.text));
         return;
     }

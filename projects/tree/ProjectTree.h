@@ -107,13 +107,18 @@ public:
 
 private:
     void ScanSourceFolder(TreeNodeId parent, std::u16string_view folder);
-    void ScanSubFolder(TreeNodeId parent, std::u16string_view folder);
+    // depth: the folder's level below the source folder (1 for its own
+    // sub-folders); folders below kMostFolderLevels are not shown.
+    void ScanSubFolder(TreeNodeId parent, std::u16string_view folder, int depth);
     void AddResourceFiles(TreeNodeId parent, std::u16string_view folder);
     void AddDefaultInterfaces();
     // True when the file's MD5 differs from the cached one (the cache then
     // holds the new one).
-    bool ContentChanged(std::u16string_view path);
-    void ParseSource(std::u16string_view path);
+    // The file's bytes through the project's reader; false, with the
+    // host's row for anything but a missing file, when it is refused.
+    bool ReadContent(std::u16string_view path, std::string& bytes);
+    bool ContentChanged(std::u16string_view path, bool read, std::string_view bytes);
+    void ParseSource(std::u16string_view path, std::string_view bytes);
     void FillSymbolNodes(TreeNodeId node, std::u16string_view path);
     void ShowModuleExportDescription(TreeNodeId node);
 
@@ -123,12 +128,19 @@ private:
     std::function<void()> m_changed;
     ProjectTreeModel m_model;
     std::map<std::u16string, std::u16string> m_fileHashes;
+    std::u16string m_root; // the project folder of the last fill
     TreeNodeId m_contextItem = kNoNode;
     bool m_labelEditing = false;
     TreeMenuFlags m_menuFlags;
     std::size_t m_parseCount = 0;
 };
 
-// The names in a folder (files or sub-folders), sorted; empty when the
-// folder cannot be listed.
-std::vector<std::u16string> ListFolder(std::u16string_view folder, bool folders);
+// The deepest level of sub-folders below the source folder that the tree
+// shows.
+inline constexpr int kMostFolderLevels = 64;
+
+// The names in a folder of the project under root, sorted: its
+// sub-folders, or its other entries except links to folders (a link or a
+// pipe is shown by its name; the reader refuses its content). Empty when
+// the folder cannot be reached (a link on the way) or listed.
+std::vector<std::u16string> ListFolder(std::u16string_view root, std::u16string_view folder, bool folders);

@@ -41,4 +41,11 @@ public:
     virtual void ShowPropertiesPane() = 0;
     // The target cloud application's name ("" when none was chosen).
     virtual std::u16string CloudAppName() const = 0;
+    // A file of the project that the tree did not read (a link, a pipe, a
+    // device, unreadable) and why: the shell lists it in a row.
+    virtual void ReportRefusedFile(std::u16string_view path, std::u16string_view reason)
+    {
+        (void)path;
+        (void)reason;
+    }
 };

@@ -8,9 +8,14 @@
 #include "shell/ui/StartHtmlDia.h"
 #include "shell/ui/WxText.h"
 
+#include "support/text/PathHelpers.h"
+#include "support/text/ProjectReader.h"
+
+#include <filesystem>
+#include <string>
+
 #include <wx/app.h>
 #include <wx/aui/aui.h>
-#include <wx/ffile.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -75,11 +80,21 @@ bool CloseViewInFrame(wxView& view, bool deleteWindow)
 
 bool CTextFileDoc::OnOpenDocument(const wxString& path)
 {
-    wxFFile file(path, "rb");
-    wxString bytes;
-    if (!file.IsOpened() || !file.ReadAll(&bytes, wxConvUTF8))
+    // Through the project's reader: a file of the open project is reached
+    // from its folder without following a link, and any file is read only
+    // when it is a regular one, never waiting on a pipe.
+    std::filesystem::path root;
+    if (auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp)) {
+        const std::u16string projectFile = app->Shell().Project().ProjectFilePath();
+        const std::filesystem::path folder = ToFileSystemPath(projectFile).parent_path();
+        const std::filesystem::path file(path.utf8_string());
+        if (!projectFile.empty() && !support::PathBelow(file, folder).empty())
+            root = folder;
+    }
+    std::string bytes;
+    if (support::ReadContentFile(root, std::filesystem::path(path.utf8_string()), bytes) != support::FileReadOutcome::Read)
         return false;
-    m_text = bytes;
+    m_text = wxString::FromUTF8(bytes.data(), bytes.size());
     SetFilename(path, true);
     Modify(false);
     UpdateAllViews();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,7 +42,15 @@ inline void stepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, i
 // Owns one file descriptor.
 class InputFile {
 public:
-    explicit InputFile(const char* path) : m_fd(open(path, O_RDONLY | O_CLOEXEC)) {}
+    // Only a regular file, and a pipe is never waited on.
+    explicit InputFile(const char* path) : m_fd(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        struct stat status {};
+        if (m_fd >= 0 && (fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
     ~InputFile()
     {
         if (m_fd >= 0)
@@ -188,6 +197,13 @@ std::u16string CMD5Checksum::Final()
         }
     }
     return text;
+}
+
+std::u16string CMD5Checksum::OfBytes(std::string_view bytes)
+{
+    CMD5Checksum checksum;
+    checksum.Update(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return checksum.Final();
 }
 
 std::u16string CMD5Checksum::GetMD5(std::u16string_view path)

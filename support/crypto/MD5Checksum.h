@@ -17,6 +17,9 @@ public:
     // The digest of the file's bytes; empty when the file cannot be opened
     // or read to its end. Never throws.
     static std::u16string GetMD5(std::u16string_view path);
+    // The digest of bytes already read (a project's file is read through
+    // support/text/ProjectReader.h, never opened here by its path).
+    static std::u16string OfBytes(std::string_view bytes);
 
 private:
     CMD5Checksum() = default;

@@ -8,6 +8,7 @@
 
 #include <scrivcore/CMyJsonParse.h>
 #include <scrivcore/GlobalRunTime.h>
+#include <scrivcore/TGetFunAndGlobalvarInfo.h>
 #include <scrivcore/TGetTllInfo.h>
 #include <scrivcore/TRunManager.h>
 
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <csignal>
 #include <iterator>
 #include <memory>
@@ -23,6 +26,7 @@
 
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -450,3 +454,33 @@ TEST_F(TllModuleTest, QueryCopiesOwnTheirTexts)
 }
 
 } // namespace
+
+// The queries by path read only a regular file: a pipe under a module's or
+// a source's name answers as a missing file at once (a writer would be
+// waited for otherwise; the alarm ends a test that waits), and the forms
+// over bytes the host read itself give what the path forms give.
+TEST_F(TllModuleTest, QueriesNeverWaitOnAPipeAndReadBytesAsTheirFile)
+{
+    ProjectFolder project;
+    ASSERT_EQ(::mkfifo((project.path() / "m.tll").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((project.path() / "x.t").c_str(), 0600), 0);
+    ::alarm(20);
+    EXPECT_EQ(toUtf8(TGetTllInfo(project.pathOf("m.tll").c_str()).getBuff()), "|");
+    EXPECT_EQ(toUtf8(TGetFunAndGlobalvarInfo(project.pathOf("x.t").c_str()).getBuff()), "|####|");
+    ::alarm(0);
+
+    project.write("a.t", "\xEF\xBB\xBFvar count = 1\nfunction main()\nend\n");
+    const std::string source = "\xEF\xBB\xBFvar count = 1\nfunction main()\nend\n";
+    EXPECT_EQ(toUtf8(TGetFunAndGlobalvarInfo::OfBytes(source).getBuff()),
+              toUtf8(TGetFunAndGlobalvarInfo(project.pathOf("a.t").c_str()).getBuff()));
+
+    ProjectFolder sources;
+    sources.write("math.t", kMathSource);
+    const std::u16string output = folder_.pathOf("math.tll");
+    ASSERT_TRUE(buildModule(sources.text(), u"加法与清空", output.c_str()).ok);
+    std::ifstream in(std::filesystem::path(toUtf8(output)), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const TGetTllInfo fromBytes = TGetTllInfo::OfBytes(bytes);
+    EXPECT_EQ(toUtf8(fromBytes.getDes()), "加法与清空");
+    EXPECT_EQ(toUtf8(fromBytes.getBuff()), "|add(a, b)|清空()|");
+}

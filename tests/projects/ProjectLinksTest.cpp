@@ -196,7 +196,7 @@ TEST_F(ProjectLinksTest, NoRouteReadsOrWritesOutsideTheProject)
                  files.push_back(Utf8(path));
              files.push_back(Utf8(Path("Pj/Pj/Pj.t")));
              std::string found;
-             for (const FindResult& hit : SearchProjectFiles(kFindMatchCase, files, kSecret))
+             for (const FindResult& hit : SearchProjectFiles(kFindMatchCase, files, kSecret, root()))
                  found += hit.lineText;
              return found;
          }},

@@ -115,8 +115,13 @@ public:
     void RunCommand(int id) override { calls.push_back(u"command:" + std::u16string(1, static_cast<char16_t>(u'0' + id % 10))); }
     void ShowPropertiesPane() override { calls.push_back(u"properties-pane"); }
     std::u16string CloudAppName() const override { return cloudApp; }
+    void ReportRefusedFile(std::u16string_view path, std::u16string_view reason) override
+    {
+        refused.push_back(std::u16string(path) + u"|" + std::u16string(reason));
+    }
 
     std::vector<std::u16string> calls;
+    std::vector<std::u16string> refused; // "path|reason" of each file the tree did not read
     std::u16string newFileName;
     std::u16string cloudApp;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The IDE's query for the outline of one source file: which global
 // variables and functions it defines, and on which lines.
@@ -22,6 +23,9 @@ public:
     // "'name':[line,'path','(parameters)']" for a function, separated by
     // ",". Any other mode gives the empty text.
     TGetFunAndGlobalvarInfo(const char16_t* path, const char16_t* entryPath, int32_t mode);
+    // The outline text of a source file's bytes (UTF-8) that the host has
+    // read itself: the IDE reads a project's files through its one reader.
+    static TGetFunAndGlobalvarInfo OfBytes(std::string_view bytes);
     TGetFunAndGlobalvarInfo(const TGetFunAndGlobalvarInfo& other) = default;
     TGetFunAndGlobalvarInfo& operator=(const TGetFunAndGlobalvarInfo& other) = default;
     ~TGetFunAndGlobalvarInfo() = default;
@@ -31,5 +35,6 @@ public:
     const char16_t* getBuff() const { return text_.c_str(); }
 
 private:
+    TGetFunAndGlobalvarInfo() = default;
     std::u16string text_;
 };

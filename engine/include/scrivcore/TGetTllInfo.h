@@ -3,6 +3,7 @@
 #include <scrivcore/Export.h>
 
 #include <string>
+#include <string_view>
 
 // The IDE's query for what a module file (.tll) offers: its description
 // and the functions it exports.
@@ -17,6 +18,8 @@
 class SCRIVCORE_API TGetTllInfo {
 public:
     explicit TGetTllInfo(const char16_t* path);
+    // The same for a module file's bytes that the host has read itself.
+    static TGetTllInfo OfBytes(std::string_view bytes);
     TGetTllInfo(const TGetTllInfo& other) = default;
     TGetTllInfo& operator=(const TGetTllInfo& other) = default;
     ~TGetTllInfo() = default;
@@ -29,6 +32,8 @@ public:
     const char16_t* getDes() const { return description_.c_str(); }
 
 private:
+    TGetTllInfo() : exports_(u"|") {}
+    void readText(const std::u16string& text);
     std::u16string description_;
     std::u16string exports_;
 };

@@ -115,7 +115,8 @@ TEST(ProjectSearch, ReadsReadOnlyFilesAndSkipsMissingOnes)
     WriteBytes(locked, "find me");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     const std::vector<FindResult> hits
-        = SearchProjectFiles(kFindMatchCase, {(folder / "missing.t").string(), locked.string()}, "me");
+        = SearchProjectFiles(kFindMatchCase, {(folder / "missing.t").string(), locked.string()}, "me",
+                             U16(folder.path()));
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].path, locked.string());
     EXPECT_EQ(hits[0].start, 5);

@@ -1,0 +1,61 @@
+#pragma once
+
+// The one reader and the one folder walker of a project's content: every
+// read of a project's file (its sources, modules, resources, the project
+// and module description files) and every listing of its folders goes
+// through here. A downloaded project may hold anything under a source's
+// name: a link to a file outside, a source folder that is a link, a named
+// pipe or a device. Here a file is reached from the project folder one
+// component at a time through folder descriptors (FolderHandle), no link
+// is followed at any depth, and only a regular file is opened, without
+// ever waiting (a pipe is opened non-blocking and refused). What is
+// refused comes back with its reason (ContentRefusalText) for the caller
+// to list or to skip with a row; nothing here blocks or throws.
+//
+// root is the project folder (the folder whose own path is the user's);
+// the file or folder must lie below it (or be it, for a folder). With an
+// empty root there is no project: the path is the user's own (a file
+// opened by itself), links are followed as the user named them, and still
+// only a regular file is opened and never waited on.
+//
+// scripts/check-file-access.py fails the tests when feature code opens or
+// lists files by path any other way.
+
+#include "support/text/FolderHandle.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace support {
+
+// The regular file `file` opened for reading (a descriptor to close), or
+// -1 with errno: ENOENT missing, ELOOP a link (at the name or a folder on
+// the way), EISDIR a folder, ENODEV a pipe, socket or device, EXDEV not
+// below root, ENOTDIR a folder on the way that is no folder.
+int OpenContentFile(const std::filesystem::path& root, const std::filesystem::path& file);
+
+// Reads the whole regular file into bytes (emptied first): Missing,
+// NotRegular (a link, a folder, a pipe, a device; also a link on the way
+// or a path outside root) and Failed (unreadable, larger than limit) are
+// never waited on; errno tells the reason as OpenContentFile does.
+FileReadOutcome ReadContentFile(const std::filesystem::path& root, const std::filesystem::path& file,
+                                std::string& bytes, std::size_t limit = std::size_t(1) << 30);
+
+// The folder `folder` (root itself or below it) reached as OpenContentFile
+// reaches a file's folder: invalid when it is a link, lies outside root or
+// a folder on the way is a link (errno as above).
+FolderHandle OpenContentFolder(const std::filesystem::path& root, const std::filesystem::path& folder);
+
+// The entries of the folder (see OpenContentFolder), sorted by name, each
+// with its own kind: a link is a Link (never followed), a pipe or device
+// Other. False when the folder cannot be reached or listed.
+bool ListContentFolder(const std::filesystem::path& root, const std::filesystem::path& folder,
+                       std::vector<FolderEntry>& entries);
+
+// Why a file was refused, from the errno a failed open or read left, as a
+// row says it: "是链接", "不是普通文件" ...
+std::u16string ContentRefusalText(int error);
+
+} // namespace support
