@@ -431,7 +431,8 @@ TEST_F(TypingAidsGuiTest, AListShowsItsNamesInTheOrderOfTheEditorsOwnSort)
     CLumivaretView* view = Open("o.t", "\n", 0);
     ASSERT_NE(view, nullptr);
     CScintillaWnd& editor = *view->Editor();
-    const char* const stems[] = {"g", "G", "g1", "Ga", "ga_", "_g", "9g", "\xE4\xB8\xAD", "\xE4\xB8\xADg", "g\xE6\x96\x87"};
+    const char* const stems[] = {"g",  "G",  "g1",           "Ga",           "ga_",
+                                 "_g", "9g", "\xE4\xB8\xAD", "\xE4\xB8\xADg", "g\xE6\x96\x87"};
     std::string list;
     for (int i = 0; i < 300; ++i) {
         const std::string name = std::string(stems[(i * 7) % 10]) + std::to_string((i * 37) % 23);
