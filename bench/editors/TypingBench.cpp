@@ -164,7 +164,11 @@ KeyFigures MeasureKeys(CLumivaretView& view, int line, const std::string& prefix
                                         &aids.LocalNames(), true};
         BuildCompletionList(support::FromUtf8(prefix), true, sources);
         const auto showStart = std::chrono::steady_clock::now();
-        editor.AutoCompShow(static_cast<int>(prefix.size()), wxString::FromUTF8(list));
+        // In the order the view hands its lists over, which the editor
+        // does not sort again.
+        editor.AutoCompSetOrder(wxSTC_ORDER_PRESORTED);
+        const std::string ordered = CompletionListInEditorOrder(list, ' ', '?');
+        editor.AutoCompShow(static_cast<int>(prefix.size()), wxString::FromUTF8(ordered));
         const auto showEnd = std::chrono::steady_clock::now();
         editor.AutoCompCancel();
         RunEvents(1);

@@ -8,6 +8,9 @@
 
 #include "support/text/Utf8Codec.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 std::u16string lowered(std::u16string_view text)
@@ -18,6 +21,25 @@ std::u16string lowered(std::u16string_view text)
             c = static_cast<char16_t>(c - u'A' + u'a');
     }
     return result;
+}
+
+// One entry of a list and its name's sort key.
+struct ListEntry {
+    std::string_view text; // the whole entry, type suffix included
+    std::string key;       // the name, each byte as the editor compares it
+};
+
+// The editor compares names byte by byte as signed characters with ASCII
+// lower-case letters taken as upper-case: flipping the top bit makes that
+// the order of unsigned bytes, so a key compares as a plain string.
+std::string sortKey(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key) {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        c = static_cast<char>(static_cast<unsigned char>(upper) ^ 0x80u);
+    }
+    return key;
 }
 
 } // namespace
@@ -76,4 +98,32 @@ std::u16string ResourceCompletionList(const std::vector<std::u16string>& fileNam
         list += u"?4";
     }
     return list;
+}
+
+std::string CompletionListInEditorOrder(std::string_view list, char separator, char typeSeparator)
+{
+    std::vector<ListEntry> entries;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        const std::size_t end = std::min(list.find(separator, start), list.size());
+        if (end > start) {
+            const std::string_view text = list.substr(start, end - start);
+            entries.push_back({text, sortKey(text.substr(0, std::min(text.find(typeSeparator), text.size())))});
+        }
+        start = end + 1;
+    }
+    // The editor sorts the entries' indices with std::sort: the same sort
+    // with the same comparison leaves entries of equal names as it does.
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&entries](std::size_t a, std::size_t b) { return entries[a].key < entries[b].key; });
+    std::string sorted;
+    sorted.reserve(list.size());
+    for (const std::size_t index : order) {
+        if (!sorted.empty())
+            sorted += separator;
+        sorted += entries[index].text;
+    }
+    return sorted;
 }

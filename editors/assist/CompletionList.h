@@ -42,6 +42,17 @@ std::u16string BuildCompletionList(std::u16string_view prefix, bool scriptFile, 
 // was typed (nothing left to complete).
 bool ShouldShowCompletionList(std::string_view list, std::size_t typedBytes);
 
+// The list (UTF-8) with its entries in the order in which the editing
+// component shows them when it sorts them itself: by their names (what
+// comes before the type separator), ASCII letters compared without regard
+// to case and other bytes as the component's signed characters, so that a
+// byte of a multi-byte character comes before any ASCII one; a name that
+// begins another comes first; entries with the same name in the order the
+// component's sort leaves them. Handed over in that order, the list need not
+// be sorted by the component, whose sort costs time that grows with the
+// square of the list's length. Empty entries are dropped.
+std::string CompletionListInEditorOrder(std::string_view list, char separator, char typeSeparator);
+
 // The resource-name list of a word in a string.
 struct ResourceCompletion {
     bool applies = false;     // the word is a "rc:" resource reference

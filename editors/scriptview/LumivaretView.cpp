@@ -1,5 +1,6 @@
 #include "editors/scriptview/LumivaretView.h"
 
+#include "editors/assist/CompletionList.h"
 #include "editors/assist/TypingText.h"
 #include "editors/assist/WholeTextFormatter.h"
 #include "editors/catalog/ApiCatalog.h"
@@ -884,7 +885,12 @@ void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entr
     // A new list has a window of its own: the tip is placed beside it anew,
     // even for the entry it described.
     m_typing->ForgetItemTip();
-    m_editor->AutoCompShow(enteredLength, wxString::FromUTF8(entries));
+    // The editor's own sort of a long list takes seconds: it is handed the
+    // entries in the order it would put them in.
+    const std::string ordered = CompletionListInEditorOrder(entries, separator,
+                                                            static_cast<char>(m_editor->AutoCompGetTypeSeparator()));
+    m_editor->AutoCompSetOrder(wxSTC_ORDER_PRESORTED);
+    m_editor->AutoCompShow(enteredLength, wxString::FromUTF8(ordered));
     FitCompletionList(enteredLength);
 }
 

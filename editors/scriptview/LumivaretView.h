@@ -158,8 +158,9 @@ public:
     // The list's screen rectangle, its top level with the highlighted entry.
     wxRect GetAutoCompleteRect();
     bool IsAutoCompleteActive();
-    // Shows the completion list with its entries (blank-separated, as the
-    // editor takes them) and remembers them for the list's rectangle.
+    // Shows the completion list with its entries (separated by the editor's
+    // separator, in any order: the list shows them sorted) and remembers
+    // them, in the order given, for the list's rectangle.
     void ShowAutoComplete(int enteredLength, const std::string& entries);
     // The entries of the list shown last.
     const std::vector<std::string>& CompletionEntries() const { return m_completionEntries; }

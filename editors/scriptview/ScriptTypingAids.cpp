@@ -344,7 +344,6 @@ bool ScriptTypingAids::ShowCompletionList()
         m_editor.AutoCompCancel();
         return true;
     }
-    m_editor.AutoCompSetOrder(wxSTC_ORDER_PERFORMSORT);
     m_view.ShowAutoComplete(static_cast<int>(prefixBytes), list);
     // Entries found by pinyin do not start with what was typed, so the
     // editor selects none of them: the first one is.
@@ -368,7 +367,6 @@ void ScriptTypingAids::ShowResourceCompletion(const std::string& line, int wordC
         return;
     }
     m_editor.AutoCompSetSeparator(':');
-    m_editor.AutoCompSetOrder(wxSTC_ORDER_PERFORMSORT);
     m_view.ShowAutoComplete(static_cast<int>(reference.typedBytes), list);
     m_editor.AutoCompSetSeparator(' ');
 }

@@ -501,6 +501,46 @@ TEST_F(TypingAidsGuiTest, ASaveShowsTheRenamedFunctionAtTheCaretInBothLists)
         EXPECT_EQ(members.ChoiceText().utf8_string(), expected) << route.name;
         oldName = route.newName;
     }
+
+// The view hands the editor its entries in order: the list shows the names
+// just as the editor's own sort of them did, for a list long enough that
+// the sort is no simple insertion (names differing in case only, names
+// that begin others, Chinese names, one name with several images).
+TEST_F(TypingAidsGuiTest, AListShowsItsNamesInTheOrderOfTheEditorsOwnSort)
+{
+    CLumivaretView* view = Open("o.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    const char* const stems[] = {"g",  "G",  "g1",           "Ga",           "ga_",
+                                 "_g", "9g", "\xE4\xB8\xAD", "\xE4\xB8\xADg", "g\xE6\x96\x87"};
+    std::string list;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = std::string(stems[(i * 7) % 10]) + std::to_string((i * 37) % 23);
+        list += (list.empty() ? "" : " ") + name + "?" + std::to_string(1 + i % 6);
+    }
+    // Every name of the list shown, top to bottom.
+    const auto shownNames = [&editor] {
+        std::vector<std::string> names;
+        editor.CmdKeyExecute(wxSTC_CMD_VCHOME); // the list's first entry
+        for (int last = -1; editor.AutoCompGetCurrent() != last;) {
+            last = editor.AutoCompGetCurrent();
+            names.push_back(editor.AutoCompGetCurrentText().utf8_string());
+            editor.CmdKeyExecute(wxSTC_CMD_LINEDOWN);
+        }
+        return names;
+    };
+    editor.AutoCompSetOrder(wxSTC_ORDER_PERFORMSORT);
+    editor.AutoCompShow(0, wxString::FromUTF8(list));
+    ASSERT_TRUE(editor.AutoCompActive());
+    const std::vector<std::string> sortedByEditor = shownNames();
+    editor.AutoCompCancel();
+    ASSERT_EQ(sortedByEditor.size(), 300u);
+
+    view->ShowAutoComplete(0, list);
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(shownNames(), sortedByEditor);
+    editor.AutoCompCancel();
+    EXPECT_TRUE(RunEventsUntilIdle());
 }
 
 TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
