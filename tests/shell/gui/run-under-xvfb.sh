@@ -14,6 +14,16 @@ for argument in "$@"; do
   esac
 done
 
+# The test's temporary files (its home folders with their settings and web
+# storage) go to a folder of the run's own, removed when the run ends. ctest
+# ends a test at its time limit by killing its whole process tree at once,
+# so no trap runs then: a watcher started outside the tree removes the
+# folder once this shell is gone.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivaret-test.XXXXXX") || exit 1
+setsid -f sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; chmod -R u+w "$2" 2>/dev/null; rm -rf "$2"' \
+  sh "$$" "$scratch" </dev/null >/dev/null 2>&1
+export TMPDIR="$scratch"
+
 fifo_dir=$(mktemp -d) || exit 1
 fifo="$fifo_dir/display"
 mkfifo "$fifo" || exit 1
@@ -25,6 +35,7 @@ rm -rf "$fifo_dir"
 if [ -z "$display" ]; then
   echo "Xvfb did not start" >&2
   kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$scratch"
   exit 1
 fi
 wm_pid=
@@ -58,4 +69,6 @@ if [ -n "$wm_pid" ]; then
 fi
 kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
+chmod -R u+w "$scratch" 2>/dev/null
+rm -rf "$scratch"
 exit $status
