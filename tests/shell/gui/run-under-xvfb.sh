@@ -14,15 +14,9 @@ for argument in "$@"; do
   esac
 done
 
-# The test's temporary files (its home folders with their settings and web
-# storage) go to a folder of the run's own, removed when the run ends. ctest
-# ends a test at its time limit by killing its whole process tree at once,
-# so no trap runs then: a watcher started outside the tree removes the
-# folder once this shell is gone.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/lumivaret-test.XXXXXX") || exit 1
-setsid -f sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; chmod -R u+w "$2" 2>/dev/null; rm -rf "$2"' \
-  sh "$$" "$scratch" </dev/null >/dev/null 2>&1
-export TMPDIR="$scratch"
+# The test's temporary files go to a folder of its own, removed when it
+# ends, also when ctest ends it at its time limit.
+. "$(dirname "$0")/private-temporary-folder.sh"
 
 fifo_dir=$(mktemp -d) || exit 1
 fifo="$fifo_dir/display"
@@ -35,7 +29,7 @@ rm -rf "$fifo_dir"
 if [ -z "$display" ]; then
   echo "Xvfb did not start" >&2
   kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$scratch"
+  remove_private_temporary_folder
   exit 1
 fi
 wm_pid=
@@ -69,6 +63,5 @@ if [ -n "$wm_pid" ]; then
 fi
 kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
-chmod -R u+w "$scratch" 2>/dev/null
-rm -rf "$scratch"
+remove_private_temporary_folder
 exit $status
