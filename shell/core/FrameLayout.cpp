@@ -49,21 +49,42 @@ FramePlaceKeeper::FramePlaceKeeper(const FramePlacement& place) : m_place(place)
 
 bool FramePlaceKeeper::Mapped(const FramePlacement& now, bool buttonHeld, Clock::time_point when)
 {
-    if (!m_mappedAt)
+    const bool first = !m_mappedAt;
+    if (first)
         m_mappedAt = when;
-    return Reported(now, buttonHeld, when);
+    return Answer(now, buttonHeld, when, first);
 }
 
 bool FramePlaceKeeper::Reported(const FramePlacement& now, bool buttonHeld, Clock::time_point when)
 {
+    return Answer(now, buttonHeld, when, false);
+}
+
+bool FramePlaceKeeper::PlacementOver(Clock::time_point when) const
+{
+    return m_mappedAt && m_lastReportAt && !m_answerOnItsWay && when - *m_lastReportAt >= kPlacedAfterQuiet;
+}
+
+bool FramePlaceKeeper::Settled(Clock::time_point when) const
+{
+    return m_done || PlacementOver(when);
+}
+
+bool FramePlaceKeeper::Answer(const FramePlacement& now, bool buttonHeld, Clock::time_point when, bool map)
+{
     if (m_done)
         return false;
+    // The map itself is the window manager's; what comes a quiet moment
+    // after the report before it is not.
+    const bool placementOver = !map && PlacementOver(when);
+    m_lastReportAt = when;
+    m_answerOnItsWay = false;
     if (m_mappedAt)
         ++m_reportsAfterMap;
     // A maximised frame has the place the user or the window manager chose,
     // and a held button means the user is moving or sizing the frame.
     const bool settled = m_mappedAt && (m_reportsAfterMap > kReportsAfterMap || when - *m_mappedAt > kAfterMap);
-    if (now.maximised || buttonHeld || settled) {
+    if (now.maximised || buttonHeld || settled || placementOver) {
         m_done = true;
         return false;
     }
@@ -85,6 +106,7 @@ bool FramePlaceKeeper::Reported(const FramePlacement& now, bool buttonHeld, Cloc
     }
     ++m_restores;
     m_answered = now;
+    m_answerOnItsWay = true;
     return true;
 }
 

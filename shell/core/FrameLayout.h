@@ -61,9 +61,15 @@ FramePlacement PlaceOnMonitors(const FramePlacement& saved, const std::vector<Sc
 // frame reports before the map, and in the first few reports and seconds
 // after it, is answered with the asked place again (not the same place
 // reported twice in a row: the asked place is on its way); at most a few
-// times in all, so a window manager that insists is not fought forever. A report made
-// while the user holds a mouse button is the user's move or resize: from
-// then on nothing is answered, nor once the frame is maximised.
+// times in all, so a window manager that insists is not fought forever. The
+// window manager's placement after the map comes in one burst of reports:
+// once the display has said nothing for a moment after the map (no answer
+// of the keeper's own on its way), the placement is over, and a change
+// reported after that is one the user or another client asked for (a
+// keyboard resize, a tiling window manager's or a script's request): it is
+// not answered, nor anything after it. Nor is a report made while the user
+// holds a mouse button (the user's move or resize), nor one of a maximised
+// frame, and both end the keeping too.
 class FramePlaceKeeper {
 public:
     using Clock = std::chrono::steady_clock;
@@ -71,6 +77,8 @@ public:
     static constexpr int kMaxRestores = 8;
     static constexpr int kReportsAfterMap = 6;
     static constexpr std::chrono::seconds kAfterMap{10};
+    // How long the display is quiet after the window manager's placement.
+    static constexpr std::chrono::seconds kPlacedAfterQuiet{1};
 
     // `place` is the frame's normal place (its `maximised` is not looked at).
     explicit FramePlaceKeeper(const FramePlacement& place);
@@ -86,10 +94,20 @@ public:
     bool IsMapped() const { return m_mappedAt.has_value(); }
     // No report is answered any more.
     bool Done() const { return m_done; }
+    // No report would be answered at this time: done, or the window
+    // manager's placement is over.
+    bool Settled(Clock::time_point when) const;
 
 private:
+    bool Answer(const FramePlacement& now, bool buttonHeld, Clock::time_point when, bool map);
+    bool PlacementOver(Clock::time_point when) const;
+
     FramePlacement m_place;
     std::optional<Clock::time_point> m_mappedAt;
+    // When the last report came, and whether it was answered (the asked
+    // place is then on its way).
+    std::optional<Clock::time_point> m_lastReportAt;
+    bool m_answerOnItsWay = false;
     // The place last answered, while no other place has been reported.
     std::optional<FramePlacement> m_answered;
     int m_restores = 0;

@@ -414,6 +414,11 @@ void CMainFrame::KeepPlaceWhenShown()
                            this);
 }
 
+bool CMainFrame::KeepsPlace() const
+{
+    return m_placeKeeper && !m_placeKeeper->Settled(FramePlaceKeeper::Clock::now());
+}
+
 void CMainFrame::ReportPlace(PlaceReport report)
 {
     // Before it is shown the frame is sized by the program alone.

@@ -143,6 +143,9 @@ public:
     void SaveLayout();
     // True while closing the window asks about the unsaved files.
     bool IsAskingToClose() const { return m_askingToClose; }
+    // The frame still puts its saved place back when it is moved or sized:
+    // the window manager's first placement is not over yet.
+    bool KeepsPlace() const;
 
 private:
     struct DockGroup {

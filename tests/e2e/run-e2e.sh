@@ -12,6 +12,9 @@ for tool in Xvfb openbox xdotool xmodmap xwininfo import compare 7zz python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
 done
 mkdir -p "$output" || exit 1
+# The day's temporary files go to a folder of its own, removed when it ends,
+# also when ctest ends it at its time limit.
+. "$here/../shell/gui/private-temporary-folder.sh"
 
 fifo_dir=$(mktemp -d) || exit 1
 mkfifo "$fifo_dir/display" || exit 1
@@ -23,6 +26,7 @@ rm -rf "$fifo_dir"
 if [ -z "$display" ]; then
   echo "Xvfb did not start" >&2
   kill "$xvfb_pid" 2>/dev/null
+  remove_private_temporary_folder
   exit 1
 fi
 export DISPLAY=":$display"
@@ -39,4 +43,5 @@ wait "$wm_pid" 2>/dev/null
 kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
 rm -rf "$wm_home"
+remove_private_temporary_folder
 exit $status

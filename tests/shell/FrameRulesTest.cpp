@@ -309,6 +309,7 @@ TEST(FramePlaceKeeperTest, TheKeptPlaceWinsOverTheWindowManagerButNotOverTheUser
     const FramePlacement elsewhere{280, 200, 1000, 700, false};
     const FramePlacement tiny{638, 417, 4, 26, false};
     const FramePlacement moved{500, 300, 1000, 700, false};
+    const FramePlacement resized{40, 30, 760, 520, false};
     enum class Kind { Report, Drag, Map };
     struct Step {
         Kind kind;
@@ -378,6 +379,25 @@ TEST(FramePlaceKeeperTest, TheKeptPlaceWinsOverTheWindowManagerButNotOverTheUser
         {"maximised",
          {{Kind::Report, {0, 0, 1280, 900, true}, 0ms, false}, {Kind::Report, elsewhere, 10ms, false}},
          true},
+        {"resized by another client a moment after the map showed the place",
+         {{Kind::Report, place, 0ms, false},
+          {Kind::Map, place, 5ms, false},
+          {Kind::Report, resized, 1500ms, false},
+          {Kind::Report, place, 1600ms, false}},
+         true},
+        {"moved by another client a moment after the window manager's placement was answered",
+         {{Kind::Map, elsewhere, 0ms, true},
+          {Kind::Report, place, 30ms, false},
+          {Kind::Report, moved, 1030ms, false}},
+         true},
+        {"the answer to the window manager's placement late on a busy machine",
+         {{Kind::Map, tiny, 0ms, true},
+          {Kind::Report, elsewhere, 3000ms, true},
+          {Kind::Report, place, 6000ms, false}},
+         false},
+        {"mapped however late after the last report before the map",
+         {{Kind::Report, place, 0ms, false}, {Kind::Map, tiny, 5000ms, true}, {Kind::Report, place, 5010ms, false}},
+         false},
     };
     for (const Case& c : cases) {
         FramePlaceKeeper keeper(place);
@@ -392,4 +412,29 @@ TEST(FramePlaceKeeperTest, TheKeptPlaceWinsOverTheWindowManagerButNotOverTheUser
         EXPECT_EQ(keeper.Done(), c.done) << c.name;
         EXPECT_EQ(keeper.Place(), place) << c.name;
     }
+}
+
+// The frame stops keeping its place once the window manager's placement is
+// over: a quiet moment after the map, with no answer of its own on its way.
+TEST(FramePlaceKeeperTest, SettlesAQuietMomentAfterTheMapUnlessAnAnswerIsOnItsWay)
+{
+    using namespace std::chrono_literals;
+    const FramePlacement place{40, 30, 1000, 700, false};
+    const FramePlacement tiny{638, 417, 4, 26, false};
+    const auto start = FramePlaceKeeper::Clock::time_point{} + 1h;
+
+    FramePlaceKeeper shown(place);
+    EXPECT_FALSE(shown.Reported(place, false, start));
+    EXPECT_FALSE(shown.Settled(start + 1min)) << "not mapped yet";
+    EXPECT_FALSE(shown.Mapped(place, false, start + 1min));
+    EXPECT_FALSE(shown.Settled(start + 1min + 999ms));
+    EXPECT_TRUE(shown.Settled(start + 1min + 1s));
+    EXPECT_FALSE(shown.Done());
+
+    FramePlaceKeeper answering(place);
+    EXPECT_TRUE(answering.Mapped(tiny, false, start));
+    EXPECT_FALSE(answering.Settled(start + 5s)) << "the asked place is on its way";
+    EXPECT_FALSE(answering.Reported(place, false, start + 5s));
+    EXPECT_FALSE(answering.Settled(start + 5s + 999ms));
+    EXPECT_TRUE(answering.Settled(start + 6s));
 }

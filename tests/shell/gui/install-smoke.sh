@@ -1,15 +1,24 @@
 #!/bin/sh
-# Installs the build into a temporary prefix, checks the installed files
-# against the build tree's, starts the installed program (through its link
-# in bin) the way program-smoke.sh does, runs the IDE's installed-copy tests
-# (the program folder they are given is the installed one, made read-only,
-# and nothing in it may change) and an example through the installed
-# scrivrun. Runs under run-under-xvfb.sh.
+# Installs the build into a prefix of the tests' own (PREFIX, under the
+# build folder), checks the installed files against the build tree's,
+# starts the installed program (through its link in bin) the way
+# program-smoke.sh does, also without its web pages' module, and runs an
+# example through the installed scrivrun. Then it makes the installed
+# program folder read-only and leaves the installed copy for the IDE's
+# installed-copy tests (installed-copy-test.sh runs each with that folder
+# as its program folder; nothing in it may change), whose set-up it is; the
+# fixture's clean-up removes the prefix. Runs under run-under-xvfb.sh.
+#   install-smoke.sh BUILD_DIR PREFIX
 build="$1"
-installed_copy_tests="$2"
+prefix="$2"
 here=$(dirname "$0")
-prefix=$(mktemp -d) || exit 1
-trap 'chmod -R u+w "$prefix" 2>/dev/null; rm -rf "$prefix"' EXIT
+[ -n "$build" ] && [ -n "$prefix" ] || { echo "usage: install-smoke.sh BUILD_DIR PREFIX"; exit 2; }
+# What an earlier run left (one ended at its time limit runs no clean-up).
+chmod -R u+w "$prefix" 2>/dev/null
+rm -rf "$prefix"
+mkdir -p "$prefix" || exit 1
+# Until every check has passed, the installed-copy tests find no copy.
+ready="$prefix/installed-copy-ready"
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
 for file in bin/lumivaret bin/scrivrun bin/bundlewright lib/lumivaret/lumivaret lib/lumivaret/liblumivaret_webpages.so \
             lib/lumivaret/api.json lib/lumivaret/pinyin.txt lib/lumivaret/scrivrun lib/lumivaret/Bundlewright \
@@ -27,7 +36,7 @@ done
 # tree write there, settings and backups, left out).
 listing() {
   (cd "$1" && find . -mindepth 1 \( -name CMakeFiles -o -name cmake_install.cmake -o -name CTestTestfile.cmake \
-       -o -name MainSettings.ini -o -name bak -o -name autobak \) -prune -o -print) | LC_ALL=C sort
+       -o -name MainSettings.ini -o -name bak -o -name autobak -o -name __pycache__ \) -prune -o -print) | LC_ALL=C sort
 }
 listing "$build/lumivaret" >"$prefix/built.list"
 listing "$prefix/lib/lumivaret" >"$prefix/installed.list"
@@ -65,29 +74,18 @@ example="$prefix/lib/lumivaret/Examples/未分类/温度换算/温度换算"
 said=$(XDG_CONFIG_HOME="$prefix/home/config" "$prefix/bin/scrivrun" --native '发送文本消息(文本)' "$example" 华氏 100) \
   || { echo "the installed scrivrun failed on $example"; exit 1; }
 [ "$said" = 212 ] || { echo "the installed scrivrun said: $said"; exit 1; }
-# The IDE with the installed program folder, which its user cannot write:
-# the wizard's templates, the start page's examples (a clicked one opens
-# and builds) and the packaging tool. Nothing in the folder changes, also
-# when the tests run as root, whom the permissions do not stop.
-installed_state() {
-  (cd "$prefix/lib/lumivaret" && find . -printf '%y %m %p %l\n' | LC_ALL=C sort \
-     && find . -type f -exec sha256sum {} + | LC_ALL=C sort)
-}
-chmod -R a-w "$prefix/lib/lumivaret" || exit 1
-installed_state >"$prefix/installed-before.state"
-XDG_CONFIG_HOME="$prefix/home/config" LUMIVARET_INSTALLED_FOLDER="$prefix/lib/lumivaret" "$installed_copy_tests" \
-  || { echo "the installed-copy tests failed"; exit 1; }
-installed_state >"$prefix/installed-after.state"
-if ! cmp -s "$prefix/installed-before.state" "$prefix/installed-after.state"; then
-  echo "the IDE changed its installed program folder:"
-  diff "$prefix/installed-before.state" "$prefix/installed-after.state"
-  exit 1
-fi
-chmod -R u+w "$prefix/lib/lumivaret" || exit 1
 # Without the web pages' module the program still starts and ends cleanly:
 # its pages stay empty and it says why.
 # (A library path set from outside, as the sanitizer build's run sets it,
 # would find the build's copy of the module: it is left out here.)
-rm "$prefix/lib/lumivaret/liblumivaret_webpages.so" || exit 1
+module="$prefix/lib/lumivaret/liblumivaret_webpages.so"
+mv "$module" "$prefix/module-aside.so" || exit 1
 SMOKE_LOG="$prefix/without-pages.log" SMOKE_WAIT_FOR="the web pages cannot be shown" \
   env -u LD_LIBRARY_PATH "$here/program-smoke.sh" "$prefix/bin/lumivaret" || exit 1
+mv "$prefix/module-aside.so" "$module" || exit 1
+# The installed-copy tests' program folder, which its user cannot write;
+# the tests check that nothing in it changes, also when they run as root,
+# whom the permissions do not stop.
+chmod -R a-w "$prefix/lib/lumivaret" || exit 1
+rm -rf "$SMOKE_HOME"
+touch "$ready" || exit 1

@@ -14,6 +14,10 @@ for argument in "$@"; do
   esac
 done
 
+# The test's temporary files go to a folder of its own, removed when it
+# ends, also when ctest ends it at its time limit.
+. "$(dirname "$0")/private-temporary-folder.sh"
+
 fifo_dir=$(mktemp -d) || exit 1
 fifo="$fifo_dir/display"
 mkfifo "$fifo" || exit 1
@@ -25,6 +29,7 @@ rm -rf "$fifo_dir"
 if [ -z "$display" ]; then
   echo "Xvfb did not start" >&2
   kill "$xvfb_pid" 2>/dev/null
+  remove_private_temporary_folder
   exit 1
 fi
 wm_pid=
@@ -58,4 +63,5 @@ if [ -n "$wm_pid" ]; then
 fi
 kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
+remove_private_temporary_folder
 exit $status
