@@ -501,6 +501,7 @@ TEST_F(TypingAidsGuiTest, ASaveShowsTheRenamedFunctionAtTheCaretInBothLists)
         EXPECT_EQ(members.ChoiceText().utf8_string(), expected) << route.name;
         oldName = route.newName;
     }
+}
 
 // The view hands the editor its entries in order: the list shows the names
 // just as the editor's own sort of them did, for a list long enough that
