@@ -324,7 +324,8 @@ TEST_F(ProjectPanesGuiTest, TheDroppedFunctionListKeepsTheCaretFunctionChosen)
     ProjectProperties properties{{[this] { return state; },
                                   [](std::u16string_view, std::u16string_view, std::u16string_view) { return true; },
                                   [](std::u16string_view) {}, [](std::u16string_view) {},
-                                  [](std::u16string_view, std::u16string_view) { return false; }},
+                                  [](std::u16string_view, std::u16string_view) { return false; },
+                                  [this] { return state.OutputDir; }},
                                  VersionInformation{}};
     EditorLinks links;
     links.activeScriptFunctions = [] {
