@@ -11,7 +11,8 @@
 # It fails when a window test fails, when a sanitizer reports anything, or
 # when any run of the IDE ends other than with status 0 (the random input
 # may close it: it is started again; when the time is up it is ended with
-# SIGTERM). The reports, the program's
+# SIGTERM, and one still open 20 s later must be asking about unsaved edits
+# and answering the window manager's ping). The reports, the program's
 # output and the list of actions (with their times) go to
 # build-asan-gui/random-input-<seed>/. Far too long for CI's time, so it is
 # not part of scripts/test.sh.

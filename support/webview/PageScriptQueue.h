@@ -5,10 +5,9 @@
 // answer comes back later, with that token, and goes to the code that asked.
 //
 // Two rules keep the answers where they belong:
-// - While the page is being set up (wxWebView on GTK waits inside
-//   AddScriptMessageHandler for an answer of its own and takes whatever
-//   answer arrives meanwhile as its own), scripts are held back and started
-//   once the hold ends, in the order they were asked for.
+// - While the page holds them (a set-up that must not be disturbed),
+//   scripts are held back and started once the hold ends, in the order they
+//   were asked for.
 // - Once the page's owner has gone (Detach), answers are no longer passed on
 //   and held scripts are dropped; AnswersPending() still counts what is on
 //   the way, so the web view can be kept until the last answer is in.
@@ -49,7 +48,7 @@ public:
     bool Detached() const { return m_detached; }
 
     // Whether the engine may still send an answer: a started script's, or,
-    // during a hold, the one the set-up waits for.
+    // during a hold, whatever the set-up may still be owed.
     bool AnswersPending() const { return !m_started.empty() || Holding(); }
     std::size_t StartedCount() const { return m_started.size(); }
     std::size_t HeldCount() const { return m_held.size(); }

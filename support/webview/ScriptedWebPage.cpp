@@ -1,5 +1,6 @@
 #include "support/webview/ScriptedWebPage.h"
 
+#include "support/webview/NoWaitWebView.h"
 #include "support/webview/OwnPageEvents.h"
 #include "support/webview/WebViewParking.h"
 
@@ -8,17 +9,9 @@
 #include <wx/webview.h>
 
 #include <cstdint>
-#include <deque>
 #include <utility>
 
 namespace {
-
-// wx waits for the answer of the script that registers a message handler
-// in a loop that yields to the event loop; a second registration started in
-// that wait would yield inside the first one's yield. Registrations
-// therefore take turns.
-bool g_registering = false;
-std::deque<std::weak_ptr<ScriptedWebPage>> g_waitingToSetUp;
 
 void* tokenData(std::uint64_t token)
 {
@@ -34,9 +27,11 @@ std::uint64_t tokenOf(const wxWebViewEvent& event)
 
 std::shared_ptr<ScriptedWebPage> ScriptedWebPage::Create(wxWindow* owner)
 {
-    wxWebView* view = wxWebView::New(owner, wxID_ANY);
-    if (!view)
+    auto* view = new NoWaitWebView(owner);
+    if (!view->GetNativeBackend()) {
+        view->Destroy();
         return nullptr;
+    }
     std::shared_ptr<ScriptedWebPage> page(new ScriptedWebPage(view, owner));
     page->bindEvents();
     return page;
@@ -115,52 +110,13 @@ void ScriptedWebPage::KeepOnOwnPage(const OwnPageGuard& guard, MessageHandler on
 
 void ScriptedWebPage::Load(const wxString& messageHandler, const wxString& html)
 {
-    m_messageHandler = messageHandler;
-    m_html = html;
-    if (!m_view)
+    if (!m_view || m_scripts.Detached())
         return;
-    // Scripts wait until the page is set; until then the view is not let
-    // go with an owner that leaves (the set-up below still has to end).
-    m_scripts.BeginHold();
-    m_view->CallAfter([self = shared_from_this()] { self->setUp(); });
-}
-
-void ScriptedWebPage::setUp()
-{
-    const std::shared_ptr<ScriptedWebPage> self = shared_from_this();
-    if (m_view && !m_scripts.Detached()) {
-        if (g_registering) {
-            g_waitingToSetUp.push_back(weak_from_this());
-            return;
-        }
-        // wx's wait would take the answer of a script still on the way.
-        if (m_scripts.StartedCount() > 0) {
-            m_setUpAfterAnswers = true;
-            return;
-        }
-        g_registering = true;
-        // Waits for the engine's answer; the owner may go meanwhile, in which
-        // case the view is parked and survives the wait.
-        m_view->AddScriptMessageHandler(m_messageHandler);
-        g_registering = false;
-        if (m_view && !m_scripts.Detached())
-            m_view->SetPage(m_html, "about:blank");
-    }
-    m_scripts.EndHold();
-    releaseIfDone();
-    setUpNextPage();
-}
-
-void ScriptedWebPage::setUpNextPage()
-{
-    while (!g_waitingToSetUp.empty()) {
-        const std::shared_ptr<ScriptedWebPage> next = g_waitingToSetUp.front().lock();
-        g_waitingToSetUp.pop_front();
-        if (next && next->m_view) {
-            next->m_view->CallAfter([next] { next->setUp(); });
-            return;
-        }
-    }
+    // Neither call waits for the web engine (see NoWaitWebView), so no
+    // event is handled meanwhile: nothing can close the owner or free the
+    // view under them.
+    m_view->AddScriptMessageHandler(messageHandler);
+    m_view->SetPage(html, "about:blank");
 }
 
 void ScriptedWebPage::Run(const std::string& script, PageScriptQueue::Answer answer)
@@ -210,10 +166,6 @@ void ScriptedWebPage::onScriptResult(wxWebViewEvent& event)
         output = event.GetString().utf8_string();
     const std::shared_ptr<ScriptedWebPage> self = shared_from_this();
     m_scripts.Deliver(tokenOf(event), std::move(output));
-    if (m_setUpAfterAnswers && m_scripts.StartedCount() == 0 && m_view) {
-        m_setUpAfterAnswers = false;
-        m_view->CallAfter([self] { self->setUp(); });
-    }
     releaseIfDone();
 }
 

@@ -6,15 +6,12 @@
 // wxWebView on GTK hands a script's answer to the view object it was
 // started on, whenever the web process sends it, and nothing cancels that
 // when the view is destroyed; its waiting RunScript also takes any answer
-// that arrives during its wait as its own, leaving its own answer to turn up
-// later. So this page:
+// that arrives during its wait as its own, and handles any event meanwhile
+// (a close that frees the view among them). So this page:
 // - runs every script without waiting (RunScriptAsync with a token) and
 //   hands the answer to the code that asked for it;
-// - holds its scripts back until the page is set (wx waits for the answer
-//   to the script that registers the page's message handler, taking any
-//   answer that comes meanwhile), starts that set-up only when no answer is
-//   on the way, and sets up two pages one after the other, never inside
-//   each other's wait;
+// - sets itself up without waiting: its view is a NoWaitWebView, whose
+//   message handler is added with no script run and no event handled;
 // - when its owner window is destroyed while an answer is still on the way,
 //   takes the view out of the owner into a hidden window (WebViewParking)
 //   and destroys it once the last answer is in.
@@ -70,8 +67,6 @@ public:
 private:
     explicit ScriptedWebPage(wxWebView* view, wxWindow* owner);
     void bindEvents();
-    void setUp();
-    void setUpNextPage();
     void onScriptResult(wxWebViewEvent& event);
     void onOwnerDestroyed(wxWindowDestroyEvent& event);
     void releaseIfDone();
@@ -79,8 +74,5 @@ private:
     wxWebView* m_view;
     wxWindow* m_owner;
     PageScriptQueue m_scripts;
-    wxString m_messageHandler;
-    wxString m_html;
-    bool m_setUpAfterAnswers = false;
     bool m_parked = false;
 };

@@ -44,9 +44,9 @@ public:
     virtual wxWindow* ViewWindow() const = 0;
     virtual void EnableContextMenu(bool enable) = 0;
 
-    // On a later turn of the event loop: registers the page's script message
-    // handler `messageHandler`, then shows `html`. Nothing is loaded when the
-    // owner has gone meanwhile.
+    // Registers the page's script message handler `messageHandler`, then
+    // starts showing `html`; waits for nothing (no event is handled inside).
+    // Nothing is loaded once the owner has gone.
     virtual void Load(const wxString& messageHandler, const wxString& html) = 0;
     // Runs a script on the page; `answer` (if any) receives its result, or
     // nothing when it failed. Never called once the owner has gone.

@@ -4,8 +4,10 @@
 // menu open, the open window is cancelled and the program ends as after a
 // click on the main window's close button, with exit status 0; with an
 // unsaved edit it asks first, and 取消 or Esc keeps it running with the
-// text. Each case runs in a process of its own (a death test expecting a
-// normal exit) that runs the program's own main loop.
+// text. Told to end, or closed by the window manager, at any moment of the
+// start page's set-up, it ends the same way. Each case runs in a process of
+// its own (a death test expecting a normal exit) that runs the program's own
+// main loop.
 
 #include "shell/gui/GtkChooserProbe.h"
 #include "shell/gui/GuiTestMain.h"
@@ -24,6 +26,7 @@
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/SettingsDialog.h"
+#include "shell/ui/StartHtmlDia.h"
 #include "support/wx/MessageBox.h"
 
 #include <gtk/gtk.h>
@@ -648,6 +651,74 @@ TEST_F(TerminationSignalGuiTest, ASignalAfterAFailedProjectOpenEndsTheProgram)
                 {}, Leftovers());
         },
         testing::ExitedWithCode(0), "told: .*all steps done");
+}
+
+CStartHtmlDia* StartPage()
+{
+    return dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
+}
+
+// The moments of the start page's set-up, each as the first tick of the
+// program's loop that finds it (the ticks run inside any wait for the web
+// engine too): the main window on the screen before the page is made; the
+// page's view made and its page loading; the page shown and answering.
+struct SetUpMoment {
+    const char* what;
+    std::function<bool()> reached;
+};
+
+const SetUpMoment kSetUpMoments[] = {
+    {"the main window on the screen",
+     [] { return App().MainFrame() && App().MainFrame()->IsShownOnScreen() && StartPage(); }},
+    {"the page's view made, its page loading", [] { return StartPage() && StartPage()->WebView(); }},
+    {"the page ready", [] { return StartPage() && StartPage()->IsPageReady(); }},
+};
+
+// At each moment of the start page's set-up, the program told to end by
+// `end` ends with status 0: no wait inside the page's set-up runs the close,
+// which would free the page's view under it (as the sanitizers would say).
+void ExpectEachMomentOfTheStartPagesSetUpEndsCleanly(const char* what, const std::function<void()>& end,
+                                                     const std::vector<fs::path>& leftovers)
+{
+    for (const SetUpMoment& moment : kSetUpMoments) {
+        SCOPED_TRACE(std::string(what) + " at " + moment.what);
+        EXPECT_EXIT(
+            {
+                // Without waiting for the start page: the step takes the moment.
+                App().SetCommandLineText(std::u16string());
+                if (!App().OnInit()) {
+                    std::fprintf(stderr, "the program did not come up\n");
+                    std::_Exit(5);
+                }
+                RunProgramUntilItEnds({{moment.what, moment.reached, end}}, {}, leftovers);
+            },
+            testing::ExitedWithCode(0), "all steps done");
+    }
+}
+
+// The window manager's close of the main window (Alt+F4, its close button).
+TEST_F(TerminationSignalGuiTest, TheWindowManagersCloseAtEachMomentOfTheStartPagesSetUpEndsTheProgramCleanly)
+{
+    WriteSettings(u"[StartPage]\r\nShow=True\r\n");
+    ExpectEachMomentOfTheStartPagesSetUpEndsCleanly("the close", [] { App().MainFrame()->Close(); }, Leftovers());
+}
+
+TEST_F(TerminationSignalGuiTest, SigtermAtEachMomentOfTheStartPagesSetUpEndsTheProgramCleanly)
+{
+    WriteSettings(u"[StartPage]\r\nShow=True\r\n");
+    ExpectEachMomentOfTheStartPagesSetUpEndsCleanly("SIGTERM", [] { SendSignal(SIGTERM); }, Leftovers());
+}
+
+TEST_F(TerminationSignalGuiTest, SigintAtEachMomentOfTheStartPagesSetUpEndsTheProgramCleanly)
+{
+    WriteSettings(u"[StartPage]\r\nShow=True\r\n");
+    ExpectEachMomentOfTheStartPagesSetUpEndsCleanly("SIGINT", [] { SendSignal(SIGINT); }, Leftovers());
+}
+
+TEST_F(TerminationSignalGuiTest, SighupAtEachMomentOfTheStartPagesSetUpEndsTheProgramCleanly)
+{
+    WriteSettings(u"[StartPage]\r\nShow=True\r\n");
+    ExpectEachMomentOfTheStartPagesSetUpEndsCleanly("SIGHUP", [] { SendSignal(SIGHUP); }, Leftovers());
 }
 
 } // namespace

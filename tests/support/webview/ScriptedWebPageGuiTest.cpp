@@ -3,8 +3,9 @@
 // being set up; two pages set up in the same turn both come up; and a page
 // whose owner window is destroyed while an answer is on the way keeps its
 // view, hidden and parked, until the answer is in, then lets it go, and the
-// parking window closes itself. (wxWebView hands a late answer to the view
-// object it was started on: had the view been destroyed with its owner,
+// parking window closes itself; and setting a page up handles no event, so
+// no close can free the view under it. (wxWebView hands a late answer to the
+// view object it was started on: had the view been destroyed with its owner,
 // that answer would reach freed memory.)
 
 #include "shell/gui/GuiTestMain.h"
@@ -12,6 +13,7 @@
 #include "support/webview/ScriptedWebPage.h"
 #include "support/webview/WebViewParking.h"
 
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -129,29 +131,30 @@ TEST_F(ScriptedWebPageGuiTest, AnOwnerDestroyedWhileAnAnswerIsOnTheWayLeavesTheV
     EXPECT_TRUE(RunEventsUntil([&] { return !view && WebViewParking::Existing() == nullptr; }, guitest::kWebPageLimit));
 }
 
-TEST_F(ScriptedWebPageGuiTest, AnOwnerDestroyedWhileThePageIsSetUpLetsTheViewGoAfterTheSetUp)
+TEST_F(ScriptedWebPageGuiTest, SettingUpAPageHandlesNoEventSoItsOwnerCannotGoUnderIt)
 {
     wxPanel* owner = nullptr;
     const auto page = MakePage(owner);
     ASSERT_TRUE(page);
     const wxWeakRef<wxWebView> view(page->View());
     page->Load("tester", kPageHtml);
-    bool answered = false;
-    page->Run("'held'", [&](std::optional<std::string>) { answered = true; });
-    // Queued after the set-up, so it runs while wx waits inside it for the
-    // registration's answer, on the view.
+    // Queued after the load: had the set-up waited for the web engine (wx
+    // yields to the event loop in its waits), it would have run inside that
+    // wait and freed the view the wait then writes into.
     bool destroyed = false;
-    bool viewKept = false;
+    bool insideAWait = false;
     owner->CallAfter([&, owner] {
+        const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        insideAWait = loop && loop->IsYielding();
         owner->Destroy();
         destroyed = true;
-        viewKept = view && page->IsParked();
     });
 
-    EXPECT_TRUE(RunEventsUntil([&] { return destroyed && !view && WebViewParking::Existing() == nullptr; }, guitest::kWebPageLimit));
-    EXPECT_TRUE(viewKept) << "the view went while wx still waited on it";
+    ASSERT_TRUE(RunEventsUntil([&] { return destroyed; }, guitest::kWebPageLimit));
+    EXPECT_FALSE(insideAWait) << "the owner was destroyed inside a wait of the page's set-up";
     EXPECT_FALSE(page->AnswersPending());
-    EXPECT_FALSE(answered);
+    EXPECT_FALSE(view) << "nothing was owed: the view goes with its owner";
+    EXPECT_FALSE(page->IsParked());
 }
 
 TEST_F(ScriptedWebPageGuiTest, AnOwnerDestroyedWithNothingOnTheWayTakesTheViewWithIt)
