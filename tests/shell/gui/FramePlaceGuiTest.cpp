@@ -198,62 +198,68 @@ TEST_F(FramePlaceGuiTest, AFrameMappedTinyAndElsewhereGetsItsWholePlaceBack)
 // client asks of it (a tiling window manager, a keyboard resize, a script)
 // in its first seconds is the user's: it stays, the saved place is not put
 // back. The request comes from a display connection of its own, through
-// the window manager, for the frame's window (its inside).
-TEST_F(FramePlaceGuiTest, AnotherClientsResizeOrMoveInTheFirstSecondsStays)
+// the window manager, for the frame's window (its inside). Each case starts
+// the program once in a test process of its own, as a user starts it.
+struct ClientRequest {
+    const char* name;
+    std::optional<wxPoint> place;
+    std::optional<wxSize> size;
+};
+
+void PrintTo(const ClientRequest& request, std::ostream* out)
 {
-    struct Case {
-        const char* name;
-        std::optional<wxPoint> place;
-        std::optional<wxSize> size;
-    };
-    const Case cases[] = {
-        {"resized", std::nullopt, wxSize(880, 600)},
-        {"moved", wxPoint(300, 180), std::nullopt},
-        {"moved and resized", wxPoint(200, 100), wxSize(820, 560)},
-    };
-    const wxRect saved(40, 30, 1000, 700);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SavePlacement(u"40,30,1000,700,0");
-        CMainFrame* frame = Start();
-        ASSERT_NE(frame, nullptr);
-        // Shown at its place, and the window manager's placement is over
-        // (in the first seconds after the map).
-        ASSERT_TRUE(RunEventsUntil([&] { return ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s))
-            << Describe(*frame);
-        ASSERT_TRUE(RunEventsUntil([frame] { return !frame->KeepsPlace(); }, 30s));
-        const std::optional<wxRect> before = InsideOnDisplay(*frame);
-        ASSERT_TRUE(before);
-
-        GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
-        ASSERT_TRUE(window && GDK_IS_X11_WINDOW(window));
-        Display* display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        const ::Window xid = gdk_x11_window_get_xid(window);
-        if (c.place && c.size)
-            XMoveResizeWindow(display, xid, c.place->x, c.place->y, static_cast<unsigned>(c.size->x),
-                              static_cast<unsigned>(c.size->y));
-        else if (c.place)
-            XMoveWindow(display, xid, c.place->x, c.place->y);
-        else
-            XResizeWindow(display, xid, static_cast<unsigned>(c.size->x), static_cast<unsigned>(c.size->y));
-        XCloseDisplay(display); // sends what is queued
-
-        // The display shows the asked place; once the frame has handled
-        // what that told it, it has not asked for its saved place again.
-        const wxRect asked(c.place.value_or(before->GetPosition()), c.size.value_or(before->GetSize()));
-        const auto shownAsAsked = [&] {
-            const std::optional<wxRect> inside = InsideOnDisplay(*frame);
-            return inside && Near(inside->GetPosition(), asked.GetPosition()) && inside->GetSize() == asked.GetSize();
-        };
-        EXPECT_TRUE(RunEventsUntil(shownAsAsked, 30s)) << Describe(*frame);
-        EXPECT_TRUE(guitest::RunEventsUntilIdle());
-        EXPECT_NE(frame->GetRect(), saved) << Describe(*frame);
-        EXPECT_TRUE(shownAsAsked()) << Describe(*frame);
-        CloseIde();
-        g_bStopThreads = false;
-    }
+    *out << request.name;
 }
+
+class FramePlaceRequestGuiTest : public FramePlaceGuiTest, public testing::WithParamInterface<ClientRequest> {};
+
+TEST_P(FramePlaceRequestGuiTest, AnotherClientsResizeOrMoveInTheFirstSecondsStays)
+{
+    const ClientRequest& c = GetParam();
+    const wxRect saved(40, 30, 1000, 700);
+    SavePlacement(u"40,30,1000,700,0");
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // Shown at its place, and the window manager's placement is over
+    // (in the first seconds after the map).
+    ASSERT_TRUE(RunEventsUntil([&] { return ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s))
+        << Describe(*frame);
+    ASSERT_TRUE(RunEventsUntil([frame] { return !frame->KeepsPlace(); }, 30s));
+    const std::optional<wxRect> before = InsideOnDisplay(*frame);
+    ASSERT_TRUE(before);
+
+    GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+    ASSERT_TRUE(window && GDK_IS_X11_WINDOW(window));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const ::Window xid = gdk_x11_window_get_xid(window);
+    if (c.place && c.size)
+        XMoveResizeWindow(display, xid, c.place->x, c.place->y, static_cast<unsigned>(c.size->x),
+                          static_cast<unsigned>(c.size->y));
+    else if (c.place)
+        XMoveWindow(display, xid, c.place->x, c.place->y);
+    else
+        XResizeWindow(display, xid, static_cast<unsigned>(c.size->x), static_cast<unsigned>(c.size->y));
+    XCloseDisplay(display); // sends what is queued
+
+    // The display shows the asked place; once the frame has handled what
+    // that told it, it has not asked for its saved place again.
+    const wxRect asked(c.place.value_or(before->GetPosition()), c.size.value_or(before->GetSize()));
+    const auto shownAsAsked = [&] {
+        const std::optional<wxRect> inside = InsideOnDisplay(*frame);
+        return inside && Near(inside->GetPosition(), asked.GetPosition()) && inside->GetSize() == asked.GetSize();
+    };
+    EXPECT_TRUE(RunEventsUntil(shownAsAsked, 30s)) << Describe(*frame);
+    EXPECT_TRUE(guitest::RunEventsUntilIdle());
+    EXPECT_NE(frame->GetRect(), saved) << Describe(*frame);
+    EXPECT_TRUE(shownAsAsked()) << Describe(*frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, FramePlaceRequestGuiTest,
+                         testing::Values(ClientRequest{"resized", std::nullopt, wxSize(880, 600)},
+                                         ClientRequest{"moved", wxPoint(300, 180), std::nullopt},
+                                         ClientRequest{"movedAndResized", wxPoint(200, 100), wxSize(820, 560)}),
+                         [](const testing::TestParamInfo<ClientRequest>& info) { return std::string(info.param.name); });
 
 TEST_F(FramePlaceGuiTest, APlaceOnNoMonitorFallsBackToTheCentreOfThePrimaryOne)
 {

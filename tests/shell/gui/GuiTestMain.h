@@ -79,6 +79,8 @@ inline bool RunEventsUntilIdle(std::chrono::milliseconds limit = std::chrono::se
 // that would wait for a click.
 inline int RunGuiTests(int argc, char** argv, wxApp* app = nullptr)
 {
+    // A test ended at its time limit still shows how far it came.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
