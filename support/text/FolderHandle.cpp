@@ -312,7 +312,12 @@ int OpenRegularFileAt(const FolderHandle& folder, std::string_view name)
         return -1;
     }
     // O_NONBLOCK: opening a pipe would wait for a writer.
-    const int fd = ::openat(folder.Descriptor(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return KeepRegularFile(
+        ::openat(folder.Descriptor(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
+int KeepRegularFile(int fd)
+{
     if (fd < 0)
         return -1;
     struct stat status {};

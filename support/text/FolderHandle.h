@@ -132,6 +132,10 @@ enum class FileReadOutcome { Read, Missing, NotRegular, Failed };
 // -1 otherwise, errno ELOOP for a link, EISDIR for a folder, ENODEV for a
 // pipe, a socket or a device.
 int OpenRegularFileAt(const FolderHandle& folder, std::string_view name);
+// fd, opened with O_NONBLOCK, when it is a regular file (blocking again for
+// its reads); otherwise it is closed and -1 returned, errno EISDIR for a
+// folder and ENODEV for anything else. A negative fd is passed on.
+int KeepRegularFile(int fd);
 // Reads the whole regular file name of folder into bytes (emptied first):
 // NotRegular for a link, a folder, a pipe or a device, which are never
 // read; Failed also for a file larger than limit bytes.
