@@ -46,7 +46,12 @@ class RunUnderXvfbTest(unittest.TestCase):
         subprocess.run(["rm", "-rf", self.outside], check=False)
 
     def left_behind(self):
-        return sorted(str(path.relative_to(self.outside)) for path in pathlib.Path(self.outside).rglob("*"))
+        # The watcher may be removing the folder while this lists it: os.walk
+        # skips a folder that is gone by the time it is read, where rglob fails.
+        found = []
+        for folder, subfolders, files in os.walk(self.outside):
+            found += [os.path.relpath(os.path.join(folder, name), self.outside) for name in subfolders + files]
+        return sorted(found)
 
     def test_a_run_that_ends_leaves_nothing(self):
         run = subprocess.run([str(WRAPPER), "sh", "-c", MAKE_HOME], env=self.environment,
