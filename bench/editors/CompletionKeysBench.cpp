@@ -3,8 +3,8 @@
 // entry file holds 100, 20,000 or 100,000 global declarations "g<n>" or
 // 33,334 functions "f<n>", and keys are typed through the display on a new
 // line at the end of the file and on one in its middle:
-// - "g" ("f"): a completion list built from nothing and shown, every name
-//   of the file in it;
+// - "g" ("f"): a completion list built from nothing for every name of the
+//   file and shown (the first 1,000 of them in the list's order);
 // - Escape, then "1": the list closed, the next key builds one anew ("g1",
 //   "g10"...);
 // - "2": the next key with that list open (in the 100-declaration file

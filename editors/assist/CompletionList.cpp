@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -40,6 +41,19 @@ std::string sortKey(std::string_view name)
         c = static_cast<char>(static_cast<unsigned char>(upper) ^ 0x80u);
     }
     return key;
+}
+
+std::vector<std::string_view> splitEntries(std::string_view list, char separator)
+{
+    std::vector<std::string_view> entries;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        const std::size_t end = std::min(list.find(separator, start), list.size());
+        if (end > start)
+            entries.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return entries;
 }
 
 } // namespace
@@ -100,24 +114,25 @@ std::u16string ResourceCompletionList(const std::vector<std::u16string>& fileNam
     return list;
 }
 
-std::string CompletionListInEditorOrder(std::string_view list, char separator, char typeSeparator)
+std::string CompletionListInEditorOrder(std::string_view list, char separator, char typeSeparator,
+                                        std::size_t mostEntries)
 {
     std::vector<ListEntry> entries;
-    std::size_t start = 0;
-    while (start < list.size()) {
-        const std::size_t end = std::min(list.find(separator, start), list.size());
-        if (end > start) {
-            const std::string_view text = list.substr(start, end - start);
-            entries.push_back({text, sortKey(text.substr(0, std::min(text.find(typeSeparator), text.size())))});
-        }
-        start = end + 1;
-    }
+    for (const std::string_view text : splitEntries(list, separator))
+        entries.push_back({text, sortKey(text.substr(0, std::min(text.find(typeSeparator), text.size())))});
     // The editor sorts the entries' indices with std::sort: the same sort
     // with the same comparison leaves entries of equal names as it does.
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&entries](std::size_t a, std::size_t b) { return entries[a].key < entries[b].key; });
+    const auto comesFirst = [&entries](std::size_t a, std::size_t b) { return entries[a].key < entries[b].key; };
+    if (order.size() > mostEntries) {
+        // The first entries found in time proportional to the list, then
+        // only they are sorted.
+        std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(mostEntries), order.end(),
+                         comesFirst);
+        order.resize(mostEntries);
+    }
+    std::sort(order.begin(), order.end(), comesFirst);
     std::string sorted;
     sorted.reserve(list.size());
     for (const std::size_t index : order) {
@@ -126,4 +141,27 @@ std::string CompletionListInEditorOrder(std::string_view list, char separator, c
         sorted += entries[index].text;
     }
     return sorted;
+}
+
+std::vector<std::string> ShownEntriesInBuiltOrder(std::string_view built, std::string_view shown, char separator)
+{
+    const std::vector<std::string_view> builtEntries = splitEntries(built, separator);
+    const std::vector<std::string_view> shownEntries = splitEntries(shown, separator);
+    std::vector<std::string> kept;
+    kept.reserve(shownEntries.size());
+    if (shownEntries.size() == builtEntries.size()) {
+        kept.assign(builtEntries.begin(), builtEntries.end());
+        return kept;
+    }
+    std::unordered_map<std::string_view, std::size_t> unclaimed;
+    for (const std::string_view entry : shownEntries)
+        ++unclaimed[entry];
+    for (const std::string_view entry : builtEntries) {
+        const auto found = unclaimed.find(entry);
+        if (found != unclaimed.end() && found->second > 0) {
+            --found->second;
+            kept.emplace_back(entry);
+        }
+    }
+    return kept;
 }

@@ -15,6 +15,7 @@
 // Every source is read on the UI thread, where the catalogue is replaced
 // too, so a list is always built from one catalogue.
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,23 @@ bool ShouldShowCompletionList(std::string_view list, std::size_t typedBytes);
 // component's sort leaves them. Handed over in that order, the list need not
 // be sorted by the component, whose sort costs time that grows with the
 // square of the list's length. Empty entries are dropped.
-std::string CompletionListInEditorOrder(std::string_view list, char separator, char typeSeparator);
+//
+// With more than `mostEntries` entries, only that many are kept: the
+// first ones in that order.
+std::string CompletionListInEditorOrder(std::string_view list, char separator, char typeSeparator,
+                                        std::size_t mostEntries = std::numeric_limits<std::size_t>::max());
+
+// How many entries a list shows at most. The editing component fills its
+// list's window one entry at a time, at a cost of microseconds each: a list
+// of every name of a file of 100,000 declarations would hold up the key
+// that opened it for a second. Nobody scrolls through more than this
+// many; a name further down is reached by typing more of it, which builds
+// the list anew for the longer prefix.
+inline constexpr std::size_t kMostCompletionEntries = 1000;
+
+// The entries of the built list (in the order built) that the shown list
+// (`CompletionListInEditorOrder`'s) kept, an entry given twice counted twice.
+std::vector<std::string> ShownEntriesInBuiltOrder(std::string_view built, std::string_view shown, char separator);
 
 // The resource-name list of a word in a string.
 struct ResourceCompletion {

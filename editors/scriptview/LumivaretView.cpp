@@ -210,6 +210,7 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     m_editor->Bind(wxEVT_STC_SAVEPOINTREACHED, [this](wxStyledTextEvent&) { OnSavePoint(true); });
     m_editor->Bind(wxEVT_STC_SAVEPOINTLEFT, [this](wxStyledTextEvent&) { OnSavePoint(false); });
     m_editor->Bind(wxEVT_STC_UPDATEUI, [this](wxStyledTextEvent& event) {
+        RestyleLinesComingIntoView();
         ShowCaretPosition();
         UpdateLineNumberMargin();
         m_members->SyncToCaretLine(m_editor->GetCurrentLine());
@@ -437,9 +438,24 @@ void CLumivaretView::SetHighlightWords(const std::string& words)
 {
     m_keywords.SetWords(2, words);
     m_editor->SetKeyWords(2, wxString::FromUTF8(words));
-    // As the editor does for its own lexers: everything counts as unstyled
-    // again, and what is shown is styled when it is drawn.
-    m_editor->StartStyling(0);
+    // The editor styles from the first unstyled byte to the end of what it
+    // shows: marking the whole text unstyled would have each key near the
+    // end of a long file style every line above. What is shown is styled
+    // anew when it is drawn; the lines above it when they come into view.
+    m_highlightStaleBefore = m_editor->DocLineFromVisible(m_editor->GetFirstVisibleLine());
+    m_editor->StartStyling(m_editor->PositionFromLine(m_highlightStaleBefore));
+    m_editor->Refresh(false);
+}
+
+void CLumivaretView::RestyleLinesComingIntoView()
+{
+    if (m_highlightStaleBefore == 0)
+        return;
+    const int firstShown = m_editor->DocLineFromVisible(m_editor->GetFirstVisibleLine());
+    if (firstShown >= m_highlightStaleBefore)
+        return;
+    m_highlightStaleBefore = firstShown;
+    m_editor->StartStyling(m_editor->PositionFromLine(firstShown));
     m_editor->Refresh(false);
 }
 
@@ -870,25 +886,19 @@ int CLumivaretView::ReplaceAll(const std::string& text, const std::string& repla
 
 void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entries)
 {
-    m_completionEntries.clear();
     const char separator = static_cast<char>(m_editor->AutoCompGetSeparator());
-    std::size_t start = 0;
-    while (start <= entries.size()) {
-        const std::size_t end = std::min(entries.find(separator, start), entries.size());
-        if (end > start)
-            m_completionEntries.push_back(entries.substr(start, end - start));
-        start = end + 1;
-    }
+    // The editor's own sort of a long list takes seconds: it is handed the
+    // entries in the order it would put them in, no more than it can fill
+    // its window with at once.
+    const std::string ordered = CompletionListInEditorOrder(
+        entries, separator, static_cast<char>(m_editor->AutoCompGetTypeSeparator()), kMostCompletionEntries);
+    m_completionEntries = ShownEntriesInBuiltOrder(entries, ordered, separator);
     m_itemTipY = 0;
     m_itemTipTop.reset();
     m_widestEntry.reset();
     // A new list has a window of its own: the tip is placed beside it anew,
     // even for the entry it described.
     m_typing->ForgetItemTip();
-    // The editor's own sort of a long list takes seconds: it is handed the
-    // entries in the order it would put them in.
-    const std::string ordered = CompletionListInEditorOrder(entries, separator,
-                                                            static_cast<char>(m_editor->AutoCompGetTypeSeparator()));
     m_editor->AutoCompSetOrder(wxSTC_ORDER_PRESORTED);
     m_editor->AutoCompShow(enteredLength, wxString::FromUTF8(ordered));
     FitCompletionList(enteredLength);

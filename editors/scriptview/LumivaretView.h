@@ -177,6 +177,7 @@ private:
     void FillKindFilter(bool moduleProject);
     void ApplyKeywordSets();
     void OnStyleNeeded(wxStyledTextEvent& event);
+    void RestyleLinesComingIntoView();
     void OnSavePoint(bool reached);
     void OnEditorKeyDown(wxKeyEvent& event);
     void OnEditorKeyUp(wxKeyEvent& event);
@@ -203,6 +204,8 @@ private:
     ScriptLexer m_lexer{m_keywords};
     ScriptLexer::Result m_lexed;
     long long m_styledBytes = 0;
+    // The lines above this one were styled for an earlier highlighted word.
+    int m_highlightStaleBefore = 0;
     std::unique_ptr<ScriptTypingAids> m_typing;
     std::unique_ptr<ScriptMemberList> m_members;
     // The vertical place of the highlighted completion entry in the list.

@@ -208,4 +208,33 @@ TEST_F(CompletionListTest, ALargeFileOffersTheSameEntriesInTheEditorsOrder)
                                         "g19996?4", "g19997?4", "g19999?4"}));
 }
 
+// A list longer than the editor is given keeps its first entries in the
+// editor's order, wherever the sources put them; the view's entries are
+// those, in the order built.
+TEST_F(CompletionListTest, ALongListKeepsItsFirstEntriesInTheEditorsOrder)
+{
+    // Built from the last name to the first, with one name given twice and
+    // Chinese names (first in the editor's order) at the end.
+    std::string built;
+    for (int i = 2999; i >= 0; --i)
+        built += "g" + std::to_string(i) + "?4 ";
+    built += "g0?3 \xE4\xB8\xAD?2 \xE4\xB8\xAD?5";
+    const std::string ordered = CompletionListInEditorOrder(built, ' ', '?', 5);
+    std::vector<std::string> names;
+    for (const std::string& entry : Split(ordered, ' '))
+        names.push_back(entry.substr(0, entry.find('?')));
+    EXPECT_EQ(names, (std::vector<std::string>{"\xE4\xB8\xAD", "\xE4\xB8\xAD", "g0", "g0", "g1"}));
+    // Entries of one name may come in either order.
+    const std::vector<std::string> kept = ShownEntriesInBuiltOrder(built, ordered, ' ');
+    EXPECT_EQ(kept, (std::vector<std::string>{"g1?4", "g0?4", "g0?3", "\xE4\xB8\xAD?2", "\xE4\xB8\xAD?5"}));
+
+    const std::string all = CompletionListInEditorOrder(built, ' ', '?');
+    EXPECT_EQ(Split(all, ' ').size(), 3003u);
+    EXPECT_EQ(ShownEntriesInBuiltOrder(built, all, ' '), Split(built, ' '));
+    EXPECT_EQ(Split(CompletionListInEditorOrder(built, ' ', '?', kMostCompletionEntries), ' ').size(),
+              kMostCompletionEntries);
+    // A limit above the list's length keeps every entry.
+    EXPECT_EQ(CompletionListInEditorOrder("b?1 a?1", ' ', '?', 5), "a?1 b?1");
+}
+
 } // namespace

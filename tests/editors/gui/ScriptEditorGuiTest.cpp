@@ -382,6 +382,41 @@ TEST_F(ScriptEditorGuiTest, StylingAfterAKeyCoversOnlyTheEditedLineOnwards)
     EXPECT_LT(perKey, static_cast<long long>(text.size()) / 10);
 }
 
+// The word at the caret is highlighted wherever it stands: at the end of a
+// long file a new word restyles what is shown, not every line above it,
+// and the lines above show it once they come into view.
+TEST_F(ScriptEditorGuiTest, ANewHighlightedWordRestylesWhatIsShownAndTheRestAsItComesIntoView)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "\xE5\x8F\x98\xE9\x87\x8F x" + std::to_string(i) + " = x" + std::to_string(i % 10) + "\n";
+    const auto path = m_files / "words.t";
+    WriteBytes(path, text);
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.GotoPos(editor.GetLength());
+    editor.Update();
+    EXPECT_TRUE(RunEventsUntilIdle());
+    ASSERT_GT(editor.GetFirstVisibleLine(), 4000);
+    const long long beforeWord = view->StyledBytes();
+
+    view->SetHighlightWords("x7");
+    editor.Update();
+    EXPECT_TRUE(RunEventsUntil([view, beforeWord] { return view->StyledBytes() > beforeWord; }));
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_LT(view->StyledBytes() - beforeWord, static_cast<long long>(text.size()) / 10);
+    const int shownX7 = editor.PositionFromLine(4997) + static_cast<int>(std::string("\xE5\x8F\x98\xE9\x87\x8F x4997 = ").size());
+    EXPECT_EQ(editor.GetStyleAt(shownX7), ScriptStyle::HighlightedWord);
+
+    // Line 7 ("变量 x7 = x7") was styled before the word was chosen.
+    editor.GotoPos(0);
+    editor.Update();
+    const int topX7 = editor.PositionFromLine(7) + static_cast<int>(std::string("\xE5\x8F\x98\xE9\x87\x8F ").size());
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetStyleAt(topX7) == ScriptStyle::HighlightedWord; }));
+    EXPECT_NE(editor.GetStyleAt(editor.PositionFromLine(8) + 7), ScriptStyle::HighlightedWord); // "x8"
+}
+
 TEST_F(ScriptEditorGuiTest, CommentAndUncommentTheSelectedLinesAsOneUndoStep)
 {
     const auto path = m_files / "c.t";
