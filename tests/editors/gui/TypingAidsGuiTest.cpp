@@ -7,6 +7,7 @@
 // it, closing the file while the list is open, and the question asked
 // when a modified file closes.
 
+#include "editors/assist/CompletionList.h"
 #include "editors/gui/EditorIdeFixture.h"
 
 #include "editors/assist/MemberList.h"
@@ -542,6 +543,32 @@ TEST_F(TypingAidsGuiTest, AListShowsItsNamesInTheOrderOfTheEditorsOwnSort)
     EXPECT_EQ(shownNames(), sortedByEditor);
     editor.AutoCompCancel();
     EXPECT_TRUE(RunEventsUntilIdle());
+}
+
+// A file of more names than a list holds: the list shows the first ones in
+// its order, and typing more of a name further down brings it into the list.
+TEST_F(TypingAidsGuiTest, AListOfMoreNamesThanItHoldsNarrowsAsTheNameIsTyped)
+{
+    std::string text = "function f()\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "    var g" + std::to_string(i) + " = 0\n";
+    CLumivaretView* view = Open("many.t", text + "\nend\n", static_cast<int>(text.size()));
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    Type("g");
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries().size(), kMostCompletionEntries);
+    const auto offered = [view](const std::string& entry) {
+        const Entries& entries = view->CompletionEntries();
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    };
+    EXPECT_TRUE(offered("g0?5"));
+    EXPECT_FALSE(offered("g2999?5")); // the last of the 3,000 in the list's order
+    Type("299");
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries().size(), 11u); // g299 and g2990 to g2999
+    EXPECT_TRUE(offered("g2999?5"));
+    EXPECT_EQ(editor.AutoCompGetCurrentText().utf8_string(), "g299");
 }
 
 TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)
