@@ -31,6 +31,7 @@
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/WxText.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -502,6 +503,16 @@ TEST_F(BuildGuiTest, EveryWayThatClosesAnEditorAsksAboutEveryKind)
          false},
         {"closing every editor (IShell::CloseAllEditorDocuments)",
          [&] { shell.CloseAllEditorDocuments(); }, false},
+        {"the tab's close button",
+         [&] {
+             // What the button sends for the tab in front.
+             wxAuiNotebook* tabs = frame->GetNotebook();
+             wxAuiNotebookEvent click(wxEVT_AUINOTEBOOK_PAGE_CLOSE, tabs->GetId());
+             click.SetSelection(tabs->GetSelection());
+             click.SetEventObject(tabs);
+             tabs->GetEventHandler()->ProcessEvent(click);
+         },
+         false},
         {"closing the IDE", [&] { frame->Close(); }, true},
     };
     for (const EditorKind& kind : EditorKinds(project / "Greeting")) {
