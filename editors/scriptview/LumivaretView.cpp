@@ -20,6 +20,7 @@
 
 #include "shell/api/CommandIds.h"
 #include "support/text/Utf8Codec.h"
+#include "support/wx/MinimiseWatch.h"
 
 #include <wx/app.h>
 #include <wx/aui/tabmdi.h>
@@ -197,6 +198,10 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     SetupEditor();
     UpdateLineNumberMargin();
     m_typing = std::make_unique<ScriptTypingAids>(*this, *m_editor);
+    // A minimised window takes its list and tips away for good: nothing of
+    // them comes back with the window, whenever the editor hears of the
+    // lost focus.
+    m_minimiseWatch = std::make_unique<MinimiseWatch>(wxGetTopLevelParent(m_editor), [this] { CloseTypingPopups(); });
     m_members = std::make_unique<ScriptMemberList>(
         *m_kindFilter, *m_memberList, [this](int line) { GoToLine(line); },
         [this] { return support::FromUtf8(m_editor->GetFilePath()); },

@@ -38,6 +38,7 @@ class ScriptTypingAids;
 
 class wxComboBox;
 class MemberListChoice;
+class MinimiseWatch;
 class wxPanel;
 
 // Control ids of the view's children.
@@ -221,4 +222,6 @@ private:
     CharWidthBounds m_charWidths;
     wxString m_charWidthsFont;
     int m_lineCount = 0;
+    // Made last, gone first: it calls into the members above.
+    std::unique_ptr<MinimiseWatch> m_minimiseWatch;
 };

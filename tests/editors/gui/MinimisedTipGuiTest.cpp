@@ -101,6 +101,7 @@ TEST_F(MinimisedTipGuiTest, MinimisingTheWindowTakesTheItemTipAway)
     EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_TRUE(RunEventsUntil([&] { return ShownItemTips(*m_frame) == 0; })) << "the tip stays on the desktop";
     EXPECT_FALSE(tips.IsItemTipShown());
+    EXPECT_FALSE(editor.AutoCompActive()) << "the list waits to come back with the window";
     Screenshot("item-tip-after-minimise");
 
     // Back on the screen, nothing of the list is left over either.

@@ -155,16 +155,21 @@ TEST_F(TipWindows, ValueTipShowsAtTheRestingMouseAndHidesWhenItMoves)
     tip->AddTool(editor, u"变量 数量 = 42\r\nname = \"lumi & co\"");
     const wxPoint screen = RestMouseAt({300, 200});
     tip->RelayEvent(TipMessage{TipMessage::Kind::MouseMove, {screen.x, screen.y}, 0});
-    // Still a fixed wait: the value tip waited for with a condition was
-    // not drawn in its picture; to be looked into.
-    guitest::RunEventsFor(800ms);
+    EXPECT_TRUE(RunEventsUntil([tip] { return tip->IsShown(); })); // after the tip's delay
     ASSERT_TRUE(tip->IsShown());
+    // Shown is not yet drawn: the picture is taken again until the body
+    // and its text are in it.
+    const auto textArea = [](const wxRect& tipRect) {
+        return DrawRect{tipRect.x + 4, tipRect.y + 4, tipRect.x + tipRect.width - 10, tipRect.y + tipRect.height - 35};
+    };
+    const PixelImage screenshot = ScreenshotOnceDrawn("value-tip", [tip, &textArea](const PixelImage& image) {
+        const wxRect now = tip->GetScreenRect();
+        return Pixel(image, now.x + now.width / 2, now.y + 2) == 0xFBEDBBu && DarkPixels(image, textArea(now)) > 30;
+    });
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(shown.GetPosition(), screen + wxPoint(0, 10));
-    const PixelImage screenshot = Screenshot("value-tip");
     EXPECT_EQ(Pixel(screenshot, shown.x + shown.width / 2, shown.y + 2), 0xFBEDBBu);
-    EXPECT_GT(DarkPixels(screenshot, {shown.x + 4, shown.y + 4, shown.x + shown.width - 10, shown.y + shown.height - 35}),
-              30);
+    EXPECT_GT(DarkPixels(screenshot, textArea(shown)), 30);
     // Below the rounded body the popup lets the editor show through.
     EXPECT_EQ(Pixel(screenshot, shown.x + shown.width / 2, shown.y + shown.height - 5), 0xFFFFFFu);
 
