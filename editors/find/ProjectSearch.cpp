@@ -131,15 +131,18 @@ std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view source
     for (const support::FolderEntry& entry : entries) {
         if (entry.kind == support::EntryKind::Folder)
             continue;
-        const std::u16string name = FromFileSystemPath(std::filesystem::path(entry.name));
+        // A name that is not UTF-8 is never searched: by its name the IDE
+        // would reach another file. Its row shows its bytes.
+        const std::u16string name = entry.kind == support::EntryKind::UnconvertibleName
+                                        ? support::ShownName(entry.name)
+                                        : FromFileSystemPath(std::filesystem::path(entry.name));
         if (!endsWithIgnoringCase(name, u".t") && !endsWithIgnoringCase(name, u".xml") &&
             !endsWithIgnoringCase(name, u".twin"))
             continue;
         if (entry.kind == support::EntryKind::File)
             files.push_back(JoinPath(sourceFolder, name));
         else if (refused)
-            refused->push_back(JoinPath(sourceFolder, name) + u"：" +
-                               support::ContentRefusalText(entry.kind == support::EntryKind::Link ? ELOOP : ENODEV));
+            refused->push_back(JoinPath(sourceFolder, name) + u"：" + support::EntryRefusalText(entry.kind));
     }
     std::sort(files.begin(), files.end());
     return files;

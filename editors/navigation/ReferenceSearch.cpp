@@ -65,15 +65,18 @@ void CollectReferenceFiles(std::u16string_view folder, std::vector<std::u16strin
     for (const support::FolderEntry& entry : entries) {
         if (entry.kind == support::EntryKind::Folder)
             continue;
-        const std::u16string name = support::FromUtf8(entry.name);
+        // A name that is not UTF-8 is never searched: by its name the IDE
+        // would reach another file. Its row shows its bytes.
+        const std::u16string name = entry.kind == support::EntryKind::UnconvertibleName
+                                        ? support::ShownName(entry.name)
+                                        : support::FromUtf8(entry.name);
         const std::u16string_view trimmed = trimWhite(name);
         if (!isSearchedName(trimmed))
             continue;
         if (entry.kind == support::EntryKind::File)
             names.emplace_back(trimmed);
         else if (refused)
-            refused->push_back(std::u16string(folder) + name + u"：" +
-                               support::ContentRefusalText(entry.kind == support::EntryKind::Link ? ELOOP : ENODEV));
+            refused->push_back(std::u16string(folder) + name + u"：" + support::EntryRefusalText(entry.kind));
     }
     std::sort(names.begin(), names.end());
     for (const std::u16string& name : names)

@@ -8,6 +8,7 @@
 
 #include "support/crypto/Des.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
 #include "support/text/WholeFileWrite.h"
 
@@ -123,11 +124,26 @@ constexpr const char* kSourcesFolder = "sources";
 constexpr const char* kStagedFolder = "staged";
 
 // The row that refuses a source (name, in the source folder) that is a
-// link or a special file, as the resources refuse theirs.
+// link or a special file, as the resources refuse theirs; a name that is
+// not UTF-8 is shown by its bytes.
 std::u16string sourceRefusal(std::u16string_view sourceFolder, const std::string& name)
 {
+    if (!support::NameKeepsItsBytes(name))
+        return std::u16string(kErrorRow) + u"源文件名不是 UTF-8 文本,不能编译:" +
+               JoinPath(sourceFolder, support::ShownName(name));
     return std::u16string(kErrorRow) + u"源文件中的链接和特殊文件不能编译:" +
            JoinPath(sourceFolder, FromFileSystemPath(fs::path(name)));
+}
+
+// The row that refuses a resource entry (its path relative to the
+// resource folder) that is a link, a special file or not named in UTF-8.
+std::u16string resourceRefusal(std::u16string_view resourceFolder, const std::string& relative)
+{
+    if (!support::NameKeepsItsBytes(relative))
+        return std::u16string(kErrorRow) + u"资源文件名不是 UTF-8 文本,不能打包:" +
+               JoinPath(resourceFolder, support::ShownName(relative));
+    return std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" +
+           JoinPath(resourceFolder, FromFileSystemPath(fs::path(relative)));
 }
 
 std::u16string replaceFirst(std::u16string_view format, std::u16string_view value)
@@ -568,7 +584,7 @@ bool ProjectBuilder::CopyResourceFolder(std::u16string_view source, std::u16stri
     std::string refusedEntry;
     const support::CopyOutcome outcome = support::CopyFolderAt(from, to, refusedEntry);
     if (outcome == support::CopyOutcome::Refused)
-        refused = JoinPath(source, FromFileSystemPath(fs::path(refusedEntry)));
+        refused = JoinPath(source, support::ShownName(refusedEntry));
     return outcome == support::CopyOutcome::Copied;
 }
 
@@ -631,7 +647,7 @@ bool ProjectBuilder::PackageApp()
         case support::CopyOutcome::Copied:
             break;
         case support::CopyOutcome::Refused:
-            return Fail(std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" + JoinPath(resourcePath, entry));
+            return Fail(resourceRefusal(resourcePath, refused));
         case support::CopyOutcome::Failed:
             // Each cause in its own words: a full temporary folder, a
             // folder too deep to pack, else the file in use.

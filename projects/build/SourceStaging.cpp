@@ -1,5 +1,7 @@
 #include "projects/build/SourceStaging.h"
 
+#include <cerrno>
+
 bool IsSourceOrModuleName(std::string_view name)
 {
     return (name.size() >= 3 && name.ends_with(".t")) || (name.size() >= 5 && name.ends_with(".tll"));
@@ -15,10 +17,18 @@ support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder,
         if (!IsSourceOrModuleName(entry.name) || entry.kind == support::EntryKind::Folder)
             continue;
         // A link would bring in a script from outside the project; a pipe
-        // or a device is no source and might never end.
+        // or a device is no source and might never end; a name that is not
+        // UTF-8 is one the IDE cannot show nor name in a row, so its code
+        // would be compiled unseen.
         stopped = entry.name;
-        if (entry.kind != support::EntryKind::File)
+        if (!support::NameKeepsItsBytes(entry.name)) {
+            errno = EILSEQ;
             return support::CopyOutcome::Refused;
+        }
+        if (entry.kind != support::EntryKind::File) {
+            errno = entry.kind == support::EntryKind::Link ? ELOOP : ENODEV;
+            return support::CopyOutcome::Refused;
+        }
         if (!support::CopyFileAt(sourceFolder, entry.name, staged))
             return support::CopyOutcome::Failed;
         stopped.clear();

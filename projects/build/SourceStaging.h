@@ -20,8 +20,9 @@ bool IsSourceOrModuleName(std::string_view name);
 
 // Copies the sources of sourceFolder into staged under their own names,
 // which copied receives in name order. An entry with a source's name that
-// is a link, a pipe or a device is never opened: Refused, with its name in
-// stopped. Sub-folders are not sources. Failed when the folder cannot be
+// is a link, a pipe or a device is never opened, nor one whose name is not
+// UTF-8 (support::NameKeepsItsBytes, errno EILSEQ): Refused, with its name
+// in stopped. Sub-folders are not sources. Failed when the folder cannot be
 // listed, or a file cannot be read or copied (also one swapped for a link
 // meanwhile), whose name stopped then receives.
 support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder, const support::FolderHandle& staged,

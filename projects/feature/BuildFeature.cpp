@@ -6,6 +6,8 @@
 #include "shell/api/CommandIds.h"
 
 #include "support/text/JobGuard.h"
+#include "support/text/PathHelpers.h"
+#include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
 
 #include <exception>
@@ -246,8 +248,21 @@ void BuildFeature::OnOpenBuildFolder()
         return;
     m_shell->SetStatusText(u"打开", u"打开生成目录");
     const ProjectState project = m_projects.Snapshot();
-    // The folder that holds what the build made.
-    if (m_openFolder && project.IsOpen)
-        m_openFolder(UsedOutputDir(project));
+    // The folder that holds what the build made, handed to the file manager
+    // only when it is a folder: one in the project reached without a link,
+    // one outside it as the user chose it.
+    if (m_openFolder && project.IsOpen) {
+        const std::u16string folder = UsedOutputDir(project);
+        const std::filesystem::path path = ToFileSystemPath(folder);
+        const std::filesystem::path projectFolder = ToFileSystemPath(project.ProjectDir);
+        const bool inProject = !support::PathBelow(path / "x", projectFolder).empty();
+        const std::u16string refusal =
+            support::HandOverContentPath(inProject ? projectFolder : std::filesystem::path(), path,
+                                         support::HandedOver::Folder);
+        if (refusal.empty())
+            m_openFolder(folder);
+        else
+            m_shell->AddOutputRow(u">未打开生成目录 " + folder + u"：" + refusal);
+    }
     m_shell->SetStatusText(u"就绪", u"");
 }

@@ -37,7 +37,8 @@ std::u16string_view BeforeParenthesis(std::u16string_view text)
 
 } // namespace
 
-std::vector<std::u16string> ListFolder(std::u16string_view root, std::u16string_view folder, bool folders)
+std::vector<std::u16string> ListFolder(std::u16string_view root, std::u16string_view folder, bool folders,
+                                       std::vector<std::u16string>* unconvertible)
 {
     // Through the project's one folder walker. A link to a folder is
     // neither: walking it could leave the project or come back into it
@@ -51,6 +52,11 @@ std::vector<std::u16string> ListFolder(std::u16string_view root, std::u16string_
     if (!support::ListContentFolder(ToFileSystemPath(root), where, entries))
         return names;
     for (const support::FolderEntry& entry : entries) {
+        if (entry.kind == support::EntryKind::UnconvertibleName) {
+            if (unconvertible)
+                unconvertible->push_back(support::ShownName(entry.name));
+            continue;
+        }
         const bool isFolder = entry.kind == support::EntryKind::Folder;
         if (entry.kind == support::EntryKind::Link) {
             // Nor is one whose target cannot be told.
@@ -120,9 +126,18 @@ void ProjectTree::AddDefaultInterfaces()
     m_model.Node(folder).expanded = true;
 }
 
+std::vector<std::u16string> ProjectTree::ListFiles(std::u16string_view folder)
+{
+    std::vector<std::u16string> unconvertible;
+    std::vector<std::u16string> names = ListFolder(m_root, folder, false, &unconvertible);
+    for (const std::u16string& name : unconvertible)
+        m_host.ReportRefusedFile(JoinPath(folder, name), support::ContentRefusalText(EILSEQ));
+    return names;
+}
+
 void ProjectTree::ScanSourceFolder(TreeNodeId parent, std::u16string_view folder)
 {
-    for (const auto& name : ListFolder(m_root, folder, false)) {
+    for (const auto& name : ListFiles(folder)) {
         if (!EndsWith(TrimWhiteSpace(name), u".t"))
             continue;
         const TreeNodeId node = m_model.Add(parent, name, ProjectNodeKind::SourceFile, kImageSourceFile);
@@ -144,7 +159,7 @@ void ProjectTree::ScanSourceFolder(TreeNodeId parent, std::u16string_view folder
 
 void ProjectTree::ScanSubFolder(TreeNodeId parent, std::u16string_view folder, int depth)
 {
-    for (const auto& name : ListFolder(m_root, folder, false)) {
+    for (const auto& name : ListFiles(folder)) {
         if (EndsWith(Lower(name), u".t"))
             m_model.Add(parent, name, ProjectNodeKind::SourceFile, kImageSourceFile);
     }
@@ -173,12 +188,13 @@ int32_t ProjectTree::ResourceImage(std::u16string_view name)
 
 void ProjectTree::AddResourceFiles(TreeNodeId parent, std::u16string_view folder)
 {
-    for (const auto& name : ListFolder(m_root, folder, false))
+    for (const auto& name : ListFiles(folder))
         m_model.Add(parent, name, ProjectNodeKind::ResourceFile, ResourceImage(name));
 }
 
 void ProjectTree::AddTllModules(TreeNodeId parent, std::u16string_view folder)
 {
+    // The source folder: the scan of its sources has named what it skips.
     for (const auto& name : ListFolder(m_root, folder, false)) {
         if (!EndsWith(Lower(TrimWhiteSpace(name)), u".tll"))
             continue;
@@ -361,7 +377,7 @@ void ProjectTree::OnDoubleClick(TreeNodeId node)
         m_contextItem = kNoNode;
         break;
     case ProjectNodeKind::ResourceFile:
-        m_host.OpenFileByType(GetItemPath(node));
+        OpenResource(GetItemPath(node));
         m_contextItem = kNoNode;
         break;
     case ProjectNodeKind::Interface:
@@ -371,6 +387,26 @@ void ProjectTree::OnDoubleClick(TreeNodeId node)
     default:
         break;
     }
+}
+
+void ProjectTree::OpenResource(std::u16string_view path)
+{
+    const std::u16string refusal = support::HandOverContentPath(ToFileSystemPath(m_project().ProjectDir),
+                                                                ToFileSystemPath(path), support::HandedOver::File);
+    if (refusal.empty())
+        m_host.OpenFileByType(path);
+    else
+        m_host.ReportRefusedFile(path, refusal);
+}
+
+void ProjectTree::OpenFolderWithDesktop(std::u16string_view path)
+{
+    const std::u16string refusal = support::HandOverContentPath(ToFileSystemPath(m_project().ProjectDir),
+                                                                ToFileSystemPath(path), support::HandedOver::Folder);
+    if (refusal.empty())
+        m_host.OpenWithDesktop(path);
+    else
+        m_host.ReportRefusedFile(path, refusal);
 }
 
 int ProjectTree::OnContextMenu(TreeNodeId node)

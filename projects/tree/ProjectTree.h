@@ -72,6 +72,13 @@ public:
 
     void OnClick(TreeNodeId node);
     void OnDoubleClick(TreeNodeId node);
+    // Opens a resource file: the IDE's own editor or the desktop's opener
+    // (the host's OpenFileByType), only when it may be handed over
+    // (support::HandOverContentPath); otherwise the host's row says why.
+    void OpenResource(std::u16string_view path);
+    // Shows a folder of the project with the desktop's file manager, on
+    // the same terms.
+    void OpenFolderWithDesktop(std::u16string_view path);
     // Picks the menu for the node and sets the flags; kNoMenu for none.
     int OnContextMenu(TreeNodeId node);
     void OnBeginLabelEdit(TreeNodeId node);
@@ -111,6 +118,9 @@ private:
     // sub-folders); folders below kMostFolderLevels are not shown.
     void ScanSubFolder(TreeNodeId parent, std::u16string_view folder, int depth);
     void AddResourceFiles(TreeNodeId parent, std::u16string_view folder);
+    // The names of the files of the folder (ListFolder), with the host's
+    // row for each entry whose name is not UTF-8.
+    std::vector<std::u16string> ListFiles(std::u16string_view folder);
     void AddDefaultInterfaces();
     // True when the file's MD5 differs from the cached one (the cache then
     // holds the new one).
@@ -141,6 +151,10 @@ inline constexpr int kMostFolderLevels = 64;
 
 // The names in a folder of the project under root, sorted: its
 // sub-folders, or its other entries except links to folders (a link or a
-// pipe is shown by its name; the reader refuses its content). Empty when
-// the folder cannot be reached (a link on the way) or listed.
-std::vector<std::u16string> ListFolder(std::u16string_view root, std::u16string_view folder, bool folders);
+// pipe is shown by its name; the reader refuses its content). An entry
+// whose name is not UTF-8 is neither (the IDE could only reach another
+// file by that name): its name as a row shows it (support::ShownName)
+// goes to unconvertible when given. Empty when the folder cannot be
+// reached (a link on the way) or listed.
+std::vector<std::u16string> ListFolder(std::u16string_view root, std::u16string_view folder, bool folders,
+                                       std::vector<std::u16string>* unconvertible = nullptr);

@@ -69,7 +69,7 @@ TreeCommandOutcome ProjectTreeCommands::Run(int commandId)
     case ID_TREE_IMPORT_FILE: OnImportSourceFile(); break;
     case ID_TREE_OPEN_SOURCE_FOLDER:
     case ID_TREE_OPEN_MODULE_FOLDER:
-        host.OpenWithDesktop(state.SourceDir);
+        m_tree.OpenFolderWithDesktop(state.SourceDir);
         break;
     case ID_TREE_REFRESH: m_tree.FillProjectTree(); break;
     case ID_TREE_PROJECT_PROPERTIES:
@@ -86,7 +86,7 @@ TreeCommandOutcome ProjectTreeCommands::Run(int commandId)
             host.ShowFileProperties(m_tree.Model().Node(node).text, m_tree.GetItemPath(node));
         }
         break;
-    case ID_TREE_OPEN_RESOURCE_FOLDER: host.OpenWithDesktop(JoinPath(state.SourceDir, kResourceFolderName)); break;
+    case ID_TREE_OPEN_RESOURCE_FOLDER: m_tree.OpenFolderWithDesktop(JoinPath(state.SourceDir, kResourceFolderName)); break;
     case ID_TREE_OPEN_RESOURCE: OnOpenResource(); break;
     case ID_TREE_DELETE_FILE: OnDeleteFile(); break;
     case ID_TREE_RENAME_FILE: return node != kNoNode ? TreeCommandOutcome::StartLabelEdit : TreeCommandOutcome::Done;
@@ -340,9 +340,7 @@ void ProjectTreeCommands::OnOpenResource()
     const TreeNodeId node = m_tree.ContextItem();
     if (node == kNoNode)
         return;
-    const std::u16string path = m_tree.GetItemPath(node);
-    if (PathExists(path))
-        m_tree.Host().OpenFileByType(path);
+    m_tree.OpenResource(m_tree.GetItemPath(node));
 }
 
 bool ProjectTreeCommands::RefuseLabelEdit(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText) const

@@ -2,6 +2,9 @@
 
 #include "shell/core/OutputRows.h"
 
+#include "support/text/PathHelpers.h"
+#include "support/text/ProjectReader.h"
+
 OpenTarget OpenTargetFor(std::u16string_view path)
 {
     if (const std::optional<DocumentKind> web = WebDocumentKindFor(path)) {
@@ -63,4 +66,13 @@ std::vector<std::size_t> DocumentsToReload(const std::vector<OpenDocumentState>&
             reloaded.push_back(i);
     }
     return reloaded;
+}
+
+std::u16string DesktopHandOverRefusal(std::u16string_view path, std::u16string_view projectFile)
+{
+    const std::filesystem::path file = ToFileSystemPath(path);
+    std::filesystem::path root = ToFileSystemPath(projectFile).parent_path();
+    if (projectFile.empty() || support::PathBelow(file, root).empty())
+        root.clear();
+    return support::HandOverContentPath(root, file, support::HandedOver::File);
 }

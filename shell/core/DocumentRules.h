@@ -20,6 +20,13 @@ enum class OpenTarget { Script, Php, Css, JavaScript, Desktop };
 // program for the file.
 OpenTarget OpenTargetFor(std::u16string_view path);
 
+// Why the file at path may not go to the desktop's program for it (see
+// support::HandOverContentPath), empty when it may. A file in the folder
+// of the open project file projectFile is reached from that folder without
+// a link; any other path is the user's own. The program opens the path by
+// itself afterwards.
+std::u16string DesktopHandOverRefusal(std::u16string_view path, std::u16string_view projectFile);
+
 // When the path begins with the old folder (letter case counts), the path
 // with every occurrence of the old folder replaced by the new one; nothing
 // otherwise (and for an empty old folder).

@@ -558,7 +558,16 @@ wxDocument* CLumivaretApp::OpenFileInItsEditor(std::u16string_view path)
     case OpenTarget::Php: return OpenDocumentFile(DocumentKind::Php, path);
     case OpenTarget::Css: return OpenDocumentFile(DocumentKind::Css, path);
     case OpenTarget::JavaScript: return OpenDocumentFile(DocumentKind::JavaScript, path);
-    case OpenTarget::Desktop: wxLaunchDefaultApplication(ToWx(path)); break;
+    case OpenTarget::Desktop: {
+        const IProjectProvider& project = m_shell->Project();
+        const std::u16string refusal =
+            DesktopHandOverRefusal(path, project.IsProjectOpen() ? project.ProjectFilePath() : std::u16string());
+        if (refusal.empty())
+            wxLaunchDefaultApplication(ToWx(path));
+        else
+            m_shell->ShowMessage(std::u16string(path) + u"：" + refusal);
+        break;
+    }
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "support/text/FolderHandle.h"
 
+#include "support/text/Utf8Codec.h"
 #include "support/text/WholeFileWrite.h"
 
 #include <algorithm>
@@ -291,6 +292,11 @@ bool ListFolderAt(const FolderHandle& folder, std::vector<FolderEntry>& entries)
     return true;
 }
 
+bool NameKeepsItsBytes(std::string_view name)
+{
+    return ToUtf8(FromUtf8(name)) == name;
+}
+
 FolderHandle OpenFolderHolding(const fs::path& root, const fs::path& file, std::string& name)
 {
     name.clear();
@@ -453,6 +459,11 @@ CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
         const FolderEntry& entry = entries[next++];
         relative.resize(levels.empty() ? 0 : levels.back().prefixLength);
         relative += entry.name;
+        if (!NameKeepsItsBytes(entry.name)) {
+            refused = relative;
+            errno = EILSEQ;
+            return CopyOutcome::Refused;
+        }
         if (entry.kind == EntryKind::Folder) {
             if (relative.size() + 1 >= kLongestCopiedPath) {
                 errno = ENAMETOOLONG;
@@ -475,6 +486,7 @@ CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
                 afterFile(relative);
         } else {
             refused = relative;
+            errno = entry.kind == EntryKind::Link ? ELOOP : ENODEV;
             return CopyOutcome::Refused;
         }
     }

@@ -82,12 +82,24 @@ private:
 // itself or does not lie below it.
 std::filesystem::path PathBelow(const std::filesystem::path& path, const std::filesystem::path& root);
 
-enum class EntryKind { File, Folder, Link, Other };
+// UnconvertibleName comes only from the project reader's listing
+// (ListContentFolder): an entry of any kind whose name does not keep its
+// bytes through UTF-16 (see NameKeepsItsBytes), which the IDE can neither
+// show nor reach again by its name.
+enum class EntryKind { File, Folder, Link, Other, UnconvertibleName };
 
 struct FolderEntry {
     std::string name;
     EntryKind kind;
 };
+
+// True when the name's bytes come back unchanged from UTF-16, the form in
+// which the IDE keeps every path (its tree, its editors, its rows, the
+// paths handed to the engine and to 7-Zip): a name that is not UTF-8
+// ("\xff.t") would come back as another name ("\xef\xbf\xbd.t", U+FFFD)
+// and so another file. Every route over a project's content refuses such a
+// name (the reader's listing, the staging copies of compile and build).
+bool NameKeepsItsBytes(std::string_view name);
 
 // The entries of the folder (links not followed), sorted by name; false
 // when it cannot be listed.
@@ -97,8 +109,9 @@ enum class CopyOutcome { Copied, Refused, Failed };
 
 // Copies the regular files and folders in from into to. A name that is
 // already in to fails the copy. Any other entry (a link, a pipe, a device)
-// is never opened: the copy stops with Refused and that entry's path
-// relative to from in refused. A copy that fails stops with Failed, the
+// is never opened, nor is an entry whose name does not keep its bytes
+// (NameKeepsItsBytes; errno EILSEQ): the copy stops with Refused and that
+// entry's path relative to from in refused. A copy that fails stops with Failed, the
 // path of the entry it stopped at in refused (empty: from itself) and
 // errno saying why; a folder whose relative path would reach
 // kLongestCopiedPath bytes is not entered (ENAMETOOLONG), so no depth of

@@ -79,6 +79,7 @@ bool copyEntryAt(const support::FolderHandle& from, const support::FolderHandle&
         return support::CopyFileAt(from, entry.name, to);
     case support::EntryKind::Folder:
     case support::EntryKind::Other:
+    case support::EntryKind::UnconvertibleName: // never listed here: the bytes are copied as they are
         break;
     }
     return false; // a pipe or a device is never opened

@@ -1,5 +1,7 @@
 #include "support/text/ProjectReader.h"
 
+#include "support/text/Utf8Codec.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,7 +96,13 @@ bool ListContentFolder(const fs::path& root, const fs::path& folder, std::vector
 {
     entries.clear();
     const FolderHandle handle = OpenContentFolder(root, folder);
-    return ListFolderAt(handle, entries);
+    if (!ListFolderAt(handle, entries))
+        return false;
+    for (FolderEntry& entry : entries) {
+        if (!NameKeepsItsBytes(entry.name))
+            entry.kind = EntryKind::UnconvertibleName;
+    }
+    return true;
 }
 
 std::u16string ContentRefusalText(int error)
@@ -115,9 +123,76 @@ std::u16string ContentRefusalText(int error)
         return u"路径中有不是文件夹的项";
     case EFBIG:
         return u"文件太大";
+    case EILSEQ:
+        return u"文件名不是 UTF-8 文本，未读取";
     default:
         return u"无法读取";
     }
+}
+
+std::u16string EntryRefusalText(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Link: return ContentRefusalText(ELOOP);
+    case EntryKind::Folder: return ContentRefusalText(EISDIR);
+    case EntryKind::UnconvertibleName: return ContentRefusalText(EILSEQ);
+    case EntryKind::File:
+    case EntryKind::Other: break;
+    }
+    return ContentRefusalText(ENODEV);
+}
+
+std::u16string ShownName(std::string_view bytes)
+{
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    std::u16string shown;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+        const std::string_view character = bytes.substr(at, length);
+        if (character.size() == length && NameKeepsItsBytes(character)) {
+            AppendUtf16FromUtf8(shown, character);
+            at += length;
+            continue;
+        }
+        shown += u"\\x";
+        shown += static_cast<char16_t>(kHexDigits[lead >> 4]);
+        shown += static_cast<char16_t>(kHexDigits[lead & 0xf]);
+        ++at;
+    }
+    return shown;
+}
+
+std::u16string HandOverContentPath(const fs::path& root, const fs::path& path, HandedOver expected)
+{
+    struct stat status {};
+    if (root.empty()) {
+        if (::stat(path.c_str(), &status) != 0)
+            return ContentRefusalText(errno);
+    } else if (const FolderHandle folder = OpenContentFolder(root, path); folder.Valid()) {
+        if (::fstat(folder.Descriptor(), &status) != 0)
+            return ContentRefusalText(errno);
+    } else {
+        // Not a folder reached without a link: root itself (a link, say)
+        // or what lies below it is looked at by its own kind.
+        const int folderError = errno;
+        if (folderError == EXDEV || PathBelow(path, root).empty())
+            return ContentRefusalText(folderError);
+        std::string name;
+        const FolderHandle holding = holdingFolder(root, path, name);
+        if (!holding.Valid())
+            return ContentRefusalText(errno);
+        if (::fstatat(holding.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return ContentRefusalText(errno);
+        if (S_ISLNK(status.st_mode))
+            return ContentRefusalText(ELOOP);
+    }
+    if (S_ISREG(status.st_mode))
+        return expected == HandedOver::File ? std::u16string() : u"不是文件夹";
+    if (S_ISDIR(status.st_mode))
+        return expected == HandedOver::Folder ? std::u16string() : ContentRefusalText(EISDIR);
+    return ContentRefusalText(ENODEV);
 }
 
 } // namespace support

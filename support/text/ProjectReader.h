@@ -50,12 +50,40 @@ FolderHandle OpenContentFolder(const std::filesystem::path& root, const std::fil
 
 // The entries of the folder (see OpenContentFolder), sorted by name, each
 // with its own kind: a link is a Link (never followed), a pipe or device
-// Other. False when the folder cannot be reached or listed.
+// Other, and any entry whose name does not keep its bytes through UTF-16
+// (NameKeepsItsBytes) UnconvertibleName, whatever it is: it is no file of
+// the project, and a row names it by ShownName. False when the folder
+// cannot be reached or listed.
 bool ListContentFolder(const std::filesystem::path& root, const std::filesystem::path& folder,
                        std::vector<FolderEntry>& entries);
 
 // Why a file was refused, from the errno a failed open or read left, as a
-// row says it: "是链接", "不是普通文件" ...
+// row says it: "是链接", "不是普通文件" ... (EILSEQ: its name is not UTF-8).
 std::u16string ContentRefusalText(int error);
+
+// Why a listed entry that is no regular file is not read (ListContentFolder's
+// kinds): a link, a pipe or device, a name that is not UTF-8, a folder.
+std::u16string EntryRefusalText(EntryKind kind);
+
+// A name (or a relative path) as a row shows it: its UTF-8 as text and
+// each byte that is not part of well-formed UTF-8 as "\xNN", so "\xff.t"
+// and the U+FFFD of "\xef\xbf\xbd.t" read as two different names.
+std::u16string ShownName(std::string_view bytes);
+
+// What another program is handed: a file to open or a folder to show.
+enum class HandedOver { File, Folder };
+
+// Whether path may be given to another program (the desktop's opener, a
+// file manager, 7-Zip) by its path: empty when it may, else why not, as
+// ContentRefusalText says it. Under a project root the reader's rules hold:
+// path is root itself or lies below it, every folder on the way is reached
+// from root without following a link, and path is a regular file (File)
+// or a folder (Folder), never a link, a pipe, a socket or a device. With an empty root
+// the path is the user's own (a build folder chosen outside the project):
+// links are followed as the user named them, and it must still be a
+// regular file or a folder as expected. The other program opens the path later by
+// itself: what is checked here is what the path named at the check.
+std::u16string HandOverContentPath(const std::filesystem::path& root, const std::filesystem::path& path,
+                                   HandedOver expected);
 
 } // namespace support

@@ -9,9 +9,12 @@
 
 #include "shell/FakeShell.h"
 #include "shell/api/CommandIds.h"
+#include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <thread>
@@ -298,6 +301,42 @@ TEST_F(BuildFeatureTest, CleanAndOpenFolderCommands)
     EXPECT_EQ(shell.statusText, u"就绪");
     EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
+    EXPECT_EQ(openedFolders, (std::vector<std::u16string>{state.OutputDir}));
+}
+
+// "打开" hands the build folder to the file manager only when it is a
+// folder: a build folder of the project that is a link (to a folder of
+// secrets) or a pipe is refused with its row and nothing is launched.
+TEST_F(BuildFeatureTest, OpenFolderRefusesABuildFolderThatIsALinkOrAPipe)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    const fs::path buildFolder = Folder() / "Greeting/生成";
+    fs::create_directories(Folder() / "secrets");
+    fs::remove_all(buildFolder);
+    fs::create_directory_symlink(Folder() / "secrets", buildFolder);
+    Open(state);
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
+    EXPECT_TRUE(openedFolders.empty());
+    EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">未打开生成目录 " + state.BuildDir + u"：" +
+                                                             support::ContentRefusalText(ELOOP)}));
+
+    fs::remove(buildFolder);
+    ASSERT_EQ(::mkfifo(buildFolder.c_str(), 0600), 0);
+    shell.outputRows.clear();
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
+    EXPECT_TRUE(openedFolders.empty());
+    EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">未打开生成目录 " + state.BuildDir + u"：" +
+                                                             support::ContentRefusalText(ENODEV)}));
+
+    // A build path the user chose outside the project is the user's own:
+    // a link of theirs on the way is followed.
+    fs::create_directory_symlink(Folder() / "secrets", Folder() / "mine");
+    state.OutputDir = U16(Folder() / "mine");
+    state.OutputDirChosen = true;
+    Open(state);
+    shell.outputRows.clear();
+    ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
+    EXPECT_TRUE(shell.outputRows.empty());
     EXPECT_EQ(openedFolders, (std::vector<std::u16string>{state.OutputDir}));
 }
 

@@ -7,9 +7,17 @@
 
 #include "projects/tree/ProjectTreeCommands.h"
 
+#include "support/text/ProjectReader.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace projectstest;
 namespace fs = std::filesystem;
@@ -312,6 +320,104 @@ TEST_F(ProjectTreeCommandsTest, MenuCommandsThatForwardOrOpen)
     EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"bytype:" + Path("demo/资源/main.png")}));
     tree.SetContextItem(kNoNode);
     EXPECT_EQ(commands.Run(ID_TREE_SHOW_MODULE_DESCRIPTION), TreeCommandOutcome::Done);
+}
+
+// A socket file at path, as a program listening there leaves it.
+bool MakeSocketFile(const fs::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (fd < 0 || text.size() >= sizeof address.sun_path)
+        return false;
+    text.copy(address.sun_path, text.size());
+    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
+}
+
+// A file of "资源" goes to the desktop's program (or the IDE's own editor)
+// by its path only when the reader would read it: a double-click and
+// "打开" on anything else show the row and launch nothing.
+TEST_F(ProjectTreeCommandsTest, AResourceIsHandedOverOnlyAsARegularFileReachedWithoutALink)
+{
+    Write("outside/id_rsa", "SECRET");
+    fs::create_symlink(Folder() / "outside/id_rsa", Folder() / "demo/资源/key.png");
+    ASSERT_EQ(::mkfifo((Folder() / "demo/资源/pipe.png").c_str(), 0600), 0);
+    ASSERT_TRUE(MakeSocketFile(Folder() / "demo/资源/socket.png"));
+    // A character device needs the right to make one; /dev/null through a
+    // link stands for it otherwise.
+    const bool deviceMade =
+        ::mknod((Folder() / "demo/资源/device.png").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (!deviceMade)
+        fs::create_symlink("/dev/null", Folder() / "demo/资源/device.png");
+    Write("demo/资源/swapped.png", "was a file");
+    tree.FillProjectTree();
+    // Swapped for a folder after the tree was filled.
+    fs::remove(Folder() / "demo/资源/swapped.png");
+    fs::create_directory(Folder() / "demo/资源/swapped.png");
+
+    const std::u16string link = support::ContentRefusalText(ELOOP);
+    const std::u16string special = support::ContentRefusalText(ENODEV);
+    const struct {
+        std::u16string_view name;
+        std::u16string refusal; // empty: handed over
+    } cases[] = {
+        {u"pic.png", u""},
+        {u"key.png", link},
+        {u"pipe.png", special},
+        {u"socket.png", special},
+        {u"device.png", deviceMade ? special : link},
+        {u"swapped.png", support::ContentRefusalText(EISDIR)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Utf8(test.name));
+        const std::u16string path = Path("demo/资源/" + Utf8(test.name));
+        const std::vector<std::u16string> launched =
+            test.refusal.empty() ? std::vector<std::u16string>{u"bytype:" + path} : std::vector<std::u16string>{};
+        const std::vector<std::u16string> rows =
+            test.refusal.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{path + u"|" + test.refusal};
+        ASSERT_NE(Find(test.name), kNoNode);
+        for (const char* route : {"double-click", "打开"}) {
+            SCOPED_TRACE(route);
+            treeHost.calls.clear();
+            treeHost.refused.clear();
+            if (route == std::string_view("打开")) {
+                Select(test.name);
+                EXPECT_EQ(commands.Run(ID_TREE_OPEN_RESOURCE), TreeCommandOutcome::Done);
+            } else {
+                tree.OnDoubleClick(Find(test.name));
+            }
+            EXPECT_EQ(treeHost.calls, launched);
+            EXPECT_EQ(treeHost.refused, rows);
+        }
+    }
+}
+
+// The folders the tree shows with the desktop's file manager are handed
+// over only as folders of the project reached without a link.
+TEST_F(ProjectTreeCommandsTest, AFolderIsShownByTheFileManagerOnlyWhenItIsAFolderOfTheProject)
+{
+    fs::create_directories(Folder() / "outside/secrets");
+    fs::remove_all(Folder() / "demo/资源");
+    fs::create_directory_symlink(Folder() / "outside/secrets", Folder() / "demo/资源");
+    Select(u"b.t");
+    EXPECT_EQ(commands.Run(ID_TREE_OPEN_RESOURCE_FOLDER), TreeCommandOutcome::Done);
+    EXPECT_TRUE(treeHost.calls.empty());
+    EXPECT_EQ(treeHost.refused,
+              (std::vector<std::u16string>{Path("demo/资源") + u"|" + support::ContentRefusalText(ELOOP)}));
+
+    fs::remove(Folder() / "demo/资源");
+    ASSERT_EQ(::mkfifo((Folder() / "demo/资源").c_str(), 0600), 0);
+    treeHost.refused.clear();
+    EXPECT_EQ(commands.Run(ID_TREE_OPEN_RESOURCE_FOLDER), TreeCommandOutcome::Done);
+    EXPECT_TRUE(treeHost.calls.empty());
+    EXPECT_EQ(treeHost.refused,
+              (std::vector<std::u16string>{Path("demo/资源") + u"|" + support::ContentRefusalText(ENODEV)}));
+
+    EXPECT_EQ(commands.Run(ID_TREE_OPEN_SOURCE_FOLDER), TreeCommandOutcome::Done);
+    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"desktop:" + Path("demo")}));
 }
 
 } // namespace

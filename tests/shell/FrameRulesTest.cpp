@@ -11,11 +11,15 @@
 #include "shell/core/FrameLayout.h"
 
 #include "platform/config/ConfigStore.h"
+#include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace CommandId;
@@ -67,6 +71,40 @@ TEST(DocumentRulesTest, FilesOpenInTheirEditorByTheirEnding)
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpenTargetFor(c.path), c.target) << std::string(c.path.begin(), c.path.end());
+}
+
+// A file that goes to the desktop's program is, in the open project's
+// folder, a regular file reached without a link; any other path is the
+// user's own, whose links are followed, but never a pipe or a device.
+TEST(DocumentRulesTest, OnlyARegularFileGoesToTheDesktopsProgram)
+{
+    supporttest::TemporaryFolder folder;
+    namespace fs = std::filesystem;
+    fs::create_directories(folder / "Pj/Pj/资源");
+    fs::create_directories(folder / "mine");
+    supporttest::WriteBytes(folder / "Pj/Pj/资源/pic.png", "png");
+    supporttest::WriteBytes(folder / "mine/id_rsa", "SECRET");
+    fs::create_symlink(folder / "mine/id_rsa", folder / "Pj/Pj/资源/key.png");
+    fs::create_symlink(folder / "mine/id_rsa", folder / "mine/key.png");
+    ASSERT_EQ(::mkfifo((folder / "Pj/Pj/资源/pipe.png").c_str(), 0600), 0);
+    const std::u16string project = supporttest::U16(folder / "Pj/Pj.lmvproj");
+    const struct {
+        const char* path;
+        std::u16string_view projectFile;
+        std::u16string refusal;
+    } cases[] = {
+        {"Pj/Pj/资源/pic.png", project, u""},
+        {"Pj/Pj/资源/key.png", project, support::ContentRefusalText(ELOOP)},
+        {"Pj/Pj/资源/pipe.png", project, support::ContentRefusalText(ENODEV)},
+        {"Pj/Pj/资源", project, support::ContentRefusalText(EISDIR)},
+        {"mine/key.png", project, u""},
+        {"Pj/Pj/资源/key.png", u"", u""},
+        {"Pj/Pj/资源/pipe.png", u"", support::ContentRefusalText(ENODEV)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(DesktopHandOverRefusal(supporttest::U16(folder / c.path), c.projectFile), c.refusal);
+    }
 }
 
 TEST(DocumentRulesTest, ARenamedFolderIsReplacedWhereverItOccursInTheFilesPath)

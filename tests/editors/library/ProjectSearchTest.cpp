@@ -4,9 +4,11 @@
 #include "editors/find/ProjectSearch.h"
 
 #include "support/SupportTestUtil.h"
+#include "support/text/ProjectReader.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -137,6 +139,23 @@ TEST(ProjectSearch, ProjectFilesAreTheScriptAndDataFilesOfTheSourceFolder)
     EXPECT_EQ(files, (std::vector<std::u16string>{base + u"B.T", base + u"a.t", base + u"c.XML", base + u"d.twin"}));
     EXPECT_TRUE(CollectProjectSearchFiles(u"").empty());
     EXPECT_TRUE(CollectProjectSearchFiles(U16(folder / "none")).empty());
+}
+
+// "查找" in the project: a name that is not UTF-8 ("\xff.t") is never
+// searched (by its UTF-16 path the IDE would read "\xef\xbf\xbd.t") and is
+// named by its bytes; the U+FFFD name beside it is searched as any other.
+TEST(ProjectSearch, ANameThatIsNotUtf8IsRefusedByItsBytesAndTheOtherSearched)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "src");
+    WriteBytes(folder / "src/\xff.t", "unseen");
+    WriteBytes(folder / "src/\xef\xbf\xbd.t", "seen");
+    WriteBytes(folder / "src/\xff.txt", "not searched either way");
+    std::vector<std::u16string> refused;
+    const std::u16string base = U16(folder / "src") + u"/";
+    EXPECT_EQ(CollectProjectSearchFiles(U16(folder / "src"), &refused),
+              (std::vector<std::u16string>{base + u"\uFFFD.t"}));
+    EXPECT_EQ(refused, (std::vector<std::u16string>{base + u"\\xff.t：" + support::ContentRefusalText(EILSEQ)}));
 }
 
 TEST(ProjectSearch, HitsReachTheFrameWithTheirPathLineAndRange)

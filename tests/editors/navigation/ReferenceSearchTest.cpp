@@ -2,10 +2,12 @@
 
 #include "editors/navigation/ReferenceSearch.h"
 
+#include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +46,20 @@ TEST_F(ReferenceSearchTest, SearchesScriptAndXmlFilesOfTheFolderOnly)
     std::vector<std::u16string> files;
     CollectReferenceFiles(Folder(), files);
     EXPECT_EQ(files, (std::vector<std::u16string>{PathOf("b.t"), PathOf("c.xml"), PathOf("d.XML"), PathOf("主.t")}));
+}
+
+// F4: a name that is not UTF-8 ("\xff.t") is never searched (by its
+// UTF-16 path the IDE would read "\xef\xbf\xbd.t") and is named by its
+// bytes; the U+FFFD name beside it is searched as any other.
+TEST_F(ReferenceSearchTest, ANameThatIsNotUtf8IsRefusedByItsBytesAndTheOtherSearched)
+{
+    Write("\xff.t", "unseen");
+    Write("\xef\xbf\xbd.t", "seen");
+    std::vector<std::u16string> files;
+    std::vector<std::u16string> refused;
+    CollectReferenceFiles(Folder(), files, &refused);
+    EXPECT_EQ(files, (std::vector<std::u16string>{Folder() + u"\uFFFD.t"}));
+    EXPECT_EQ(refused, (std::vector<std::u16string>{Folder() + u"\\xff.t：" + support::ContentRefusalText(EILSEQ)}));
 }
 
 TEST_F(ReferenceSearchTest, MissingFolderGivesNoFiles)
