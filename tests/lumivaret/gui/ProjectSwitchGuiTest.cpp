@@ -29,6 +29,7 @@
 #include "shell/api/CommandIds.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/OutputPane.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/aui/auibook.h>
@@ -340,7 +341,8 @@ TEST_F(ProjectSwitchGuiTest, AClickOnAModuleExportShowsItsDescription)
 // A small project and a large one (5,000 functions in its entry file),
 // opened in turn again and again: after the last switch the IDE holds as
 // many tree nodes, symbol tables and symbols, documents, document pages,
-// event handlers and navigation entries as after the first one.
+// event handlers, navigation entries and output and find rows as after the
+// first one.
 TEST_F(ProjectSwitchGuiTest, SwitchingProjectsAgainAndAgainKeepsWhatOneSwitchKeeps)
 {
     const fs::path small = MakeProject("small");
@@ -352,7 +354,7 @@ TEST_F(ProjectSwitchGuiTest, SwitchingProjectsAgainAndAgainKeepsWhatOneSwitchKee
     Start(small);
 
     struct Counts {
-        std::size_t treeNodes, symbolFiles, symbols, documents, pages, handlers, back, forward;
+        std::size_t treeNodes, symbolFiles, symbols, documents, pages, handlers, back, forward, outputRows, findRows;
         bool operator==(const Counts&) const = default;
     };
     const auto count = [&] {
@@ -367,13 +369,17 @@ TEST_F(ProjectSwitchGuiTest, SwitchingProjectsAgainAndAgainKeepsWhatOneSwitchKee
         counts.handlers = wxGetApp().Shell().Events().SubscriberCount();
         counts.back = wxGetApp().Shell().Navigation().Back().size();
         counts.forward = wxGetApp().Shell().Navigation().Forward().size();
+        const COutputWnd* output = wxGetApp().MainFrame()->OutputPane();
+        counts.outputRows = output->OutputList()->RowCount();
+        counts.findRows = output->FindList()->RowCount();
         return counts;
     };
     const auto describe = [](const Counts& c) {
         return "nodes " + std::to_string(c.treeNodes) + ", symbol files " + std::to_string(c.symbolFiles) + ", symbols "
                + std::to_string(c.symbols) + ", documents " + std::to_string(c.documents) + ", pages "
                + std::to_string(c.pages) + ", handlers " + std::to_string(c.handlers) + ", back "
-               + std::to_string(c.back) + ", forward " + std::to_string(c.forward);
+               + std::to_string(c.back) + ", forward " + std::to_string(c.forward) + ", output rows "
+               + std::to_string(c.outputRows) + ", find rows " + std::to_string(c.findRows);
     };
     const auto open = [&](const fs::path& project, const char* name) {
         ASSERT_TRUE(wxGetApp().Shell().Project().LoadProject(U16(project)));
