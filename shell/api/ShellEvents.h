@@ -39,6 +39,9 @@ public:
     int Subscribe(ShellEventKind kind, Handler handler);
     void Unsubscribe(int token);
     void Publish(const ShellEvent& event) const;
+    // How many handlers are subscribed (a handler subscribed per opened
+    // project would pile up).
+    std::size_t SubscriberCount() const { return m_subscriptions.size(); }
 
 private:
     struct Subscription {

@@ -30,8 +30,10 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+
 #include <gtk/gtk.h>
 
+#include <climits>
 #include <cstdio>
 #include <optional>
 
@@ -375,84 +377,46 @@ void CMainFrame::RestoreLayout()
     // a place, not "let the window manager choose".
     SetSize(rect, wxSIZE_ALLOW_MINUS_ONE);
     m_normalRect = rect;
-    // A maximised frame takes the whole screen: only a normal one needs its
-    // place kept against the window manager.
+    m_placeRestored = true;
+    MarkPlaceAsChosen();
     if (placement.maximised)
         Maximize(true);
-    else
-        KeepPlaceWhenShown();
 }
 
-// The place is kept as SetSize left it (the minimum size applied). Until
-// the window manager maps the frame, the frame's own moves and sizes (from
-// the program and from the display) are its reports; from the map on, each
-// change the display announces is checked against where the display has the
-// frame, since the frame's own place may be a request not yet granted.
-void CMainFrame::KeepPlaceWhenShown()
+// A window manager puts a window whose place is the program's by its own
+// rules (one reaching past the screen's edge is pushed onto it); a place
+// marked as the user's it keeps. The frame is given its saved place before
+// it is shown and is never moved after, so a place or size another client
+// asks for once it is shown stays: the mark makes the saved place hold from
+// the start. The toolkit sets the frame's size hints again whenever its
+// size limits change, without the mark.
+void CMainFrame::MarkPlaceAsChosen()
 {
-    const wxRect place = GetRect();
-    m_placeKeeper.emplace(FramePlacement{place.x, place.y, place.width, place.height, false});
-    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
-        event.Skip();
-        ReportPlace(PlaceReport::Frame);
-    });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        ReportPlace(PlaceReport::Frame);
-    });
-    // After the toolkit's handler, which updates the frame's place; GTK's
-    // own one, which ends the signal, comes last.
-    g_signal_connect(GetHandle(), "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer frame) -> gboolean {
-                         static_cast<CMainFrame*>(frame)->ReportPlace(PlaceReport::Display);
-                         return FALSE;
-                     }),
-                     this);
-    g_signal_connect_after(GetHandle(), "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer frame) -> gboolean {
-                               static_cast<CMainFrame*>(frame)->ReportPlace(PlaceReport::Map);
-                               return FALSE;
-                           }),
-                           this);
+    GtkWindow* window = GTK_WINDOW(GetHandle());
+    // The hints are the toolkit's, which counts them without the window
+    // manager's frame around the window.
+    int insideWidth = 0;
+    int insideHeight = 0;
+    gtk_window_get_size(window, &insideWidth, &insideHeight);
+    const wxSize frameSize = GetSize();
+    const wxSize border(std::max(0, frameSize.x - insideWidth), std::max(0, frameSize.y - insideHeight));
+    const wxSize minimum = GetMinSize();
+    const wxSize maximum = GetMaxSize();
+    GdkGeometry hints{};
+    hints.min_width = std::max(1, minimum.x - border.x);
+    hints.min_height = std::max(1, minimum.y - border.y);
+    hints.max_width = maximum.x > 0 ? std::max(hints.min_width, maximum.x - border.x) : INT_MAX;
+    hints.max_height = maximum.y > 0 ? std::max(hints.min_height, maximum.y - border.y) : INT_MAX;
+    gtk_window_set_geometry_hints(window, nullptr, &hints,
+                                  static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE
+                                                              | GDK_HINT_USER_POS | GDK_HINT_USER_SIZE));
 }
 
-bool CMainFrame::KeepsPlace() const
+void CMainFrame::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH)
 {
-    return m_placeKeeper && !m_placeKeeper->Settled(FramePlaceKeeper::Clock::now());
-}
-
-void CMainFrame::ReportPlace(PlaceReport report)
-{
-    // Before it is shown the frame is sized by the program alone.
-    if (!m_placeKeeper || m_placeKeeper->Done() || !IsShown())
-        return;
-    // Before the map the frame's own moves and sizes cover the display's
-    // changes as well; from the map on, only the display's count.
-    const bool mapped = report == PlaceReport::Map || m_placeKeeper->IsMapped();
-    const bool fromDisplay = report != PlaceReport::Frame;
-    if (fromDisplay != mapped)
-        return;
-    wxRect rect = GetRect();
-    if (mapped) {
-        // The window manager's frame around the window, as the display has
-        // it: its corner is the frame's place, its size the frame's size.
-        GdkWindow* window = gtk_widget_get_window(GetHandle());
-        if (!window)
-            return;
-        GdkRectangle shown{};
-        gdk_window_get_frame_extents(window, &shown);
-        rect = wxRect(shown.x, shown.y, shown.width, shown.height);
-    }
-    const FramePlacement now{rect.x, rect.y, rect.width, rect.height, IsMaximized()};
-    const bool buttonHeld = wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
-    const auto when = FramePlaceKeeper::Clock::now();
-    if (report == PlaceReport::Map ? m_placeKeeper->Mapped(now, buttonHeld, when)
-                                   : m_placeKeeper->Reported(now, buttonHeld, when)) {
-        // Not from within the display's event: the frame is moved once it
-        // has been handled.
-        CallAfter([this] {
-            const FramePlacement& place = m_placeKeeper->Place();
-            SetSize(wxRect(place.x, place.y, place.width, place.height), wxSIZE_ALLOW_MINUS_ONE);
-        });
-    }
+    CMainFrameBase::DoSetSizeHints(minW, minH, maxW, maxH, incW, incH);
+    if (m_placeRestored)
+        MarkPlaceAsChosen();
 }
 
 void CMainFrame::SaveLayout()

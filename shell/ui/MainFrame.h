@@ -143,9 +143,6 @@ public:
     void SaveLayout();
     // True while closing the window asks about the unsaved files.
     bool IsAskingToClose() const { return m_askingToClose; }
-    // The frame still puts its saved place back when it is moved or sized:
-    // the window manager's first placement is not over yet.
-    bool KeepsPlace() const;
 
 private:
     struct DockGroup {
@@ -164,13 +161,9 @@ private:
     void LogRibbonGeometry();
     void DockPanes();
     void RestoreLayout();
-    void KeepPlaceWhenShown();
-    // Where a report of the frame's place comes from: the frame's own move
-    // or size, the display's change of the window, the window manager's map.
-    enum class PlaceReport { Frame, Display, Map };
-    // Answers a report of the frame's place with its kept place while the
-    // keeper asks for that.
-    void ReportPlace(PlaceReport report);
+    // Marks the frame's place and size as the user's choice.
+    void MarkPlaceAsChosen();
+    void DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) override;
     std::u16string GroupsText() const;
     void ApplyGroupsText(std::u16string_view text);
     void StartBackgroundThreads();
@@ -231,8 +224,9 @@ private:
     DebuggerLink m_debugger;
     BackgroundThreads m_threads;
     wxRect m_normalRect;
-    std::optional<FramePlaceKeeper> m_placeKeeper;
     int m_nAppLook;
     int m_buildStartedToken = -1;
     bool m_askingToClose = false;
+    // The frame has its saved place (else the window manager chooses one).
+    bool m_placeRestored = false;
 };

@@ -29,6 +29,7 @@
 #include "shell/api/CommandIds.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/OutputPane.h"
 #include "shell/ui/WxText.h"
 
 #include <wx/aui/auibook.h>
@@ -38,6 +39,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -333,6 +335,74 @@ TEST_F(ProjectSwitchGuiTest, AClickOnAModuleExportShowsItsDescription)
     EXPECT_EQ(pageText("FunctionDescription"), "重复文本");
     EXPECT_EQ(pageText("FunctionExample"), "repeat(\"ab\", 2)");
     EXPECT_TRUE(frame.IsPaneShown(ID_VIEW_DECFUNWNDS));
+}
+
+
+// A small project and a large one (5,000 functions in its entry file),
+// opened in turn again and again: after the last switch the IDE holds as
+// many tree nodes, symbol tables and symbols, documents, document pages,
+// event handlers, navigation entries and output and find rows as after the
+// first one.
+TEST_F(ProjectSwitchGuiTest, SwitchingProjectsAgainAndAgainKeepsWhatOneSwitchKeeps)
+{
+    const fs::path small = MakeProject("small");
+    const fs::path large = MakeProject("large");
+    std::string text = "function _initial()\n    x = 1\nend\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "function f" + std::to_string(i) + "(a)\n    y = a\nend\n";
+    supporttest::WriteBytes(m_projects.path() / "large/large/main.t", text);
+    Start(small);
+
+    struct Counts {
+        std::size_t treeNodes, symbolFiles, symbols, documents, pages, handlers, back, forward, outputRows, findRows;
+        bool operator==(const Counts&) const = default;
+    };
+    const auto count = [&] {
+        Counts counts{};
+        counts.treeNodes = Projects().Tree()->Model().StoredNodeCount();
+        for (const FileSymbolInfo& record : Editors().Symbols().CopyAllFileSymbols()) {
+            ++counts.symbolFiles;
+            counts.symbols += record.functions.size() + record.globals.size() + record.exports.size();
+        }
+        counts.documents = wxGetApp().DocManager()->GetDocumentsVector().size();
+        counts.pages = wxGetApp().MainFrame()->GetNotebook()->GetPageCount();
+        counts.handlers = wxGetApp().Shell().Events().SubscriberCount();
+        counts.back = wxGetApp().Shell().Navigation().Back().size();
+        counts.forward = wxGetApp().Shell().Navigation().Forward().size();
+        const COutputWnd* output = wxGetApp().MainFrame()->OutputPane();
+        counts.outputRows = output->OutputList()->RowCount();
+        counts.findRows = output->FindList()->RowCount();
+        return counts;
+    };
+    const auto describe = [](const Counts& c) {
+        return "nodes " + std::to_string(c.treeNodes) + ", symbol files " + std::to_string(c.symbolFiles) + ", symbols "
+               + std::to_string(c.symbols) + ", documents " + std::to_string(c.documents) + ", pages "
+               + std::to_string(c.pages) + ", handlers " + std::to_string(c.handlers) + ", back "
+               + std::to_string(c.back) + ", forward " + std::to_string(c.forward) + ", output rows "
+               + std::to_string(c.outputRows) + ", find rows " + std::to_string(c.findRows);
+    };
+    const auto open = [&](const fs::path& project, const char* name) {
+        ASSERT_TRUE(wxGetApp().Shell().Project().LoadProject(U16(project)));
+        const fs::path main = m_projects.path() / name / name / "main.t";
+        ASSERT_TRUE(RunEventsUntil([&] { return ActiveFileIs(main); }, 60s));
+        ASSERT_TRUE(guitest::RunEventsUntilIdle());
+    };
+
+    std::optional<Counts> afterLarge;
+    std::optional<Counts> afterSmall;
+    for (int round = 1; round <= 5; ++round) {
+        open(large, "large");
+        const Counts large = count();
+        EXPECT_GT(large.symbols, 5000u);
+        if (!afterLarge)
+            afterLarge = large;
+        EXPECT_EQ(large, *afterLarge) << round << ": " << describe(large) << " | first: " << describe(*afterLarge);
+        open(small, "small");
+        const Counts small = count();
+        if (!afterSmall)
+            afterSmall = small;
+        EXPECT_EQ(small, *afterSmall) << round << ": " << describe(small) << " | first: " << describe(*afterSmall);
+    }
 }
 
 } // namespace

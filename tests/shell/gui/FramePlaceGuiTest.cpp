@@ -1,6 +1,8 @@
 // Where the main frame opens, on a display that a window manager (openbox)
 // manages as a desktop would: at the place it was left, or centred on the
-// primary monitor when that place is on no monitor any more.
+// primary monitor when that place is on no monitor any more; it has that
+// place before it is first shown and is never moved by the program after,
+// so a place or size another client asks for stays.
 
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
@@ -13,6 +15,7 @@
 #include "shell/gui/IdeWindowFixture.h"
 
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -152,15 +155,34 @@ TEST_F(FramePlaceGuiTest, TheFrameOpensWhereItWasLeft)
     EXPECT_TRUE(placed) << Describe(*frame);
 }
 
-// On a busy machine the window manager may map the window at a tiny size
-// first, and it may place the window by its own rules after the program has
-// put the frame at its saved place: the frame gets its whole saved place
-// back, its size included (it used to come back at its minimum size, and
-// kept that), however late the window manager's placement comes. The window
-// manager is held back while the program starts; the place it then gives
-// the window comes from a display connection of its own, after the
-// program's own correction and before the window manager maps the window.
-TEST_F(FramePlaceGuiTest, AFrameMappedTinyAndElsewhereGetsItsWholePlaceBack)
+// Where the frame is when it is first shown: a filter of every event notes
+// the main frame's place and size at its first show.
+class FirstShowRecorder final : public wxEventFilter {
+public:
+    FirstShowRecorder() { wxEvtHandler::AddFilter(this); }
+    ~FirstShowRecorder() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_SHOW && !rect) {
+            auto* frame = dynamic_cast<CMainFrame*>(event.GetEventObject());
+            if (frame && static_cast<wxShowEvent&>(event).IsShown()) {
+                rect = frame->GetRect();
+                maximised = frame->IsMaximized();
+            }
+        }
+        return Event_Skip;
+    }
+
+    std::optional<wxRect> rect;
+    bool maximised = false;
+};
+
+// On a busy machine the window manager places the window well after the
+// program showed it. The window manager is held back while the program
+// starts: the frame already has its saved place and size when it is first
+// shown, and the window manager then maps it there.
+TEST_F(FramePlaceGuiTest, AFrameMappedLateIsShownAtItsSavedPlace)
 {
     const wxRect saved(40, 30, 1000, 700);
     SavePlacement(u"40,30,1000,700,0");
@@ -173,33 +195,44 @@ TEST_F(FramePlaceGuiTest, AFrameMappedTinyAndElsewhereGetsItsWholePlaceBack)
         ~Resume() { kill(manager, SIGCONT); }
     } resume{manager};
 
+    const FirstShowRecorder firstShow;
     wxGetApp().SetCommandLineText(u"");
     ASSERT_TRUE(wxGetApp().OnInit());
     CMainFrame* frame = wxGetApp().MainFrame();
     ASSERT_NE(frame, nullptr);
-    frame->SetSize(wxRect(638, 417, 4, 26));
-    // The program's own correction.
-    EXPECT_TRUE(RunEventsUntil([&] { return frame->GetRect() == saved; }, 30s));
+    ASSERT_TRUE(firstShow.rect);
+    EXPECT_EQ(*firstShow.rect, saved);
+    EXPECT_FALSE(firstShow.maximised);
     ASSERT_TRUE(guitest::RunEventsUntilIdle());
-
-    GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
-    ASSERT_TRUE(window && GDK_IS_X11_WINDOW(window));
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XMoveResizeWindow(display, gdk_x11_window_get_xid(window), 280, 200, 1000, 700);
-    XCloseDisplay(display); // sends what is queued
     kill(manager, SIGCONT);
 
     const bool placed = RunEventsUntil([&] { return ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s);
     EXPECT_TRUE(placed) << Describe(*frame);
 }
 
+// A frame left maximised is maximised before it is first shown, and its
+// normal place is the saved one.
+TEST_F(FramePlaceGuiTest, AMaximisedFrameIsMaximisedWhenFirstShown)
+{
+    SavePlacement(u"60,40,900,640,1");
+    const FirstShowRecorder firstShow;
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(firstShow.rect);
+    EXPECT_TRUE(firstShow.maximised);
+    EXPECT_TRUE(RunEventsUntil([frame] { return frame->IsMaximized(); }, 30s)) << Describe(*frame);
+    frame->SaveLayout();
+    EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"60,40,900,640,1");
+}
+
 // Once the frame is shown at its saved place, a size or place another
 // client asks of it (a tiling window manager, a keyboard resize, a script)
-// in its first seconds is the user's: it stays, the saved place is not put
-// back. The request comes from a display connection of its own, through
-// the window manager, for the frame's window (its inside). Each case starts
-// the program once in a test process of its own, as a user starts it.
+// at once, while the program is still starting, is the user's: it stays
+// once the start is over, the saved place is not put back (it used to be,
+// for a second after the map). The request comes from a display connection
+// of its own, through the window manager, for the frame's window (its
+// inside). Each case starts the program once in a test process of its own,
+// as a user starts it.
 struct ClientRequest {
     const char* name;
     std::optional<wxPoint> place;
@@ -213,18 +246,18 @@ void PrintTo(const ClientRequest& request, std::ostream* out)
 
 class FramePlaceRequestGuiTest : public FramePlaceGuiTest, public testing::WithParamInterface<ClientRequest> {};
 
-TEST_P(FramePlaceRequestGuiTest, AnotherClientsResizeOrMoveInTheFirstSecondsStays)
+TEST_P(FramePlaceRequestGuiTest, AnotherClientsResizeOrMoveRightAfterTheShowStays)
 {
     const ClientRequest& c = GetParam();
     const wxRect saved(40, 30, 1000, 700);
     SavePlacement(u"40,30,1000,700,0");
-    CMainFrame* frame = Start();
+    wxGetApp().SetCommandLineText(u"");
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = wxGetApp().MainFrame();
     ASSERT_NE(frame, nullptr);
-    // Shown at its place, and the window manager's placement is over
-    // (in the first seconds after the map).
-    ASSERT_TRUE(RunEventsUntil([&] { return ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s))
+    // On the screen at its place: the request follows at once.
+    ASSERT_TRUE(RunEventsUntil([&] { return frame->IsShownOnScreen() && ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s))
         << Describe(*frame);
-    ASSERT_TRUE(RunEventsUntil([frame] { return !frame->KeepsPlace(); }, 30s));
     const std::optional<wxRect> before = InsideOnDisplay(*frame);
     ASSERT_TRUE(before);
 
