@@ -143,6 +143,10 @@ public:
     void SaveLayout();
     // True while closing the window asks about the unsaved files.
     bool IsAskingToClose() const { return m_askingToClose; }
+    // Takes a close that came while an event loop ran inside the outermost
+    // one (a text drag's, a popup menu's, a modal window's), to be taken
+    // once those loops have returned. Without it such a close runs there.
+    void SetCloseKeeper(std::function<void()> keep) { m_keepCloseForLater = std::move(keep); }
     // The frame still puts its saved place back when it is moved or sized:
     // the window manager's first placement is not over yet.
     bool KeepsPlace() const;
@@ -235,4 +239,5 @@ private:
     int m_nAppLook;
     int m_buildStartedToken = -1;
     bool m_askingToClose = false;
+    std::function<void()> m_keepCloseForLater;
 };
