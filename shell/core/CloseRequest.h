@@ -13,6 +13,13 @@
 // question about unsaved files can still be answered 取消. A request that
 // comes while the window is already asking about its unsaved files is left
 // to that question.
+//
+// A close of the main window itself (the window manager's, 退出) that comes
+// while an event loop runs inside the outermost one (a text drag, a popup
+// menu, a modal window) is kept the same way, and taken once every such
+// loop has returned, the windows of those loops left to the user: the
+// frame closed inside a drag's loop would leave that loop running for ever,
+// and its question could take no answer there.
 
 class CloseRequest {
 public:
@@ -45,12 +52,27 @@ public:
     };
 
     // A signal came (called from the event loop, never from the handler).
-    void Note() { m_pending = true; }
+    void Note()
+    {
+        m_pending = true;
+        m_cancelsModalWindows = true;
+    }
+    // The main window was asked to close inside a nested loop: kept until
+    // the loops have returned, the open windows left as they are (a signal
+    // noted as well still cancels them).
+    void NoteFrameClose() { m_pending = true; }
     bool IsPending() const { return m_pending; }
     // Takes the request one step on; true while it is still pending and
     // wants another step later.
     bool Step(Windows& windows);
 
 private:
+    void Forget()
+    {
+        m_pending = false;
+        m_cancelsModalWindows = false;
+    }
+
     bool m_pending = false;
+    bool m_cancelsModalWindows = false;
 };

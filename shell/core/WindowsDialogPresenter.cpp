@@ -54,10 +54,7 @@ void WindowsDialogPresenter::SaveSelected()
 
 void WindowsDialogPresenter::CloseSelected()
 {
-    for (const std::uintptr_t key : SelectedKeys()) {
-        if (!m_documents.Close(key))
-            break;
-    }
+    m_documents.Close(SelectedKeys());
     Refresh();
 }
 

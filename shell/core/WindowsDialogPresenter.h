@@ -3,7 +3,8 @@
 // The logic of the windows dialog ("窗口"): the list of open documents, and
 // what its buttons do with the rows the user selected. Activating needs
 // exactly one selected row and ends the dialog; saving and closing act on
-// every selected row. After a save or a close the list is read again, so a
+// every selected row (a close asks about all of them before the first
+// goes). After a save or a close the list is read again, so a
 // document that was closed leaves it and a saved one loses its "*"; the
 // documents still open stay selected. UI thread only.
 
@@ -28,8 +29,9 @@ public:
     virtual void Activate(std::uintptr_t key) = 0;
     // False when the document could not be saved.
     virtual bool Save(std::uintptr_t key) = 0;
-    // False when the document stays open (the user kept it at the question).
-    virtual bool Close(std::uintptr_t key) = 0;
+    // Closes the documents together: every question comes first, so 取消
+    // at any of them keeps them all open. False when they stay open.
+    virtual bool Close(const std::vector<std::uintptr_t>& keys) = 0;
 };
 
 class WindowsDialogPresenter {
@@ -54,8 +56,8 @@ public:
     bool ActivateSelected();
     // Saves the selected documents that are modified.
     void SaveSelected();
-    // Closes the selected documents, one after the other; a document the
-    // user keeps open stops the rest.
+    // Closes the selected documents as one close: 取消 at the question
+    // about any of them keeps every one open (and selected).
     void CloseSelected();
 
 private:

@@ -129,6 +129,7 @@ bool CLumivaretApp::OnInit()
         return false;
     }
     m_mainFrame = frame;
+    frame->SetCloseKeeper([this] { KeepFrameCloseForLater(); });
     m_shell->AttachFrame(frame);
     SetTopWindow(frame);
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
@@ -177,6 +178,13 @@ void CLumivaretApp::OnTerminateSignal(int)
         return;
     app->m_closeRequest.Note();
     app->m_closeRequestTimer.Start(50);
+}
+
+void CLumivaretApp::KeepFrameCloseForLater()
+{
+    m_closeRequest.NoteFrameClose();
+    if (!m_closeRequestTimer.IsRunning())
+        m_closeRequestTimer.Start(50);
 }
 
 namespace {

@@ -130,6 +130,10 @@ public:
     // The windows dialog (command 131), modal; whileShown as above.
     int RunWindowsDialog(const std::function<void(CWindowsDlg&)>& whileShown = {});
 
+    // True while a close (a signal's, or the main window's kept from
+    // inside a nested event loop) waits to be taken (tests).
+    bool IsCloseWaiting() const { return m_closeRequest.IsPending(); }
+
     // Stands in for the executable's arguments (tests).
     void SetCommandLineText(std::u16string text) { m_commandLineOverride = std::move(text); m_hasOverride = true; }
 
@@ -141,6 +145,9 @@ private:
     // button does (the threads are joined, the debugger events removed,
     // unsaved files asked about); see CloseRequest.
     static void OnTerminateSignal(int signal);
+    // A close of the main window that came inside a nested event loop:
+    // taken, as a signal's is, once the loops have returned.
+    void KeepFrameCloseForLater();
     void StepCloseRequest();
     void ProcessCommandLine();
     // The first document of the template showing the file (IsSameFile);

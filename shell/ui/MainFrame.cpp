@@ -14,6 +14,7 @@
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/IconLibrary.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/ModalWindows.h"
 #include "shell/ui/OutputPane.h"
 #include "shell/ui/WindowListTabArt.h"
 #include "shell/ui/WxText.h"
@@ -437,6 +438,16 @@ bool CMainFrame::AskAboutEveryModifiedDocument()
 
 void CMainFrame::OnCloseFrame(wxCloseEvent& event)
 {
+    // Not from inside a loop that runs in the outermost one: the window
+    // closed inside a text drag's loop leaves that loop running for ever
+    // (the program stays without a window), and a question shown there
+    // takes no answer. The close is kept and taken once the loops have
+    // returned.
+    if (event.CanVeto() && m_keepCloseForLater && IsInNestedEventLoop()) {
+        event.Veto();
+        m_keepCloseForLater();
+        return;
+    }
     // Every question comes before the first document closes, so 取消 at
     // any of them leaves the IDE as it was.
     if (event.CanVeto() && GetDocumentManager()) {

@@ -143,6 +143,10 @@ public:
     void SaveLayout();
     // True while closing the window asks about the unsaved files.
     bool IsAskingToClose() const { return m_askingToClose; }
+    // Takes a close that came while an event loop ran inside the outermost
+    // one (a text drag's, a popup menu's, a modal window's), to be taken
+    // once those loops have returned. Without it such a close runs there.
+    void SetCloseKeeper(std::function<void()> keep) { m_keepCloseForLater = std::move(keep); }
 
 private:
     struct DockGroup {
@@ -229,4 +233,5 @@ private:
     bool m_askingToClose = false;
     // The frame has its saved place (else the window manager chooses one).
     bool m_placeRestored = false;
+    std::function<void()> m_keepCloseForLater;
 };

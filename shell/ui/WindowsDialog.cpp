@@ -48,11 +48,16 @@ bool OpenEditorDocuments::Save(std::uintptr_t key)
     return document && document->Save();
 }
 
-bool OpenEditorDocuments::Close(std::uintptr_t key)
+bool OpenEditorDocuments::Close(const std::vector<std::uintptr_t>& keys)
 {
-    wxDocument* document = Find(key);
-    // The document is asked about first; 取消 keeps it open.
-    return !document || CloseDocuments(m_manager, {document}, UnsavedChanges::AskFirst);
+    std::vector<wxDocument*> documents;
+    for (const std::uintptr_t key : keys) {
+        if (wxDocument* document = Find(key))
+            documents.push_back(document);
+    }
+    // One close for all of them: each is asked about before the first
+    // goes, and 取消 keeps them all open.
+    return documents.empty() || CloseDocuments(m_manager, documents, UnsavedChanges::AskFirst);
 }
 
 // ---- CWindowsDlg -----------------------------------------------------------

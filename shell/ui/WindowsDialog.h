@@ -20,7 +20,7 @@ public:
     std::vector<OpenDocumentRow> List() override;
     void Activate(std::uintptr_t key) override;
     bool Save(std::uintptr_t key) override;
-    bool Close(std::uintptr_t key) override;
+    bool Close(const std::vector<std::uintptr_t>& keys) override;
 
 private:
     wxDocument* Find(std::uintptr_t key) const;

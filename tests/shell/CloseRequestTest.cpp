@@ -2,7 +2,8 @@
 // one level at a time, the innermost first and the next only once the one
 // before has gone; then the main window is closed once, the normal way, and
 // only when no inner event loop is left; a request while the window asks
-// about unsaved files is dropped.
+// about unsaved files is dropped. A close of the main window that came
+// inside a nested loop waits for the loops to return, cancelling nothing.
 
 #include "shell/core/CloseRequest.h"
 
@@ -76,6 +77,14 @@ public:
             m_levels.pop_back();
             m_cancelledAt.reset();
         }
+    }
+
+    // The user ends the innermost window (lets go of a drag, picks from
+    // a menu, answers a dialog).
+    void UserEndsInnermost()
+    {
+        ASSERT_FALSE(m_levels.empty());
+        m_levels.pop_back();
     }
 
     std::vector<std::string> cancelled;
@@ -168,6 +177,64 @@ TEST(CloseRequestTest, ASecondSignalAfterACancelledCloseAsksAgain)
     request.Note();
     EXPECT_FALSE(request.Step(windows));
     EXPECT_EQ(windows.closedAtStep, (std::vector<int>{0, 0}));
+}
+
+// A close of the main window kept from inside a drag's, a menu's or a
+// dialog's loop cancels none of them: the frame closes once, at the first
+// step after the user has ended every loop and they have unwound.
+TEST(CloseRequestTest, AFrameCloseKeptInsideLoopsWaitsForTheUserToEndThem)
+{
+    const struct {
+        const char* what;
+        std::vector<Level> levels; // the outermost first
+        int unwindingSteps;
+        bool asking;
+        std::vector<int> closedAtStep;
+    } cases[] = {
+        {"a text drag, let go at step 3", {{"a drag"}}, 0, false, {3}},
+        {"a menu in a dialog, both ended at step 3", {{"选项"}, {"a menu"}}, 0, false, {3}},
+        {"a drag's loop unwinding for two steps", {{"a drag"}}, 2, false, {5}},
+        {"the main window asking about its unsaved files", {{"a drag"}}, 0, true, {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        NestedWindows windows(test.levels, test.unwindingSteps, 0, test.asking);
+        CloseRequest request;
+        request.NoteFrameClose();
+        for (int step = 0; step < 12; ++step) {
+            if (step == 3) {
+                for (std::size_t level = 0; level < test.levels.size(); ++level)
+                    windows.UserEndsInnermost();
+            }
+            const bool again = request.Step(windows);
+            EXPECT_EQ(again, request.IsPending());
+            windows.NextStep();
+        }
+        EXPECT_TRUE(windows.cancelled.empty());
+        EXPECT_EQ(windows.closedAtStep, test.closedAtStep);
+    }
+}
+
+// A signal after a kept close still cancels the open windows, and a kept
+// close after a signal does not stop it from doing so.
+TEST(CloseRequestTest, ASignalWithAKeptCloseCancelsTheOpenWindows)
+{
+    for (const bool signalFirst : {false, true}) {
+        SCOPED_TRACE(signalFirst ? "the signal first" : "the kept close first");
+        NestedWindows windows({Level{"选项"}}, 0, 0, false);
+        CloseRequest request;
+        if (signalFirst)
+            request.Note();
+        request.NoteFrameClose();
+        if (!signalFirst)
+            request.Note();
+        for (int step = 0; step < 8; ++step) {
+            request.Step(windows);
+            windows.NextStep();
+        }
+        EXPECT_EQ(windows.cancelled, std::vector<std::string>{"选项"});
+        EXPECT_EQ(windows.closedAtStep, std::vector<int>{1});
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The windows dialog's logic over a fake set of open documents: which
 // buttons the selection allows, and what saving, closing (several at once,
-// stopped by a document the user keeps) and activating do to the list.
+// all or none: a document the user keeps keeps them all) and activating do
+// to the list.
 
 #include "shell/core/WindowsDialogPresenter.h"
 
@@ -20,7 +21,8 @@ public:
         {4, u"c.css", u"/p/c.css", false},
     };
     std::set<std::uintptr_t> kept;  // answered "取消" at the save question
-    std::vector<std::uintptr_t> activated, saved, closeAsked;
+    std::vector<std::uintptr_t> activated, saved;
+    std::vector<std::vector<std::uintptr_t>> closes;
 
     std::vector<OpenDocumentRow> List() override { return rows; }
     void Activate(std::uintptr_t key) override { activated.push_back(key); }
@@ -33,12 +35,16 @@ public:
         }
         return true;
     }
-    bool Close(std::uintptr_t key) override
+    // As the one close of documents does: every question first, then all
+    // close, or none when one is kept.
+    bool Close(const std::vector<std::uintptr_t>& keys) override
     {
-        closeAsked.push_back(key);
-        if (kept.contains(key))
+        closes.push_back(keys);
+        if (std::any_of(keys.begin(), keys.end(), [this](std::uintptr_t key) { return kept.contains(key); }))
             return false;
-        std::erase_if(rows, [key](const OpenDocumentRow& row) { return row.key == key; });
+        std::erase_if(rows, [&keys](const OpenDocumentRow& row) {
+            return std::find(keys.begin(), keys.end(), row.key) != keys.end();
+        });
         return true;
     }
 };
@@ -98,16 +104,18 @@ TEST(WindowsDialogPresenterTest, SavingAndClosingActOnEverySelectedDocument)
     EXPECT_TRUE(presenter.Selection().empty());
 }
 
-TEST(WindowsDialogPresenterTest, ADocumentKeptOpenStopsTheRestAndStaysSelected)
+// The selection is closed as one close, so 取消 for a later document keeps
+// the earlier ones open too.
+TEST(WindowsDialogPresenterTest, ADocumentKeptOpenKeepsEverySelectedDocumentOpenAndSelected)
 {
     FakeDocuments documents;
     documents.kept = {3};
     WindowsDialogPresenter presenter(documents);
     presenter.Select({0, 2, 3});
     presenter.CloseSelected();
-    EXPECT_EQ(documents.closeAsked, (std::vector<std::uintptr_t>{1, 3}));
-    EXPECT_EQ(texts(presenter), (std::vector<std::u16string>{u"示例", u"b.t*", u"c.css"}));
-    EXPECT_EQ(presenter.Selection(), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(documents.closes, (std::vector<std::vector<std::uintptr_t>>{{1, 3, 4}}));
+    EXPECT_EQ(texts(presenter), (std::vector<std::u16string>{u"a.t*", u"示例", u"b.t*", u"c.css"}));
+    EXPECT_EQ(presenter.Selection(), (std::vector<std::size_t>{0, 2, 3}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // its own (a death test expecting a normal exit) that runs the program's own
 // main loop.
 
+#include "packer/gui/CloseRequest.h"
 #include "shell/gui/GtkChooserProbe.h"
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
@@ -651,6 +652,156 @@ TEST_F(TerminationSignalGuiTest, ASignalAfterAFailedProjectOpenEndsTheProgram)
                 {}, Leftovers());
         },
         testing::ExitedWithCode(0), "told: .*all steps done");
+}
+
+// True inside a loop that runs in the program's main loop (a text drag's, a
+// menu's, a modal window's): a timer's tick there runs one level deeper.
+bool InNestedLoop()
+{
+    return g_main_depth() > 1;
+}
+
+// How the close comes while the drag runs.
+struct DragClose {
+    const char* what;
+    std::function<void()> send;
+};
+
+// The steps of a text drag held in the script editor, with `close` sent
+// while it runs: the close is kept (the window stays, nothing asked) until
+// the button is let go. The drag's loop is the toolkit's (a drop source's
+// drag runs one iteration of the main context after the other until the
+// drag is over), run here as it is, from the main loop.
+std::vector<Step> DragStepsWithClose(const DragClose& close)
+{
+    auto letGo = std::make_shared<bool>(false);
+    return {
+        {"the drag started", [] { return true; },
+         [letGo] {
+             wxTheApp->CallAfter([letGo] {
+                 ActiveScriptView()->Editor()->SetSelection(0, 8);
+                 while (!*letGo)
+                     gtk_main_iteration();
+                 std::fprintf(stderr, "the drag is over\n");
+             });
+         }},
+        {"the drag running", InNestedLoop,
+         [close] {
+             std::fprintf(stderr, "sending %s\n", close.what);
+             close.send();
+         }},
+        {"the close kept while the drag runs",
+         [] {
+             return InNestedLoop() && App().IsCloseWaiting() && App().MainFrame()
+                    && App().MainFrame()->IsShownOnScreen() && !ShownQuestion();
+         },
+         [letGo] {
+             std::fprintf(stderr, "kept while the drag runs\n");
+             *letGo = true;
+         }},
+    };
+}
+
+std::vector<DragClose> DragCloses()
+{
+    return {
+        {"the window manager's close", [] { SendCloseRequest(*App().MainFrame()); }},
+        {"SIGTERM", [] { SendSignal(SIGTERM); }},
+    };
+}
+
+// A close of the main window (the window manager's, or a signal) while a
+// text drag holds the button is kept until the drag ends, and then ends
+// the program with status 0: it used to close the window inside the drag's
+// loop, which then never returned (the process stayed without a window).
+TEST_F(TerminationSignalGuiTest, ACloseDuringATextDragEndsTheProgramOnceTheDragIsOver)
+{
+    for (const DragClose& close : DragCloses()) {
+        SCOPED_TRACE(close.what);
+        EXPECT_EXIT(
+            {
+                StartProgram();
+                RunProgramUntilItEnds(DragStepsWithClose(close), {}, Leftovers());
+            },
+            testing::ExitedWithCode(0), "kept while the drag runs.*all steps done.*the drag is over");
+    }
+}
+
+// With an unsaved edit, the question of a close that came during a text
+// drag is asked once the drag is over, and takes its answer: 是 saves the
+// edit and the program ends. It used to be asked inside the drag's loop,
+// where no answer reached it.
+TEST_F(TerminationSignalGuiTest, ACloseDuringATextDragAsksAboutAnUnsavedEditOnceTheDragIsOver)
+{
+    for (const DragClose& close : DragCloses()) {
+        SCOPED_TRACE(close.what);
+        std::vector<Step> steps;
+        steps.push_back(
+            {"edited", [] { return true; }, [] { ActiveScriptView()->Editor()->AppendText("edited\n"); }});
+        for (Step& step : DragStepsWithClose(close))
+            steps.push_back(std::move(step));
+        steps.push_back({"asked once the drag is over", [] { return IsSaveQuestionShown(); }, [] {
+                             wxMessageDialogBase* box = ShownQuestion();
+                             std::fprintf(stderr, "asked: %s\n", box->GetMessage().utf8_string().c_str());
+                             ClickButton(box, wxID_YES);
+                         }});
+        EXPECT_EXIT(
+            {
+                StartProgram();
+                RunProgramUntilItEnds(
+                    steps,
+                    [this] {
+                        const bool saved = supporttest::ReadBytes(m_entryFile).find("edited\n") != std::string::npos;
+                        std::fprintf(stderr, "%s\n", saved ? "the edit is saved" : "the edit is not on disk");
+                        return saved;
+                    },
+                    Leftovers());
+            },
+            testing::ExitedWithCode(0),
+            "kept while the drag runs.*the drag is over.*all steps done.*asked: 是否保存对 Greeting.t 的修改\\?.*the edit is saved");
+    }
+}
+
+// A close of the main window asked from inside a menu's or a dialog's loop
+// (as 退出 chosen there asks it) is kept while the window is open, and
+// taken once the user has ended it: the program ends with status 0.
+TEST_F(TerminationSignalGuiTest, ACloseInsideAMenuOrADialogIsTakenOnceItIsOver)
+{
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+        std::function<void()> end;
+    } cases[] = {
+        {"更多's menu", PointAtTheMoreButton, [] { wxUIActionSimulator().MouseClick(); }, IsGtkMenuShown,
+         [] { wxUIActionSimulator().Char(WXK_ESCAPE); }},
+        {"选项", {}, [] { RunCommandLater(ID_BUTTON_KXSETTING); }, IsModalDialogShown<CKXSettingDlg>,
+         [] { ClickButton(ShownModalDialog<CKXSettingDlg>(), wxID_CANCEL); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EXIT(
+            {
+                StartProgram();
+                if (test.prepare)
+                    test.prepare();
+                RunProgramUntilItEnds(
+                    {{std::string("opening ") + test.what, [] { return true; }, test.open},
+                     {std::string(test.what) + " is open", test.isOpen, [] { App().MainFrame()->Close(); }},
+                     {"the close kept while it is open",
+                      [isOpen = test.isOpen] {
+                          return isOpen() && App().IsCloseWaiting() && App().MainFrame()
+                                 && App().MainFrame()->IsShownOnScreen();
+                      },
+                      [end = test.end] {
+                          std::fprintf(stderr, "kept while it is open\n");
+                          end();
+                      }}},
+                    {}, Leftovers());
+            },
+            testing::ExitedWithCode(0), "kept while it is open.*all steps done");
+    }
 }
 
 CStartHtmlDia* StartPage()

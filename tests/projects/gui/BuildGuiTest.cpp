@@ -37,6 +37,7 @@
 #include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/listbox.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 using namespace std::chrono_literals;
 using supporttest::U16;
@@ -261,10 +263,12 @@ wxDocument* TypeInto(const std::filesystem::path& file, const std::string& text)
 }
 
 // Answers every message box asked while it is registered, noting its
-// text; any other dialog (the new-project dialog) is shown as it is.
+// text: with the answers in turn, the last one for every box after; any
+// other dialog (the new-project dialog) is shown as it is.
 class MessageAnswerer final : public wxModalDialogHook {
 public:
-    explicit MessageAnswerer(int answer) : m_answer(answer) { Register(); }
+    explicit MessageAnswerer(int answer) : MessageAnswerer(std::vector<int>{answer}) {}
+    explicit MessageAnswerer(std::vector<int> answers) : m_answers(std::move(answers)) { Register(); }
     ~MessageAnswerer() override { Unregister(); }
     std::vector<std::string> asked;
 
@@ -275,11 +279,11 @@ private:
         if (!message)
             return wxID_NONE;
         asked.push_back(message->GetMessage().utf8_string());
-        return m_answer;
+        return m_answers[std::min(asked.size(), m_answers.size()) - 1];
     }
     void Exit(wxDialog*) override {}
 
-    int m_answer;
+    std::vector<int> m_answers;
 };
 
 // "创建项目" → 确定 for a new project of the name in the folder: the dialog is
@@ -561,6 +565,82 @@ TEST_F(BuildGuiTest, EveryWayThatClosesAnEditorAsksAboutEveryKind)
                 CloseEveryEditorUnsaved();
                 supporttest::WriteBytes(kind.file, onDisk);
             }
+        }
+    }
+}
+
+// Each way that closes several editors at once (the windows dialog's
+// 关闭窗口 with them all selected, the shell's close of every editor,
+// closing the IDE) asks about all of them before the first closes: 是 for
+// the first and 取消 for the second saves the first and keeps both open,
+// the second with its typed text. The windows dialog used to close the
+// first before asking about the second.
+TEST_F(BuildGuiTest, EveryWayThatClosesSeveralEditorsKeepsThemAllOpenOnALaterCancel)
+{
+    namespace fs = std::filesystem;
+    const fs::path project = m_projects.path() / "Greeting";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    WriteResourceFiles(project / "Greeting");
+    wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = WaitUntilIdeShown();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    CloseEveryEditorUnsaved();
+
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Route> routes = {
+        {"窗口 → 关闭窗口 with every row selected",
+         [] {
+             wxGetApp().RunWindowsDialog([](CWindowsDlg& dialog) {
+                 wxListBox* list = dialog.List();
+                 for (unsigned row = 0; row < list->GetCount(); ++row)
+                     list->SetSelection(static_cast<int>(row));
+                 wxCommandEvent select(wxEVT_LISTBOX, list->GetId());
+                 select.SetEventObject(list);
+                 list->ProcessWindowEvent(select);
+                 wxButton* button = dialog.Button(CWindowsDlg::ID_CLOSE_WINDOWS);
+                 wxCommandEvent click(wxEVT_BUTTON, CWindowsDlg::ID_CLOSE_WINDOWS);
+                 click.SetEventObject(button);
+                 button->ProcessWindowEvent(click);
+             });
+         }},
+        {"closing every editor (IShell::CloseAllEditorDocuments)", [&] { shell.CloseAllEditorDocuments(); }},
+        {"closing the IDE", [&] { frame->Close(); }},
+    };
+    const std::vector<EditorKind> kinds = EditorKinds(project / "Greeting");
+    for (const auto& [first, second] : {std::pair{kinds[0], kinds[1]}, std::pair{kinds[2], kinds[3]}}) {
+        const std::string firstOnDisk = supporttest::ReadBytes(first.file);
+        const std::string secondOnDisk = supporttest::ReadBytes(second.file);
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(first.name) + " and " + second.name + ", " + route.name);
+            wxDocument* firstDocument = TypeInto(first.file, first.typed);
+            wxDocument* secondDocument = TypeInto(second.file, second.typed);
+            ASSERT_NE(firstDocument, nullptr);
+            ASSERT_NE(secondDocument, nullptr);
+            const std::string firstTyped = EditorOf(firstDocument)->GetBytes();
+            const std::string secondTyped = EditorOf(secondDocument)->GetBytes();
+            std::vector<std::string> asked;
+            {
+                MessageAnswerer answerer({wxID_YES, wxID_CANCEL});
+                route.take();
+                EXPECT_TRUE(RunEventsUntilIdle());
+                asked = answerer.asked;
+            }
+            EXPECT_EQ(asked, (std::vector<std::string>{"是否保存对 " + first.file.filename().string() + " 的修改?",
+                                                       "是否保存对 " + second.file.filename().string() + " 的修改?"}));
+            EXPECT_EQ(supporttest::ReadBytes(first.file), firstTyped);
+            EXPECT_EQ(supporttest::ReadBytes(second.file), secondOnDisk);
+            ASSERT_NE(wxGetApp().MainFrame(), nullptr);
+            EXPECT_EQ(OpenDocumentOf(first.file), firstDocument) << "the first editor was closed";
+            ASSERT_EQ(OpenDocumentOf(second.file), secondDocument) << "the second editor was closed";
+            EXPECT_EQ(EditorOf(secondDocument)->GetBytes(), secondTyped);
+            EXPECT_TRUE(secondDocument->IsModified());
+            CloseEveryEditorUnsaved();
+            supporttest::WriteBytes(first.file, firstOnDisk);
         }
     }
 }
