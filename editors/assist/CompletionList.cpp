@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -28,7 +29,22 @@ std::u16string lowered(std::u16string_view text)
 struct ListEntry {
     std::string_view text; // the whole entry, type suffix included
     std::string key;       // the name, each byte as the editor compares it
+    bool startsWithTyped;  // found by what was typed rather than its pinyin
 };
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// As the editor matches a list's names with what was typed: ASCII letters
+// without regard to case, other bytes as they are.
+bool startsWithLetterCaseAside(std::string_view name, std::string_view typed)
+{
+    return name.size() >= typed.size() &&
+           std::equal(typed.begin(), typed.end(), name.begin(),
+                      [](char a, char b) { return asciiLower(a) == asciiLower(b); });
+}
 
 // The editor compares names byte by byte as signed characters with ASCII
 // lower-case letters taken as upper-case: flipping the top bit makes that
@@ -115,21 +131,30 @@ std::u16string ResourceCompletionList(const std::vector<std::u16string>& fileNam
 }
 
 std::string CompletionListInEditorOrder(std::string_view list, char separator, char typeSeparator,
-                                        std::size_t mostEntries)
+                                        std::string_view typed, std::size_t mostEntries)
 {
     std::vector<ListEntry> entries;
-    for (const std::string_view text : splitEntries(list, separator))
-        entries.push_back({text, sortKey(text.substr(0, std::min(text.find(typeSeparator), text.size())))});
+    std::unordered_set<std::string_view> names;
+    for (const std::string_view text : splitEntries(list, separator)) {
+        const std::string_view name = text.substr(0, std::min(text.find(typeSeparator), text.size()));
+        if (names.insert(name).second)
+            entries.push_back({text, sortKey(name), startsWithLetterCaseAside(name, typed)});
+    }
     // The editor sorts the entries' indices with std::sort: the same sort
     // with the same comparison leaves entries of equal names as it does.
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     const auto comesFirst = [&entries](std::size_t a, std::size_t b) { return entries[a].key < entries[b].key; };
     if (order.size() > mostEntries) {
-        // The first entries found in time proportional to the list, then
+        // The best matches found in time proportional to the list, then
         // only they are sorted.
+        const auto matchesBetter = [&entries](std::size_t a, std::size_t b) {
+            if (entries[a].startsWithTyped != entries[b].startsWithTyped)
+                return entries[a].startsWithTyped;
+            return entries[a].key < entries[b].key;
+        };
         std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(mostEntries), order.end(),
-                         comesFirst);
+                         matchesBetter);
         order.resize(mostEntries);
     }
     std::sort(order.begin(), order.end(), comesFirst);

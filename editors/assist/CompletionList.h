@@ -48,14 +48,20 @@ bool ShouldShowCompletionList(std::string_view list, std::size_t typedBytes);
 // comes before the type separator), ASCII letters compared without regard
 // to case and other bytes as the component's signed characters, so that a
 // byte of a multi-byte character comes before any ASCII one; a name that
-// begins another comes first; entries with the same name in the order the
-// component's sort leaves them. Handed over in that order, the list need not
+// begins another comes first; entries whose names differ in letter case
+// only in the order the component's sort leaves them. Handed over in that order, the list need not
 // be sorted by the component, whose sort costs time that grows with the
-// square of the list's length. Empty entries are dropped.
+// square of the list's length. Empty entries are dropped, and so is an
+// entry whose name an earlier entry of the built list has (a global of the
+// open file is also one of its local names): choosing either writes the
+// same text, and the first source's image says more.
 //
-// With more than `mostEntries` entries, only that many are kept: the
-// first ones in that order.
+// With more than `mostEntries` names, only that many are kept: the best
+// matches of what was typed (`typed`), those that start with it (letter
+// case aside, as the component matches) before those found by pinyin, the
+// first ones in the component's order within each.
 std::string CompletionListInEditorOrder(std::string_view list, char separator, char typeSeparator,
+                                        std::string_view typed = {},
                                         std::size_t mostEntries = std::numeric_limits<std::size_t>::max());
 
 // How many entries a list shows at most. The editing component fills its

@@ -209,8 +209,11 @@ void FindReplacePresenter::ReplaceAllMatches()
         for (const FindResult& result : std::vector<FindResult>(m_results)) {
             if (!IsScriptPath(result.path))
                 continue;
-            IFindDocument* document = m_host.ActivateScriptDocument(result.path);
-            if (document && !(any && sameIgnoringCase(result.path, lastPath)))
+            // A file's first hit replaces all of its hits: the file is not
+            // brought forward again for each of the others.
+            if (any && sameIgnoringCase(result.path, lastPath))
+                continue;
+            if (IFindDocument* document = m_host.ActivateScriptDocument(result.path))
                 document->ReplaceAll(searchText(), replacement(), flags());
             lastPath = result.path;
             any = true;

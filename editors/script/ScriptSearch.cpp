@@ -71,3 +71,39 @@ bool SelectionCountsAsText(std::string_view selection, std::string_view text, bo
            std::equal(selection.begin(), selection.end(), text.begin(),
                       [](char a, char b) { return foldAscii(a) == foldAscii(b); });
 }
+
+std::vector<TextMatch> MatchesToReplace(std::string_view contents, std::string_view text, bool matchCase,
+                                        const std::function<std::size_t(std::size_t)>& findFrom)
+{
+    std::vector<TextMatch> matches;
+    if (text.empty())
+        return matches;
+    std::size_t from = 0;
+    while (from <= contents.size()) {
+        const std::size_t at = findFrom(from);
+        if (at == std::string_view::npos || at < from || at >= contents.size())
+            break;
+        if (SelectionCountsAsText(contents.substr(at, text.size()), text, matchCase))
+            matches.push_back({at, std::min(at + text.size(), contents.size())});
+        from = at + text.size();
+    }
+    return matches;
+}
+
+std::string ReplaceMatches(std::string_view contents, const std::vector<TextMatch>& matches,
+                           std::string_view replacement)
+{
+    std::size_t replacedBytes = 0;
+    for (const TextMatch& match : matches)
+        replacedBytes += match.end - match.start;
+    std::string result;
+    result.reserve(contents.size() - replacedBytes + matches.size() * replacement.size());
+    std::size_t copied = 0;
+    for (const TextMatch& match : matches) {
+        result.append(contents.substr(copied, match.start - copied));
+        result.append(replacement);
+        copied = match.end;
+    }
+    result.append(contents.substr(copied));
+    return result;
+}

@@ -12,7 +12,9 @@
 // inside it: start and end are the positions the editor has for the hit.
 // An empty text finds nothing.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,29 @@ std::vector<FindResult> FindInFiles(const std::vector<std::string>& paths, std::
 // without it, the whole selection equals the text ignoring the case of
 // ASCII letters.
 bool SelectionCountsAsText(std::string_view selection, std::string_view text, bool matchCase);
+
+// A match of a search: the byte range [start, end) of a text.
+struct TextMatch {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const TextMatch&) const = default;
+};
+
+// The matches a replace of every match replaces in `contents`, found in the
+// text as it stands before any of them is replaced (the matches a find of
+// all lists): `findFrom(position)` gives the position of the editor's next
+// match of the text at or after `position`, or std::string_view::npos. The
+// `text.size()` bytes at a match are replaced when they count as the text
+// (SelectionCountsAsText); the search goes on after them either way, so a
+// replacement is never searched again and matches never overlap.
+std::vector<TextMatch> MatchesToReplace(std::string_view contents, std::string_view text, bool matchCase,
+                                        const std::function<std::size_t(std::size_t)>& findFrom);
+
+// The contents with every match (in order, not overlapping) replaced by the
+// replacement, built in one pass, so that the editor changes its text once
+// however many matches there are.
+std::string ReplaceMatches(std::string_view contents, const std::vector<TextMatch>& matches,
+                           std::string_view replacement);
 
 // The editor's search flags, as the find dialog sets them.
 inline constexpr int kFindWholeWord = 2;

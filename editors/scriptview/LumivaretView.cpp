@@ -870,21 +870,83 @@ int CLumivaretView::ReplaceAll(const std::string& text, const std::string& repla
     if (text.empty() || text == replacement)
         return 0;
     const wxString pattern = wxString::FromUTF8(text);
-    const wxString replacementText = wxString::FromUTF8(replacement);
-    const bool matchCase = (flags & kFindMatchCase) != 0;
-    int replaced = 0;
-    int position = m_editor->FindText(0, m_editor->GetLength(), pattern, flags);
-    while (position != -1) {
-        m_editor->GotoPos(position);
-        m_editor->SetSelection(position, position + static_cast<int>(text.size()));
-        const std::string selection = selectionBytes(*m_editor);
-        if (SelectionCountsAsText(selection, text, matchCase)) {
-            m_editor->ReplaceSelection(replacementText);
-            ++replaced;
-        }
-        position = m_editor->FindText(m_editor->GetCurrentPos(), m_editor->GetLength(), pattern, flags);
+    const int length = m_editor->GetLength();
+    const std::string_view contents(m_editor->GetCharacterPointer(), static_cast<std::size_t>(length));
+    // The editor's own search finds the matches, so they are those that
+    // find next and find all find.
+    const std::vector<TextMatch> matches =
+        MatchesToReplace(contents, text, (flags & kFindMatchCase) != 0, [&](std::size_t from) {
+            const int at = m_editor->FindText(static_cast<int>(from), length, pattern, flags);
+            return at < 0 ? std::string_view::npos : static_cast<std::size_t>(at);
+        });
+    if (matches.empty())
+        return 0;
+    const auto holdsLineBreak = [](const std::string& piece) { return piece.find_first_of("\r\n") != std::string::npos; };
+    ReplaceRangeOnce(matches, replacement, !holdsLineBreak(text) && !holdsLineBreak(replacement));
+    return static_cast<int>(matches.size());
+}
+
+// A change per match costs the editor a notification, an undo step and a
+// caret move each, which for a file of 200,000 matches holds the window
+// for a minute: the text from the first match to the end of the last is
+// built anew and replaced at once, as one undo step.
+void CLumivaretView::ReplaceRangeOnce(const std::vector<TextMatch>& matches, const std::string& replacement,
+                                      bool sameLines)
+{
+    const std::size_t rangeStart = matches.front().start;
+    const std::size_t rangeEnd = matches.back().end;
+    std::vector<TextMatch> inRange = matches;
+    for (TextMatch& match : inRange) {
+        match.start -= rangeStart;
+        match.end -= rangeStart;
     }
-    return replaced;
+    const std::string_view range(m_editor->GetCharacterPointer() + rangeStart, rangeEnd - rangeStart);
+    const std::string rebuilt = ReplaceMatches(range, inRange, replacement);
+
+    // Replacing the lines would merge their markers (breakpoints) into the
+    // first and open their folds: when no line break is replaced or added,
+    // each line stays a line, and both are kept.
+    const int firstLine = m_editor->LineFromPosition(static_cast<int>(rangeStart));
+    const int lastLine = m_editor->LineFromPosition(static_cast<int>(rangeEnd));
+    LineStates lines;
+    if (sameLines)
+        lines = SaveLineStates(firstLine, lastLine);
+    m_editor->BeginUndoAction();
+    m_editor->SetTargetRange(static_cast<int>(rangeStart), static_cast<int>(rangeEnd));
+    m_editor->ReplaceTargetRaw(rebuilt.data(), static_cast<int>(rebuilt.size()));
+    m_editor->EndUndoAction();
+    if (sameLines)
+        RestoreLineStates(firstLine, lines);
+    m_editor->GotoPos(static_cast<int>(rangeStart + rebuilt.size()));
+}
+
+CLumivaretView::LineStates CLumivaretView::SaveLineStates(int firstLine, int lastLine) const
+{
+    LineStates states;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        states.markers.push_back(m_editor->MarkerGet(line));
+        states.foldLevels.push_back(m_editor->GetFoldLevel(line));
+        if (!m_editor->GetFoldExpanded(line))
+            states.collapsedHeaders.push_back(line);
+    }
+    return states;
+}
+
+void CLumivaretView::RestoreLineStates(int firstLine, const LineStates& states)
+{
+    m_editor->MarkerDelete(firstLine, -1);
+    for (std::size_t i = 0; i < states.markers.size(); ++i) {
+        if (states.markers[i] != 0)
+            m_editor->MarkerAddSet(firstLine + static_cast<int>(i), states.markers[i]);
+    }
+    if (states.collapsedHeaders.empty())
+        return;
+    // The styling reckons the levels of the new text later; the folds are
+    // closed again on the levels they had.
+    for (std::size_t i = 0; i < states.foldLevels.size(); ++i)
+        m_editor->SetFoldLevel(firstLine + static_cast<int>(i), states.foldLevels[i]);
+    for (const int header : states.collapsedHeaders)
+        m_editor->FoldLine(header, wxSTC_FOLDACTION_CONTRACT);
 }
 
 // ---- completion list ----
@@ -894,9 +956,12 @@ void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entr
     const char separator = static_cast<char>(m_editor->AutoCompGetSeparator());
     // The editor's own sort of a long list takes seconds: it is handed the
     // entries in the order it would put them in, no more than it can fill
-    // its window with at once.
+    // its window with at once, those that start with what was typed first.
+    const int typedStart = std::max(0, m_editor->GetCurrentPos() - enteredLength);
+    const int typedLength = m_editor->GetCurrentPos() - typedStart;
+    const std::string typed(m_editor->GetRangePointer(typedStart, typedLength), static_cast<std::size_t>(typedLength));
     const std::string ordered = CompletionListInEditorOrder(
-        entries, separator, static_cast<char>(m_editor->AutoCompGetTypeSeparator()), kMostCompletionEntries);
+        entries, separator, static_cast<char>(m_editor->AutoCompGetTypeSeparator()), typed, kMostCompletionEntries);
     m_completionEntries = ShownEntriesInBuiltOrder(entries, ordered, separator);
     m_itemTipY = 0;
     m_itemTipTop.reset();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class CompletionListCaseTest : public CompletionListTest, public ::testing::With
 TEST_P(CompletionListCaseTest, CatalogueKeywordsSymbolsThenLocals)
 {
     m_locals.Add(u"primeCount");
-    m_locals.Add(u"中文"); // offered again: entries are not merged
+    m_locals.Add(u"中文"); // built again: the list shown offers it once
     EXPECT_EQ(List(GetParam().prefix), GetParam().list);
 }
 
@@ -163,16 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Chinese characters before any ASCII; "_" after the letters.
         OrderCase{"zeta?4 _x?5 Ab?3 a?4 \xE9\x95\xBF\xE5\xBA\xA6?2 ABD?1 abc?3 9lives?4", ' ',
                   "\xE9\x95\xBF\xE5\xBA\xA6?2 9lives?4 a?4 Ab?3 abc?3 ABD?1 zeta?4 _x?5"},
-        // Entries of one name keep their order in a short list, as the
-        // editor's sort leaves them; the image is no part of the name.
-        OrderCase{"var?5 var?1 va?3", ' ', "va?3 var?5 var?1"}, OrderCase{"b?1 B?2 b?3", ' ', "b?1 B?2 b?3"},
+        // A name is offered once, with the image of its first entry (the
+        // image is no part of the name); names differing in letter case
+        // only keep their order, as the editor's sort leaves them.
+        OrderCase{"var?5 var?1 va?3", ' ', "va?3 var?5"}, OrderCase{"b?1 B?2 b?3", ' ', "b?1 B?2"},
         // Names without an image; empty entries dropped.
         OrderCase{"gamma  beta alpha ", ' ', "alpha beta gamma"},
         // The resource list's separator.
         OrderCase{"logo.png?4:Icon.ico?4:a b.gif?4", ':', "a b.gif?4:Icon.ico?4:logo.png?4"}));
 
-// A file of many names: for each prefix the list holds the very entries
-// built for it, in the editor's order.
+// A file of many names: for each prefix the list holds every name built
+// for it once, with its first entry, in the editor's order.
 TEST_F(CompletionListTest, ALargeFileOffersTheSameEntriesInTheEditorsOrder)
 {
     std::u16string outline;
@@ -195,7 +197,11 @@ TEST_F(CompletionListTest, ALargeFileOffersTheSameEntriesInTheEditorsOrder)
     for (const char16_t* prefix : {u"g", u"g1", u"g12", u"G", u"G3", u"中", u"zw", u"pri", u"_", u"x"}) {
         const std::string list = Utf8(BuildCompletionList(prefix, true, Sources()));
         const std::string ordered = CompletionListInEditorOrder(list, ' ', '?');
-        std::vector<std::string> built = list.empty() ? std::vector<std::string>() : Split(list, ' ');
+        std::vector<std::string> built;
+        std::set<std::string> names;
+        for (const std::string& entry : list.empty() ? std::vector<std::string>() : Split(list, ' '))
+            if (names.insert(entry.substr(0, entry.find('?'))).second)
+                built.push_back(entry);
         const std::vector<std::string> shown = ordered.empty() ? std::vector<std::string>() : Split(ordered, ' ');
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), EditorSortsBefore)) << Utf8(prefix);
         std::vector<std::string> sortedShown = shown;
@@ -204,7 +210,7 @@ TEST_F(CompletionListTest, ALargeFileOffersTheSameEntriesInTheEditorsOrder)
         EXPECT_EQ(sortedShown, built) << Utf8(prefix);
     }
     EXPECT_EQ(Split(CompletionListInEditorOrder(Utf8(BuildCompletionList(u"g1999", true, Sources())), ' ', '?'), ' '),
-              (std::vector<std::string>{"g1999?4", "g1999?3", "g19990?4", "g19991?4", "g19993?4", "g19994?4",
+              (std::vector<std::string>{"g1999?4", "g19990?4", "g19991?4", "g19993?4", "g19994?4",
                                         "g19996?4", "g19997?4", "g19999?4"}));
 }
 
@@ -219,22 +225,86 @@ TEST_F(CompletionListTest, ALongListKeepsItsFirstEntriesInTheEditorsOrder)
     for (int i = 2999; i >= 0; --i)
         built += "g" + std::to_string(i) + "?4 ";
     built += "g0?3 \xE4\xB8\xAD?2 \xE4\xB8\xAD?5";
-    const std::string ordered = CompletionListInEditorOrder(built, ' ', '?', 5);
-    std::vector<std::string> names;
-    for (const std::string& entry : Split(ordered, ' '))
-        names.push_back(entry.substr(0, entry.find('?')));
-    EXPECT_EQ(names, (std::vector<std::string>{"\xE4\xB8\xAD", "\xE4\xB8\xAD", "g0", "g0", "g1"}));
-    // Entries of one name may come in either order.
+    const std::string ordered = CompletionListInEditorOrder(built, ' ', '?', {}, 5);
+    EXPECT_EQ(Split(ordered, ' '), (std::vector<std::string>{"\xE4\xB8\xAD?2", "g0?4", "g1?4", "g10?4", "g100?4"}));
     const std::vector<std::string> kept = ShownEntriesInBuiltOrder(built, ordered, ' ');
-    EXPECT_EQ(kept, (std::vector<std::string>{"g1?4", "g0?4", "g0?3", "\xE4\xB8\xAD?2", "\xE4\xB8\xAD?5"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{"g100?4", "g10?4", "g1?4", "g0?4", "\xE4\xB8\xAD?2"}));
 
     const std::string all = CompletionListInEditorOrder(built, ' ', '?');
-    EXPECT_EQ(Split(all, ' ').size(), 3003u);
-    EXPECT_EQ(ShownEntriesInBuiltOrder(built, all, ' '), Split(built, ' '));
-    EXPECT_EQ(Split(CompletionListInEditorOrder(built, ' ', '?', kMostCompletionEntries), ' ').size(),
+    EXPECT_EQ(Split(all, ' ').size(), 3001u); // g0 and 中 once
+    std::vector<std::string> builtOnce = Split(built, ' ');
+    builtOnce.erase(std::find(builtOnce.begin(), builtOnce.end(), "g0?3"));
+    builtOnce.pop_back(); // 中?5
+    EXPECT_EQ(ShownEntriesInBuiltOrder(built, all, ' '), builtOnce);
+    EXPECT_EQ(Split(CompletionListInEditorOrder(built, ' ', '?', {}, kMostCompletionEntries), ' ').size(),
               kMostCompletionEntries);
     // A limit above the list's length keeps every entry.
-    EXPECT_EQ(CompletionListInEditorOrder("b?1 a?1", ' ', '?', 5), "a?1 b?1");
+    EXPECT_EQ(CompletionListInEditorOrder("b?1 a?1", ' ', '?', {}, 5), "a?1 b?1");
+}
+
+struct ShortenedCase {
+    const char* what;
+    const char* built;
+    const char* typed;
+    std::size_t mostEntries;
+    const char* shown;
+};
+
+class CompletionShortenedTest : public ::testing::TestWithParam<ShortenedCase> {};
+
+// A list with more names than it holds keeps the best matches of what was
+// typed: the names that start with it, then those found by pinyin, each
+// name once, wherever the sources put them.
+TEST_P(CompletionShortenedTest, KeepsTheNamesThatStartWithWhatWasTypedFirst)
+{
+    const ShortenedCase& c = GetParam();
+    EXPECT_EQ(CompletionListInEditorOrder(c.built, ' ', '?', c.typed, c.mostEntries), c.shown) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CompletionShortenedTest,
+    ::testing::Values(
+        ShortenedCase{"names found by pinyin built first and first in the editor's order",
+                      "函数0?3 函数1?3 函数2?3 h2?3 h0?3 h1?3 h3?3", "h", 3, "h0?3 h1?3 h2?3"},
+        ShortenedCase{"room left after the names that start with it",
+                      "函数0?3 函数1?3 函数2?3 h1?3 h0?3", "h", 3, "函数0?3 h0?3 h1?3"},
+        ShortenedCase{"letter case aside, as the editor matches", "函数0?3 函数1?3 H2?3 h1?3", "h", 2, "h1?3 H2?3"},
+        ShortenedCase{"a Chinese name typed", "zw?5 中文?4 中国?4 中?5", "中", 2, "中?5 中国?4"},
+        ShortenedCase{"a global of the open file is also one of its locals",
+                      "g0?4 g1?4 g2?4 g0?5 g1?5 g2?5", "g", 4, "g0?4 g1?4 g2?4"},
+        ShortenedCase{"a name once in a full list too", "中文?4 中文?5", "zw", 1000, "中文?4"},
+        ShortenedCase{"a short list keeps every name", "函数0?3 函数1?3 h1?3 h0?3", "h", 1000,
+                      "函数0?3 函数1?3 h0?3 h1?3"},
+        ShortenedCase{"nothing typed: the first names in the editor's order", "b?1 函数0?3 a?1", "", 2,
+                      "函数0?3 a?1"}));
+
+// The file of the slow first letter: 1,500 functions named in Chinese,
+// 1,500 whose names start with "h" and 3,000 globals, each also a local.
+TEST_F(CompletionListTest, AFullListForAFirstLetterHoldsOnlyDifferentNamesThatStartWithIt)
+{
+    std::string builtForH;
+    std::string builtForG;
+    for (int i = 0; i < 1500; ++i)
+        builtForH += "函数" + std::to_string(i) + "?3 ";
+    for (int i = 0; i < 1500; ++i)
+        builtForH += "h" + std::to_string(i) + "?3 ";
+    for (const char* image : {"?4 ", "?5 "})
+        for (int i = 0; i < 3000; ++i)
+            builtForG += "g" + std::to_string(i) + image;
+
+    const std::vector<std::string> forH =
+        Split(CompletionListInEditorOrder(builtForH, ' ', '?', "h", kMostCompletionEntries), ' ');
+    ASSERT_EQ(forH.size(), kMostCompletionEntries);
+    EXPECT_TRUE(std::all_of(forH.begin(), forH.end(), [](const std::string& entry) { return entry[0] == 'h'; }));
+    EXPECT_EQ(forH.front(), "h0?3");
+
+    const std::vector<std::string> forG =
+        Split(CompletionListInEditorOrder(builtForG, ' ', '?', "g", kMostCompletionEntries), ' ');
+    std::set<std::string> names;
+    for (const std::string& entry : forG)
+        names.insert(entry.substr(0, entry.find('?')));
+    EXPECT_EQ(names.size(), kMostCompletionEntries);
+    EXPECT_EQ(forG.size(), kMostCompletionEntries);
 }
 
 } // namespace

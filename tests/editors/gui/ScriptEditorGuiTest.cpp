@@ -794,6 +794,43 @@ TEST_F(ScriptEditorGuiTest, SearchAndReplaceServices)
     EXPECT_EQ(editor.GetBytes(), "变量-aa-aa");
 }
 
+// Replacing every match of a big file changes its text once: one undo
+// brings the whole text back; the breakpoints stay on their lines and a
+// closed fold stays closed.
+TEST_F(ScriptEditorGuiTest, ReplacingEveryMatchOfABigFileIsOneUndoStep)
+{
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += "function f" + std::to_string(i) + "()\n    total = total + totals\nend\n";
+    const auto path = m_files / "big.t";
+    WriteBytes(path, text);
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.Colourise(0, -1);
+    editor.MarkerAdd(4, kBreakpointMarker);
+    editor.MarkerAdd(29998, kBreakpointMarker);
+    editor.FoldLine(3, wxSTC_FOLDACTION_CONTRACT);
+    ASSERT_FALSE(editor.GetLineVisible(4));
+
+    EXPECT_EQ(view->ReplaceAll("total", "合计", kFindMatchCase | kFindWholeWord), 20000);
+    std::string expected;
+    for (int i = 0; i < 10000; ++i)
+        expected += "function f" + std::to_string(i) + "()\n    合计 = 合计 + totals\nend\n";
+    EXPECT_EQ(editor.GetBytes(), expected);
+    EXPECT_EQ(editor.GetCurrentPos(), static_cast<int>(expected.rfind("合计") + std::string("合计").size()));
+    const int breakpoint = 1 << kBreakpointMarker;
+    EXPECT_EQ(editor.MarkerGet(0), 0);
+    EXPECT_EQ(editor.MarkerGet(4), breakpoint);
+    EXPECT_EQ(editor.MarkerGet(29998), breakpoint);
+    EXPECT_FALSE(editor.GetFoldExpanded(3));
+    EXPECT_FALSE(editor.GetLineVisible(4));
+    EXPECT_TRUE(editor.GetLineVisible(7));
+
+    editor.Undo();
+    EXPECT_EQ(editor.GetBytes(), text);
+}
+
 // A key press as the desktop hands it to the focused window first.
 void PressCtrl(wxWindow& window, int keyCode)
 {

@@ -37,6 +37,7 @@
 #include <wx/vlbox.h>
 
 #include <filesystem>
+#include <set>
 
 using namespace std::chrono_literals;
 using supporttest::TemporaryFolder;
@@ -507,7 +508,8 @@ TEST_F(TypingAidsGuiTest, ASaveShowsTheRenamedFunctionAtTheCaretInBothLists)
 // The view hands the editor its entries in order: the list shows the names
 // just as the editor's own sort of them did, for a list long enough that
 // the sort is no simple insertion (names differing in case only, names
-// that begin others, Chinese names, one name with several images).
+// that begin others, Chinese names); a name given with several images is
+// shown once, with its first.
 TEST_F(TypingAidsGuiTest, AListShowsItsNamesInTheOrderOfTheEditorsOwnSort)
 {
     CLumivaretView* view = Open("o.t", "\n", 0);
@@ -516,9 +518,14 @@ TEST_F(TypingAidsGuiTest, AListShowsItsNamesInTheOrderOfTheEditorsOwnSort)
     const char* const stems[] = {"g",  "G",  "g1",           "Ga",           "ga_",
                                  "_g", "9g", "\xE4\xB8\xAD", "\xE4\xB8\xADg", "g\xE6\x96\x87"};
     std::string list;
+    std::string listOnce;
+    std::set<std::string> names;
     for (int i = 0; i < 300; ++i) {
         const std::string name = std::string(stems[(i * 7) % 10]) + std::to_string((i * 37) % 23);
-        list += (list.empty() ? "" : " ") + name + "?" + std::to_string(1 + i % 6);
+        const std::string entry = name + "?" + std::to_string(1 + i % 6);
+        list += (list.empty() ? "" : " ") + entry;
+        if (names.insert(name).second)
+            listOnce += (listOnce.empty() ? "" : " ") + entry;
     }
     // Every name of the list shown, top to bottom.
     const auto shownNames = [&editor] {
@@ -532,11 +539,12 @@ TEST_F(TypingAidsGuiTest, AListShowsItsNamesInTheOrderOfTheEditorsOwnSort)
         return names;
     };
     editor.AutoCompSetOrder(wxSTC_ORDER_PERFORMSORT);
-    editor.AutoCompShow(0, wxString::FromUTF8(list));
+    editor.AutoCompShow(0, wxString::FromUTF8(listOnce));
     ASSERT_TRUE(editor.AutoCompActive());
     const std::vector<std::string> sortedByEditor = shownNames();
     editor.AutoCompCancel();
-    ASSERT_EQ(sortedByEditor.size(), 300u);
+    ASSERT_EQ(sortedByEditor.size(), names.size());
+    ASSERT_GT(names.size(), 200u);
 
     view->ShowAutoComplete(0, list);
     ASSERT_TRUE(editor.AutoCompActive());
@@ -569,6 +577,58 @@ TEST_F(TypingAidsGuiTest, AListOfMoreNamesThanItHoldsNarrowsAsTheNameIsTyped)
     EXPECT_EQ(view->CompletionEntries().size(), 11u); // g299 and g2990 to g2999
     EXPECT_TRUE(offered("g2999?5"));
     EXPECT_EQ(editor.AutoCompGetCurrentText().utf8_string(), "g299");
+}
+
+// A file of more names found by the pinyin of a first letter than a list
+// holds, as many that start with it, and globals that are also local
+// names: the list offers the names that start with the letter, each once.
+TEST_F(TypingAidsGuiTest, TheListForAFirstLetterOffersTheNamesThatStartWithIt)
+{
+    std::string text;
+    std::u16string outline;
+    int line = 0;
+    for (int i = 0; i < 3000; ++i) {
+        text += "var g" + std::to_string(i) + " = 0\n";
+        outline += u"|g" + support::FromUtf8(std::to_string(i)) + u":" + support::FromUtf8(std::to_string(++line));
+    }
+    outline += u"|####";
+    for (const std::string stem : {"函数", "h"}) {
+        for (int i = 0; i < 1500; ++i) {
+            const std::string name = stem + std::to_string(i);
+            text += "function " + name + "()\nend\n";
+            outline += u"|" + support::FromUtf8(name) + u"():" + support::FromUtf8(std::to_string(++line));
+            ++line;
+        }
+    }
+    outline += u"|";
+    FileSymbolTable& symbols = wxGetApp().Editors().Symbols();
+    symbols.ParseFileSymbols(U16(m_files / "first.t"), outline);
+    CLumivaretView* view = Open("first.t", text + "\n", static_cast<int>(text.size()));
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    const auto names = [view] {
+        std::set<std::string> shown;
+        for (const std::string& entry : view->CompletionEntries())
+            shown.insert(entry.substr(0, entry.rfind('?')));
+        return shown;
+    };
+
+    Type("h");
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries().size(), kMostCompletionEntries);
+    for (const std::string& name : names())
+        EXPECT_EQ(name[0], 'h') << name;
+    Press(WXK_RETURN);
+    EXPECT_FALSE(editor.AutoCompActive());
+    EXPECT_EQ(editor.GetLineBytes(editor.GetCurrentLine()), "h0()");
+
+    editor.GotoPos(editor.GetLength());
+    Press(WXK_RETURN);
+    Type("g");
+    ASSERT_TRUE(editor.AutoCompActive());
+    EXPECT_EQ(view->CompletionEntries().size(), kMostCompletionEntries);
+    EXPECT_EQ(names().size(), kMostCompletionEntries); // each global once
+    Press(WXK_ESCAPE);
 }
 
 TEST_F(TypingAidsGuiTest, TheItemTipDescribesTheHighlightedEntryBesideTheList)

@@ -400,6 +400,8 @@ TEST_F(FindReplaceTest, ReplaceAllInTheProjectOpensEachScriptFileOnce)
     EXPECT_EQ(host.documents[0]->replaceAllCalls, 1);
     EXPECT_EQ(host.documents[1]->path, base + "b.t");
     EXPECT_EQ(host.documents[1]->replaceAllCalls, 1);
+    // Brought forward once each, not once for each hit.
+    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t"}));
     EXPECT_EQ(supporttest::ReadBytes(folder / "c.xml"), "old\n");
 }
 

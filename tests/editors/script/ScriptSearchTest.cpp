@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
 using supporttest::TemporaryFolder;
 using supporttest::WriteBytes;
 
@@ -72,6 +78,140 @@ TEST(ScriptSearchTest, TheSelectionCountsAsTheText)
     const std::string longText(5000, 'q');
     EXPECT_TRUE(SelectionCountsAsText(longText, longText, false));
     EXPECT_FALSE(SelectionCountsAsText(longText + "r", longText, false));
+}
+
+// The editor's search as the find dialog uses it: letter case of ASCII
+// letters aside unless asked, and a whole word bounded by bytes of another
+// class (line end, blank, word: letters, digits, "_" and bytes from 128
+// up, punctuation).
+int ByteClass(char byte)
+{
+    const auto c = static_cast<unsigned char>(byte);
+    if (c == '\n' || c == '\r')
+        return 1;
+    if (c <= ' ')
+        return 0;
+    if (std::isalnum(c) || c == '_' || c >= 128)
+        return 2;
+    return 3;
+}
+
+std::size_t EditorFind(std::string_view contents, std::string_view text, int flags, std::size_t from)
+{
+    const bool matchCase = (flags & kFindMatchCase) != 0;
+    for (std::size_t at = from; at + text.size() <= contents.size(); ++at) {
+        if (!SelectionCountsAsText(contents.substr(at, text.size()), text, matchCase))
+            continue;
+        const std::size_t end = at + text.size();
+        if ((flags & kFindWholeWord) &&
+            !((at == 0 || ByteClass(contents[at - 1]) != ByteClass(contents[at])) &&
+              (end == contents.size() || ByteClass(contents[end - 1]) != ByteClass(contents[end]))))
+            continue;
+        return at;
+    }
+    return std::string_view::npos;
+}
+
+struct Replaced {
+    std::string text;
+    std::size_t count = 0;
+    bool operator==(const Replaced&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Replaced& replaced)
+{
+    return out << '"' << replaced.text << "\" (" << replaced.count << ")";
+}
+
+// One change per match: each search starts after the replacement before it,
+// in the text as changed so far.
+Replaced ReplaceOneByOne(std::string contents, std::string_view text, std::string_view replacement, int flags)
+{
+    std::size_t count = 0;
+    std::size_t at = EditorFind(contents, text, flags, 0);
+    while (at != std::string_view::npos) {
+        contents.replace(at, text.size(), replacement);
+        ++count;
+        at = EditorFind(contents, text, flags, at + replacement.size());
+    }
+    return {contents, count};
+}
+
+Replaced ReplaceInOnePass(std::string_view contents, std::string_view text, std::string_view replacement, int flags)
+{
+    const std::vector<TextMatch> matches =
+        MatchesToReplace(contents, text, (flags & kFindMatchCase) != 0,
+                         [&](std::size_t from) { return EditorFind(contents, text, flags, from); });
+    return {ReplaceMatches(contents, matches, replacement), matches.size()};
+}
+
+struct ReplaceCase {
+    const char* what;
+    const char* contents;
+    const char* text;
+    const char* replacement;
+    int flags;
+    Replaced expected;
+};
+
+class ReplaceEveryMatchTest : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceEveryMatchTest, OnePassGivesTheTextOfOneChangePerMatch)
+{
+    const ReplaceCase& c = GetParam();
+    EXPECT_EQ(ReplaceInOnePass(c.contents, c.text, c.replacement, c.flags), c.expected) << c.what;
+    EXPECT_EQ(ReplaceOneByOne(c.contents, c.text, c.replacement, c.flags), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceEveryMatchTest,
+    ::testing::Values(
+        ReplaceCase{"plain", "var a\nvar b\n", "var", "let", 0, {"let a\nlet b\n", 2}},
+        ReplaceCase{"letter case aside", "Var VAR var", "var", "x", 0, {"x x x", 3}},
+        ReplaceCase{"match case", "Var VAR var", "var", "x", kFindMatchCase, {"Var VAR x", 1}},
+        ReplaceCase{"whole word", "ab abc ab_ ab.ab (ab)", "ab", "X", kFindWholeWord, {"X abc ab_ X.X (X)", 4}},
+        ReplaceCase{"overlapping matches: the search goes on after each", "aaaaa", "aa", "b", 0, {"bba", 2}},
+        ReplaceCase{"adjacent matches", "ababab", "ab", "x", 0, {"xxx", 3}},
+        ReplaceCase{"nothing left", "ababab", "ab", "", 0, {"", 3}},
+        ReplaceCase{"nothing found", "xyz", "ab", "c", 0, {"xyz", 0}},
+        ReplaceCase{"the first and the last byte", "ab-ab", "ab", "c", 0, {"c-c", 2}},
+        ReplaceCase{"Chinese text", "变量 a = 变量变量\n// 变量。", "变量", "值", kFindMatchCase,
+                    {"值 a = 值值\n// 值。", 4}},
+        ReplaceCase{"a Chinese whole word: Chinese characters are word bytes", "变量 变量s (变量)", "变量", "v",
+                    kFindMatchCase | kFindWholeWord, {"v 变量s (v)", 2}},
+        ReplaceCase{"a replacement holding the text is not searched again", "a b a", "a", "aa", 0,
+                    {"aa b aa", 2}},
+        ReplaceCase{"a replacement that forms the text with what follows", "aabb", "ab", "a", 0, {"aab", 1}},
+        ReplaceCase{"a longer replacement in Chinese", "if x\nif y", "if", "如果", kFindWholeWord,
+                    {"如果 x\n如果 y", 2}}));
+
+// The matches are those of the text as it stood, as find all lists them:
+// a replacement ending in a word byte does not stop the whole word right
+// after it from being replaced, as it did when each match changed the text
+// before the next was looked for.
+TEST(ReplaceEveryMatchOnePassTest, WholeWordsRightAfterAMatchAreThoseOfTheTextAsItStood)
+{
+    EXPECT_EQ(ReplaceInOnePass("a.a.", "a.", "b", kFindWholeWord), (Replaced{"bb", 2}));
+    EXPECT_EQ(ReplaceOneByOne("a.a.", "a.", "b", kFindWholeWord), (Replaced{"ba.", 1}));
+}
+
+// A match the editor's search finds (its own, wider letter-case rule) but
+// whose bytes do not count as the text is left, and the search goes on
+// after it.
+TEST(ReplaceEveryMatchOnePassTest, AMatchWhoseBytesDoNotCountAsTheTextIsLeft)
+{
+    const std::string contents = "k \xE2\x84\xAA k"; // the Kelvin sign between two k
+    std::vector<std::size_t> searchedFrom;
+    const std::vector<TextMatch> matches = MatchesToReplace(contents, "k", false, [&](std::size_t from) {
+        searchedFrom.push_back(from);
+        for (const std::size_t at : {0u, 2u, 6u})
+            if (at >= from)
+                return std::size_t{at};
+        return std::string_view::npos;
+    });
+    EXPECT_EQ(matches, (std::vector<TextMatch>{{0, 1}, {6, 7}}));
+    EXPECT_EQ(searchedFrom, (std::vector<std::size_t>{0, 1, 3, 7}));
+    EXPECT_EQ(ReplaceMatches(contents, matches, "K"), "K \xE2\x84\xAA K");
 }
 
 } // namespace

@@ -1,0 +1,175 @@
+// Replacing every match of a word in a 100,000-line ".t" file, in the
+// running IDE on a display (run it under tests/shell/gui/run-under-xvfb.sh),
+// for 200 to 200,000 matches: the script view's replace of all (one change
+// of the text) next to one change per match (each match selected and the
+// selection replaced, as a replace of all did before). The latter is timed
+// up to 20,000 matches; "--all" times it for 200,000 too (over a minute).
+// Each time runs until what the editor then shows is styled.
+
+#include "editors/feature/EditorsFeature.h"
+#include "editors/script/ScriptSearch.h"
+#include "editors/scriptview/LumivaretView.h"
+#include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptMessages.h"
+
+#include "shell/core/AppState.h"
+#include "shell/core/MainSettings.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+
+#include "../support/BenchTiming.h"
+
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+class BenchApp final : public CLumivaretApp {
+public:
+    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
+};
+
+} // namespace
+
+wxDECLARE_APP(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+namespace {
+
+constexpr int kLines = 100000;
+constexpr int kFlags = kFindMatchCase | kFindWholeWord;
+
+// Lines of two matches of "hit" each, spread evenly, `matches` in all; the
+// other lines name another word.
+std::string TextWithMatches(int matches)
+{
+    const int hitLines = matches / 2;
+    std::string text;
+    text.reserve(static_cast<std::size_t>(kLines) * 24);
+    for (int line = 0; line < kLines; ++line) {
+        const bool hit = static_cast<long long>(line) * hitLines / kLines !=
+                         static_cast<long long>(line + 1) * hitLines / kLines;
+        text += hit ? "    hit = hit + 1\n" : "    miss = miss + 1\n";
+    }
+    return text;
+}
+
+void RunEvents(int milliseconds)
+{
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    timer.StartOnce(milliseconds);
+    loop.Run();
+}
+
+// Styles what the editor shows, as painting it would.
+void StyleShown(wxStyledTextCtrl& editor)
+{
+    const int lastShown = editor.GetFirstVisibleLine() + editor.LinesOnScreen() + 1;
+    const int end = lastShown < editor.GetLineCount() ? editor.PositionFromLine(lastShown) : editor.GetLength();
+    editor.Colourise(editor.GetEndStyled(), end);
+}
+
+// One change per match: the match selected, the selection replaced, the
+// search going on from the caret.
+int ReplaceOneByOne(CScintillaWnd& editor, const std::string& text, const std::string& replacement)
+{
+    const wxString pattern = wxString::FromUTF8(text);
+    const wxString replacementText = wxString::FromUTF8(replacement);
+    int replaced = 0;
+    int position = editor.FindText(0, editor.GetLength(), pattern, kFlags);
+    while (position != -1) {
+        editor.GotoPos(position);
+        editor.SetSelection(position, position + static_cast<int>(text.size()));
+        editor.ReplaceSelection(replacementText);
+        ++replaced;
+        position = editor.FindText(editor.GetCurrentPos(), editor.GetLength(), pattern, kFlags);
+    }
+    return replaced;
+}
+
+template <typename Replace>
+double SecondsOf(CLumivaretView& view, const std::string& text, Replace replace)
+{
+    CScintillaWnd& editor = *view.Editor();
+    editor.SetText(wxString::FromUTF8(text));
+    editor.EmptyUndoBuffer();
+    editor.GotoPos(0);
+    StyleShown(editor);
+    RunEvents(50);
+    const auto start = std::chrono::steady_clock::now();
+    replace(editor);
+    StyleShown(editor);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool all = argc > 1 && std::strcmp(argv[1], "--all") == 0;
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+        return 1;
+    }
+    // A program folder of its own with the sample catalogue.
+    bench::ScratchFolder folder;
+    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
+    const std::string folderText = folder.path().string();
+    SetAppDir(std::u16string(folderText.begin(), folderText.end()));
+    ClearAppPaths();
+    ResetSettingsToDefaults();
+    setenv("XDG_DATA_HOME", folderText.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folderText.c_str(), 1);
+    SetScriptMessageSink([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
+    wxGetApp().SetCommandLineText(u"");
+    if (!wxGetApp().OnInit())
+        return 1;
+    RunEvents(300);
+
+    const std::filesystem::path file = folder.path() / "bench.t";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << TextWithMatches(200);
+    }
+    const std::string fileText = file.string();
+    if (!wxGetApp().OpenDocumentFile(DocumentKind::Script, std::u16string(fileText.begin(), fileText.end())))
+        return 1;
+    CLumivaretView* view = ActiveScriptView();
+
+    std::printf("replace of every \"hit\" by \"sum\" in a %d-line file (match case, whole word)\n", kLines);
+    std::printf("  %9s  %16s  %22s\n", "matches", "one change (s)", "one change a match (s)");
+    for (const int matches : {200, 2000, 20000, 200000}) {
+        const std::string text = TextWithMatches(matches);
+        int replaced = 0;
+        // The best of three runs: the least disturbed one.
+        double once = std::numeric_limits<double>::max();
+        for (int run = 0; run < 3; ++run)
+            once = std::min(once, SecondsOf(*view, text, [&](CScintillaWnd&) {
+                                 replaced = view->ReplaceAll("hit", "sum", kFlags);
+                             }));
+        if (replaced != matches)
+            std::fprintf(stderr, "replaced %d of %d\n", replaced, matches);
+        double each = -1;
+        if (matches <= 20000 || all)
+            each = SecondsOf(*view, text, [](CScintillaWnd& editor) { ReplaceOneByOne(editor, "hit", "sum"); });
+        if (each >= 0)
+            std::printf("  %9d  %16.3f  %22.3f\n", matches, once, each);
+        else
+            std::printf("  %9d  %16.3f  %22s\n", matches, once, "(--all)");
+    }
+    view->GetDocument()->Modify(false);
+    wxGetApp().MainFrame()->Close(true);
+    RunEvents(300);
+    wxGetApp().OnExit();
+    wxEntryCleanup();
+    return 0;
+}
