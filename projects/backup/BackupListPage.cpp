@@ -3,6 +3,7 @@
 #include "projects/core/ProjectLayout.h"
 
 #include "support/text/AsciiCase.h"
+#include "support/text/DiskSpace.h"
 #include "support/text/FolderTree.h"
 #include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <exception>
 #include <cstdio>
 #include <cstdlib>
@@ -296,7 +298,12 @@ bool BackupListPage::RestoreInto(std::u16string_view target)
                        {project, JoinPath(JoinPath(Root(), found), missing)}));
             return false;
         }
-        restored = backup.Valid() && CopyIntoPlace(backup, std::u16string(target), project);
+        support::SpaceShortage shortage;
+        restored = backup.Valid() && CopyIntoPlace(backup, std::u16string(target), project, shortage);
+        if (!restored && shortage.needed != 0) {
+            m_prompts.ShowMessage(format(kRestoreFailed, {project}) + support::SpaceShortageText(shortage));
+            return false;
+        }
     }
     if (!restored && ReportedGone())
         return true;
@@ -324,7 +331,7 @@ bool BackupListPage::ReportedGone()
 }
 
 bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, const std::u16string& target,
-                                   const std::u16string& project)
+                                   const std::u16string& project, support::SpaceShortage& shortage)
 {
     // The folder the user chose, opened once: the staging folder, the
     // renames and the clean-up all happen at its descriptor.
@@ -367,11 +374,23 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, const st
     const support::FolderHandle destination = existingFolder ? place.OpenChild(name) : support::FolderHandle();
     // The staging folder is private while it is built; the restored folder
     // takes the permission bits the project folder had (or the backup's).
+    // Both copies are summed before either writes: a restore that would
+    // not fit leaves the project folder as it was and no staging folder.
+    std::uint64_t needed = 0;
+    if ((!existingFolder || support::AddAllocatedBytesBelow(destination, needed)) &&
+        support::AddAllocatedBytesBelow(backup, needed) && !support::HasRoomFor(needed, staged, shortage)) {
+        support::DeleteEntryAt(place, staging);
+        return false;
+    }
+    FolderCopyStop stop;
     struct stat mode {};
-    const bool built = (!existingFolder || CopyFolderTreeAt(destination, staged)) && CopyFolderTreeAt(backup, staged) &&
+    const bool built = (!existingFolder || CopyFolderTreeAt(destination, staged, &stop)) &&
+                       CopyFolderTreeAt(backup, staged, &stop) &&
                        ::fstat((existingFolder ? destination : backup).Descriptor(), &mode) == 0 &&
                        ::fchmod(staged.Descriptor(), mode.st_mode & 07777) == 0;
     if (!built) {
+        if (stop.shortage.needed != 0)
+            shortage = stop.shortage;
         support::DeleteEntryAt(place, staging);
         return false;
     }

@@ -116,8 +116,11 @@ private:
     void Delete();
     void EditNote(std::size_t row);
     void ReportFailure(std::u16string_view pattern, std::u16string_view reason);
+    // Builds the restored project beside its place and swaps it in; false
+    // when it could not, shortage filled when it would not fit on the disk
+    // (then nothing was written).
     bool CopyIntoPlace(const support::FolderHandle& backup, const std::u16string& target,
-                       const std::u16string& project);
+                       const std::u16string& project, support::SpaceShortage& shortage);
 
     BackupKind m_kind;
     BackupLocations m_locations;

@@ -2,9 +2,11 @@
 
 #include "projects/core/ProjectFolderGuard.h"
 
+#include "support/text/DiskSpace.h"
 #include "support/text/FolderTree.h"
 #include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/ProjectReader.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,11 +56,25 @@ bool exchange(std::u16string_view first, std::u16string_view second)
 // deleted from the project since stay in the backup, as they always did.
 bool fillAutoBackup(const BackupProject& project, std::u16string_view autoRoot,
                     const std::optional<std::u16string>& previous, std::u16string_view staging,
-                    const std::function<bool()>& cancelled)
+                    const std::function<bool()>& cancelled, FolderCopyStop& stop)
 {
     if (previous && !CloneFolder(JoinPath(autoRoot, *previous), staging, cancelled))
         return false;
-    return CopyFolder(project.folder, staging, cancelled);
+    return CopyFolder(project.folder, staging, cancelled, &stop);
+}
+
+// Why a copy of the project stopped, when the project or the disk is the
+// cause: "磁盘空间不足：…", or the entry that is no file named with the
+// reader's reason ("<path>：不是普通文件（管道或设备），未读取"). Empty for
+// any other failure, which the backup folder's row covers.
+std::u16string copyStopCause(const BackupProject& project, const FolderCopyStop& stop)
+{
+    if (stop.shortage.needed != 0)
+        return support::SpaceShortageText(stop.shortage);
+    if (stop.error == ENODEV && !stop.entry.empty())
+        return JoinPath(project.folder, FromFileSystemPath(std::filesystem::path(stop.entry))) + u"：" +
+               support::ContentRefusalText(stop.error);
+    return {};
 }
 
 // The complete staging folder takes the new name; the project's older
@@ -152,8 +168,16 @@ ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string
     StagingCleanup cleanup(manualRoot);
     cleanup.Watch(staging);
     report.ShowProgress(30);
-    const bool copied = CopyFolder(project.folder, staging);
+    FolderCopyStop stop;
+    const bool copied = CopyFolder(project.folder, staging, {}, &stop);
     report.ShowProgress(90);
+    // A disk too small and an entry that is no file are the project's
+    // causes, not the backup folder's: said as such.
+    if (const std::u16string cause = copyStopCause(project, stop); !copied && !cause.empty()) {
+        report.AddRow(ManualBackupStoppedRow(cause), true);
+        report.HideProgress();
+        return ManualBackupResult::CopyFailed;
+    }
     if (!copied)
         return fail(ManualBackupResult::CopyFailed);
     // The note is in place before the backup is: a backup is never listed
@@ -197,8 +221,13 @@ AutoBackupResult runAutoBackup(const BackupProject& project, std::u16string_view
     StagingCleanup cleanup(autoRoot);
     cleanup.Watch(staging);
     const std::optional<std::u16string> previous = FindAutoBackupFolder(autoRoot, project.name);
-    if (!fillAutoBackup(project, autoRoot, previous, staging, cancelled))
+    FolderCopyStop stop;
+    if (!fillAutoBackup(project, autoRoot, previous, staging, cancelled, stop)) {
+        // The last backup stays as it was; the staging folder goes.
+        if (stop.shortage.needed != 0)
+            report.AddRow(AutoBackupStoppedRow(support::SpaceShortageText(stop.shortage)), true);
         return AutoBackupResult::CopyFailed;
+    }
     if (!putAutoBackupInPlace(project, autoRoot, staging, newName))
         return AutoBackupResult::Skipped;
     cleanup.Watch({});

@@ -26,6 +26,12 @@
 // off in memory and is reported ("自动备份异常！请检查目录:%s" in a box when
 // the folder is missing, a marked row otherwise).
 //
+// Both sum what the copy will write before writing it: a backup that
+// would not fit on the disk writes nothing, leaves the last backups as
+// they were, and says so in the marked row
+// "备份失败！磁盘空间不足：需要 <n> MB，可用 <m> MB，本次备份已停止" (the
+// automatic one "自动备份异常！…"). A sparse file's holes stay holes.
+//
 // Neither throws: whatever stops one on the way (memory short) removes its
 // staging folder and ends it with Failed and the marked row
 // "备份失败！<reason>，本次备份已停止" or "自动备份异常！<reason>，本次备份已停止".

@@ -7,6 +7,7 @@
 #include "projects/core/ProjectLayout.h"
 
 #include "support/crypto/Des.h"
+#include "support/text/DiskSpace.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
@@ -86,21 +87,36 @@ bool deleteRegularFileAt(const support::FolderHandle& folder, const std::string&
            S_ISREG(status.st_mode) && ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0;
 }
 
-enum class Removal { Removed, NotThere, Failed };
+enum class Removal { Removed, NotThere, Unchecked, Failed };
 
 // As deleteRegularFileAt, telling a file that is not there (or is no
-// regular file, which stays) from one that could not be deleted (error
-// receives why).
+// regular file, which stays) from one that could not be looked at
+// (Unchecked: its folder lets no one without the right in) or deleted
+// (Failed); error receives why.
 Removal removeBuiltFileAt(const support::FolderHandle& folder, const std::string& name, const BuildTools& tools,
                           int& error)
 {
     struct stat status {};
-    if (!folder.Valid() || ::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(status.st_mode))
+    if (!folder.Valid())
+        return Removal::NotThere;
+    if (::fstatat(folder.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? Removal::NotThere : Removal::Unchecked;
+    }
+    if (!S_ISREG(status.st_mode))
         return Removal::NotThere;
     error = tools.removeFileAt ? tools.removeFileAt(folder.Descriptor(), name)
                                : (::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0 ? 0 : errno);
     return error == 0 ? Removal::Removed : Removal::Failed;
+}
+
+// Both opened, and the same folder.
+bool sameFolder(const support::FolderHandle& first, const support::FolderHandle& second)
+{
+    struct stat a {};
+    struct stat b {};
+    return first.Valid() && second.Valid() && ::fstat(first.Descriptor(), &a) == 0 &&
+           ::fstat(second.Descriptor(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool isDepthError(int error)
@@ -117,6 +133,14 @@ fs::path temporaryRoot()
 {
     std::error_code error;
     return fs::temp_directory_path(error);
+}
+
+// The row of a copy into the temporary folder that would not fit there:
+// nothing of it was written.
+std::u16string noRoomRow(const fs::path& stagedFolder, const support::SpaceShortage& shortage)
+{
+    return std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" + FromFileSystemPath(stagedFolder) + u" (" +
+           support::SpaceNeededText(shortage) + u")";
 }
 
 // The private folder's parts: the copied sources and the staged package.
@@ -306,8 +330,8 @@ bool ProjectBuilder::DoCompile(CompilePurpose purpose)
     // a staging folder it could not empty; the output ends with it: no
     // compile starts.
     const bool foldersUsable = FolderRefusal().empty();
-    const bool stagingEmptied = Clean(purpose) != CleanOutcome::EntriesRemain;
-    if (!foldersUsable || !stagingEmptied)
+    const CleanOutcome cleaned = Clean(purpose);
+    if (!foldersUsable || cleaned == CleanOutcome::EntriesRemain || cleaned == CleanOutcome::FilesRemain)
         return false;
     m_output.AddRow(replaceFirst(u"========== 编译开始: 项目名称: %s ==========", m_project.ProjectName), false);
     if (!m_project.IsOpen)
@@ -357,10 +381,28 @@ ProjectBuilder::CleanOutcome ProjectBuilder::Clean(CompilePurpose purpose)
         // Through the folders opened once, as the build writes them.
         const support::FolderHandle build = support::FolderHandle::Open(ToFileSystemPath(p.ProjectDir))
                                                 .OpenChild(nameInFolder(p.ProjectDir, p.BuildDir));
+        const int buildError = errno;
+        // A folder the clean cannot look into is no empty folder: what the
+        // build wrote there may stay, so the clean failed.
+        if (!build.Valid() && buildError != ENOENT) {
+            m_output.AddRow(std::u16string(kFolderUnopenedRow) + p.BuildDir + u" (" + FileErrorCause(buildError) + u")",
+                            true);
+            filesRemain = true;
+        }
         // Outside the project only in a build path the user chose here.
-        const OutputFolder output = OpenOutputFolder(p);
+        OutputFolder output = OpenOutputFolder(p);
         if (!output.row.empty())
             m_output.AddRow(output.row, output.use == OutputFolder::Use::Link);
+        // The build folder itself (no other build path chosen) is cleaned
+        // once, and a row about it is said once.
+        if (output.path == p.BuildDir || sameFolder(output.folder, build))
+            output = OutputFolder();
+        if (output.use == OutputFolder::Use::Unusable && output.error != 0 && output.error != ENOENT) {
+            m_output.AddRow(std::u16string(kFolderUnopenedRow) + output.path + u" (" + FileErrorCause(output.error) +
+                                u")",
+                            true);
+            filesRemain = true;
+        }
         const std::u16string packageName = p.ProjectName + u".lmv";
         const std::u16string moduleName = p.ProjectName + u".tll";
         const std::string package = ToFileSystemPath(packageName).string();
@@ -376,6 +418,10 @@ ProjectBuilder::CleanOutcome ProjectBuilder::Clean(CompilePurpose purpose)
                 break;
             case Removal::Failed:
                 m_output.AddRow(std::u16string(kFileRemainsRow) + path + u" (" + FileErrorCause(error) + u")", true);
+                filesRemain = true;
+                break;
+            case Removal::Unchecked:
+                m_output.AddRow(std::u16string(kFileUncheckedRow) + path + u" (" + FileErrorCause(error) + u")", true);
                 filesRemain = true;
                 break;
             case Removal::NotThere:
@@ -488,11 +534,15 @@ bool ProjectBuilder::StageSources(const support::FolderHandle& staged, const fs:
     const support::FolderHandle sourceFolder = OpenSourceFolder(failureRow);
     std::vector<std::string> copied;
     std::string stopped;
-    const support::CopyOutcome outcome = sourceFolder.Valid() ? StageSourceFiles(sourceFolder, staged, copied, stopped)
-                                                              : support::CopyOutcome::Failed;
+    support::SpaceShortage shortage;
+    const support::CopyOutcome outcome = sourceFolder.Valid()
+                                             ? StageSourceFiles(sourceFolder, staged, copied, stopped, &shortage)
+                                             : support::CopyOutcome::Failed;
     const int error = errno;
     if (outcome == support::CopyOutcome::Refused)
         failureRow = sourceRefusal(m_project.SourceDir, stopped);
+    else if (outcome == support::CopyOutcome::Failed && shortage.needed != 0)
+        failureRow = noRoomRow(stagedPath, shortage);
     else if (outcome == support::CopyOutcome::Failed && !stopped.empty())
         failureRow = StagingFailureRow(stagedPath, stopped, error);
     else if (outcome == support::CopyOutcome::Failed && failureRow.empty())
@@ -549,15 +599,18 @@ bool ProjectBuilder::PackSourceFiles(const support::FolderHandle& sourceFolder, 
     // the copies, never a path into the project.
     std::vector<std::string> copied;
     std::string stopped;
+    support::SpaceShortage shortage;
     const support::FolderHandle staged = work.Handle().MakeChild(kSourcesFolder);
-    switch (StageSourceFiles(sourceFolder, staged, copied, stopped)) {
+    switch (StageSourceFiles(sourceFolder, staged, copied, stopped, &shortage)) {
     case support::CopyOutcome::Copied:
         break;
     case support::CopyOutcome::Refused:
         failureRow = sourceRefusal(m_project.SourceDir, stopped);
         return false;
     case support::CopyOutcome::Failed:
-        if (!stopped.empty())
+        if (shortage.needed != 0)
+            failureRow = noRoomRow(work.Path() / kSourcesFolder, shortage);
+        else if (!stopped.empty())
             failureRow = StagingFailureRow(work.Path() / kSourcesFolder, stopped, errno);
         m_output.Progress(0);
         return false;
@@ -640,7 +693,8 @@ bool ProjectBuilder::PackageApp()
             if (m_tools.afterStagedFile)
                 m_tools.afterStagedFile(FromFileSystemPath(fs::path(file)));
         };
-        const support::CopyOutcome copied = support::CopyFolderAt(resources, staged, refused, staging);
+        support::SpaceShortage shortage;
+        const support::CopyOutcome copied = support::CopyFolderAt(resources, staged, refused, staging, &shortage);
         const int error = errno;
         const std::u16string entry = FromFileSystemPath(fs::path(refused));
         switch (copied) {
@@ -649,8 +703,11 @@ bool ProjectBuilder::PackageApp()
         case support::CopyOutcome::Refused:
             return Fail(resourceRefusal(resourcePath, refused));
         case support::CopyOutcome::Failed:
-            // Each cause in its own words: a full temporary folder, a
-            // folder too deep to pack, else the file in use.
+            // Each cause in its own words: resources that would not fit
+            // (nothing of them staged), a full temporary folder, a folder
+            // too deep to pack, else the file in use.
+            if (shortage.needed != 0)
+                return Fail(noRoomRow(stagedPath, shortage));
             if (isDiskFullError(error))
                 return Fail(std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" +
                             FromFileSystemPath(stagedPath / refused));

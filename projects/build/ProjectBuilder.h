@@ -124,6 +124,13 @@ std::u16string FileErrorCause(int error);
 // ">清理完毕".
 inline constexpr std::u16string_view kFileRemainsRow = u">错误:清理未完成,文件未能删除:";
 
+// The marked rows of a build or output folder the clean could not open,
+// and of a package or module it could not look at (its folder lets no one
+// in without the right), each followed by the path and the cause in
+// brackets; they take the place of ">清理完毕", as kFileRemainsRow does.
+inline constexpr std::u16string_view kFolderUnopenedRow = u">错误:清理未完成,无法打开文件夹:";
+inline constexpr std::u16string_view kFileUncheckedRow = u">错误:清理未完成,无法查看文件:";
+
 // The marked row when the staging folder could not be emptied (an entry
 // without permission, no descriptor left, a writer adding entries
 // meanwhile), followed by its path.
@@ -143,9 +150,12 @@ public:
     // build and output folders (unless purpose is Build); false when there
     // was nothing to clean, when a package or module could not be deleted
     // (a marked row kFileRemainsRow names each, and ">清理完毕" is not
-    // printed), and when entries remain in the staging folder (then a
-    // marked row kStagingEntriesRemainRow takes the place of ">清理完毕",
-    // and the compile that began with this clean fails).
+    // printed), when the build or output folder cannot be opened
+    // (kFolderUnopenedRow) or a package or module in it cannot be looked
+    // at (kFileUncheckedRow), and when entries remain in the staging folder
+    // (then a marked row kStagingEntriesRemainRow takes the place of
+    // ">清理完毕"). The compile that began with a clean that failed so
+    // fails with it.
     bool CleanOutputs(CompilePurpose purpose = CompilePurpose::Check);
     // After a successful compile of a module project.
     bool BuildTll();

@@ -24,9 +24,13 @@ bool IsSourceOrModuleName(std::string_view name);
 // UTF-8 (support::NameKeepsItsBytes, errno EILSEQ): Refused, with its name
 // in stopped. Sub-folders are not sources. Failed when the folder cannot be
 // listed, or a file cannot be read or copied (also one swapped for a link
-// meanwhile), whose name stopped then receives.
+// meanwhile), whose name stopped then receives. Sources that together
+// would not fit on staged's disk are not copied at all: Failed with errno
+// ENOSPC, stopped empty and shortage (when given) saying how much was
+// needed and free.
 support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder, const support::FolderHandle& staged,
-                                      std::vector<std::string>& copied, std::string& stopped);
+                                      std::vector<std::string>& copied, std::string& stopped,
+                                      support::SpaceShortage* shortage = nullptr);
 
 // The engine's text with every path of a staged source
 // ("<stagedFolder>/<name>") naming the project's file in sourceFolder.

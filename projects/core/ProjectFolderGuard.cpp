@@ -164,6 +164,7 @@ OutputFolder OpenOutputFolder(const ProjectState& project)
             const std::string name = ToFileSystemPath(part).string();
             FolderHandle child = parent.OpenChild(name);
             if (!child.Valid()) {
+                result.error = errno;
                 struct stat status {};
                 if (::fstatat(parent.Descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISLNK(status.st_mode)) {
@@ -184,6 +185,7 @@ OutputFolder OpenOutputFolder(const ProjectState& project)
     // Outside the project as written: the folder the path names, with the
     // user's links on the way.
     FolderHandle folder = FolderHandle::OpenFollowing(ToFileSystemPath(result.path));
+    result.error = folder.Valid() ? 0 : errno;
     if (folder.Valid() && (project.OutputDirChosen || liesInProjectFolder(folder, projectFolder))) {
         result.folder = std::move(folder);
         result.use = OutputFolder::Use::Folder;

@@ -63,6 +63,7 @@ struct OutputFolder {
     support::FolderHandle folder; // opened when use is Folder
     std::u16string path;          // the build path, a relative one joined to the project folder
     std::u16string row;           // the row of Link and NotChosen
+    int error = 0;                // why an Unusable folder could not be opened (errno)
 };
 OutputFolder OpenOutputFolder(const ProjectState& project);
 

@@ -34,6 +34,12 @@ bool isFolder(std::u16string_view path)
     return !path.empty() && fs::is_directory(ToFileSystemPath(path), error);
 }
 
+bool isLink(std::u16string_view path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_symlink(fs::symlink_status(ToFileSystemPath(path), error)) && !error;
+}
+
 bool pathExists(std::u16string_view path)
 {
     std::error_code error;
@@ -189,6 +195,9 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
         return fail(previous, kProjectFolderMissingMessage);
     const std::u16string projectFile = Join(projectDir, fileName);
     const std::u16string sourceDir = Join(projectDir, projectName);
+    // Said of the folder itself, not of the entry file that lies in it.
+    if (isLink(sourceDir))
+        return fail(previous, std::u16string(kSourceFolderLinkMessage) + sourceDir);
     if (!isFolder(sourceDir))
         return fail(previous, kSourceFolderMissingMessage);
     const std::u16string buildDir = Join(projectDir, kBuildFolder);

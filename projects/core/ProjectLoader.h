@@ -47,6 +47,10 @@ inline constexpr std::u16string_view kProjectFolderMissingMessage =
     u"项目配置文件出错,不能定位项目目录!";
 inline constexpr std::u16string_view kSourceFolderMissingMessage =
     u"项目配置文件出错,不能定位项目源文件目录!";
+// Followed by the source folder's path: a source folder that is a link
+// would make every file of the project one outside it.
+inline constexpr std::u16string_view kSourceFolderLinkMessage =
+    u"项目配置文件出错,项目源文件目录不能是链接：";
 inline constexpr std::u16string_view kProjectNameInvalidMessage =
     u"项目文件名出错,去掉\".lmvproj\"后的项目名称不能为空或只有点!";
 inline constexpr std::u16string_view kBuildFolderFailedMessage =

@@ -1,5 +1,6 @@
 #include "support/text/FolderHandle.h"
 
+#include "support/text/DiskSpace.h"
 #include "support/text/Utf8Codec.h"
 #include "support/text/WholeFileWrite.h"
 
@@ -495,10 +496,18 @@ CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
 } // namespace
 
 CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
-                         const std::function<void(std::string_view)>& afterFile)
+                         const std::function<void(std::string_view)>& afterFile, SpaceShortage* shortage)
 {
     if (!from.Valid() || !to.Valid())
         return CopyOutcome::Failed;
+    SpaceShortage missing;
+    if (!HasRoomForCopy(from, to, missing)) {
+        if (shortage)
+            *shortage = missing;
+        refused.clear();
+        errno = ENOSPC;
+        return CopyOutcome::Failed;
+    }
     return copyFolderAt(from, to, refused, afterFile);
 }
 
@@ -632,7 +641,11 @@ bool WriteAllBytes(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
-bool CopyDescriptorBytes(int in, int out)
+namespace {
+
+// Copies in to out from their current offsets to the end of in, as read
+// gives it: for a pipe, and for a file system that cannot tell holes.
+bool copyByReading(int in, int out)
 {
     char buffer[65536];
     for (;;) {
@@ -646,6 +659,96 @@ bool CopyDescriptorBytes(int in, int out)
         if (!WriteAllBytes(out, buffer, static_cast<std::size_t>(count)))
             return false;
     }
+}
+
+// Copies length bytes of in at from to out at to, leaving both offsets.
+bool copyRegion(int in, off_t from, int out, off_t to, off_t length)
+{
+    bool inKernel = true;
+    char buffer[65536];
+    while (length > 0) {
+        ssize_t count = -1;
+        if (inKernel) {
+            off_t inOffset = from;
+            off_t outOffset = to;
+            count = ::copy_file_range(in, &inOffset, out, &outOffset, static_cast<std::size_t>(length), 0);
+            // Two file systems that cannot copy between them: by hand.
+            if (count < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                              errno == EBADF)) {
+                inKernel = false;
+                continue;
+            }
+        } else {
+            count = ::pread(in, buffer, static_cast<std::size_t>(std::min<off_t>(length, sizeof buffer)), from);
+            if (count > 0) {
+                for (ssize_t written = 0; written < count;) {
+                    const ssize_t step = ::pwrite(out, buffer + written, static_cast<std::size_t>(count - written),
+                                                  to + written);
+                    if (step < 0 && errno == EINTR)
+                        continue;
+                    if (step <= 0)
+                        return false;
+                    written += step;
+                }
+            }
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true; // in shrank meanwhile: its end is the copy's end
+        from += count;
+        to += count;
+        length -= count;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CopyDescriptorBytes(int in, int out)
+{
+    // Only the data regions of a regular file are copied; its holes stay
+    // holes in the copy (the output is made as long as the input), so a
+    // sparse file of gigabytes takes no more room in its copy than in
+    // itself. A pipe, or a file system that cannot tell data from holes,
+    // is copied by reading.
+    struct stat inStatus {};
+    struct stat outStatus {};
+    const off_t inStart = ::lseek(in, 0, SEEK_CUR);
+    const off_t outStart = ::lseek(out, 0, SEEK_CUR);
+    if (inStart < 0 || outStart < 0 || ::fstat(in, &inStatus) != 0 || ::fstat(out, &outStatus) != 0 ||
+        !S_ISREG(inStatus.st_mode) || !S_ISREG(outStatus.st_mode) || outStatus.st_size > outStart)
+        return copyByReading(in, out);
+    const off_t end = inStatus.st_size;
+    for (off_t at = inStart; at < end;) {
+        const off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break; // only a hole is left
+        if (data < 0 && at == inStart && (errno == EINVAL || errno == EOPNOTSUPP)) {
+            ::lseek(in, inStart, SEEK_SET);
+            return copyByReading(in, out);
+        }
+        if (data < 0)
+            return false;
+        if (data >= end)
+            break;
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0)
+            return false;
+        hole = std::min(hole, end);
+        if (!copyRegion(in, data, out, outStart + (data - inStart), hole - data))
+            return false;
+        at = hole;
+    }
+    const off_t copiedEnd = outStart + std::max<off_t>(end - inStart, 0);
+    while (::ftruncate(out, copiedEnd) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    // Both stand at the end, as after a copy by reading.
+    return ::lseek(in, std::max(end, inStart), SEEK_SET) >= 0 && ::lseek(out, copiedEnd, SEEK_SET) >= 0;
 }
 
 OwnedDescriptor::~OwnedDescriptor()

@@ -36,8 +36,12 @@ private:
 
 // Writes all of bytes to fd, going on after an interrupted or short write.
 bool WriteAllBytes(int fd, const char* bytes, std::size_t size);
-// Copies what is left to read of in to out.
+// Copies what is left to read of in to out. From a regular file into a
+// regular file that ends where it is written, only the data regions are
+// written: a hole of in stays a hole of out, which ends as long as in.
 bool CopyDescriptorBytes(int in, int out);
+
+struct SpaceShortage; // DiskSpace.h
 
 class FolderHandle {
 public:
@@ -120,9 +124,14 @@ enum class CopyOutcome { Copied, Refused, Failed };
 // afterFile, when given, is called with each copied file's relative path.
 // The walk keeps two descriptors and a listing per level and one relative
 // path for the whole walk, never a path per level.
+// Before it writes anything the copy sums what it will write (HasRoomForCopy,
+// DiskSpace.h): when that does not fit on to's disk it writes nothing and
+// fails with errno ENOSPC, refused empty and shortage (when given) saying
+// how much was needed and free.
 inline constexpr std::size_t kLongestCopiedPath = 4096;
 CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
-                         const std::function<void(std::string_view)>& afterFile = {});
+                         const std::function<void(std::string_view)>& afterFile = {},
+                         SpaceShortage* shortage = nullptr);
 
 // As CopyFolderAt, for a copy that becomes the user's own (an example
 // opened from an installed program, a project made from its template):

@@ -1,5 +1,6 @@
 #include "support/text/FolderTree.h"
 
+#include "support/text/DiskSpace.h"
 #include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
 
@@ -61,7 +62,8 @@ support::FolderHandle makeFolderAt(const support::FolderHandle& to, const std::s
     return to.MakeChild(name);
 }
 
-// Copies one entry that is no folder; false when it cannot be copied.
+// Copies one entry that is no folder; false with errno when it cannot be
+// copied (ENODEV: a pipe, a socket or a device, which is never opened).
 bool copyEntryAt(const support::FolderHandle& from, const support::FolderHandle& to, const support::FolderEntry& entry,
                  FileCopy how)
 {
@@ -82,7 +84,8 @@ bool copyEntryAt(const support::FolderHandle& from, const support::FolderHandle&
     case support::EntryKind::UnconvertibleName: // never listed here: the bytes are copied as they are
         break;
     }
-    return false; // a pipe or a device is never opened
+    errno = ENODEV; // a pipe or a device is never opened
+    return false;
 }
 
 // Every entry is reached through the descriptor of the folder that holds
@@ -90,10 +93,23 @@ bool copyEntryAt(const support::FolderHandle& from, const support::FolderHandle&
 // on either side. The levels below the two folders are kept on a stack,
 // each with its two descriptors and its listing, never a path and no
 // recursion: a tree thousands of levels deep costs a few hundred bytes a
-// level (and fails cleanly when the descriptors run out).
+// level (and fails cleanly when the descriptors run out). Only a copy that
+// stops puts together the path of the entry it stopped at, from the
+// listings on the stack.
 bool copyTreeAt(const support::FolderHandle& from, const support::FolderHandle& to,
-                const std::function<bool()>& cancelled, FileCopy how)
+                const std::function<bool()>& cancelled, FileCopy how, FolderCopyStop* stop)
 {
+    // A copy that would not fit writes nothing; hard links take no room.
+    support::SpaceShortage missing;
+    if (how == FileCopy::Bytes && !support::HasRoomForCopy(from, to, missing)) {
+        if (stop) {
+            *stop = FolderCopyStop();
+            stop->error = ENOSPC;
+            stop->shortage = missing;
+        }
+        errno = ENOSPC;
+        return false;
+    }
     struct Level {
         support::FolderHandle from;
         support::FolderHandle to;
@@ -101,10 +117,32 @@ bool copyTreeAt(const support::FolderHandle& from, const support::FolderHandle& 
         std::size_t next = 0;
     };
     std::vector<support::FolderEntry> topEntries;
-    if (!support::ListFolderAt(from, topEntries))
-        return false;
     std::size_t topNext = 0;
     std::vector<Level> levels;
+    // The path below from of the entry each listing last handed out.
+    const auto stoppedAt = [&](bool atEntry) {
+        const int error = errno;
+        if (stop) {
+            *stop = FolderCopyStop();
+            stop->error = error;
+            std::string path;
+            for (std::size_t depth = 0; depth <= levels.size(); ++depth) {
+                const bool deepest = depth == levels.size();
+                if (deepest && !atEntry)
+                    break;
+                const std::vector<support::FolderEntry>& listing = depth == 0 ? topEntries : levels[depth - 1].entries;
+                const std::size_t next = depth == 0 ? topNext : levels[depth - 1].next;
+                if (next == 0)
+                    break;
+                path += (path.empty() ? "" : "/") + listing[next - 1].name;
+            }
+            stop->entry = std::move(path);
+        }
+        errno = error;
+        return false;
+    };
+    if (!support::ListFolderAt(from, topEntries))
+        return stoppedAt(false);
     for (;;) {
         const support::FolderHandle& source = levels.empty() ? from : levels.back().from;
         const support::FolderHandle& target = levels.empty() ? to : levels.back().to;
@@ -117,22 +155,24 @@ bool copyTreeAt(const support::FolderHandle& from, const support::FolderHandle& 
             continue;
         }
         const support::FolderEntry& entry = entries[next++];
-        if (cancelled && cancelled())
-            return false;
+        if (cancelled && cancelled()) {
+            errno = ECANCELED;
+            return stoppedAt(true);
+        }
         if (entry.kind != support::EntryKind::Folder) {
             if (!copyEntryAt(source, target, entry, how))
-                return false;
+                return stoppedAt(true);
             continue;
         }
         Level child{source.OpenChild(entry.name), makeFolderAt(target, entry.name), {}, 0};
         if (!child.from.Valid() || !child.to.Valid() || !support::ListFolderAt(child.from, child.entries))
-            return false;
+            return stoppedAt(true);
         levels.push_back(std::move(child));
     }
 }
 
 bool copyFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled,
-                FileCopy how)
+                FileCopy how, FolderCopyStop* stop)
 {
     const fs::path sourcePath = ToFileSystemPath(source);
     const fs::path destinationPath = ToFileSystemPath(destination);
@@ -146,7 +186,7 @@ bool copyFolder(std::u16string_view source, std::u16string_view destination, con
     // The two folders are the caller's, as their paths name them; below
     // them no link is followed.
     return copyTreeAt(support::FolderHandle::OpenFollowing(sourcePath),
-                      support::FolderHandle::OpenFollowing(destinationPath), cancelled, how);
+                      support::FolderHandle::OpenFollowing(destinationPath), cancelled, how, stop);
 }
 
 bool canonicalPath(const fs::path& path, fs::path& canonical)
@@ -161,19 +201,21 @@ bool canonicalPath(const fs::path& path, fs::path& canonical)
 
 } // namespace
 
-bool CopyFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled)
+bool CopyFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled,
+                FolderCopyStop* stop)
 {
-    return copyFolder(source, destination, cancelled, FileCopy::Bytes);
+    return copyFolder(source, destination, cancelled, FileCopy::Bytes, stop);
 }
 
 bool CloneFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled)
 {
-    return copyFolder(source, destination, cancelled, FileCopy::HardLink);
+    return copyFolder(source, destination, cancelled, FileCopy::HardLink, nullptr);
 }
 
-bool CopyFolderTreeAt(const support::FolderHandle& source, const support::FolderHandle& destination)
+bool CopyFolderTreeAt(const support::FolderHandle& source, const support::FolderHandle& destination,
+                      FolderCopyStop* stop)
 {
-    return source.Valid() && destination.Valid() && copyTreeAt(source, destination, {}, FileCopy::Bytes);
+    return source.Valid() && destination.Valid() && copyTreeAt(source, destination, {}, FileCopy::Bytes, stop);
 }
 
 bool DeleteFolder(std::u16string_view folder, std::u16string_view allowedRoot)

@@ -11,10 +11,19 @@
 // memory grows only linearly with the depth, by little per level, and a
 // tree deeper than the descriptors allow fails the copy cleanly.
 
+#include "support/text/DiskSpace.h"
 #include "support/text/FolderHandle.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
+
+// Where a copy stopped and why.
+struct FolderCopyStop {
+    std::string entry; // relative to the source; empty: the source itself
+    int error = 0;     // errno; ENODEV for a pipe, a socket or a device (never opened)
+    support::SpaceShortage shortage; // needed != 0: it would not fit, nothing was written
+};
 
 // Copies the files and sub-folders of source into destination, which must
 // exist; existing files are replaced (a new file takes the name, so a link
@@ -27,16 +36,22 @@
 // source itself or lies inside it. cancelled, when given, is asked before
 // each entry: when it answers true the copy stops there (false), so a
 // long copy can end promptly; no file is left half-copied by it.
+// Before anything is written the copy sums what it will write (DiskSpace.h):
+// when that does not fit on the destination's disk nothing is written and
+// the copy fails with errno ENOSPC. A sparse file's holes stay holes in
+// its copy. stop, when given, receives where a copy that fails stopped.
 bool CopyFolder(std::u16string_view source, std::u16string_view destination,
-                const std::function<bool()>& cancelled = {});
+                const std::function<bool()>& cancelled = {}, FolderCopyStop* stop = nullptr);
 
 // As CopyFolder, between two folders already opened (no check that one
 // lies inside the other: the caller's folders are apart).
-bool CopyFolderTreeAt(const support::FolderHandle& source, const support::FolderHandle& destination);
+bool CopyFolderTreeAt(const support::FolderHandle& source, const support::FolderHandle& destination,
+                      FolderCopyStop* stop = nullptr);
 
 // As CopyFolder, but each file becomes a hard link to the source's file
 // where the file system allows one (a copy otherwise): a cheap base that a
 // later CopyFolder into the destination updates without touching source.
+// Takes no room to speak of, so it checks none.
 bool CloneFolder(std::u16string_view source, std::u16string_view destination,
                  const std::function<bool()>& cancelled = {});
 

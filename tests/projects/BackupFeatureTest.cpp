@@ -209,7 +209,9 @@ TEST_F(BackupFeatureTest, AManualBackupWhoseCopyFailsSaysSo)
     prompts.noteAnswer = u"";
     EXPECT_EQ(backups.OnBackupProject(), ManualBackupResult::CopyFailed);
     EXPECT_EQ(shell.outputRows.size(), 1u);
-    EXPECT_EQ(shell.outputRows[0].rfind(u"备份失败！请检查目录", 0), 0u);
+    // The row names the pipe that stopped it, not the backup folder.
+    EXPECT_EQ(shell.outputRows[0], u"备份失败！" + U16(folders.project() / "Demo" / "pipe") +
+                                       u"：不是普通文件（管道或设备），未读取，本次备份已停止");
     EXPECT_EQ(shell.markedRows, (std::vector<std::size_t>{0}));
 }
 

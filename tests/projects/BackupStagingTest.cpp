@@ -8,7 +8,10 @@
 #include "projects/backup/BackupListPage.h"
 #include "projects/backup/ProjectBackup.h"
 
+#include "support/text/DiskSpace.h"
+
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +32,8 @@ public:
 class SilentAutoReport final : public IAutoBackupReport {
 public:
     void ShowMessage(std::u16string_view) override {}
-    void AddRow(std::u16string_view, bool) override {}
+    void AddRow(std::u16string_view text, bool mark) override { rows.emplace_back(text, mark); }
+    std::vector<std::pair<std::u16string, bool>> rows;
 };
 
 class BackupStagingTest : public ::testing::Test {
@@ -38,8 +42,7 @@ protected:
 
     AutoBackupResult AutoBackup(std::u16string stamp)
     {
-        SilentAutoReport report;
-        return RunAutoBackup(Project(), U16(folders.autoRoot()), [stamp] { return stamp; }, run, report);
+        return RunAutoBackup(Project(), U16(folders.autoRoot()), [stamp] { return stamp; }, run, autoReport);
     }
     ManualBackupResult ManualBackup(std::u16string_view stamp)
     {
@@ -78,6 +81,7 @@ protected:
     BackupFolders folders;
     std::atomic<bool> run{true};
     SilentManualReport manualReport;
+    SilentAutoReport autoReport;
     ScriptedBackupPrompts prompts;
 };
 
@@ -232,4 +236,148 @@ TEST_F(BackupStagingTest, AProjectWithALinkedFolderIsNotBackedUp)
     EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::Skipped);
     EXPECT_TRUE(Names(folders.manualRoot()).empty());
     EXPECT_TRUE(Names(folders.autoRoot()).empty());
+}
+
+namespace {
+
+constexpr off_t kSparseLength = off_t{3} << 30;
+const std::pair<off_t, std::string> kSparseData[] = {
+    {0, "start"},
+    {(off_t{1} << 30) + 4090, "across a block edge"},
+    {kSparseLength - 3, "end"},
+};
+
+// A sparse file of 3 GB holding a few bytes (a downloaded project's
+// archive stores it in a few bytes too).
+void MakeSparseFile(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kSparseLength), 0);
+    for (const auto& [offset, bytes] : kSparseData)
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+void ExpectSparseCopy(const fs::path& copy)
+{
+    struct stat status {};
+    ASSERT_EQ(::lstat(copy.c_str(), &status), 0) << copy;
+    EXPECT_EQ(status.st_size, kSparseLength);
+    EXPECT_LT(static_cast<long long>(status.st_blocks) * 512, 1LL << 20) << "the holes were written out";
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (const auto& [offset, bytes] : kSparseData) {
+        std::string read(bytes.size(), '?');
+        EXPECT_EQ(::pread(fd, read.data(), read.size(), offset), static_cast<ssize_t>(read.size()));
+        EXPECT_EQ(read, bytes) << "at " << offset;
+    }
+    ::close(fd);
+}
+
+// Every disk has the test's free space until it ends.
+class FreeSpaceOf {
+public:
+    explicit FreeSpaceOf(std::uint64_t bytes)
+        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
+              free = bytes;
+              return true;
+          }))
+    {
+    }
+    ~FreeSpaceOf() { support::ReplaceFreeSpaceAnswer(m_previous); }
+
+private:
+    support::FreeSpaceAnswer m_previous;
+};
+
+} // namespace
+
+// A project of a few KB on disk holding a sparse 3 GB "资源/big.bin": the
+// manual backup, the automatic backup and the restore copy it as a sparse
+// file, its data where it was and its holes still holes.
+TEST_F(BackupStagingTest, EveryBackupCopyKeepsASparseFilesHoles)
+{
+    MakeSparseFile(folders.project() / "Demo" / "资源" / "big.bin");
+    const fs::path target = folders.path() / "restored";
+    fs::create_directory(target);
+    const struct {
+        const char* what;
+        std::function<bool()> copy;
+        fs::path copied;
+    } routes[] = {
+        {"the manual backup", [&] { return ManualBackup(u"20251213010000") == ManualBackupResult::Done; },
+         folders.manualRoot() / "Demo_bak_20251213010000" / "Demo" / "资源" / "big.bin"},
+        {"the automatic backup", [&] { return AutoBackup(u"20251213010000") == AutoBackupResult::Done; },
+         folders.autoRoot() / "Demo_autobak_20251213010000" / "Demo" / "资源" / "big.bin"},
+        {"the restore",
+         [&] {
+             BackupListPage page(BackupKind::Manual, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+             page.Refresh();
+             page.Select(0);
+             page.RestoreTo(U16(target));
+             return prompts.messages == std::vector<std::u16string>{u"还原项目 Demo 成功！"};
+         },
+         target / "Demo" / "Demo" / "资源" / "big.bin"},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        ASSERT_TRUE(route.copy());
+        ExpectSparseCopy(route.copied);
+    }
+}
+
+// A copy that would not fit on the disk stops before it writes, with a
+// row (or box) that names the cause and the figures, and the last backup
+// (the project, for a restore) stays as it was, with no staging folder.
+TEST_F(BackupStagingTest, ABackupThatWouldNotFitSaysSoAndKeepsTheLastOne)
+{
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    ASSERT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::Done);
+    WriteBytes(folders.project() / "Demo" / "资源" / "big.bin", std::string(3 << 20, 'b'));
+    const fs::path target = folders.path() / "restored";
+    fs::create_directories(target / "Demo" / "Demo");
+    WriteBytes(target / "Demo" / "Demo" / "main.t", "work in progress");
+    const FreeSpaceOf free(1 << 20);
+    const std::u16string cause = u"磁盘空间不足：需要 4 MB，可用 1 MB";
+
+    EXPECT_EQ(ManualBackup(u"20251213020000"), ManualBackupResult::CopyFailed);
+    EXPECT_EQ(manualReport.rows.back(),
+              std::make_pair(u"备份失败！" + cause + u"，本次备份已停止", true));
+    EXPECT_EQ(AutoBackup(u"20251213020000"), AutoBackupResult::CopyFailed);
+    EXPECT_EQ(autoReport.rows,
+              (std::vector<std::pair<std::u16string, bool>>{{u"自动备份异常！" + cause + u"，本次备份已停止", true}}));
+    EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251213010000"}));
+    EXPECT_EQ(ReadBytes(folders.autoRoot() / "Demo_autobak_20251213010000" / "Demo" / "main.t"), "function main() end");
+    EXPECT_EQ(Names(folders.manualRoot()),
+              (std::vector<std::string>{"Demo_bak_20251213010000", "Demo_bak_20251213010000.txt"}));
+    EXPECT_EQ(Listed(BackupKind::Automatic), (std::vector<std::u16string>{u"2025-12-13 01:00:00"}));
+
+    // The restore of the automatic backup (now holding the 3 MB file).
+    {
+        const FreeSpaceOf more(64 << 20);
+        ASSERT_EQ(AutoBackup(u"20251213030000"), AutoBackupResult::Done);
+    }
+    BackupListPage page(BackupKind::Automatic, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+    page.Refresh();
+    page.Select(0);
+    prompts.answers = {true};
+    page.RestoreTo(U16(target));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 失败！" + cause);
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
+    EXPECT_EQ(Names(target / "Demo" / "Demo"), (std::vector<std::string>{"main.t"}));
+}
+
+// A manual backup stopped by an entry that is no file names that entry
+// and why, not the new backup's folder.
+TEST_F(BackupStagingTest, ABackupStoppedByAPipeNamesThePipe)
+{
+    const fs::path pipe = folders.project() / "Demo" / "zz-pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
+    EXPECT_EQ(manualReport.rows,
+              (std::vector<std::pair<std::u16string, bool>>{
+                  {u"备份失败！" + U16(pipe) + u"：不是普通文件（管道或设备），未读取，本次备份已停止", true}}));
+    EXPECT_TRUE(Names(folders.manualRoot()).empty());
 }

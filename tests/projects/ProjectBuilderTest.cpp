@@ -8,6 +8,7 @@
 #include "projects/build/PackageKey.h"
 
 #include "support/crypto/Des.h"
+#include "support/text/DiskSpace.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <map>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1092,8 +1094,12 @@ TEST_F(ProjectBuilderTest, AFullTemporaryFolderIsNamedAsFull)
         std::function<bool(ProjectBuilder&)> run;
         std::string stagedTail; // the temporary file named
     } cases[] = {
-        {"compile: a source", "Big.t", 7, [](ProjectBuilder& b) { return b.DoCompile(); }, "/sources/Big.t"},
-        {"package: a resource", "资源/big.bin", 7, [](ProjectBuilder& b) { return b.PackageApp(); }, "/staged/big.bin"},
+        // Sources and resources that would not fit are refused before they
+        // are copied, naming the folder they would have filled.
+        {"compile: a source", "Big.t", 7, [](ProjectBuilder& b) { return b.DoCompile(); },
+         "/sources (需要 1 MB，可用 0 MB)"},
+        {"package: a resource", "资源/big.bin", 7, [](ProjectBuilder& b) { return b.PackageApp(); },
+         "/staged (需要 1 MB，可用 0 MB)"},
         {"package: the enciphered package", "", 40 * 1024, [](ProjectBuilder& b) { return b.PackageApp(); },
          "/Greeting.lmv"},
     };
@@ -1166,6 +1172,240 @@ TEST_F(ProjectBuilderTest, ResourcesTooDeepToPackAreNamedAsTooDeep)
         EXPECT_EQ(output.marked.front().rfind(start, 0), 0u) << Utf8(output.marked.front()).substr(0, 300);
         EXPECT_FALSE(fs::exists(project / "生成/Greeting.lmv"));
         EXPECT_TRUE(DeleteFolderTree(U16(project), true, U16(Folder())));
+        output = RecordingOutput();
+    }
+}
+
+namespace {
+
+constexpr off_t kSparseLength = off_t{3} << 30;
+const std::pair<off_t, std::string> kSparseData[] = {
+    {0, "start"},
+    {(off_t{1} << 30) + 4090, "across a block edge"},
+    {kSparseLength - 3, "end"},
+};
+
+void MakeSparseFile(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kSparseLength), 0);
+    for (const auto& [offset, bytes] : kSparseData)
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// What is wrong with the copy of the sparse file (empty: nothing): its
+// length, its data, or holes written out.
+std::string SparseCopyFault(const fs::path& copy)
+{
+    struct stat status {};
+    if (::lstat(copy.c_str(), &status) != 0)
+        return "no copy";
+    if (status.st_size != kSparseLength)
+        return "length " + std::to_string(status.st_size);
+    if (static_cast<long long>(status.st_blocks) * 512 >= (1LL << 20))
+        return "holes written out: " + std::to_string(status.st_blocks * 512) + " bytes";
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string fault;
+    for (const auto& [offset, bytes] : kSparseData) {
+        std::string read(bytes.size(), '?');
+        if (::pread(fd, read.data(), read.size(), offset) != static_cast<ssize_t>(read.size()) || read != bytes)
+            fault += "data differs at " + std::to_string(offset) + "; ";
+    }
+    ::close(fd);
+    return fault;
+}
+
+class FreeSpaceOf {
+public:
+    explicit FreeSpaceOf(std::uint64_t bytes)
+        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
+              free = bytes;
+              return true;
+          }))
+    {
+    }
+    ~FreeSpaceOf() { support::ReplaceFreeSpaceAnswer(m_previous); }
+
+private:
+    support::FreeSpaceAnswer m_previous;
+};
+
+// Runs check (its failures as text) with the folders rootsOwn of mode
+// mode, as a user whom modes bind: as root, in a child process that became
+// "nobody" (the project given to it, those folders left to root);
+// otherwise here.
+std::string RunBoundByModes(const fs::path& project, const std::vector<fs::path>& rootsOwn,
+                            const std::function<std::string()>& check, mode_t mode)
+{
+    const auto run = [&] {
+        for (const fs::path& folder : rootsOwn)
+            ::chmod(folder.c_str(), mode);
+        std::string text = check();
+        for (const fs::path& folder : rootsOwn)
+            ::chmod(folder.c_str(), 0755);
+        return text;
+    };
+    if (::geteuid() != 0)
+        return run();
+    constexpr uid_t kNobody = 65534;
+    bool owned = ::chown(project.c_str(), kNobody, kNobody) == 0 && ::chmod(project.parent_path().c_str(), 0755) == 0;
+    for (const auto& entry : fs::recursive_directory_iterator(project))
+        owned = ::lchown(entry.path().c_str(), kNobody, kNobody) == 0 && owned;
+    for (const fs::path& folder : rootsOwn)
+        owned = ::chown(folder.c_str(), 0, 0) == 0 && ::chmod(folder.c_str(), mode) == 0 && owned;
+    if (!owned)
+        return "cannot give the project to nobody";
+    int failure[2];
+    if (::pipe(failure) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(failure[0]);
+        std::string text = ::setresgid(kNobody, kNobody, kNobody) == 0 && ::setresuid(kNobody, kNobody, kNobody) == 0
+                               ? check()
+                               : "cannot become nobody";
+        const bool told = ::write(failure[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        std::_Exit(told ? 0 : 1);
+    }
+    ::close(failure[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(failure[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(count));
+    ::close(failure[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const fs::path& folder : rootsOwn)
+        ::chmod(folder.c_str(), 0755);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        text += "the child ended badly";
+    return text;
+}
+
+std::string Rows(const std::vector<std::u16string>& rows)
+{
+    std::string text;
+    for (const std::u16string& row : rows)
+        text += Utf8(row) + " | ";
+    return text;
+}
+
+} // namespace
+
+// The build's staging copies a sparse resource of 3 GB as a sparse file:
+// what 7-Zip is given is as long and reads the same, and takes as little
+// room as the original.
+TEST_F(ProjectBuilderTest, TheStagedResourcesKeepASparseFilesHoles)
+{
+    ProjectState state = CopyExample("Greeting", kApplicationProject);
+    fs::create_directories(Folder() / "Greeting" / "Greeting" / "资源");
+    MakeSparseFile(Folder() / "Greeting" / "Greeting" / "资源" / "big.bin");
+    BuildTools tools = standInTools();
+    std::string fault = "not staged";
+    tools.updateArchive = [&](std::u16string_view archive, const std::vector<std::u16string>& items) {
+        for (const std::u16string& item : items) {
+            if (fs::path(item).filename() == "big.bin")
+                fault = SparseCopyFault(fs::path(item));
+        }
+        supporttest::WriteBytes(fs::path(archive), "archive");
+        return true;
+    };
+    ProjectBuilder builder(state, output, tools);
+    EXPECT_TRUE(builder.PackageApp()) << Rows(output.marked);
+    EXPECT_EQ(fault, "");
+}
+
+// Sources or resources that would not fit in the temporary folder are not
+// staged at all: the row names the disk as the cause with the figures,
+// and nothing was copied.
+TEST_F(ProjectBuilderTest, StagingThatWouldNotFitSaysSoAndCopiesNothing)
+{
+    const struct {
+        const char* what;
+        const char* big; // in the source folder
+        std::function<bool(ProjectBuilder&)> run;
+        std::string stagedTail;
+    } cases[] = {
+        {"compile: the sources", "Big.t", [](ProjectBuilder& b) { return b.DoCompile(); }, "/sources"},
+        {"package: the resources", "资源/big.bin", [](ProjectBuilder& b) { return b.PackageApp(); }, "/staged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path big = Folder() / "Greeting" / "Greeting" / c.big;
+        fs::create_directories(big.parent_path());
+        Write(big, std::string((3 << 20) + 1, 'x'));
+        BuildTools tools = standInTools();
+        int staged = 0;
+        tools.afterStagedFile = [&](std::u16string_view) { ++staged; };
+        bool compiled = false;
+        tools.compiler = [&](const char16_t*, char16_t*) { return compiled = true; };
+        ProjectBuilder builder(state, output, tools);
+        {
+            const FreeSpaceOf free(1 << 20);
+            EXPECT_FALSE(c.run(builder));
+        }
+        ASSERT_EQ(output.marked.size(), 1u);
+        const std::string row = Utf8(output.marked.front());
+        EXPECT_EQ(row.rfind(">错误:磁盘空间不足,无法写入临时文件:", 0), 0u) << row;
+        EXPECT_TRUE(row.ends_with(c.stagedTail + " (需要 4 MB，可用 1 MB)")) << row;
+        EXPECT_EQ(staged, 0);
+        EXPECT_FALSE(compiled);
+        fs::remove_all(Folder() / "Greeting");
+        output = RecordingOutput();
+    }
+}
+
+// A build folder the clean cannot look into is no empty folder: the clean
+// fails with a red row naming the folder or the file and the cause, said
+// once though the build folder is also the output folder, and the compile
+// does not go on while the package may stay. Meaningful only where modes
+// bind, so as root it runs as "nobody".
+TEST_F(ProjectBuilderTest, ABuildFolderTheCleanCannotLookIntoFailsTheClean)
+{
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool folderRow; // the folder named, else the package and the module
+    } cases[] = {
+        {"a build folder that cannot be opened", 0000, true},
+        {"a build folder whose entries cannot be looked at", 0444, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path project = Folder() / "Greeting";
+        const fs::path build = project / "生成";
+        fs::create_directories(build);
+        fs::create_directories(project / "编译");
+        Write(build / "Greeting.lmv", "package");
+        const std::vector<std::u16string> expected =
+            c.folderRow ? std::vector<std::u16string>{std::u16string(kFolderUnopenedRow) + U16(build) + u" (没有权限)"}
+                        : std::vector<std::u16string>{
+                              std::u16string(kFileUncheckedRow) + U16(build / "Greeting.lmv") + u" (没有权限)",
+                              std::u16string(kFileUncheckedRow) + U16(build / "Greeting.tll") + u" (没有权限)"};
+        const std::string failure = RunBoundByModes(project, {build}, [&] {
+            std::string text;
+            ProjectBuilder builder(state, output, standInTools());
+            if (builder.CleanOutputs())
+                text += "the clean succeeded; ";
+            if (output.marked != expected)
+                text += "clean rows: " + Rows(output.marked) + "; ";
+            output = RecordingOutput();
+            if (builder.DoCompile())
+                text += "the compile went on; ";
+            if (output.marked != expected)
+                text += "compile rows: " + Rows(output.marked) + "; ";
+            if (std::count(output.rows.begin(), output.rows.end(), u">清理完毕") != 0)
+                text += "said the clean was done; ";
+            return text;
+        }, c.mode);
+        EXPECT_EQ(failure, "");
+        ::chmod(build.c_str(), 0755);
+        EXPECT_TRUE(fs::exists(build / "Greeting.lmv"));
+        fs::remove_all(project);
         output = RecordingOutput();
     }
 }

@@ -216,6 +216,25 @@ TEST_F(ProjectLoaderTest, AProjectFileThatIsNoRegularFileIsRefusedUntouched)
     EXPECT_EQ(Read("p3/real.xml"), otherProject);
 }
 
+// A project whose source folder is a link is refused with a box that
+// names the source folder as the link, not the entry file inside it; no
+// file of it is opened.
+TEST_F(ProjectLoaderTest, ASourceFolderThatIsALinkIsNamedAsTheLink)
+{
+    namespace fs = std::filesystem;
+    Write("outside/sources/main.t", "function main() end");
+    Write("p/p.lmvproj", projectXml("<EnterFile>main.t</EnterFile><Language>0</Language>"));
+    fs::create_directory_symlink(Folder() / "outside/sources", Folder() / "p/p");
+    prompts.answers = {true, true, true};
+    host.calls.clear();
+
+    EXPECT_FALSE(loader.LoadProject(U16(Folder() / "p/p.lmvproj")));
+    EXPECT_EQ(prompts.messages,
+              std::vector<std::u16string>{u"项目配置文件出错,项目源文件目录不能是链接：" + U16(Folder() / "p/p")});
+    EXPECT_FALSE(project.Snapshot().IsOpen);
+    EXPECT_EQ(host.calls, (std::vector<std::u16string>{u"save", u"close"}));
+}
+
 TEST_F(ProjectLoaderTest, MissingFileLeavesTheRecentList)
 {
     const std::u16string path = Path("gone/gone.lmvproj");

@@ -1,3 +1,4 @@
+#include "support/text/DiskSpace.h"
 #include "support/text/FolderTree.h"
 #include "support/text/FolderHandle.h"
 #include "support/text/WholeFileWrite.h"
@@ -497,3 +498,192 @@ TEST(EmptyFolderAtTest, ReportsEntriesThatRemainAndDeletesTheRest)
 }
 
 } // namespace
+
+namespace {
+
+constexpr off_t kSparseLength = off_t{3} << 30;
+// The data regions of the sparse file: its start, a region in the middle
+// (across a block's edge) and its last bytes.
+const std::pair<off_t, std::string> kSparseData[] = {
+    {0, "start of the file"},
+    {(off_t{1} << 30) + 4090, "across a block edge"},
+    {kSparseLength - 3, "end"},
+};
+
+void MakeSparseFile(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kSparseLength), 0);
+    for (const auto& [offset, bytes] : kSparseData)
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// The copy is as long as the sparse file, reads the same at its data and
+// its holes, and takes about as little room.
+void ExpectSparseCopy(const fs::path& copy)
+{
+    struct stat status {};
+    ASSERT_EQ(::lstat(copy.c_str(), &status), 0) << copy;
+    EXPECT_EQ(status.st_size, kSparseLength);
+    EXPECT_LT(static_cast<long long>(status.st_blocks) * 512, 1LL << 20) << "the holes were written out";
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (const auto& [offset, bytes] : kSparseData) {
+        std::string read(bytes.size(), '?');
+        EXPECT_EQ(::pread(fd, read.data(), read.size(), offset), static_cast<ssize_t>(read.size()));
+        EXPECT_EQ(read, bytes) << "at " << offset;
+    }
+    std::string hole(64, '?');
+    EXPECT_EQ(::pread(fd, hole.data(), hole.size(), off_t{2} << 30), 64);
+    EXPECT_EQ(hole, std::string(64, '\0'));
+    ::close(fd);
+}
+
+// A test's own size for the free space of every disk, put back when it ends.
+class FreeSpaceOf {
+public:
+    explicit FreeSpaceOf(std::uint64_t bytes)
+        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
+              free = bytes;
+              return true;
+          }))
+    {
+    }
+    ~FreeSpaceOf() { support::ReplaceFreeSpaceAnswer(m_previous); }
+
+private:
+    support::FreeSpaceAnswer m_previous;
+};
+
+} // namespace
+
+// A sparse file of 3 GB with a few data regions is copied as one: its
+// holes stay holes by each way a file or a folder is copied.
+TEST(SparseCopyTest, HolesStayHolesByEveryCopy)
+{
+    TemporaryFolder root;
+    fs::create_directories(root / "from" / "资源");
+    MakeSparseFile(root / "from" / "资源" / "big.bin");
+    const auto from = [&] { return support::FolderHandle::Open(root / "from"); };
+    const struct {
+        const char* what;
+        std::function<bool(const fs::path& to)> copy;
+        const char* copied; // below to
+    } cases[] = {
+        {"CopyFileAt",
+         [&](const fs::path& to) {
+             return support::CopyFileAt(from().OpenChild("资源"), "big.bin", support::FolderHandle::Open(to));
+         },
+         "big.bin"},
+        {"CopyFolderAt",
+         [&](const fs::path& to) {
+             std::string refused;
+             return support::CopyFolderAt(from(), support::FolderHandle::Open(to), refused) ==
+                    support::CopyOutcome::Copied;
+         },
+         "资源/big.bin"},
+        {"CopyFolder", [&](const fs::path& to) { return CopyFolder(U16(root / "from"), U16(to)); }, "资源/big.bin"},
+        {"CopyFolderTreeAt",
+         [&](const fs::path& to) { return CopyFolderTreeAt(from(), support::FolderHandle::Open(to)); },
+         "资源/big.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path to = root / "to";
+        fs::create_directory(to);
+        ASSERT_TRUE(c.copy(to));
+        ExpectSparseCopy(to / c.copied);
+        fs::remove_all(to);
+    }
+}
+
+// From a pipe (no holes to tell) the bytes are copied as they come.
+TEST(SparseCopyTest, APipeIsCopiedAsItIsRead)
+{
+    TemporaryFolder root;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_EQ(::write(pipeEnds[1], "through a pipe", 14), 14);
+    ::close(pipeEnds[1]);
+    const int out = ::open((root / "out").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(out, 0);
+    EXPECT_TRUE(support::CopyDescriptorBytes(pipeEnds[0], out));
+    ::close(out);
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(ReadBytes(root / "out"), "through a pipe");
+}
+
+// A copy that would not fit on its target's disk writes nothing and says
+// how much it needed and how much was free; one that fits goes on. What a
+// file takes counts, not its length: a sparse file of 3 GB fits in 1 MB.
+TEST(SparseCopyTest, ACopyThatWouldNotFitWritesNothing)
+{
+    TemporaryFolder root;
+    fs::create_directories(root / "from" / "sub");
+    WriteBytes(root / "from" / "sub" / "data.bin", std::string(3 << 20, 'd'));
+    MakeSparseFile(root / "from" / "sparse.bin");
+    const struct {
+        const char* what;
+        std::function<bool(const fs::path& to, support::SpaceShortage& shortage)> copy;
+    } cases[] = {
+        {"CopyFolderAt",
+         [&](const fs::path& to, support::SpaceShortage& shortage) {
+             std::string refused;
+             return support::CopyFolderAt(support::FolderHandle::Open(root / "from"), support::FolderHandle::Open(to),
+                                          refused, {}, &shortage) == support::CopyOutcome::Copied;
+         }},
+        {"CopyFolder",
+         [&](const fs::path& to, support::SpaceShortage& shortage) {
+             FolderCopyStop stop;
+             const bool copied = CopyFolder(U16(root / "from"), U16(to), {}, &stop);
+             shortage = stop.shortage;
+             return copied;
+         }},
+        {"CopyFolderTreeAt",
+         [&](const fs::path& to, support::SpaceShortage& shortage) {
+             FolderCopyStop stop;
+             const bool copied =
+                 CopyFolderTreeAt(support::FolderHandle::Open(root / "from"), support::FolderHandle::Open(to), &stop);
+             shortage = stop.shortage;
+             return copied;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path to = root / "to";
+        fs::create_directory(to);
+        {
+            const FreeSpaceOf free(2 << 20);
+            support::SpaceShortage shortage;
+            errno = 0;
+            EXPECT_FALSE(c.copy(to, shortage));
+            EXPECT_EQ(errno, ENOSPC);
+            EXPECT_GE(shortage.needed, std::uint64_t{3} << 20);
+            EXPECT_LT(shortage.needed, std::uint64_t{4} << 20);
+            EXPECT_EQ(shortage.available, std::uint64_t{2} << 20);
+            EXPECT_TRUE(fs::is_empty(to)) << "written before the check";
+            EXPECT_EQ(support::SpaceShortageText(shortage), u"磁盘空间不足：需要 " +
+                                                                U16(std::to_string((shortage.needed + (1 << 20) - 1) >> 20)) +
+                                                                u" MB，可用 2 MB");
+        }
+        {
+            const FreeSpaceOf free(5 << 20);
+            support::SpaceShortage shortage;
+            EXPECT_TRUE(c.copy(to, shortage));
+            EXPECT_EQ(ReadBytes(to / "sub" / "data.bin").size(), 3u << 20);
+        }
+        fs::remove_all(to);
+    }
+}
+
+// The free space is said in whole MB: what was needed rounded up, what was
+// free rounded down, so a shortage never reads as two equal figures.
+TEST(SparseCopyTest, TheShortageIsSaidInWholeMegabytes)
+{
+    constexpr std::uint64_t kMB = 1 << 20;
+    EXPECT_EQ(support::SpaceShortageText({3 * kMB + 1, 3 * kMB}), u"磁盘空间不足：需要 4 MB，可用 3 MB");
+    EXPECT_EQ(support::SpaceShortageText({kMB / 2, kMB / 4}), u"磁盘空间不足：需要 1 MB，可用 0 MB");
+    EXPECT_EQ(support::SpaceNeededText({3073 * kMB, 1024 * kMB + 1}), u"需要 3073 MB，可用 1024 MB");
+}
