@@ -156,7 +156,8 @@ ScriptFileContents ReadScriptFile(const std::string& path, std::string_view proj
     ScriptFileContents contents;
     const bool inProject =
         !projectFolder.empty() && !support::PathBelow(fs::u8path(path), fs::u8path(projectFolder)).empty();
-    const int descriptor = support::OpenContentFile(inProject ? fs::u8path(projectFolder) : fs::path(), fs::u8path(path));
+    const int descriptor = inProject ? support::OpenContentFile(fs::u8path(projectFolder), fs::u8path(path))
+                                     : support::OpenUserFile(fs::u8path(path));
     if (descriptor < 0) {
         const int error = errno;
         if (inProject) {

@@ -92,7 +92,10 @@ bool CTextFileDoc::OnOpenDocument(const wxString& path)
             root = folder;
     }
     std::string bytes;
-    if (support::ReadContentFile(root, std::filesystem::path(path.utf8_string()), bytes) != support::FileReadOutcome::Read)
+    const std::filesystem::path file(path.utf8_string());
+    const support::FileReadOutcome outcome =
+        root.empty() ? support::ReadUserFile(file, bytes) : support::ReadContentFile(root, file, bytes);
+    if (outcome != support::FileReadOutcome::Read)
         return false;
     m_text = wxString::FromUTF8(bytes.data(), bytes.size());
     SetFilename(path, true);

@@ -13,18 +13,10 @@ namespace support {
 
 namespace {
 
-// A file the user named by its path (no project): the links on its way and
-// at its name are the user's, but only a regular file is opened and a pipe
-// is never waited on.
-int openUserFile(const fs::path& file)
-{
-    return KeepRegularFile(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-}
-
 // The folder holding file below root; errno EXDEV when file is not below root.
 FolderHandle holdingFolder(const fs::path& root, const fs::path& file, std::string& name)
 {
-    if (PathBelow(file, root).empty()) {
+    if (root.empty() || PathBelow(file, root).empty()) {
         errno = EXDEV;
         return FolderHandle();
     }
@@ -35,23 +27,11 @@ FolderHandle holdingFolder(const fs::path& root, const fs::path& file, std::stri
     return folder;
 }
 
-} // namespace
-
-int OpenContentFile(const fs::path& root, const fs::path& file)
+// Reads all of the descriptor opened (and closed here) into bytes, which
+// was emptied; a failed opening is told apart by its errno.
+FileReadOutcome readOpened(int descriptor, std::string& bytes, std::size_t limit)
 {
-    if (root.empty())
-        return openUserFile(file);
-    std::string name;
-    const FolderHandle folder = holdingFolder(root, file, name);
-    if (!folder.Valid())
-        return -1;
-    return OpenRegularFileAt(folder, name);
-}
-
-FileReadOutcome ReadContentFile(const fs::path& root, const fs::path& file, std::string& bytes, std::size_t limit)
-{
-    bytes.clear();
-    const OwnedDescriptor in(OpenContentFile(root, file));
+    const OwnedDescriptor in(descriptor);
     if (!in.valid()) {
         if (errno == ENOENT)
             return FileReadOutcome::Missing;
@@ -77,10 +57,40 @@ FileReadOutcome ReadContentFile(const fs::path& root, const fs::path& file, std:
     }
 }
 
+} // namespace
+
+int OpenUserFile(const fs::path& file)
+{
+    return KeepRegularFile(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
+FileReadOutcome ReadUserFile(const fs::path& file, std::string& bytes, std::size_t limit)
+{
+    bytes.clear();
+    return readOpened(OpenUserFile(file), bytes, limit);
+}
+
+int OpenContentFile(const fs::path& root, const fs::path& file)
+{
+    std::string name;
+    const FolderHandle folder = holdingFolder(root, file, name);
+    if (!folder.Valid())
+        return -1;
+    return OpenRegularFileAt(folder, name);
+}
+
+FileReadOutcome ReadContentFile(const fs::path& root, const fs::path& file, std::string& bytes, std::size_t limit)
+{
+    bytes.clear();
+    return readOpened(OpenContentFile(root, file), bytes, limit);
+}
+
 FolderHandle OpenContentFolder(const fs::path& root, const fs::path& folder)
 {
-    if (root.empty())
-        return FolderHandle::OpenFollowing(folder);
+    if (root.empty()) {
+        errno = EXDEV;
+        return FolderHandle();
+    }
     const fs::path below = PathBelow(folder, root);
     if (below.empty()) {
         // The root itself, written as it was or with a trailing separator.

@@ -13,13 +13,13 @@
 // to list or to skip with a row; nothing here blocks or throws.
 //
 // root is the project folder (the folder whose own path is the user's);
-// the file or folder must lie below it (or be it, for a folder). With an
-// empty root there is no project: the path is the user's own (a file
-// opened by itself), links are followed as the user named them, and still
-// only a regular file is opened and never waited on.
+// the file or folder must lie below it (or be it, for a folder). An empty
+// root is refused (EXDEV): a file that is no project's (a file opened by
+// itself) is read by OpenUserFile or ReadUserFile, whose callers
+// scripts/check-file-access.py names.
 //
-// scripts/check-file-access.py fails the tests when feature code opens or
-// lists files by path any other way.
+// scripts/check-file-access.py fails the tests when feature code opens,
+// lists or hands over files by path any other way.
 
 #include "support/text/FolderHandle.h"
 
@@ -42,6 +42,15 @@ int OpenContentFile(const std::filesystem::path& root, const std::filesystem::pa
 // never waited on; errno tells the reason as OpenContentFile does.
 FileReadOutcome ReadContentFile(const std::filesystem::path& root, const std::filesystem::path& file,
                                 std::string& bytes, std::size_t limit = std::size_t(1) << 30);
+
+// A file the user named by its path, outside any project (a file opened by
+// itself): the links on its way and at its name are the user's own and
+// are followed, but still only a regular file is opened and a pipe is
+// never waited on. errno and outcomes as OpenContentFile and
+// ReadContentFile say.
+int OpenUserFile(const std::filesystem::path& file);
+FileReadOutcome ReadUserFile(const std::filesystem::path& file, std::string& bytes,
+                             std::size_t limit = std::size_t(1) << 30);
 
 // The folder `folder` (root itself or below it) reached as OpenContentFile
 // reaches a file's folder: invalid when it is a link, lies outside root or

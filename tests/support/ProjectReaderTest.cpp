@@ -70,11 +70,31 @@ TEST(ProjectReader, ReadsOnlyRegularFilesReachedWithoutALink)
     std::string bytes;
     ASSERT_EQ(support::ReadContentFile(root, root / "src/a.t", bytes), support::FileReadOutcome::Read);
     EXPECT_EQ(bytes, "mine");
-    // Without a project the path is the user's: a link is followed, but a
-    // pipe is still never waited on.
-    EXPECT_EQ(support::ReadContentFile({}, root / "src/link.t", bytes), support::FileReadOutcome::Read);
-    EXPECT_EQ(support::ReadContentFile({}, root / "src/pipe.t", bytes), support::FileReadOutcome::NotRegular);
+    // A file of no project is the user's own path: a link is followed, but
+    // a pipe is still never waited on.
+    EXPECT_EQ(support::ReadUserFile(root / "src/link.t", bytes), support::FileReadOutcome::Read);
+    EXPECT_EQ(support::ReadUserFile(root / "src/pipe.t", bytes), support::FileReadOutcome::NotRegular);
     EXPECT_EQ(errno, ENODEV);
+}
+
+TEST(ProjectReader, AnEmptyProjectFolderReachesNothing)
+{
+    // The reader of a project's content never takes a path as the user's
+    // own: that is ReadUserFile's, whose callers are named.
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "a.t";
+    WriteBytes(file, "mine");
+    std::string bytes = "left over";
+    errno = 0;
+    EXPECT_EQ(support::OpenContentFile({}, file), -1);
+    EXPECT_EQ(errno, EXDEV);
+    EXPECT_EQ(support::ReadContentFile({}, file, bytes), support::FileReadOutcome::NotRegular);
+    EXPECT_TRUE(bytes.empty());
+    std::vector<support::FolderEntry> entries;
+    EXPECT_FALSE(support::ListContentFolder({}, folder.path(), entries));
+    EXPECT_EQ(errno, EXDEV);
+    EXPECT_EQ(support::ReadUserFile(file, bytes), support::FileReadOutcome::Read);
+    EXPECT_EQ(bytes, "mine");
 }
 
 TEST(ProjectReader, ListsAFolderWithEachEntrysOwnKindAndNeverThroughALink)
