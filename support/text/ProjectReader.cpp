@@ -14,11 +14,18 @@ namespace support {
 namespace {
 
 // A file the user named by its path (no project): the links on its way and
-// at its name are the user's, but only a regular file is opened and a pipe
-// is never waited on.
+// at its name are the user's, but only a regular file is opened (its kind
+// looked at first, as OpenRegularFileAt does) and a pipe is never waited on.
 int openUserFile(const fs::path& file)
 {
-    return KeepRegularFile(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat looked {};
+    if (::stat(file.c_str(), &looked) != 0)
+        return -1;
+    if (!S_ISREG(looked.st_mode)) {
+        errno = S_ISDIR(looked.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    return KeepRegularFile(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), IdentityOf(looked));
 }
 
 // The folder holding file below root; errno EXDEV when file is not below root.
@@ -50,31 +57,7 @@ int OpenContentFile(const fs::path& root, const fs::path& file)
 
 FileReadOutcome ReadContentFile(const fs::path& root, const fs::path& file, std::string& bytes, std::size_t limit)
 {
-    bytes.clear();
-    const OwnedDescriptor in(OpenContentFile(root, file));
-    if (!in.valid()) {
-        if (errno == ENOENT)
-            return FileReadOutcome::Missing;
-        return errno == ELOOP || errno == EISDIR || errno == ENODEV || errno == ENXIO || errno == EXDEV ||
-                       errno == ENOTDIR
-                   ? FileReadOutcome::NotRegular
-                   : FileReadOutcome::Failed;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(in.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 || bytes.size() + static_cast<std::size_t>(count) > limit) {
-            if (count >= 0)
-                errno = EFBIG;
-            bytes.clear();
-            return FileReadOutcome::Failed;
-        }
-        if (count == 0)
-            return FileReadOutcome::Read;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
+    return ReadOpenedFile(OpenContentFile(root, file), bytes, limit);
 }
 
 FolderHandle OpenContentFolder(const fs::path& root, const fs::path& folder)
@@ -105,6 +88,23 @@ bool ListContentFolder(const fs::path& root, const fs::path& folder, std::vector
     return true;
 }
 
+int EntryRefusal(const FolderEntry& entry)
+{
+    switch (entry.kind) {
+    case EntryKind::File:
+        return entry.size > kLargestContentFile ? EFBIG : 0;
+    case EntryKind::Folder:
+        return 0;
+    case EntryKind::Link:
+        return ELOOP;
+    case EntryKind::Other:
+        return ENODEV;
+    case EntryKind::UnconvertibleName:
+        return EILSEQ;
+    }
+    return ENODEV;
+}
+
 std::u16string ContentRefusalText(int error)
 {
     switch (error) {
@@ -125,6 +125,8 @@ std::u16string ContentRefusalText(int error)
         return u"文件太大";
     case EILSEQ:
         return u"文件名不是 UTF-8 文本，未读取";
+    case ENOMEM:
+        return u"内存不足";
     default:
         return u"无法读取";
     }
