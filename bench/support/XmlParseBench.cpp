@@ -1,4 +1,4 @@
-// Parses a generated 20 MB project-like XML document with CXmlDocument and,
+// Parses a generated 15 MB project-like XML document with CXmlDocument and,
 // when it was found at configure time, with pugixml, and prints the times
 // and their ratio. Usage: bench_support_xml [megabytes]
 
@@ -56,7 +56,7 @@ std::size_t countElements(const pugi::xml_node& node)
 
 int main(int argc, char** argv)
 {
-    const double megabytes = argc > 1 ? std::atof(argv[1]) : 20.0;
+    const double megabytes = argc > 1 ? std::atof(argv[1]) : 15.0;
     const int runs = 5;
     const bench::ScratchFolder scratch;
     const std::filesystem::path path = scratch.path() / "large.lmvproj";

@@ -139,10 +139,10 @@ std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view source
         if (!endsWithIgnoringCase(name, u".t") && !endsWithIgnoringCase(name, u".xml") &&
             !endsWithIgnoringCase(name, u".twin"))
             continue;
-        if (entry.kind == support::EntryKind::File)
+        if (const int refusal = support::EntryRefusal(entry); refusal == 0)
             files.push_back(JoinPath(sourceFolder, name));
         else if (refused)
-            refused->push_back(JoinPath(sourceFolder, name) + u"：" + support::EntryRefusalText(entry.kind));
+            refused->push_back(JoinPath(sourceFolder, name) + u"：" + support::ContentRefusalText(refusal));
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -73,10 +73,10 @@ void CollectReferenceFiles(std::u16string_view folder, std::vector<std::u16strin
         const std::u16string_view trimmed = trimWhite(name);
         if (!isSearchedName(trimmed))
             continue;
-        if (entry.kind == support::EntryKind::File)
+        if (const int refusal = support::EntryRefusal(entry); refusal == 0)
             names.emplace_back(trimmed);
         else if (refused)
-            refused->push_back(std::u16string(folder) + name + u"：" + support::EntryRefusalText(entry.kind));
+            refused->push_back(std::u16string(folder) + name + u"：" + support::ContentRefusalText(refusal));
     }
     std::sort(names.begin(), names.end());
     for (const std::u16string& name : names)

@@ -18,45 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A descriptor that closes itself.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_descriptor; }
-    bool valid() const { return m_descriptor >= 0; }
-    // Closes now; false when the close reports an error (data not written).
-    bool close()
-    {
-        const int descriptor = m_descriptor;
-        m_descriptor = -1;
-        return descriptor < 0 || ::close(descriptor) == 0;
-    }
-
-private:
-    int m_descriptor;
-};
-
-bool readAll(int descriptor, char* buffer, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t got = ::read(descriptor, buffer, count);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        count -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // The folder that holds path when path lies below the project folder,
 // reached from it without following a link; name receives the file's
 // name. Nothing when there is no project or path lies outside it.
@@ -96,30 +57,24 @@ FileStamp stampOf(const struct stat& info)
             static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
-// Reads the file opened as descriptor (closed here), a regular file only.
+// Reads the file opened as descriptor (closed here) through the project's
+// reader, which decides by its size before reading (kMaxScriptFileBytes).
 ScriptFileContents readOpened(int descriptor)
 {
     ScriptFileContents contents;
-    FileDescriptor file(descriptor);
     struct stat info {};
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(descriptor, &info) != 0) {
+        ::close(descriptor);
         contents.status = ScriptFileStatus::CannotOpen;
         return contents;
     }
-    const FileStamp stamp = stampOf(info);
-    const uint64_t size = stamp.size;
-    if (size > kMaxScriptFileBytes) {
-        contents.status = ScriptFileStatus::TooLarge;
+    std::string bytes;
+    if (support::ReadOpenedFile(descriptor, bytes, kMaxScriptFileBytes) != support::FileReadOutcome::Read) {
+        contents.status = errno == EFBIG ? ScriptFileStatus::TooLarge : ScriptFileStatus::CannotOpen;
         return contents;
     }
-    contents.text.resize(static_cast<std::size_t>(size));
-    if (!readAll(file.get(), contents.text.data(), contents.text.size())) {
-        contents.text.clear();
-        contents.status = ScriptFileStatus::CannotOpen;
-        return contents;
-    }
-    contents = DecodeScriptFileBytes(std::move(contents.text));
-    contents.stamp = stamp;
+    contents = DecodeScriptFileBytes(std::move(bytes));
+    contents.stamp = stampOf(info);
     return contents;
 }
 
@@ -246,7 +201,8 @@ std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, 
     case ScriptFileStatus::Utf16Refused:
         return "当前KX不支持低版本的KX项目，\n请使用5.0之前的KX打开此源码！";
     case ScriptFileStatus::TooLarge:
-        return "不能打开文件 " + path + "\n文件太大，编辑器最多能打开 2 GB 的文件。";
+        return "不能打开文件 " + path + "\n文件太大，编辑器最多能打开 " + std::to_string(kMaxScriptFileBytes >> 20) +
+               " MB 的文件。";
     case ScriptFileStatus::WriteFailed:
         return "保存失败,请重试!";
     case ScriptFileStatus::ProgramFile:

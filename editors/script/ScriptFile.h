@@ -7,8 +7,8 @@
 // viewed). A leading UTF-8 byte-order mark (EF BB BF) is dropped; a file
 // that starts with FF FE (UTF-16 little-endian) is refused; every other
 // byte, zero bytes included, is kept, so nothing is cut off and a later
-// save writes back what was read. Sizes are 64-bit; a file too large for
-// the editor (kMaxScriptFileBytes) is refused rather than cut.
+// save writes back what was read. A file larger than kMaxScriptFileBytes
+// is refused by its size before it is read, rather than cut.
 //
 // Writing: only an existing file is rewritten. The text goes to a
 // temporary file in the same folder, which is flushed and renamed over the
@@ -31,6 +31,8 @@
 // to learn whether another program changed the file since the editor last
 // read or wrote it. The stamp of a read is taken from the opened file
 // before its bytes are read, so a change while reading shows as a change.
+
+#include "support/text/ContentLimit.h"
 
 #include <cstdint>
 #include <optional>
@@ -57,8 +59,10 @@ struct InstalledProgram {
     std::u16string dataFolder;
 };
 
-// The editor addresses its text with 32-bit signed positions.
-inline constexpr uint64_t kMaxScriptFileBytes = 0x7FFFFFF0;
+// The largest file the editor opens: the largest file of a project's
+// content that is read at all (a sparse file of gigabytes is refused by
+// its size, never read into an empty tab).
+inline constexpr uint64_t kMaxScriptFileBytes = support::kLargestContentFile;
 
 struct FileStamp {
     uint64_t size = 0;

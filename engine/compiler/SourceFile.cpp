@@ -2,6 +2,8 @@
 
 #include <scrivcore/TString.h>
 
+#include "support/text/ContentLimit.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,15 +15,23 @@
 namespace {
 
 // The whole file as bytes; nothing when it cannot be opened, is no
-// regular file or a read fails part way. A pipe or a device named like a
-// source is never waited on: it is opened without blocking and refused.
+// regular file, is larger than a project's file may be or a read fails
+// part way. The kind is looked at before the open, so a pipe or a device
+// named like a source is never opened (opening a device can act on the
+// hardware); what is opened must be the file looked at. The size decides
+// before a byte is read: a sparse file of gigabytes costs nothing.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 {
+    struct stat looked {};
+    if (::stat(path.c_str(), &looked) != 0 || !S_ISREG(looked.st_mode))
+        return std::nullopt;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_dev != looked.st_dev ||
+        status.st_ino != looked.st_ino || status.st_size < 0 ||
+        static_cast<unsigned long long>(status.st_size) > support::kLargestContentFile) {
         ::close(fd);
         return std::nullopt;
     }
@@ -32,10 +42,13 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path)
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
+        // A file that grows while it is read stops at the same limit.
+        if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > support::kLargestContentFile) {
             ::close(fd);
-            if (got < 0)
-                return std::nullopt;
+            return std::nullopt;
+        }
+        if (got == 0) {
+            ::close(fd);
             return bytes;
         }
         bytes.append(chunk, static_cast<std::size_t>(got));

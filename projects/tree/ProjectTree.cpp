@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -229,11 +230,28 @@ bool ProjectTree::ContentChanged(std::u16string_view path, bool read, std::strin
     return true;
 }
 
+bool ProjectTree::ParseWithinMemory(std::u16string_view path, const std::function<void()>& parse)
+{
+    try {
+        parse();
+        ++m_parseCount;
+        return true;
+    } catch (const std::bad_alloc&) {
+        // The file keeps no symbols and no digest, so that it is outlined
+        // again when memory allows; the tree goes on with the next file.
+        m_fileHashes.erase(std::u16string(path));
+        m_symbols.ClearFileSymbols(path);
+        m_host.ReportRefusedFile(path, support::ContentRefusalText(ENOMEM));
+        return false;
+    }
+}
+
 void ProjectTree::ParseSource(std::u16string_view path, std::string_view bytes)
 {
-    const TGetFunAndGlobalvarInfo outline = TGetFunAndGlobalvarInfo::OfBytes(bytes);
-    m_symbols.ParseFileSymbols(path, outline.getBuff());
-    ++m_parseCount;
+    ParseWithinMemory(path, [&] {
+        const TGetFunAndGlobalvarInfo outline = TGetFunAndGlobalvarInfo::OfBytes(bytes);
+        m_symbols.ParseFileSymbols(path, outline.getBuff());
+    });
 }
 
 void ProjectTree::FillSymbolNodes(TreeNodeId node, std::u16string_view path)
@@ -262,10 +280,11 @@ void ProjectTree::AddTllExports(TreeNodeId node, std::u16string_view path)
     std::string bytes;
     const bool read = ReadContent(path, bytes);
     if (ContentChanged(path, read, bytes)) {
-        const TGetTllInfo module = TGetTllInfo::OfBytes(bytes);
-        m_symbols.ParseTllExports(path, module.getBuff());
-        m_symbols.ParseTllDescription(path, module.getDes());
-        ++m_parseCount;
+        ParseWithinMemory(path, [&] {
+            const TGetTllInfo module = TGetTllInfo::OfBytes(bytes);
+            m_symbols.ParseTllExports(path, module.getBuff());
+            m_symbols.ParseTllDescription(path, module.getDes());
+        });
     }
     m_model.DeleteChildren(node);
     for (const auto& symbol : m_symbols.GetFileSymbols(path).exports)

@@ -129,6 +129,9 @@ private:
     bool ReadContent(std::u16string_view path, std::string& bytes);
     bool ContentChanged(std::u16string_view path, bool read, std::string_view bytes);
     void ParseSource(std::u16string_view path, std::string_view bytes);
+    // Runs parse, an outline of path; memory that cannot be had for it is
+    // the file's row ("内存不足"), never the end of the program.
+    bool ParseWithinMemory(std::u16string_view path, const std::function<void()>& parse);
     void FillSymbolNodes(TreeNodeId node, std::u16string_view path);
     void ShowModuleExportDescription(TreeNodeId node);
 

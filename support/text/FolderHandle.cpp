@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -288,7 +289,8 @@ bool ListFolderAt(const FolderHandle& folder, std::vector<FolderEntry>& entries)
             kind = EntryKind::Folder;
         else if (S_ISLNK(status.st_mode))
             kind = EntryKind::Link;
-        entries.push_back({std::move(name), kind});
+        const unsigned long long size = kind == EntryKind::File ? static_cast<unsigned long long>(status.st_size) : 0;
+        entries.push_back({std::move(name), kind, size});
     }
     return true;
 }
@@ -318,17 +320,32 @@ int OpenRegularFileAt(const FolderHandle& folder, std::string_view name)
         errno = folder.Valid() ? EINVAL : EBADF;
         return -1;
     }
-    // O_NONBLOCK: opening a pipe would wait for a writer.
+    const std::string fileName(name);
+    struct stat looked {};
+    if (::fstatat(folder.Descriptor(), fileName.c_str(), &looked, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (!S_ISREG(looked.st_mode)) {
+        errno = S_ISLNK(looked.st_mode) ? ELOOP : S_ISDIR(looked.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    // O_NOFOLLOW and O_NONBLOCK: a link or a pipe swapped in since the look
+    // is neither followed nor waited on.
     return KeepRegularFile(
-        ::openat(folder.Descriptor(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        ::openat(folder.Descriptor(), fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC),
+        IdentityOf(looked));
 }
 
-int KeepRegularFile(int fd)
+FileIdentity IdentityOf(const struct stat& status)
+{
+    return {static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+}
+
+int KeepRegularFile(int fd, const FileIdentity& looked)
 {
     if (fd < 0)
         return -1;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !(IdentityOf(status) == looked)) {
         ::close(fd);
         errno = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
         return -1;
@@ -338,31 +355,67 @@ int KeepRegularFile(int fd)
     return fd;
 }
 
+namespace {
+
+// The outcome of an open that failed, by its errno.
+FileReadOutcome outcomeOfRefusedOpen(int error)
+{
+    if (error == ENOENT)
+        return FileReadOutcome::Missing;
+    return error == ELOOP || error == EISDIR || error == ENODEV || error == ENXIO || error == EXDEV ||
+                   error == ENOTDIR
+               ? FileReadOutcome::NotRegular
+               : FileReadOutcome::Failed;
+}
+
+FileReadOutcome failedRead(std::string& bytes, int error)
+{
+    bytes.clear();
+    bytes.shrink_to_fit();
+    errno = error;
+    return FileReadOutcome::Failed;
+}
+
+} // namespace
+
+FileReadOutcome ReadOpenedFile(int fd, std::string& bytes, std::size_t limit)
+{
+    bytes.clear();
+    const OwnedDescriptor in(fd);
+    if (!in.valid())
+        return outcomeOfRefusedOpen(errno);
+    // The size decides before anything is read or reserved: a sparse file
+    // of gigabytes costs nothing to refuse.
+    struct stat status {};
+    if (::fstat(in.get(), &status) != 0)
+        return failedRead(bytes, errno);
+    if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > limit)
+        return failedRead(bytes, EFBIG);
+    try {
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t count = ::read(in.get(), buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                return failedRead(bytes, errno);
+            // A file that grows while it is read stops at the same limit.
+            if (bytes.size() + static_cast<std::size_t>(count) > limit)
+                return failedRead(bytes, EFBIG);
+            if (count == 0)
+                return FileReadOutcome::Read;
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+    } catch (const std::bad_alloc&) {
+        return failedRead(bytes, ENOMEM);
+    }
+}
+
 FileReadOutcome ReadRegularFileAt(const FolderHandle& folder, std::string_view name, std::string& bytes,
                                   std::size_t limit)
 {
-    bytes.clear();
-    const OwnedDescriptor in(OpenRegularFileAt(folder, name));
-    if (!in.valid()) {
-        if (errno == ENOENT)
-            return FileReadOutcome::Missing;
-        // O_NOFOLLOW refuses a final link with ELOOP.
-        return errno == ELOOP || errno == EISDIR || errno == ENODEV || errno == ENXIO ? FileReadOutcome::NotRegular
-                                                                                      : FileReadOutcome::Failed;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(in.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 || bytes.size() + static_cast<std::size_t>(count) > limit) {
-            bytes.clear();
-            return FileReadOutcome::Failed;
-        }
-        if (count == 0)
-            return FileReadOutcome::Read;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
+    return ReadOpenedFile(OpenRegularFileAt(folder, name), bytes, limit);
 }
 
 bool RenameNoReplaceAt(const FolderHandle& folder, std::string_view from, std::string_view to)
@@ -377,11 +430,12 @@ bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHan
     if (!from.Valid() || !to.Valid() || !isPlainName(name))
         return false;
     const std::string fileName(name);
-    const OwnedDescriptor in(::openat(from.Descriptor(), fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    // Only a regular file is opened: never a device swapped in since the listing.
+    const OwnedDescriptor in(OpenRegularFileAt(from, fileName));
     if (!in.valid())
         return false;
     struct stat status {};
-    if (::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(in.get(), &status) != 0)
         return false;
     const int out = ::openat(to.Descriptor(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                              status.st_mode & 0777);

@@ -11,11 +11,14 @@
 // made by this process) for work that other programs must read by path,
 // such as the archiver.
 
+#include "support/text/ContentLimit.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace support {
@@ -95,6 +98,7 @@ enum class EntryKind { File, Folder, Link, Other, UnconvertibleName };
 struct FolderEntry {
     std::string name;
     EntryKind kind;
+    unsigned long long size = 0; // a File's size when it was listed
 };
 
 // True when the name's bytes come back unchanged from UTF-16, the form in
@@ -149,20 +153,44 @@ FolderHandle OpenFolderHolding(const std::filesystem::path& root, const std::fil
 
 enum class FileReadOutcome { Read, Missing, NotRegular, Failed };
 
+// Which file a status names (st_dev, st_ino): the file looked at before
+// it is opened must be the file opened.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const struct stat& status);
+
 // The regular file name of folder opened for reading (a descriptor to
-// close), never following a link and never waiting on a pipe or a device:
-// -1 otherwise, errno ELOOP for a link, EISDIR for a folder, ENODEV for a
-// pipe, a socket or a device.
+// close), never following a link: -1 otherwise, errno ELOOP for a link,
+// EISDIR for a folder, ENODEV for a pipe, a socket or a device. The entry's
+// kind is looked at first (fstatat, no link followed) and only a regular
+// file is opened: opening a device can act on the hardware (a watchdog
+// starts counting), and a pipe would wait for a writer. Something put in
+// its place between the look and the open is refused after the open
+// (KeepRegularFile), never waited on.
 int OpenRegularFileAt(const FolderHandle& folder, std::string_view name);
-// fd, opened with O_NONBLOCK, when it is a regular file (blocking again for
-// its reads); otherwise it is closed and -1 returned, errno EISDIR for a
-// folder and ENODEV for anything else. A negative fd is passed on.
-int KeepRegularFile(int fd);
-// Reads the whole regular file name of folder into bytes (emptied first):
-// NotRegular for a link, a folder, a pipe or a device, which are never
-// read; Failed also for a file larger than limit bytes.
+// fd, opened with O_NONBLOCK, when it is still the regular file looked at
+// (same identity; blocking again for its reads); otherwise it is closed and
+// -1 returned, errno EISDIR for a folder and ENODEV for anything else,
+// another regular file included. A negative fd is passed on.
+int KeepRegularFile(int fd, const FileIdentity& looked);
+// Reads the whole of the regular file fd (from OpenRegularFileAt or
+// OpenContentFile; closed here) into bytes (emptied first). Its size
+// (fstat) decides first: a file above limit is refused before a byte of
+// it is read (Failed, errno EFBIG), and so is one that grows past it
+// while read. Memory that cannot be had is Failed with errno ENOMEM,
+// never thrown. A negative fd gives the outcome of the failed open by its
+// errno: Missing for ENOENT, NotRegular for a link, a folder, a pipe or a
+// device, a path outside the project or a folder on the way that is no
+// folder (ELOOP, EISDIR, ENODEV, ENXIO, EXDEV, ENOTDIR), else Failed.
+FileReadOutcome ReadOpenedFile(int fd, std::string& bytes, std::size_t limit = kLargestContentFile);
+// Reads the whole regular file name of folder into bytes (ReadOpenedFile
+// of OpenRegularFileAt): NotRegular for a link, a folder, a pipe or a
+// device, which are never opened; Failed also for a file larger than limit.
 FileReadOutcome ReadRegularFileAt(const FolderHandle& folder, std::string_view name, std::string& bytes,
-                                  std::size_t limit = std::size_t(1) << 30);
+                                  std::size_t limit = kLargestContentFile);
 
 // Renames the entry from of folder to the name to of the same folder, never
 // replacing an entry already called to (renameat2 RENAME_NOREPLACE).

@@ -27,47 +27,26 @@ FolderHandle holdingFolder(const fs::path& root, const fs::path& file, std::stri
     return folder;
 }
 
-// Reads all of the descriptor opened (and closed here) into bytes, which
-// was emptied; a failed opening is told apart by its errno.
-FileReadOutcome readOpened(int descriptor, std::string& bytes, std::size_t limit)
-{
-    const OwnedDescriptor in(descriptor);
-    if (!in.valid()) {
-        if (errno == ENOENT)
-            return FileReadOutcome::Missing;
-        return errno == ELOOP || errno == EISDIR || errno == ENODEV || errno == ENXIO || errno == EXDEV ||
-                       errno == ENOTDIR
-                   ? FileReadOutcome::NotRegular
-                   : FileReadOutcome::Failed;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(in.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 || bytes.size() + static_cast<std::size_t>(count) > limit) {
-            if (count >= 0)
-                errno = EFBIG;
-            bytes.clear();
-            return FileReadOutcome::Failed;
-        }
-        if (count == 0)
-            return FileReadOutcome::Read;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
 } // namespace
 
+// The links on the way and at the name are the user's, but only a regular
+// file is opened (its kind looked at first, as OpenRegularFileAt does) and
+// a pipe is never waited on.
 int OpenUserFile(const fs::path& file)
 {
-    return KeepRegularFile(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat looked {};
+    if (::stat(file.c_str(), &looked) != 0)
+        return -1;
+    if (!S_ISREG(looked.st_mode)) {
+        errno = S_ISDIR(looked.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    return KeepRegularFile(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), IdentityOf(looked));
 }
 
 FileReadOutcome ReadUserFile(const fs::path& file, std::string& bytes, std::size_t limit)
 {
-    bytes.clear();
-    return readOpened(OpenUserFile(file), bytes, limit);
+    return ReadOpenedFile(OpenUserFile(file), bytes, limit);
 }
 
 int OpenContentFile(const fs::path& root, const fs::path& file)
@@ -81,8 +60,7 @@ int OpenContentFile(const fs::path& root, const fs::path& file)
 
 FileReadOutcome ReadContentFile(const fs::path& root, const fs::path& file, std::string& bytes, std::size_t limit)
 {
-    bytes.clear();
-    return readOpened(OpenContentFile(root, file), bytes, limit);
+    return ReadOpenedFile(OpenContentFile(root, file), bytes, limit);
 }
 
 FolderHandle OpenContentFolder(const fs::path& root, const fs::path& folder)
@@ -115,6 +93,23 @@ bool ListContentFolder(const fs::path& root, const fs::path& folder, std::vector
     return true;
 }
 
+int EntryRefusal(const FolderEntry& entry)
+{
+    switch (entry.kind) {
+    case EntryKind::File:
+        return entry.size > kLargestContentFile ? EFBIG : 0;
+    case EntryKind::Folder:
+        return 0;
+    case EntryKind::Link:
+        return ELOOP;
+    case EntryKind::Other:
+        return ENODEV;
+    case EntryKind::UnconvertibleName:
+        return EILSEQ;
+    }
+    return ENODEV;
+}
+
 std::u16string ContentRefusalText(int error)
 {
     switch (error) {
@@ -135,6 +130,8 @@ std::u16string ContentRefusalText(int error)
         return u"文件太大";
     case EILSEQ:
         return u"文件名不是 UTF-8 文本，未读取";
+    case ENOMEM:
+        return u"内存不足";
     default:
         return u"无法读取";
     }

@@ -8,9 +8,11 @@
 // pipe or a device. Here a file is reached from the project folder one
 // component at a time through folder descriptors (FolderHandle), no link
 // is followed at any depth, and only a regular file is opened, without
-// ever waiting (a pipe is opened non-blocking and refused). What is
-// refused comes back with its reason (ContentRefusalText) for the caller
-// to list or to skip with a row; nothing here blocks or throws.
+// ever waiting: an entry's kind is looked at before it is opened, so a
+// pipe or a device is never opened. A file above kLargestContentFile
+// (ContentLimit.h) is refused by its size before a byte of it is read.
+// What is refused comes back with its reason (ContentRefusalText) for the
+// caller to list or to skip with a row; nothing here blocks or throws.
 //
 // root is the project folder (the folder whose own path is the user's);
 // the file or folder must lie below it (or be it, for a folder). An empty
@@ -36,12 +38,14 @@ namespace support {
 // below root, ENOTDIR a folder on the way that is no folder.
 int OpenContentFile(const std::filesystem::path& root, const std::filesystem::path& file);
 
-// Reads the whole regular file into bytes (emptied first): Missing,
-// NotRegular (a link, a folder, a pipe, a device; also a link on the way
-// or a path outside root) and Failed (unreadable, larger than limit) are
-// never waited on; errno tells the reason as OpenContentFile does.
+// Reads the whole regular file into bytes (emptied first, see
+// ReadOpenedFile): Missing, NotRegular (a link, a folder, a pipe, a
+// device; also a link on the way or a path outside root) and Failed
+// (unreadable; EFBIG larger than limit by its size, never read; ENOMEM no
+// memory for it) are never waited on; errno tells the reason as
+// OpenContentFile does.
 FileReadOutcome ReadContentFile(const std::filesystem::path& root, const std::filesystem::path& file,
-                                std::string& bytes, std::size_t limit = std::size_t(1) << 30);
+                                std::string& bytes, std::size_t limit = kLargestContentFile);
 
 // A file the user named by its path, outside any project (a file opened by
 // itself): the links on its way and at its name are the user's own and
@@ -50,7 +54,7 @@ FileReadOutcome ReadContentFile(const std::filesystem::path& root, const std::fi
 // ReadContentFile say.
 int OpenUserFile(const std::filesystem::path& file);
 FileReadOutcome ReadUserFile(const std::filesystem::path& file, std::string& bytes,
-                             std::size_t limit = std::size_t(1) << 30);
+                             std::size_t limit = kLargestContentFile);
 
 // The folder `folder` (root itself or below it) reached as OpenContentFile
 // reaches a file's folder: invalid when it is a link, lies outside root or
@@ -65,6 +69,12 @@ FolderHandle OpenContentFolder(const std::filesystem::path& root, const std::fil
 // cannot be reached or listed.
 bool ListContentFolder(const std::filesystem::path& root, const std::filesystem::path& folder,
                        std::vector<FolderEntry>& entries);
+
+// Why a listed entry will not be read, as the errno a read would leave
+// (for ContentRefusalText): ELOOP a link, ENODEV a pipe, socket or
+// device, EFBIG a file above kLargestContentFile; 0 for a file that is
+// read and for a folder.
+int EntryRefusal(const FolderEntry& entry);
 
 // Why a file was refused, from the errno a failed open or read left, as a
 // row says it: "是链接", "不是普通文件" ... (EILSEQ: its name is not UTF-8).

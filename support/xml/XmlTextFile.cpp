@@ -1,5 +1,6 @@
 #include "support/xml/XmlTextFile.h"
 
+#include "support/text/ContentLimit.h"
 #include "support/text/LinkChain.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
@@ -37,8 +38,8 @@ constexpr std::array kByteOrderMarks{
 constexpr std::size_t kHeadSize = 1024;
 constexpr std::size_t kMessageLimit = 100;
 constexpr int kStreamFlags = CXmlDocument::kFlagRead | CXmlDocument::kFlagWrite | CXmlDocument::kFlagAppend;
-// Texts are indexed with 32-bit offsets.
-constexpr int64_t kLargestFile = INT32_MAX / 2;
+// A project file (the one document read through here) is project content.
+constexpr int64_t kLargestFile = static_cast<int64_t>(support::kLargestContentFile);
 
 std::u16string systemMessage(int error)
 {

@@ -21,7 +21,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace buildtest;
@@ -32,7 +34,18 @@ namespace {
 constexpr std::string_view kSecret = "SECRET";
 constexpr std::string_view kMine = "needle";
 
-enum class Kind { Regular, PipeSource, PipeModule, LinkToOutside, SourceFolderLink, LinkToFolderInside, DeepFolder };
+enum class Kind {
+    Regular,
+    PipeSource,
+    PipeModule,
+    LinkToOutside,
+    SourceFolderLink,
+    LinkToFolderInside,
+    DeepFolder,
+    HugeSource,
+    HugeModule,
+    DeviceSource,
+};
 
 struct KindCase {
     Kind kind;
@@ -99,6 +112,19 @@ protected:
             Write(source / "sub/y.t", "var inner = 1\n");
             fs::create_directory_symlink(source / "sub", source / "looped");
             fs::create_directory_symlink(source, source / "sub/back");
+            break;
+        // Sparse: 4 GB that take no room, as a tar archive restores them.
+        case Kind::HugeSource:
+            fs::resize_file(source / "x.t", 4ULL << 30);
+            break;
+        case Kind::HugeModule:
+            Write(source / "m.tll", "");
+            fs::resize_file(source / "m.tll", 4ULL << 30);
+            break;
+        // A device with the numbers of /dev/null (a root's tar restores it).
+        case Kind::DeviceSource:
+            fs::remove(source / "x.t");
+            EXPECT_EQ(::mknod((source / "x.t").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
             break;
         case Kind::DeepFolder: {
             fs::path deep = source;
@@ -244,7 +270,8 @@ TEST_F(ProjectContentReadTest, EveryRouteReadsOnlyTheProjectsRegularFilesAndNeve
 }
 
 // The tree, F4 and the project scope of the find dialog name each file
-// they did not read, and why, in a row.
+// they did not read, and why, in a row: a sparse file of 4 GB by its size
+// (at once, with no memory taken), a device by its kind.
 TEST_F(ProjectContentReadTest, TheTreeAndTheSearchesNameWhatTheyRefused)
 {
     struct Case {
@@ -257,6 +284,9 @@ TEST_F(ProjectContentReadTest, TheTreeAndTheSearchesNameWhatTheyRefused)
         {Kind::PipeSource, "x.t", u"不是普通文件（管道或设备），未读取", true},
         {Kind::PipeModule, "m.tll", u"不是普通文件（管道或设备），未读取", false},
         {Kind::LinkToOutside, "x.t", u"是链接，未读取", true},
+        {Kind::HugeSource, "x.t", u"文件太大", true},
+        {Kind::HugeModule, "m.tll", u"文件太大", false},
+        {Kind::DeviceSource, "x.t", u"不是普通文件（管道或设备），未读取", true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.file);

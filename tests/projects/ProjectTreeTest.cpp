@@ -316,3 +316,18 @@ TEST_F(ProjectTreeTest, UnlistableSourceFolderGivesOnlyTheModuleFolder)
 }
 
 } // namespace
+
+// Memory that cannot be had for one file's outline is that file's row:
+// the tree goes on with the other files, and the file is outlined again
+// once memory allows.
+TEST_F(ProjectTreeTest, AnOutlineWithoutMemoryIsTheFilesRow)
+{
+    symbols.outOfMemoryFor = Path("demo/b.t");
+    EXPECT_NO_THROW(tree.FillProjectTree());
+    EXPECT_EQ(treeHost.refused, std::vector<std::u16string>{Path("demo/b.t") + u"|内存不足"});
+    EXPECT_TRUE(ChildTexts(Find(u"b.t")).empty());
+    EXPECT_FALSE(ChildTexts(Find(u"main.t")).empty()) << "the other files are outlined";
+    symbols.outOfMemoryFor.clear();
+    tree.RefreshFileSymbols(Path("demo/b.t"));
+    EXPECT_FALSE(ChildTexts(Find(u"b.t")).empty()) << "outlined again";
+}

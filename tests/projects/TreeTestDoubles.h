@@ -12,6 +12,7 @@
 #include "editors/symbols/TllDescriptionStore.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class TableSymbols final : public IProjectSymbols {
 public:
     void ParseFileSymbols(std::u16string_view path, std::u16string_view outline) override
     {
+        if (outOfMemoryFor == path)
+            throw std::bad_alloc();
         parsedPaths.emplace_back(path);
         table.ParseFileSymbols(path, outline);
     }
@@ -72,6 +75,8 @@ public:
     TllDescriptionStore descriptions;
     std::vector<std::u16string> parsedPaths;
     std::vector<std::u16string> cleared;
+    // The file whose outline finds no memory (std::bad_alloc).
+    std::u16string outOfMemoryFor;
     std::vector<std::u16string> interfaces{u"取时间", u"取用户"};
 };
 

@@ -1,6 +1,7 @@
 // The one reader of a project's content: what it reads, what it refuses
-// and why, for each kind of entry a downloaded project may hold under a
-// file's name, and that a pipe is refused at once rather than waited on;
+// and why, for each kind and size of entry a downloaded project may hold
+// under a file's name; that a pipe or a device is refused by its kind
+// before it is opened and a file too large by its size before it is read;
 // what may be handed to another program by its path; and the names whose
 // bytes are not UTF-8.
 
@@ -9,7 +10,11 @@
 #include "support/text/ProjectReader.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -260,4 +265,243 @@ TEST(ProjectReader, ANameThatIsNotUtf8IsMarkedRefusedAndShownByItsBytes)
     EXPECT_EQ(errno, EILSEQ);
     EXPECT_EQ(refused, "\xff.t");
     EXPECT_FALSE(fs::exists(folder.path() / "staged/\xff.t"));
+}
+
+namespace {
+
+// The opens and reads of the entries of one folder, as the system saw
+// them (inotify): a refusal by kind must come before any open, and one by
+// size before any read.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        m_watch = ::inotify_add_watch(m_fd, folder.c_str(), IN_OPEN | IN_ACCESS);
+    }
+    ~FolderWatch() { ::close(m_fd); }
+    bool Valid() const { return m_fd >= 0 && m_watch >= 0; }
+
+    // The events since the last call for entry name: opened, read.
+    std::pair<bool, bool> Take(const std::string& name)
+    {
+        bool opened = false;
+        bool read = false;
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name == event->name) {
+                    opened = opened || (event->mask & IN_OPEN);
+                    read = read || (event->mask & IN_ACCESS);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return {opened, read};
+    }
+
+private:
+    int m_fd;
+    int m_watch = -1;
+};
+
+// A file of size bytes that takes no room: a hole throughout.
+void MakeSparse(const fs::path& path, unsigned long long size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+    ::close(fd);
+}
+
+// A socket bound at path, left in place.
+void MakeSocket(const fs::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+enum class Made { Regular, AtLimit, OverLimit, Sparse4G, Pipe, Socket, CharDevice, Link, Folder };
+
+struct KindCase {
+    const char* name;
+    Made made;
+    support::FileReadOutcome outcome;
+    int error;    // errno after a refusal
+    bool opened;  // the entry itself is opened
+    bool read;    // a byte of it is read
+};
+
+// Makes the entry "x.t" of folder; false when this system cannot (a
+// device node without the right to make one).
+bool MakeEntry(const fs::path& folder, Made made)
+{
+    const fs::path entry = folder / "x.t";
+    switch (made) {
+    case Made::Regular: WriteBytes(entry, "var mine = 1\n"); break;
+    case Made::AtLimit: MakeSparse(entry, support::kLargestContentFile); break;
+    case Made::OverLimit: MakeSparse(entry, support::kLargestContentFile + 1); break;
+    case Made::Sparse4G: MakeSparse(entry, 4ULL << 30); break;
+    case Made::Pipe: EXPECT_EQ(::mkfifo(entry.c_str(), 0600), 0); break;
+    case Made::Socket: MakeSocket(entry); break;
+    // The numbers of /dev/null: opening it has no effect but the open.
+    case Made::CharDevice: return ::mknod(entry.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case Made::Link: fs::create_symlink(folder / "other.t", entry); break;
+    case Made::Folder: fs::create_directory(entry); break;
+    }
+    return true;
+}
+
+} // namespace
+
+// Each kind and size of entry a downloaded project may hold under a
+// source's name, through the reader from the project folder and from a
+// held folder: only a regular file is opened at all (a device, a pipe, a
+// socket, a folder are refused by their kind before any open), and a file
+// above the limit is refused by its size before a byte of it is read.
+TEST(ProjectReader, DecidesByKindBeforeOpeningAndBySizeBeforeReading)
+{
+    const KindCase cases[] = {
+        {"a small regular file", Made::Regular, support::FileReadOutcome::Read, 0, true, true},
+        {"a file of exactly the limit", Made::AtLimit, support::FileReadOutcome::Read, 0, true, true},
+        {"a file one byte over the limit", Made::OverLimit, support::FileReadOutcome::Failed, EFBIG, true, false},
+        {"a sparse file of 4 GB", Made::Sparse4G, support::FileReadOutcome::Failed, EFBIG, true, false},
+        {"a named pipe", Made::Pipe, support::FileReadOutcome::NotRegular, ENODEV, false, false},
+        {"a socket", Made::Socket, support::FileReadOutcome::NotRegular, ENODEV, false, false},
+        {"a character device", Made::CharDevice, support::FileReadOutcome::NotRegular, ENODEV, false, false},
+        {"a link", Made::Link, support::FileReadOutcome::NotRegular, ELOOP, false, false},
+        {"a folder", Made::Folder, support::FileReadOutcome::NotRegular, EISDIR, false, false},
+    };
+    const std::pair<const char*, std::function<support::FileReadOutcome(const fs::path&, std::string&)>> routes[] = {
+        {"from the project folder",
+         [](const fs::path& root, std::string& bytes) { return support::ReadContentFile(root, root / "src/x.t", bytes); }},
+        {"from a held folder",
+         [](const fs::path& root, std::string& bytes) {
+             return support::ReadRegularFileAt(support::FolderHandle::Open(root / "src"), "x.t", bytes);
+         }},
+    };
+    for (const KindCase& test : cases) {
+        for (const auto& [routeName, read] : routes) {
+            SCOPED_TRACE(std::string(test.name) + ", " + routeName);
+            TemporaryFolder folder;
+            const fs::path root = folder.path() / "Pj";
+            fs::create_directories(root / "src");
+            WriteBytes(root / "src/other.t", "SECRET");
+            if (!MakeEntry(root / "src", test.made)) {
+                ADD_FAILURE() << "cannot make a device node here (mknod: " << std::strerror(errno) << ")";
+                continue;
+            }
+            FolderWatch watch(root / "src");
+            ASSERT_TRUE(watch.Valid());
+            std::string bytes = "left over";
+            errno = 0;
+            EXPECT_EQ(read(root, bytes), test.outcome);
+            const int error = errno;
+            if (test.outcome == support::FileReadOutcome::Read) {
+                EXPECT_NE(bytes, "left over");
+            } else {
+                EXPECT_EQ(error, test.error) << std::strerror(error);
+                EXPECT_TRUE(bytes.empty());
+                EXPECT_EQ(support::ContentRefusalText(error).empty(), false);
+            }
+            const auto [opened, readFrom] = watch.Take("x.t");
+            EXPECT_EQ(opened, test.opened) << "opened";
+            EXPECT_EQ(readFrom, test.read) << "read";
+        }
+    }
+}
+
+// A file named by the user (no project): the link is followed as named,
+// and still only a regular file is opened, a too large one is never read.
+TEST(ProjectReader, AFileOpenedByItselfIsLookedAtBeforeItIsOpened)
+{
+    TemporaryFolder folder;
+    const fs::path root = folder.path();
+    ASSERT_EQ(::mkfifo((root / "pipe.t").c_str(), 0600), 0);
+    MakeSparse(root / "huge.t", 4ULL << 30);
+    const bool device = ::mknod((root / "null.t").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fs::create_symlink(root / "pipe.t", root / "to-pipe.t");
+    FolderWatch watch(root);
+    ASSERT_TRUE(watch.Valid());
+    std::string bytes;
+    for (const char* name : {"pipe.t", "to-pipe.t", "null.t"}) {
+        if (std::string(name) == "null.t" && !device)
+            continue;
+        SCOPED_TRACE(name);
+        errno = 0;
+        EXPECT_EQ(support::ReadContentFile({}, root / name, bytes), support::FileReadOutcome::NotRegular);
+        EXPECT_EQ(errno, ENODEV);
+    }
+    EXPECT_EQ(watch.Take("pipe.t").first, false) << "the pipe was opened";
+    EXPECT_EQ(watch.Take("null.t").first, false) << "the device was opened";
+    EXPECT_EQ(support::ReadContentFile({}, root / "huge.t", bytes), support::FileReadOutcome::Failed);
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(watch.Take("huge.t").second, false) << "the large file was read";
+}
+
+// What is opened must be what was looked at: a descriptor of another file
+// than the one looked at (a file swapped in between the look and the
+// open), or of anything but a regular file, is closed and refused.
+TEST(ProjectReader, KeepsADescriptorOnlyOfTheRegularFileLookedAt)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "a.t", "a");
+    WriteBytes(folder / "b.t", "b");
+    ASSERT_EQ(::mkfifo((folder / "pipe.t").c_str(), 0600), 0);
+    const auto identity = [](const fs::path& path) {
+        struct stat status {};
+        EXPECT_EQ(::lstat(path.c_str(), &status), 0);
+        return support::IdentityOf(status);
+    };
+    const auto open = [](const fs::path& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); };
+
+    const int same = support::KeepRegularFile(open(folder / "a.t"), identity(folder / "a.t"));
+    EXPECT_GE(same, 0);
+    EXPECT_EQ(::fcntl(same, F_GETFL) & O_NONBLOCK, 0) << "reads of the kept file wait as usual";
+    ::close(same);
+
+    const int other = open(folder / "b.t");
+    errno = 0;
+    EXPECT_EQ(support::KeepRegularFile(other, identity(folder / "a.t")), -1) << "another regular file";
+    EXPECT_EQ(errno, ENODEV);
+    EXPECT_EQ(::fcntl(other, F_GETFD), -1) << "the refused descriptor is closed";
+
+    const int pipe = open(folder / "pipe.t");
+    errno = 0;
+    EXPECT_EQ(support::KeepRegularFile(pipe, identity(folder / "pipe.t")), -1) << "a pipe, whatever its identity";
+    EXPECT_EQ(errno, ENODEV);
+    EXPECT_EQ(support::KeepRegularFile(-1, identity(folder / "a.t")), -1);
+}
+
+// A listing tells each entry's refusal before anything is opened: the
+// tree, F4 and the find dialog name a file too large to read in a row.
+TEST(ProjectReader, AListedEntryCarriesItsRefusal)
+{
+    TemporaryFolder folder;
+    const fs::path root = folder.path() / "Pj";
+    fs::create_directories(root / "src/sub");
+    WriteBytes(root / "src/a.t", "mine");
+    MakeSparse(root / "src/big.t", 4ULL << 30);
+    MakeSparse(root / "src/edge.t", support::kLargestContentFile);
+    ASSERT_EQ(::mkfifo((root / "src/pipe.t").c_str(), 0600), 0);
+    fs::create_symlink(root / "src/a.t", root / "src/link.t");
+    std::vector<support::FolderEntry> entries;
+    ASSERT_TRUE(support::ListContentFolder(root, root / "src", entries));
+    std::vector<std::pair<std::string, int>> refusals;
+    for (const support::FolderEntry& entry : entries)
+        refusals.emplace_back(entry.name, support::EntryRefusal(entry));
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"a.t", 0}, {"big.t", EFBIG}, {"edge.t", 0}, {"link.t", ELOOP}, {"pipe.t", ENODEV}, {"sub", 0},
+    };
+    EXPECT_EQ(refusals, expected);
+    EXPECT_EQ(support::ContentRefusalText(EFBIG), u"文件太大");
 }

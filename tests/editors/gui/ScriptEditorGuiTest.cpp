@@ -627,6 +627,19 @@ TEST_F(ScriptEditorGuiTest, FilesTheEditorRefusesOrCannotSaveLoseNothing)
     for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
         EXPECT_NE(document->GetFilename().utf8_string(), utf16.string());
 
+    // A sparse file of 1.5 GB: refused by its size with a box naming the
+    // file and the limit, never opened as an empty tab.
+    const auto large = m_files / "large.t";
+    WriteBytes(large, "");
+    std::filesystem::resize_file(large, 3ULL << 29);
+    m_messages.clear();
+    EXPECT_EQ(Open(large), nullptr);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "不能打开文件 " + large.string() + "\n文件太大，编辑器最多能打开 16 MB 的文件。");
+    for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+        EXPECT_NE(document->GetFilename().utf8_string(), large.string());
+    m_messages.clear();
+
     // A zero byte: the whole file is loaded and written back.
     const auto zero = m_files / "zero.t";
     const std::string bytes("a\0b\nc", 5);

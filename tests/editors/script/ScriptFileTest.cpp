@@ -259,3 +259,22 @@ TEST(ScriptFileTest, AFileOfTheInstalledProgramIsReadOnlyAndItsSaveIsRefused)
     EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::ProgramFile, "/opt/l/a.t", true),
               "保存失败，/opt/l/a.t 是已安装程序的文件，不能改动!请把它复制到别处再改。");
 }
+
+// A file above the limit is refused by its size, never read into an empty
+// tab: the message names the file and the limit.
+TEST(ScriptFileTest, AFileAboveTheLimitIsRefusedByItsSize)
+{
+    TemporaryFolder folder;
+    const auto edge = folder / "edge.t";
+    const auto big = folder / "big.t";
+    WriteBytes(edge, "");
+    WriteBytes(big, "");
+    std::filesystem::resize_file(edge, kMaxScriptFileBytes);
+    std::filesystem::resize_file(big, 3ULL << 29); // 1.5 GB, sparse
+    EXPECT_EQ(ReadScriptFile(edge.string()).status, ScriptFileStatus::Ok);
+    const ScriptFileContents contents = ReadScriptFile(big.string(), folder.path().string());
+    EXPECT_EQ(contents.status, ScriptFileStatus::TooLarge);
+    EXPECT_TRUE(contents.text.empty());
+    EXPECT_EQ(ScriptFileMessage(contents.status, big.string(), false),
+              "不能打开文件 " + big.string() + "\n文件太大，编辑器最多能打开 16 MB 的文件。");
+}
