@@ -5,6 +5,7 @@
 // package on disk at the end.
 
 #include "editors/gui/EditorIdeFixture.h"
+#include "projects/TreeTestDoubles.h"
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
 #include "shell/ShellTestUtil.h"
@@ -69,6 +70,8 @@ BuildTools ProgramTools()
 }
 
 ProjectsFeature* g_projects = nullptr;
+// The project tree's symbols, so that the tree is made and its commands run.
+projectstest::TableSymbols g_symbols;
 
 } // namespace
 
@@ -80,6 +83,7 @@ public:
         AddFeature(std::make_unique<EditorsFeature>());
         auto projects = std::make_unique<ProjectsFeature>(
             std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        projects->SetCodeAssistance(&g_symbols, EditorLinks{});
         g_projects = projects.get();
         auto build = std::make_unique<BuildFeature>(*projects, ProgramTools(), [](std::u16string_view) {});
         AddFeature(std::move(projects));
