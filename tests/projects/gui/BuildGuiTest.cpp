@@ -1063,12 +1063,13 @@ TEST_F(BuildGuiTest, AFailedSaveOfSeveralEditorsIsOneBoxNamingEveryFileAndWhatWa
         SCOPED_TRACE(route.name);
         std::vector<std::string> boxes;
         {
-            editortest::QuestionAnswerer answerer(wxID_YES);
+            // Message boxes only: 创建项目's own dialog is filled in.
+            MessageAnswerer answerer(wxID_YES);
             route.take();
             EXPECT_TRUE(RunEventsUntilIdle());
-            for (const auto& question : answerer.asked) {
-                if (question.text.find("保存失败") != std::string::npos)
-                    boxes.push_back(question.text);
+            for (const std::string& text : answerer.asked) {
+                if (text.find("保存失败") != std::string::npos)
+                    boxes.push_back(text);
             }
         }
         std::string expected = "文件保存失败," + Utf8(route.notDone.empty() ? u"请重试" : route.notDone) + "!文件路径：";
