@@ -140,15 +140,16 @@ ScriptFileContents DecodeScriptFileBytes(std::string bytes)
 }
 
 ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder,
-                                 const InstalledProgram& program)
+                                 const InstalledProgram& program, FileGone gone)
 {
     // Checked first: root may write anything, but never the program.
     if (isInstalledProgramFile(path, program))
         return ScriptFileStatus::ProgramFile;
-    return WriteScriptFile(path, text, projectFolder);
+    return WriteScriptFile(path, text, projectFolder, gone);
 }
 
-ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder)
+ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder,
+                                 FileGone gone)
 {
     std::string name;
     const std::optional<support::FolderHandle> folder = folderInProject(path, projectFolder, name);
@@ -157,19 +158,29 @@ ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text,
         if (!folder->Valid())
             return unreachedInProject(errno) == ScriptFileStatus::CannotOpen ? ScriptFileStatus::WriteFailed
                                                                               : unreachedInProject(errno);
-        if (::fstatat(folder->Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT ? ScriptFileStatus::Missing : ScriptFileStatus::WriteFailed;
-        if (S_ISLNK(info.st_mode))
+        if (::fstatat(folder->Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return ScriptFileStatus::WriteFailed;
+            if (gone == FileGone::Refuse)
+                return ScriptFileStatus::Missing;
+            if (::faccessat(folder->Descriptor(), ".", W_OK, 0) != 0)
+                return ScriptFileStatus::WriteFailed;
+        } else if (S_ISLNK(info.st_mode)) {
             return ScriptFileStatus::LinkInProject;
-        if (!S_ISREG(info.st_mode) || ::faccessat(folder->Descriptor(), name.c_str(), W_OK, 0) != 0)
+        } else if (!S_ISREG(info.st_mode) || ::faccessat(folder->Descriptor(), name.c_str(), W_OK, 0) != 0) {
             return ScriptFileStatus::WriteFailed;
+        }
         const bool written = support::ReplaceFileWholeAt(*folder, name, [text](int descriptor) {
             return support::WriteAllBytes(descriptor, text.data(), text.size());
         });
         return written ? ScriptFileStatus::Ok : ScriptFileStatus::WriteFailed;
     }
-    if (!exists(path))
-        return ScriptFileStatus::Missing;
+    if (!exists(path)) {
+        if (gone == FileGone::Refuse)
+            return ScriptFileStatus::Missing;
+        // A dangling link at the name is replaced by the new file.
+        return support::ReplaceFileWhole(fs::u8path(path), text) ? ScriptFileStatus::Ok : ScriptFileStatus::WriteFailed;
+    }
     const std::string target = resolvedTarget(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)

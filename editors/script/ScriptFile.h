@@ -10,7 +10,10 @@
 // save writes back what was read. A file larger than kMaxScriptFileBytes
 // is refused by its size before it is read, rather than cut.
 //
-// Writing: only an existing file is rewritten. The text goes to a
+// Writing: only an existing file is rewritten, unless the user chose to
+// write a file that another program removed again at its place
+// (FileGone::WriteAgain): then a new file (mode 0644) is made there, in a
+// folder that still exists. The text goes to a
 // temporary file in the same folder, which is flushed and renamed over the
 // target, so a failed save leaves the old file as it was. A symbolic link
 // is followed: the file it points to is rewritten and the link stays. The
@@ -79,17 +82,24 @@ struct ScriptFileContents {
     bool programFile = false;       // a file of the installed program: shown read-only
 };
 
+// What a write does when the file is not there.
+enum class FileGone {
+    Refuse,     // Missing: only an existing file is rewritten
+    WriteAgain, // the user asked to write the text again at the file's place
+};
+
 // `path` is UTF-8.
 ScriptFileContents ReadScriptFile(const std::string& path, std::string_view projectFolder = {});
 // What ReadScriptFile makes of a file's bytes once they are read.
 ScriptFileContents DecodeScriptFileBytes(std::string bytes);
-ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder = {});
+ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder = {},
+                                 FileGone gone = FileGone::Refuse);
 // As above, telling a file of the installed program (programFile; a write
 // there is refused with ProgramFile before anything is written).
 ScriptFileContents ReadScriptFile(const std::string& path, std::string_view projectFolder,
                                   const InstalledProgram& program);
 ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text, std::string_view projectFolder,
-                                 const InstalledProgram& program);
+                                 const InstalledProgram& program, FileGone gone = FileGone::Refuse);
 
 // The stamp of the file at `path` (UTF-8), following a symbolic link;
 // nothing when there is no such file.

@@ -58,15 +58,31 @@ ChangedFileAnswer askAboutChangedFile(const std::string& question, wxWindow* par
     }
 }
 
-DocumentSaveResult writeOrReload(wxDocument& document, CScintillaWnd& editor, const std::string& target)
+// The editor's changes are dropped: the file they were for is gone, so
+// nothing is read; the document is no longer modified.
+DocumentSaveResult dropChanges(wxDocument& document, CScintillaWnd& editor)
 {
+    editor.SetSavePoint();
+    document.Modify(false);
+    return DocumentSaveResult::Reloaded;
+}
+
+DocumentSaveResult writeOrReload(wxDocument& document, CScintillaWnd& editor, const std::string& target,
+                                 std::string* failure)
+{
+    const std::optional<FileStamp> onDisk = ReadFileStamp(target);
+    const bool gone = !onDisk && editor.KnownFileStamp();
     const ChangedFileAnswer answer = DecideSaveOverFile(
-        target, editor.KnownFileStamp(), ReadFileStamp(target),
+        target, editor.KnownFileStamp(), onDisk,
         [&document](const std::string& question) { return askAboutChangedFile(question, document.GetDocumentWindow()); });
     switch (answer) {
     case ChangedFileAnswer::WriteMine:
-        return editor.SaveFile(target) ? DocumentSaveResult::Saved : DocumentSaveResult::NotSaved;
+        return editor.SaveFile(target, gone ? FileGone::WriteAgain : FileGone::Refuse, failure)
+                   ? DocumentSaveResult::Saved
+                   : DocumentSaveResult::NotSaved;
     case ChangedFileAnswer::ReloadFromDisk:
+        if (gone)
+            return dropChanges(document, editor);
         return document.OnOpenDocument(document.GetFilename()) ? DocumentSaveResult::Reloaded
                                                                : DocumentSaveResult::NotSaved;
     case ChangedFileAnswer::Cancel:
@@ -77,12 +93,13 @@ DocumentSaveResult writeOrReload(wxDocument& document, CScintillaWnd& editor, co
 
 } // namespace
 
-DocumentSaveResult SaveEditorOverItsFile(wxDocument& document, CScintillaWnd& editor, const wxString& path)
+DocumentSaveResult SaveEditorOverItsFile(wxDocument& document, CScintillaWnd& editor, const wxString& path,
+                                         std::string* failure)
 {
     const std::string target = path.utf8_string();
     if (target != editor.GetFilePath())
         return DocumentSaveResult::NotSaved;
-    const DocumentSaveResult result = writeOrReload(document, editor, target);
+    const DocumentSaveResult result = writeOrReload(document, editor, target, failure);
     if (IShell* shell = ScriptViewShell())
         shell->SetFileSizeStatus(editor.GetLength());
     return result;

@@ -31,8 +31,13 @@ void ShowScriptFileProperties(const wxView& view);
 // user is asked first (ChangedFileSave.h): 是 writes; 否 reads the file
 // again through the document's OnOpenDocument (Reloaded; NotSaved, the
 // text kept, when the file cannot be read); 取消 writes nothing
-// (Cancelled). The status bar's file size follows in every case.
-DocumentSaveResult SaveEditorOverItsFile(wxDocument& document, CScintillaWnd& editor, const wxString& path);
+// (Cancelled). A file another program deleted or renamed is asked about
+// too: 是 writes the text at its place again, 否 drops the editor's
+// changes (Reloaded: nothing is left to save), 取消 writes nothing. The
+// status bar's file size follows in every case. With `failure`, a failed
+// write's message goes there (ScintillaWnd.h) instead of a box.
+DocumentSaveResult SaveEditorOverItsFile(wxDocument& document, CScintillaWnd& editor, const wxString& path,
+                                         std::string* failure = nullptr);
 
 // Asked before a modified document closes (its tab or the main window):
 // "是否保存对 <name> 的修改?" with 是, 否 and 取消. True when the document may

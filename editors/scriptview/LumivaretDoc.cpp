@@ -36,19 +36,22 @@ bool CLumivaretDoc::OnSaveDocument(const wxString& path)
     return result == DocumentSaveResult::Saved || result == DocumentSaveResult::Reloaded;
 }
 
-DocumentSaveResult CLumivaretDoc::SaveOverItsFile()
+DocumentSaveResult CLumivaretDoc::SaveOverItsFile(std::u16string& failure)
 {
-    return SaveTo(GetFilename());
+    std::string message;
+    const DocumentSaveResult result = SaveTo(GetFilename(), &message);
+    failure = support::FromUtf8(message);
+    return result;
 }
 
-DocumentSaveResult CLumivaretDoc::SaveTo(const wxString& path)
+DocumentSaveResult CLumivaretDoc::SaveTo(const wxString& path, std::string* failure)
 {
     if (!IsModified())
         return DocumentSaveResult::Saved;
     CLumivaretView* view = ScriptView();
     if (!view || !view->Editor())
         return DocumentSaveResult::Saved;
-    const DocumentSaveResult result = SaveEditorOverItsFile(*this, *view->Editor(), path);
+    const DocumentSaveResult result = SaveEditorOverItsFile(*this, *view->Editor(), path, failure);
     if (result != DocumentSaveResult::Saved)
         return result;
     if (IShell* shell = ScriptViewShell())

@@ -27,7 +27,7 @@ class CLumivaretDoc : public wxDocument, public IEditorDocument {
 public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
-    DocumentSaveResult SaveOverItsFile() override;
+    DocumentSaveResult SaveOverItsFile(std::u16string& failure) override;
     // The navigation history forgets the file's places.
     bool OnCloseDocument() override;
     bool OnSaveModified() override;
@@ -37,5 +37,5 @@ public:
     CLumivaretView* ScriptView() const;
 
 private:
-    DocumentSaveResult SaveTo(const wxString& path);
+    DocumentSaveResult SaveTo(const wxString& path, std::string* failure = nullptr);
 };

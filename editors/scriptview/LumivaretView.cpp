@@ -19,6 +19,7 @@
 #include "editors/scriptview/ScriptViewHost.h"
 
 #include "shell/api/CommandIds.h"
+#include "shell/api/FilesNotWritten.h"
 #include "support/text/Utf8Codec.h"
 #include "support/wx/MinimiseWatch.h"
 
@@ -1224,7 +1225,7 @@ void CLumivaretView::ConvertKeywords(KeywordLanguage direction)
     IShell* shell = ScriptViewShell();
     if (!shell)
         return;
-    if (!shell->SaveAllDocuments())
+    if (!shell->SaveAllDocuments(kNotConverted))
         return;
     const ScriptAssistServices& services = ScriptAssist();
     if (!services.compileProject || !services.compileProject()) {

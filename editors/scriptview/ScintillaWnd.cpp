@@ -77,11 +77,14 @@ bool CScintillaWnd::LoadFile(const std::string& path)
     return true;
 }
 
-bool CScintillaWnd::SaveFile(const std::string& path)
+bool CScintillaWnd::SaveFile(const std::string& path, FileGone gone, std::string* failure)
 {
-    const ScriptFileStatus status = WriteScriptFile(path, GetBytes(), openProjectFolder(), installedProgram());
+    const ScriptFileStatus status = WriteScriptFile(path, GetBytes(), openProjectFolder(), installedProgram(), gone);
     if (status != ScriptFileStatus::Ok) {
-        ShowScriptMessage(ScriptFileMessage(status, path, true));
+        if (!failure)
+            ShowScriptMessage(ScriptFileMessage(status, path, true));
+        else if (status != ScriptFileStatus::WriteFailed)
+            *failure = ScriptFileMessage(status, path, true);
         return false;
     }
     m_fileStamp = ReadFileStamp(path);

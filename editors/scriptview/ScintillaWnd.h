@@ -8,7 +8,7 @@
 // for new lines (FollowTextLineEnds); SaveFile writes the component's bytes
 // back (atomically, see ScriptFile.h) and sets the save point only when the
 // file was written. Failures are shown through the editors' message sink
-// and reported as false. Both remember the file's stamp, so a later save
+// (or handed to the caller that collects them) and reported as false. Both remember the file's stamp, so a later save
 // can tell whether another program changed the file (ChangedFileSave.h).
 
 #include "editors/script/ScriptFile.h"
@@ -27,7 +27,11 @@ public:
     // is UTF-16 or too large; the path is remembered once the file exists
     // and could be opened, also when its contents are then refused.
     bool LoadFile(const std::string& path);
-    bool SaveFile(const std::string& path);
+    // A file another program removed is written again only when asked
+    // (FileGone::WriteAgain). When `failure` is given, the message of a
+    // failed write goes there instead of a box, empty when it would say
+    // no more than "保存失败,请重试!".
+    bool SaveFile(const std::string& path, FileGone gone = FileGone::Refuse, std::string* failure = nullptr);
     const std::string& GetFilePath() const { return m_filePath; }
     // The file's stamp when this editor last read or wrote it; nothing
     // before the first load.

@@ -58,10 +58,12 @@ DocumentsSaved ScriptViewsProvider::SaveAllScriptViews()
         auto* script = dynamic_cast<CLumivaretDoc*>(document);
         if (!script || script->GetFilename().empty())
             continue;
-        // A document that cannot be written reports itself, stays modified
-        // and is listed; one the user would not save stops the saving.
+        // A document that cannot be written stays modified and is listed
+        // (the shell names them all in one box); one the user would not
+        // save stops the saving.
         const std::u16string path = support::FromUtf8(script->GetFilename().utf8_string());
-        switch (script->SaveOverItsFile()) {
+        std::u16string failure;
+        switch (script->SaveOverItsFile(failure)) {
         case DocumentSaveResult::Saved:
             saved.written.push_back(path);
             break;
@@ -69,7 +71,7 @@ DocumentsSaved ScriptViewsProvider::SaveAllScriptViews()
             saved.cancelled = true;
             return saved;
         case DocumentSaveResult::NotSaved:
-            saved.notWritten.push_back(path);
+            saved.notWritten.push_back({path, failure});
             break;
         case DocumentSaveResult::Reloaded:
             break;

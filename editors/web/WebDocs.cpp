@@ -5,6 +5,8 @@
 #include "editors/scriptview/EditorDocumentSync.h"
 #include "editors/scriptview/ScriptViewHost.h"
 
+#include "support/text/Utf8Codec.h"
+
 #include <wx/filename.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CLumivaretCSSDoc, wxDocument);
@@ -45,19 +47,22 @@ bool CWebDoc::OnSaveDocument(const wxString& path)
     return result == DocumentSaveResult::Saved || result == DocumentSaveResult::Reloaded;
 }
 
-DocumentSaveResult CWebDoc::SaveOverItsFile()
+DocumentSaveResult CWebDoc::SaveOverItsFile(std::u16string& failure)
 {
-    return SaveTo(GetFilename());
+    std::string message;
+    const DocumentSaveResult result = SaveTo(GetFilename(), &message);
+    failure = support::FromUtf8(message);
+    return result;
 }
 
-DocumentSaveResult CWebDoc::SaveTo(const wxString& path)
+DocumentSaveResult CWebDoc::SaveTo(const wxString& path, std::string* failure)
 {
     if (!IsModified())
         return DocumentSaveResult::Saved;
     CWebView* view = WebView();
     if (!view || !view->Editor())
         return DocumentSaveResult::Saved;
-    const DocumentSaveResult result = SaveEditorOverItsFile(*this, *view->Editor(), path);
+    const DocumentSaveResult result = SaveEditorOverItsFile(*this, *view->Editor(), path, failure);
     if (result == DocumentSaveResult::Saved) {
         SetDocumentSaved(true);
         Modify(false);

@@ -26,7 +26,7 @@ class CWebDoc : public wxDocument, public IEditorDocument {
 public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
-    DocumentSaveResult SaveOverItsFile() override;
+    DocumentSaveResult SaveOverItsFile(std::u16string& failure) override;
     bool OnSaveModified() override;
     // The file's name, without its folder.
     wxString GetUserReadableName() const override;
@@ -34,7 +34,7 @@ public:
     CWebView* WebView() const;
 
 private:
-    DocumentSaveResult SaveTo(const wxString& path);
+    DocumentSaveResult SaveTo(const wxString& path, std::string* failure = nullptr);
 };
 
 class CLumivaretCSSDoc final : public CWebDoc {

@@ -68,7 +68,7 @@ public:
 class Host final : public IProjectHost {
 public:
     bool IsBusy() const override { return false; }
-    bool SaveAllDocuments() override { return true; }
+    bool SaveAllDocuments(std::u16string_view) override { return true; }
     bool CloseDocumentsForProjectSwitch() override { return true; }
     void ProjectOpened(std::u16string_view) override {}
     void OpenScriptFile(std::u16string_view) override {}

@@ -19,8 +19,8 @@ public:
     virtual bool IsBusy() const = 0;
     // Saves every open editor; false when a file could not be written or
     // the user cancelled a save, and the switch must not close the editors
-    // then.
-    virtual bool SaveAllDocuments() = 0;
+    // then. The files not written are named in one box saying `notDone`.
+    virtual bool SaveAllDocuments(std::u16string_view notDone) = 0;
     // Closes the documents a project switch closes, each one with unsaved
     // text asked about first (是 saves, 否 drops); false when the user
     // cancelled or a save failed: the switch does not go on then, and

@@ -3,6 +3,8 @@
 #include "projects/core/ChosenBuildPaths.h"
 #include "projects/core/ProjectLayout.h"
 
+#include "shell/api/FilesNotWritten.h"
+
 #include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
@@ -154,7 +156,7 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
     // with no link followed.
     const std::u16string openedPath = realProjectFilePath(place.projectFile);
     const std::u16string_view path = openedPath;
-    if (!m_host.SaveAllDocuments() || !m_host.CloseDocumentsForProjectSwitch())
+    if (!m_host.SaveAllDocuments(kProjectNotSwitched) || !m_host.CloseDocumentsForProjectSwitch())
         return false;
 
     const std::u16string_view fileName = FileNameOf(path);

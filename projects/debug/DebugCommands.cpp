@@ -3,6 +3,7 @@
 #include "projects/debug/VariableText.h"
 
 #include "shell/api/CommandIds.h"
+#include "shell/api/FilesNotWritten.h"
 
 #include <string>
 
@@ -80,7 +81,7 @@ void DebugCommands::OnStartDebug()
         m_shell.ShowMessage(u"正在调试中,先等待调试结束");
         return;
     }
-    if (!m_shell.SaveAllDocuments()) {
+    if (!m_shell.SaveAllDocuments(kNotRun)) {
         m_shell.SetStatusText(u"就绪", u"");
         return;
     }

@@ -4,6 +4,7 @@
 #include "projects/feature/ProjectsFeature.h"
 
 #include "shell/api/CommandIds.h"
+#include "shell/api/FilesNotWritten.h"
 
 #include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
@@ -103,7 +104,7 @@ std::optional<ManualBackupResult> BackupFeature::BackupProjectNow()
     const ProjectState state = m_projects.Snapshot();
     if (!state.IsOpen)
         return std::nullopt;
-    if (!m_shell->SaveAllDocuments())
+    if (!m_shell->SaveAllDocuments(kNotBackedUp))
         return std::nullopt;
     const BackupProject project{state.ProjectDir, state.ProjectName};
     const std::u16string folderName = ManualBackupFolderName(project, m_clocks.stamp);

@@ -4,6 +4,7 @@
 #include "projects/feature/ProjectsFeature.h"
 
 #include "shell/api/CommandIds.h"
+#include "shell/api/FilesNotWritten.h"
 
 #include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
@@ -89,12 +90,13 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
     // would build other text than the editors show. The clean reads no
     // source and is no build.
     const bool builds = job != Job::Clean;
-    const DocumentsSaved saved = builds ? m_shell->SaveAllDocuments() : DocumentsSaved{};
+    const DocumentsSaved saved =
+        builds ? m_shell->SaveAllDocuments(job == Job::Compile ? kNotCompiled : kNotBuilt) : DocumentsSaved{};
     if (!saved) {
         if (!saved.notWritten.empty())
             m_shell->ShowPane(CommandId::ID_VIEW_OUTPUTWND);
-        for (const std::u16string& path : saved.notWritten)
-            m_shell->AddOutputLine(std::u16string(kSaveFailedRow) + path, true);
+        for (const FileNotWritten& file : saved.notWritten)
+            m_shell->AddOutputLine(std::u16string(kSaveFailedRow) + file.path, true);
         m_shell->SetStatusText(u"就绪", u"");
         return false;
     }

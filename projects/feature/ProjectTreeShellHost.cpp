@@ -67,7 +67,7 @@ void ProjectTreeShellHost::CloseDocumentsOfFile(std::u16string_view path)
 
 void ProjectTreeShellHost::SaveAllDocuments()
 {
-    m_shell.SaveAllDocuments();
+    m_shell.SaveAllDocuments({});
 }
 
 std::u16string ProjectTreeShellHost::NewSourceFileIn(std::u16string_view folder)

@@ -227,9 +227,9 @@ bool ProjectsFeature::IsBusy() const
     return (m_shell && m_shell->Busy()) || (m_backupRunning && m_backupRunning());
 }
 
-bool ProjectsFeature::SaveAllDocuments()
+bool ProjectsFeature::SaveAllDocuments(std::u16string_view notDone)
 {
-    return !m_shell || m_shell->SaveAllDocuments();
+    return !m_shell || m_shell->SaveAllDocuments(notDone);
 }
 
 bool ProjectsFeature::CloseDocumentsForProjectSwitch()

@@ -84,7 +84,7 @@ public:
 private:
     // IProjectHost
     bool IsBusy() const override;
-    bool SaveAllDocuments() override;
+    bool SaveAllDocuments(std::u16string_view notDone) override;
     bool CloseDocumentsForProjectSwitch() override;
     void ProjectOpened(std::u16string_view projectFile) override;
     void OpenScriptFile(std::u16string_view path) override;

@@ -213,6 +213,9 @@ void ProjectTreeCommands::OnDeleteResource()
         return;
     m_tree.Model().Delete(node);
     RemoveFile(ProjectRoot(), path);
+    // As for a source file: an editor of the page, style sheet or script
+    // would otherwise stay open on a file that is gone.
+    m_tree.Host().CloseDocumentsOfFile(path);
     m_tree.SetContextItem(kNoNode);
     m_tree.NotifyChanged();
 }

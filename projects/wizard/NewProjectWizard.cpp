@@ -2,6 +2,7 @@
 
 #include "projects/core/ProjectLayout.h"
 #include "projects/wizard/EntryTexts.h"
+#include "shell/api/FilesNotWritten.h"
 
 #include "platform/profile/ProfileStore.h"
 #include "support/text/FolderHandle.h"
@@ -154,7 +155,7 @@ bool NewProjectWizard::OnOK()
         m_prompts.ShowMessage(kProjectSwitchBusyMessage);
         return false;
     }
-    if (!m_host.SaveAllDocuments() || !m_host.CloseDocumentsForProjectSwitch())
+    if (!m_host.SaveAllDocuments(kProjectNotCreated) || !m_host.CloseDocumentsForProjectSwitch())
         return false;
     name = trimBlanks(name);
     if (projectType != kApplicationProject && projectType != kModuleProject)

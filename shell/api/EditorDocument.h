@@ -7,9 +7,12 @@
 // files it could not write, and in either case the work that asked for the
 // save (a build, a project switch) does not go on.
 
+#include <string>
+
 enum class DocumentSaveResult {
     Saved,     // written, or nothing to write
-    Reloaded,  // the file had changed on disk and the user took that text
+    Reloaded,  // the file had changed on disk and the user took that text,
+               // or it was gone and the user dropped the changes
     NotSaved,  // the write failed or was refused (reported); still modified
     Cancelled, // the user answered 取消; still modified, nothing written
 };
@@ -17,6 +20,9 @@ enum class DocumentSaveResult {
 class IEditorDocument {
 public:
     virtual ~IEditorDocument() = default;
-    // Saves a modified document over its own file.
-    virtual DocumentSaveResult SaveOverItsFile() = 0;
+    // Saves a modified document over its own file, as part of saving every
+    // editor: a failed write shows no box of its own; its message goes to
+    // `failure` (empty when it says no more than that the write failed),
+    // and the save of every editor shows one box for all such files.
+    virtual DocumentSaveResult SaveOverItsFile(std::u16string& failure) = 0;
 };

@@ -23,17 +23,26 @@ struct ScriptFunctionSymbol {
     std::u16string line;
 };
 
+// A file that a save of every editor could not write, and why when there
+// is more to say than that the write failed (the file is a link in the
+// project, or the installed program's).
+struct FileNotWritten {
+    std::u16string path;
+    std::u16string reason;
+    bool operator==(const FileNotWritten&) const = default;
+};
+
 // What saving the open documents did: the files written, whether the user
 // answered 取消 to a question about a file another program had changed (the
 // documents after it were not saved then), and the files that could not be
-// written (each failure was shown as it happened; the others were still
-// saved). Work that asked for the save goes on only when it is complete:
-// otherwise it would act on text that is on no disk, or close an editor
-// whose text is nowhere else.
+// written (the others were still saved; IShell::SaveAllDocuments shows
+// them in one box). Work that asked for the save goes on only when it is
+// complete: otherwise it would act on text that is on no disk, or close
+// an editor whose text is nowhere else.
 struct DocumentsSaved {
     std::vector<std::u16string> written;
     bool cancelled = false;
-    std::vector<std::u16string> notWritten;
+    std::vector<FileNotWritten> notWritten;
 
     bool Complete() const { return !cancelled && notWritten.empty(); }
     explicit operator bool() const { return Complete(); }

@@ -229,10 +229,13 @@ public:
     // sheet and page script; publishes DocumentSaved for each file the
     // script views wrote. The work that
     // asked for the save goes on only when the result is complete (true as
-    // a condition): a file that could not be written (its failure was
-    // shown) or a 取消 to the question about a file another program had
-    // changed stops it, and the editors keep their text.
-    virtual DocumentsSaved SaveAllDocuments() = 0;
+    // a condition): a file that could not be written or a 取消 to the
+    // question about a file another program had changed or removed stops
+    // it, and the editors keep their text. The files that could not be
+    // written are named in one box that says what was not done
+    // (FilesNotWrittenMessage with `notDone`, such as u"未切换项目"; empty
+    // for the save command itself).
+    virtual DocumentsSaved SaveAllDocuments(std::u16string_view notDone) = 0;
     // Goes to the entry file's function of that name (letter case ignored),
     // or inserts the catalogue's default interface of the name at the caret
     // of the entry file's view. False when there is no entry file, no view

@@ -1,6 +1,7 @@
 #include "shell/ui/LumivaretApp.h"
 
 #include "shell/api/EditorDocument.h"
+#include "shell/api/FilesNotWritten.h"
 #include "shell/core/AppState.h"
 #include "shell/core/AppEnvironment.h"
 #include "shell/core/CommandLine.h"
@@ -332,12 +333,13 @@ bool saveModifiedDocument(IEditorDocument& editor, wxDocument& document, Documen
     if (!document.IsModified())
         return true;
     const std::u16string path = FromWx(document.GetFilename());
-    switch (editor.SaveOverItsFile()) {
+    std::u16string failure;
+    switch (editor.SaveOverItsFile(failure)) {
     case DocumentSaveResult::Saved:
         saved.written.push_back(path);
         break;
     case DocumentSaveResult::NotSaved:
-        saved.notWritten.push_back(path);
+        saved.notWritten.push_back({path, failure});
         break;
     case DocumentSaveResult::Cancelled:
         saved.cancelled = true;
@@ -370,7 +372,7 @@ DocumentsSaved CLumivaretApp::SaveAllEditorDocuments(bool scriptDocuments)
 void CLumivaretApp::SaveAllOpenFiles()
 {
     // Saving writes what it can; only a 取消 stops it.
-    m_shell->SaveAllDocuments();
+    m_shell->SaveAllDocuments({});
 }
 
 bool CLumivaretApp::HasModifiedEditorDocuments() const
@@ -735,7 +737,7 @@ bool CLumivaretApp::OnOpenRecentFile(int id)
     const std::u16string path = GetRecentFileAt(static_cast<std::size_t>(id - CommandId::ID_FILE_MRU_FIRST));
     // The load saves the open editors first; when that save fails, the
     // project named here is not at fault and keeps its entry.
-    if (!m_shell->SaveAllDocuments())
+    if (!m_shell->SaveAllDocuments(kProjectNotSwitched))
         return true;
     const bool opened = OpenProjectByPath(path);
     // The editors' text the user kept (取消 to a question as they closed,

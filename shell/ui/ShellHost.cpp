@@ -1,5 +1,7 @@
 #include "shell/ui/ShellHost.h"
 
+#include "shell/api/FilesNotWritten.h"
+
 #include "shell/core/AppState.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/core/MainSettings.h"
@@ -371,8 +373,16 @@ void ShellHost::ShowFunctionDescription(const FunctionDescriptionShown& texts)
 // documents (and the project tree refreshes their symbols), then every
 // other editor document with unsaved text is written: pages, style sheets
 // and page scripts. Without the script editor's services every document
-// saves itself.
-DocumentsSaved ShellHost::SaveAllDocuments()
+// saves itself. The files that could not be written are named in one box.
+DocumentsSaved ShellHost::SaveAllDocuments(std::u16string_view notDone)
+{
+    DocumentsSaved saved = saveEveryEditor();
+    if (!saved.notWritten.empty())
+        ShowMessage(FilesNotWrittenMessage(saved.notWritten, notDone));
+    return saved;
+}
+
+DocumentsSaved ShellHost::saveEveryEditor()
 {
     DocumentsSaved saved;
     if (m_scriptViews) {

@@ -124,7 +124,7 @@ public:
     {
         m_descriptionPresenter = std::move(presenter);
     }
-    DocumentsSaved SaveAllDocuments() override;
+    DocumentsSaved SaveAllDocuments(std::u16string_view notDone) override;
     bool GoToEntryFileFunction(std::u16string_view name) override;
     bool OpenProjectFromDialog() override;
     NavigationHistory& Navigation() override { return m_navigation; }
@@ -183,6 +183,9 @@ public:
     };
 
 private:
+    // SaveAllDocuments without its box.
+    DocumentsSaved saveEveryEditor();
+
     CommandTable m_commands;
     ShellEvents m_events;
     StartupSteps m_steps;

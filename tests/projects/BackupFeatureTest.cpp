@@ -136,6 +136,8 @@ TEST_F(BackupFeatureTest, AnIncompleteSaveMakesNoBackup)
         EXPECT_TRUE(prompts.noteTitles.empty());
         EXPECT_FALSE(fs::exists(folders.manualRoot()) && !fs::is_empty(folders.manualRoot()));
         EXPECT_TRUE(shell.outputRows.empty());
+        // The box of the files not written says that no backup was made.
+        EXPECT_EQ(shell.saveAllNotDone.back(), u"未备份");
     }
 }
 

@@ -237,6 +237,7 @@ TEST_F(BuildFeatureTest, AFailedSaveStopsEveryJobWithARowNamingTheFile)
         EXPECT_TRUE(events.empty());
         EXPECT_FALSE(shell.busy.load());
         EXPECT_EQ(shell.statusText, u"就绪");
+        EXPECT_EQ(shell.saveAllNotDone.back(), std::string_view(name).starts_with("compile") ? u"未编译" : u"未生成");
     }
     EXPECT_EQ(uploads, 0);
 }

@@ -291,6 +291,8 @@ TEST_F(NewProjectWizardTest, AStoppedCloseOfTheEditorsMakesNoProject)
         const std::vector<std::u16string> calls =
             saveStops ? std::vector<std::u16string>{u"save"} : std::vector<std::u16string>{u"save", u"close"};
         EXPECT_EQ(host.calls, calls);
+        EXPECT_EQ(host.notDoneNamed, std::vector<std::u16string>{u"未创建项目"});
+        host.notDoneNamed.clear();
         EXPECT_FALSE(std::filesystem::exists(Folder() / "projects/kept"));
         EXPECT_TRUE(prompts.messages.empty());
     }

@@ -210,6 +210,7 @@ TEST_F(ProjectLoaderTest, AProjectFileThatIsNoRegularFileIsRefusedUntouched)
         EXPECT_EQ(fs::symlink_status(at).type(), before.type());
         EXPECT_FALSE(project.Snapshot().IsOpen);
         EXPECT_EQ(host.calls, (std::vector<std::u16string>{u"save", u"close"}));
+        EXPECT_EQ(host.notDoneNamed.back(), u"未切换项目");
     }
     EXPECT_EQ(Read("outside/other/other.lmvproj"), otherProject);
     EXPECT_EQ(Read("outside/.ssh/authorized_keys"), "ssh-ed25519 AAAA the user's key\n");

@@ -203,6 +203,8 @@ TEST_F(ProjectTreeCommandsTest, ResourcesDeleteAndRename)
     commands.OnDeleteResource();
     EXPECT_FALSE(Exists("demo/资源/pic.png"));
     EXPECT_EQ(Find(u"pic.png"), kNoNode);
+    // Its editor, as a source file's, closes with it.
+    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"close:" + Path("demo/资源/pic.png")}));
 }
 
 TEST_F(ProjectTreeCommandsTest, ImportSourceFileNeverOverwrites)

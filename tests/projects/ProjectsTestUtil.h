@@ -108,9 +108,10 @@ public:
 class RecordingHost final : public IProjectHost {
 public:
     bool IsBusy() const override { return busy; }
-    bool SaveAllDocuments() override
+    bool SaveAllDocuments(std::u16string_view notDone) override
     {
         calls.push_back(u"save");
+        notDoneNamed.emplace_back(notDone);
         return !saveCancelled;
     }
     bool CloseDocumentsForProjectSwitch() override
@@ -128,6 +129,7 @@ public:
     bool saveCancelled = false; // the user answers 取消 to a save's question
     bool closeCancelled = false; // 取消 to the question before a close
     std::vector<std::u16string> calls;
+    std::vector<std::u16string> notDoneNamed; // what each save would name as not done
 };
 
 // Points the per-user config store at a folder of its own while it lives:

@@ -149,12 +149,14 @@ public:
     {
         descriptionPresenter = std::move(presenter);
     }
-    DocumentsSaved SaveAllDocuments() override
+    DocumentsSaved SaveAllDocuments(std::u16string_view notDone) override
     {
         ++saveAllCalls;
+        saveAllNotDone.emplace_back(notDone);
         DocumentsSaved saved;
         saved.cancelled = saveCancelled;
-        saved.notWritten = notSaved;
+        for (const std::u16string& path : notSaved)
+            saved.notWritten.push_back({path, {}});
         return saved;
     }
     bool GoToEntryFileFunction(std::u16string_view name) override
@@ -265,6 +267,7 @@ public:
     bool saveCancelled = false; // the user answers 取消 to a save's question
     bool closeCancelled = false; // 取消 to the question before the editors close
     std::vector<std::u16string> notSaved; // files whose save fails
+    std::vector<std::u16string> saveAllNotDone; // what each save-all would name as not done
     std::vector<std::u16string> entryFunctions;
     bool entryFunctionFound = false;
     std::vector<NavigationEntry> navigatedTo;

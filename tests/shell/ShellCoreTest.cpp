@@ -3,6 +3,7 @@
 #include "shell/core/BackgroundThreads.h"
 #include "shell/core/CommandLine.h"
 #include "shell/api/DocumentKinds.h"
+#include "shell/api/FilesNotWritten.h"
 #include "shell/core/FrameTitle.h"
 #include "shell/api/WindowMessages.h"
 
@@ -18,6 +19,23 @@ using supporttest::TemporaryFolder;
 using supporttest::U16;
 using supporttest::Utf8;
 using supporttest::WriteBytes;
+
+// One box for every file a save of every editor could not write: each
+// file on a line of its own (its reason when it says more than the path),
+// and what was not done because of them.
+TEST(FilesNotWrittenTest, OneBoxNamesEveryFileAndWhatWasNotDone)
+{
+    const std::vector<FileNotWritten> files = {
+        {u"/p/Demo/Demo.t", u""},
+        {u"/p/Demo/资源/index.html", u""},
+        {u"/opt/lmv/a.t", u"保存失败，/opt/lmv/a.t 是已安装程序的文件，不能改动!请把它复制到别处再改。"},
+    };
+    EXPECT_EQ(FilesNotWrittenMessage(files, kProjectNotSwitched),
+              u"文件保存失败,未切换项目!文件路径：\n/p/Demo/Demo.t\n/p/Demo/资源/index.html\n"
+              u"保存失败，/opt/lmv/a.t 是已安装程序的文件，不能改动!请把它复制到别处再改。");
+    EXPECT_EQ(FilesNotWrittenMessage({files[0]}, kNotBackedUp), u"文件保存失败,未备份!文件路径：\n/p/Demo/Demo.t");
+    EXPECT_EQ(FilesNotWrittenMessage({files[0]}, u""), u"文件保存失败,请重试!文件路径：\n/p/Demo/Demo.t");
+}
 
 TEST(CommandLineTest, TheWholeTextIsOnePath)
 {

@@ -159,7 +159,7 @@ TEST_F(ScriptEditorGuiTest, TheShellsScriptViewServicesReachTheEditor)
     two->Editor()->AddText(wxString::FromUTF8("var d = 4\n"));
 
     IShell& shell = wxGetApp().Shell();
-    EXPECT_TRUE(shell.SaveAllDocuments());
+    EXPECT_TRUE(shell.SaveAllDocuments({}));
     EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(ReadBytes(first), "// 一 功能 入口()\n结束\n");
     EXPECT_EQ(ReadBytes(second), "var a = 1\nvar b = 2\nvar c = 3\nvar d = 4\n");
@@ -264,7 +264,7 @@ TEST_F(ScriptEditorGuiTest, ACancelledSaveStopsSavingEveryFile)
     IShell& shell = wxGetApp().Shell();
     {
         editortest::QuestionAnswerer answerer(wxID_CANCEL);
-        EXPECT_FALSE(shell.SaveAllDocuments());
+        EXPECT_FALSE(shell.SaveAllDocuments({}));
         EXPECT_TRUE(RunEventsUntilIdle());
         EXPECT_EQ(answerer.asked.size(), 1u);
     }
@@ -275,7 +275,7 @@ TEST_F(ScriptEditorGuiTest, ACancelledSaveStopsSavingEveryFile)
 
     {
         editortest::QuestionAnswerer answerer(wxID_YES);
-        EXPECT_TRUE(shell.SaveAllDocuments());
+        EXPECT_TRUE(shell.SaveAllDocuments({}));
         EXPECT_TRUE(RunEventsUntilIdle());
         EXPECT_EQ(answerer.asked.size(), 1u);
     }
@@ -657,17 +657,28 @@ TEST_F(ScriptEditorGuiTest, FilesTheEditorRefusesOrCannotSaveLoseNothing)
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
     ASSERT_NE(Open(readOnly), nullptr);
 
-    // A save to a file deleted meanwhile fails, says so and stays modified.
+    // A save to a file another program deleted meanwhile asks first: 取消
+    // writes nothing and the document stays modified; 是 writes it again.
     view = Open(zero);
     ASSERT_NE(view, nullptr);
     view->Editor()->AppendText("e");
     std::filesystem::remove(zero);
     m_messages.clear();
-    EXPECT_FALSE(view->GetDocument()->Save());
+    {
+        editortest::QuestionAnswerer answerer(wxID_CANCEL);
+        EXPECT_FALSE(view->GetDocument()->Save());
+        ASSERT_EQ(answerer.asked.size(), 1u);
+        EXPECT_EQ(answerer.asked[0].text, zero.string() + " 已被其他程序删除或改名，是否在原位置重新保存？(否：放弃修改)");
+    }
     EXPECT_TRUE(view->GetDocument()->IsModified());
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0], "保存失败，文件不存在!错误路径：" + zero.string());
+    EXPECT_TRUE(m_messages.empty());
     EXPECT_FALSE(std::filesystem::exists(zero));
+    {
+        editortest::QuestionAnswerer answerer(wxID_YES);
+        EXPECT_TRUE(view->GetDocument()->Save());
+    }
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_EQ(ReadBytes(zero), bytes + "de");
 }
 
 // A source file of the installed program opened by itself (an example's,

@@ -554,15 +554,20 @@ TEST_F(WebEditorGuiTest, SavingTheTitleAndFilesThatCannotBeSaved)
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(std::filesystem::last_write_time(readOnly), writtenBefore);
 
-    // A file deleted meanwhile: the save fails, says so, creates nothing
-    // and the document stays modified.
+    // A file another program deleted meanwhile: the save asks first; 取消
+    // creates nothing and the document stays modified.
     readOnlyView->Editor()->AddText("x");
     std::filesystem::remove(readOnly);
-    EXPECT_FALSE(readOnlyView->GetDocument()->Save());
+    {
+        editortest::QuestionAnswerer answerer(wxID_CANCEL);
+        EXPECT_FALSE(readOnlyView->GetDocument()->Save());
+        ASSERT_EQ(answerer.asked.size(), 1u);
+        EXPECT_EQ(answerer.asked[0].text,
+                  readOnly.string() + " 已被其他程序删除或改名，是否在原位置重新保存？(否：放弃修改)");
+    }
     EXPECT_FALSE(std::filesystem::exists(readOnly));
     EXPECT_TRUE(readOnlyView->GetDocument()->IsModified());
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0], "保存失败，文件不存在!错误路径：" + readOnly.string());
+    EXPECT_TRUE(m_messages.empty());
     m_messages.clear();
 
     // A missing file opens no view.

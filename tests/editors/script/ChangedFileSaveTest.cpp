@@ -50,25 +50,30 @@ TEST(ChangedFileSaveTest, TheStampOfAReadIsTheFilesAndEveryWriteChangesIt)
     EXPECT_EQ(ReadScriptFile((folder / "gone.t").string()).stamp, std::nullopt);
 }
 
-TEST(ChangedFileSaveTest, OnlyAChangedFileIsAskedAboutAndTheAnswerDecides)
+TEST(ChangedFileSaveTest, OnlyAChangedOrGoneFileIsAskedAboutAndTheAnswerDecides)
 {
     const FileStamp known{10, 1700000000, 5};
     const FileStamp appended{20, 1700000100, 0};
     const FileStamp touched{10, 1700000000, 6};
+    const char* const changed = "/p/src/a.t 已被其他程序修改，是否覆盖？";
+    const char* const gone = "/p/src/a.t 已被其他程序删除或改名，是否在原位置重新保存？(否：放弃修改)";
     struct Case {
         const char* name;
         std::optional<FileStamp> known, onDisk;
         ChangedFileAnswer answer; // what the user answers when asked
-        bool asked;
+        const char* asked;        // the question, none when nullptr
         ChangedFileAnswer result;
     } cases[] = {
-        {"unchanged", known, known, ChangedFileAnswer::Cancel, false, ChangedFileAnswer::WriteMine},
-        {"grown, write mine", known, appended, ChangedFileAnswer::WriteMine, true, ChangedFileAnswer::WriteMine},
-        {"grown, reload", known, appended, ChangedFileAnswer::ReloadFromDisk, true, ChangedFileAnswer::ReloadFromDisk},
-        {"grown, cancel", known, appended, ChangedFileAnswer::Cancel, true, ChangedFileAnswer::Cancel},
-        {"same size, newer time", known, touched, ChangedFileAnswer::Cancel, true, ChangedFileAnswer::Cancel},
-        {"file gone", known, std::nullopt, ChangedFileAnswer::Cancel, false, ChangedFileAnswer::WriteMine},
-        {"never read", std::nullopt, appended, ChangedFileAnswer::Cancel, false, ChangedFileAnswer::WriteMine},
+        {"unchanged", known, known, ChangedFileAnswer::Cancel, nullptr, ChangedFileAnswer::WriteMine},
+        {"grown, write mine", known, appended, ChangedFileAnswer::WriteMine, changed, ChangedFileAnswer::WriteMine},
+        {"grown, reload", known, appended, ChangedFileAnswer::ReloadFromDisk, changed, ChangedFileAnswer::ReloadFromDisk},
+        {"grown, cancel", known, appended, ChangedFileAnswer::Cancel, changed, ChangedFileAnswer::Cancel},
+        {"same size, newer time", known, touched, ChangedFileAnswer::Cancel, changed, ChangedFileAnswer::Cancel},
+        {"file gone, write again", known, std::nullopt, ChangedFileAnswer::WriteMine, gone, ChangedFileAnswer::WriteMine},
+        {"file gone, drop", known, std::nullopt, ChangedFileAnswer::ReloadFromDisk, gone,
+         ChangedFileAnswer::ReloadFromDisk},
+        {"file gone, cancel", known, std::nullopt, ChangedFileAnswer::Cancel, gone, ChangedFileAnswer::Cancel},
+        {"never read", std::nullopt, appended, ChangedFileAnswer::Cancel, nullptr, ChangedFileAnswer::WriteMine},
     };
     for (const Case& c : cases) {
         std::vector<std::string> questions;
@@ -78,8 +83,7 @@ TEST(ChangedFileSaveTest, OnlyAChangedFileIsAskedAboutAndTheAnswerDecides)
                 return c.answer;
             });
         EXPECT_EQ(result, c.result) << c.name;
-        EXPECT_EQ(questions, c.asked ? std::vector<std::string>{"/p/src/a.t 已被其他程序修改，是否覆盖？"}
-                                     : std::vector<std::string>{})
+        EXPECT_EQ(questions, c.asked ? std::vector<std::string>{c.asked} : std::vector<std::string>{})
             << c.name;
     }
     // Without anyone to ask, a changed file is left alone.

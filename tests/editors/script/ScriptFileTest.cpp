@@ -111,6 +111,38 @@ TEST(ScriptFileTest, AFileIsOnlyRewrittenNeverCreated)
     EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::Missing, "/p/gone.t", true), "保存失败，文件不存在!错误路径：/p/gone.t");
 }
 
+// The user chose to write a file that another program removed again at its
+// place: outside the project and inside it (reached from the project
+// folder), a new file is made; a folder that is gone too is not made, and a
+// link inside the project is still never written through.
+TEST(ScriptFileTest, AGoneFileIsWrittenAgainOnlyWhenAsked)
+{
+    TemporaryFolder folder;
+    const auto project = folder / "Pj";
+    std::filesystem::create_directories(project / "Pj" / "资源");
+    std::filesystem::create_directories(folder / "outside");
+    for (const auto& [path, projectFolder] :
+         {std::pair{folder / "gone.t", std::string()}, std::pair{project / "Pj" / "资源" / "index.html", project.string()}}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_EQ(WriteScriptFile(path.string(), "mine", projectFolder), ScriptFileStatus::Missing);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(WriteScriptFile(path.string(), "mine", projectFolder, FileGone::WriteAgain), ScriptFileStatus::Ok);
+        EXPECT_EQ(ReadBytes(path), "mine");
+        // Once there, it is rewritten as any file.
+        EXPECT_EQ(WriteScriptFile(path.string(), "again", projectFolder, FileGone::WriteAgain), ScriptFileStatus::Ok);
+        EXPECT_EQ(ReadBytes(path), "again");
+    }
+    EXPECT_NE(WriteScriptFile((folder / "gone" / "a.t").string(), "x", {}, FileGone::WriteAgain), ScriptFileStatus::Ok);
+    EXPECT_NE(WriteScriptFile((project / "Pj" / "gone" / "a.t").string(), "x", project.string(), FileGone::WriteAgain),
+              ScriptFileStatus::Ok);
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
+    EXPECT_FALSE(std::filesystem::exists(project / "Pj" / "gone"));
+    std::filesystem::create_directory_symlink(folder / "outside", project / "Pj" / "sub");
+    EXPECT_EQ(WriteScriptFile((project / "Pj" / "sub" / "a.t").string(), "x", project.string(), FileGone::WriteAgain),
+              ScriptFileStatus::LinkInProject);
+    EXPECT_FALSE(std::filesystem::exists(folder / "outside" / "a.t"));
+}
+
 // Failures injected so that they hold for any user, root included.
 TEST(ScriptFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
 {

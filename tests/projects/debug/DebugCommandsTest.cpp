@@ -97,6 +97,7 @@ TEST_F(DebugCommandsTest, AnIncompleteSaveStartsNoRun)
         EXPECT_TRUE(shell.shownPanes.empty());
         EXPECT_TRUE(shell.bridge.messageBoxes.empty());
         EXPECT_EQ(shell.statusText, u"就绪");
+        EXPECT_EQ(shell.saveAllNotDone.back(), u"未运行");
     }
 }
 

@@ -5,6 +5,7 @@
 // package on disk at the end.
 
 #include "editors/gui/EditorIdeFixture.h"
+#include "projects/TreeTestDoubles.h"
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
 #include "shell/ShellTestUtil.h"
@@ -18,11 +19,14 @@
 #include "packer/archive/ArchiveCommand.h"
 #include "projects/feature/BuildFeature.h"
 #include "projects/feature/ProjectsFeature.h"
+#include "projects/tree/ProjectTree.h"
+#include "projects/tree/ProjectTreeCommands.h"
 #include "projects/ui/NewProjectDialog.h"
 #include "projects/ui/WxProjectWindows.h"
 
 #include "shell/api/CommandIds.h"
 #include "shell/api/DocumentKinds.h"
+#include "shell/api/FilesNotWritten.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
@@ -65,6 +69,10 @@ BuildTools ProgramTools()
     return tools;
 }
 
+ProjectsFeature* g_projects = nullptr;
+// The project tree's symbols, so that the tree is made and its commands run.
+projectstest::TableSymbols g_symbols;
+
 } // namespace
 
 // The program's features, as lumivaret/main.cpp wires them.
@@ -75,6 +83,8 @@ public:
         AddFeature(std::make_unique<EditorsFeature>());
         auto projects = std::make_unique<ProjectsFeature>(
             std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
+        projects->SetCodeAssistance(&g_symbols, EditorLinks{});
+        g_projects = projects.get();
         auto build = std::make_unique<BuildFeature>(*projects, ProgramTools(), [](std::u16string_view) {});
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
@@ -448,7 +458,11 @@ TEST_F(BuildGuiTest, EveryWayToAnotherProjectKeepsTheTextOfEveryKindOfEditor)
                     if (outcome == Outcome::Cancel) {
                         EXPECT_EQ(asked, std::vector<std::string>{changedQuestion});
                     } else {
-                        EXPECT_NE(std::find(asked.begin(), asked.end(), "保存失败,请重试!"), asked.end());
+                        // One box names the file and says the switch was not made.
+                        const std::string box = std::string("文件保存失败,") +
+                                                (&route == &routes[3] ? "未创建项目" : "未切换项目") +
+                                                "!文件路径：\n" + kind.file.string();
+                        EXPECT_NE(std::find(asked.begin(), asked.end(), box), asked.end());
                     }
                     EXPECT_EQ(supporttest::ReadBytes(kind.file), outcome == Outcome::Cancel ? theirs : onDisk);
                     ASSERT_EQ(OpenDocumentOf(kind.file), document) << "the editor was closed";
@@ -778,24 +792,25 @@ TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
             const char* name;
             std::function<void()> take;
             std::function<bool()> notDone;
-            bool onTheScriptView; // the route acts on the script view in front
+            bool onTheScriptView;     // the route acts on the script view in front
+            std::string notDoneWords; // what its box says was not done; none for a close
         };
         const std::vector<Route> routes = {
             {"打开项目", [&] { shell.Project().LoadProject(U16(otherFile)); },
-             [&] { return openProject() == projectFile.string(); }, false},
+             [&] { return openProject() == projectFile.string(); }, false, "未切换项目"},
             {"文件 → 最近使用的文档", [&] { shell.Commands().Run(CommandId::ID_FILE_MRU_FIRST); },
-             [&] { return openProject() == projectFile.string() && recentHasOther(); }, false},
+             [&] { return openProject() == projectFile.string() && recentHasOther(); }, false, "未切换项目"},
             {"an example or a recent project on the start page",
              [&] { wxPostEvent(frame, OpenProjectEvent({U16(otherFile)})); },
-             [&] { return openProject() == projectFile.string(); }, false},
+             [&] { return openProject() == projectFile.string(); }, false, "未切换项目"},
             {"编译", [&] { shell.Commands().Run(CommandId::ID_KX_COMPILE); },
-             [&] { return jobsStarted == 0 && rowNamesFile(); }, false},
+             [&] { return jobsStarted == 0 && rowNamesFile(); }, false, "未编译"},
             {"生成", [&] { shell.Commands().Run(CommandId::ID_KX_BUILD); },
-             [&] { return jobsStarted == 0 && rowNamesFile(); }, false},
-            {"英转中", [&] { shell.Commands().Run(CommandId::ID_BTN_ENTOCH); }, [] { return true; }, true},
-            {"中转英", [&] { shell.Commands().Run(CommandId::ID_BTN_CHTOEN); }, [] { return true; }, true},
-            {"关闭", [&] { shell.Commands().Run(CommandId::ID_FILE_CLOSE); }, [] { return true; }, false},
-            {"closing the IDE", [&] { frame->Close(); }, [] { return wxGetApp().MainFrame() != nullptr; }, false},
+             [&] { return jobsStarted == 0 && rowNamesFile(); }, false, "未生成"},
+            {"英转中", [&] { shell.Commands().Run(CommandId::ID_BTN_ENTOCH); }, [] { return true; }, true, "未转换"},
+            {"中转英", [&] { shell.Commands().Run(CommandId::ID_BTN_CHTOEN); }, [] { return true; }, true, "未转换"},
+            {"关闭", [&] { shell.Commands().Run(CommandId::ID_FILE_CLOSE); }, [] { return true; }, false, ""},
+            {"closing the IDE", [&] { frame->Close(); }, [] { return wxGetApp().MainFrame() != nullptr; }, false, ""},
         };
         for (const Route& route : routes) {
             SCOPED_TRACE(route.name);
@@ -813,7 +828,13 @@ TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
                 std::vector<std::string> boxes;
                 for (const auto& question : answerer.asked)
                     boxes.push_back(question.text);
-                EXPECT_NE(std::find(boxes.begin(), boxes.end(), "保存失败,请重试!"), boxes.end());
+                // A close asks about the one file and says its save failed;
+                // a way that saves every editor first names the file in one
+                // box that says what was not done.
+                const std::string box = route.notDoneWords.empty()
+                                            ? std::string("保存失败,请重试!")
+                                            : "文件保存失败," + route.notDoneWords + "!文件路径：\n" + kind.file.string();
+                EXPECT_NE(std::find(boxes.begin(), boxes.end(), box), boxes.end());
             }
             const auto& open = wxGetApp().DocManager()->GetDocumentsVector();
             ASSERT_NE(std::find(open.begin(), open.end(), document), open.end()) << "the editor was closed";
@@ -833,6 +854,238 @@ TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
         EXPECT_EQ(supporttest::ReadBytes(kind.file), typed);
         EXPECT_FALSE(document->IsModified());
     }
+}
+
+// A file of every kind the IDE edits, beside the entry script: a second
+// script, and in the resource folder a page of each spelling, a style sheet
+// and page scripts of both spellings.
+std::vector<std::filesystem::path> FilesOfEveryKind(const std::filesystem::path& sources)
+{
+    std::vector<std::filesystem::path> files = {sources / "Other.t"};
+    for (const char* name : {"index.html", "page.htm", "page.php", "style.css", "page.js", "page.javascript"})
+        files.push_back(sources / "资源" / name);
+    std::filesystem::create_directories(sources / "资源");
+    for (const auto& file : files)
+        supporttest::WriteBytes(file, "old\n");
+    return files;
+}
+
+// A file deleted in the project tree (右键 → 删除 → 是) closes its editor,
+// whatever its kind, as a script's does: no tab is left on a file that is
+// gone, so no later save can stop at it.
+TEST_F(BuildGuiTest, AFileDeletedInTheTreeClosesItsEditorOfEveryKind)
+{
+    namespace fs = std::filesystem;
+    const fs::path project = m_projects.path() / "Greeting";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    const std::vector<fs::path> files = FilesOfEveryKind(project / "Greeting");
+    wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    ASSERT_NE(WaitUntilIdeShown(), nullptr);
+    ProjectTree& tree = *g_projects->Tree();
+    ProjectTreeCommands& commands = *g_projects->TreeCommands();
+
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        ASSERT_NE(TypeInto(file, "typed\n"), nullptr);
+        const std::u16string name = U16(file.filename());
+        const TreeNodeId node = tree.Model().FindItemByText(tree.Model().FirstRoot(), name);
+        ASSERT_NE(node, kNoNode) << "the tree does not show the file";
+        tree.OnContextMenu(node);
+        {
+            editortest::QuestionAnswerer answerer(wxID_YES);
+            commands.Run(file.extension() == ".t" ? ID_TREE_DELETE_FILE : ID_TREE_DELETE_RESOURCE);
+            EXPECT_TRUE(RunEventsUntilIdle());
+            ASSERT_EQ(answerer.asked.size(), 1u);
+            EXPECT_EQ(answerer.asked[0].text.rfind("是否删除", 0), 0u) << answerer.asked[0].text;
+        }
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(OpenDocumentOf(file), nullptr) << "the editor stayed open on a deleted file";
+    }
+    // Nothing is left that a save would stop at.
+    editortest::QuestionAnswerer answerer(wxID_YES);
+    EXPECT_TRUE(wxGetApp().Shell().SaveAllDocuments({}).Complete());
+    EXPECT_TRUE(answerer.asked.empty());
+}
+
+// A file another program deleted while its editor holds typed text: each
+// way that saves first (a project switch from the recent list, 生成) asks
+// "<path> 已被其他程序删除或改名，…" and goes on only as the answer says: 是
+// writes the typed text at the file's place again and the route goes on,
+// 否 drops the typed text and the route goes on, 取消 stops the route with
+// the editor open, its text kept and still modified. Every kind alike.
+TEST_F(BuildGuiTest, AFileAnotherProgramRemovedIsAskedAboutByEveryWayThatSavesFirst)
+{
+    namespace fs = std::filesystem;
+    const fs::path project = m_projects.path() / "Greeting";
+    const fs::path other = m_projects.path() / "问候";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    const std::vector<fs::path> files = FilesOfEveryKind(project / "Greeting");
+    const fs::path projectFile = project / "Greeting.lmvproj";
+    const fs::path otherFile = other / "问候.lmvproj";
+    wxGetApp().SetCommandLineText(U16(projectFile));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    ASSERT_NE(WaitUntilIdeShown(), nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    const auto openProject = [&] { return Utf8(shell.Project().ProjectFilePath()); };
+    int jobsEnded = 0;
+    shell.Events().Subscribe(ShellEventKind::BuildEnded, [&](const ShellEvent&) { ++jobsEnded; });
+
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+        std::function<bool()> done;
+    };
+    const std::vector<Route> routes = {
+        {"文件 → 最近使用的文档",
+         [&] {
+             wxGetApp().AddToRecentFileList(U16(otherFile));
+             shell.Commands().Run(CommandId::ID_FILE_MRU_FIRST);
+         },
+         [&] { return openProject() == otherFile.string(); }},
+        {"生成",
+         [&] {
+             const int before = jobsEnded;
+             shell.Commands().Run(CommandId::ID_KX_BUILD);
+             RunEventsUntil([&] { return jobsEnded > before || !shell.Busy().load(); }, 30s);
+         },
+         [&] { return jobsEnded > 0; }},
+    };
+    for (const fs::path& file : files) {
+        for (const Route& route : routes) {
+            for (const Outcome outcome : {Outcome::Yes, Outcome::No, Outcome::Cancel}) {
+                SCOPED_TRACE(file.filename().string() + ", " + route.name + ", " + OutcomeName(outcome));
+                if (openProject() != projectFile.string()) {
+                    ASSERT_TRUE(shell.Project().LoadProject(U16(projectFile)));
+                }
+                jobsEnded = 0;
+                supporttest::WriteBytes(file, "old\n");
+                wxDocument* document = TypeInto(file, "typed\n");
+                ASSERT_NE(document, nullptr);
+                const std::string typed = EditorOf(document)->GetBytes();
+                fs::remove(file);
+                std::vector<std::string> asked;
+                {
+                    editortest::QuestionAnswerer answerer(outcome == Outcome::No       ? wxID_NO
+                                                          : outcome == Outcome::Cancel ? wxID_CANCEL
+                                                                                       : wxID_YES);
+                    route.take();
+                    EXPECT_TRUE(RunEventsUntilIdle());
+                    for (const auto& question : answerer.asked)
+                        asked.push_back(question.text);
+                }
+                ASSERT_FALSE(asked.empty()) << "nothing was asked";
+                EXPECT_EQ(asked.front(), file.string() + " 已被其他程序删除或改名，是否在原位置重新保存？(否：放弃修改)");
+                for (const std::string& text : asked)
+                    EXPECT_EQ(text.find("文件不存在"), std::string::npos) << text;
+                switch (outcome) {
+                case Outcome::Yes:
+                    EXPECT_EQ(supporttest::ReadBytes(file), typed);
+                    EXPECT_TRUE(route.done());
+                    break;
+                case Outcome::No:
+                    EXPECT_FALSE(fs::exists(file));
+                    EXPECT_TRUE(route.done());
+                    break;
+                default: {
+                    EXPECT_FALSE(fs::exists(file));
+                    EXPECT_FALSE(route.done());
+                    const auto& open = wxGetApp().DocManager()->GetDocumentsVector();
+                    ASSERT_NE(std::find(open.begin(), open.end(), document), open.end()) << "the editor was closed";
+                    EXPECT_EQ(EditorOf(document)->GetBytes(), typed);
+                    EXPECT_TRUE(document->IsModified());
+                    break;
+                }
+                }
+                CloseEveryEditorUnsaved();
+            }
+        }
+    }
+}
+
+// Every way that saves the editors first, with four editors whose files
+// cannot be written: one box names every file and says what was not done,
+// and it is not done. (项目备份 passes its words the same way; its
+// feature's test checks them.)
+TEST_F(BuildGuiTest, AFailedSaveOfSeveralEditorsIsOneBoxNamingEveryFileAndWhatWasNotDone)
+{
+    namespace fs = std::filesystem;
+    const supporttest::PermissionChecksForRoot checks;
+    ASSERT_TRUE(checks.active()) << "could not make the file's modes hold";
+    const fs::path project = m_projects.path() / "Greeting";
+    const fs::path other = m_projects.path() / "问候";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    WriteResourceFiles(project / "Greeting");
+    const fs::path projectFile = project / "Greeting.lmvproj";
+    const fs::path otherFile = other / "问候.lmvproj";
+    wxGetApp().SetCommandLineText(U16(projectFile));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = WaitUntilIdeShown();
+    ASSERT_NE(frame, nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    const auto openProject = [&] { return Utf8(shell.Project().ProjectFilePath()); };
+    int jobsStarted = 0;
+    shell.Events().Subscribe(ShellEventKind::BuildStarted, [&](const ShellEvent&) { ++jobsStarted; });
+
+    std::vector<fs::path> files;
+    for (const EditorKind& kind : EditorKinds(project / "Greeting")) {
+        ASSERT_NE(TypeInto(kind.file, kind.typed), nullptr);
+        fs::permissions(kind.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        files.push_back(kind.file);
+    }
+    struct Route {
+        const char* name;
+        std::u16string_view notDone;
+        std::function<void()> take;
+        std::function<bool()> notTaken;
+    };
+    const auto stayed = [&] { return openProject() == projectFile.string(); };
+    const std::vector<Route> routes = {
+        {"打开项目", kProjectNotSwitched, [&] { shell.Project().LoadProject(U16(otherFile)); }, stayed},
+        {"文件 → 最近使用的文档", kProjectNotSwitched,
+         [&] {
+             wxGetApp().AddToRecentFileList(U16(otherFile));
+             shell.Commands().Run(CommandId::ID_FILE_MRU_FIRST);
+         },
+         stayed},
+        {"an example or a recent project on the start page", kProjectNotSwitched,
+         [&] { wxPostEvent(frame, OpenProjectEvent({U16(otherFile)})); }, stayed},
+        {"创建项目 → 确定", kProjectNotCreated, [&] { CreateProjectInTheDialog(m_projects.path(), "新项目"); },
+         [&] { return stayed() && !fs::exists(m_projects.path() / "新项目" / "新项目.lmvproj"); }},
+        {"编译", kNotCompiled, [&] { shell.Commands().Run(CommandId::ID_KX_COMPILE); },
+         [&] { return jobsStarted == 0; }},
+        {"生成", kNotBuilt, [&] { shell.Commands().Run(CommandId::ID_KX_BUILD); }, [&] { return jobsStarted == 0; }},
+        {"保存", u"", [&] { shell.Commands().Run(CommandId::ID_FILE_SAVE); }, [] { return true; }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        std::vector<std::string> boxes;
+        {
+            // Message boxes only: 创建项目's own dialog is filled in.
+            MessageAnswerer answerer(wxID_YES);
+            route.take();
+            EXPECT_TRUE(RunEventsUntilIdle());
+            for (const std::string& text : answerer.asked) {
+                if (text.find("保存失败") != std::string::npos)
+                    boxes.push_back(text);
+            }
+        }
+        std::string expected = "文件保存失败," + Utf8(route.notDone.empty() ? u"请重试" : route.notDone) + "!文件路径：";
+        for (const fs::path& file : files)
+            expected += "\n" + file.string();
+        EXPECT_EQ(boxes, std::vector<std::string>{expected});
+        EXPECT_TRUE(route.notTaken());
+        for (const fs::path& file : files) {
+            wxDocument* document = OpenDocumentOf(file);
+            ASSERT_NE(document, nullptr) << file << ": the editor was closed";
+            EXPECT_TRUE(document->IsModified()) << file;
+        }
+    }
+    for (const fs::path& file : files)
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    CloseEveryEditorUnsaved();
 }
 
 // What the screen shows in the rectangle (screen coordinates).

@@ -112,7 +112,7 @@ protected:
 TEST_F(RestoreGuiTest, AnUnmodifiedEditorShowsTheRestoredFileAndTheNextSaveKeepsIt)
 {
     AddLine();
-    Shell().SaveAllDocuments();
+    Shell().SaveAllDocuments({});
     ASSERT_NE(ReadBytes(EntryPath()), original);
     ASSERT_FALSE(Modified());
 
@@ -122,7 +122,7 @@ TEST_F(RestoreGuiTest, AnUnmodifiedEditorShowsTheRestoredFileAndTheNextSaveKeeps
     EXPECT_EQ(ReadBytes(EntryPath()), original);
     EXPECT_EQ(Editor().GetBytes(), original);
     EXPECT_FALSE(Modified());
-    Shell().SaveAllDocuments();
+    Shell().SaveAllDocuments({});
     EXPECT_EQ(ReadBytes(EntryPath()), original);
 
     struct stat status {};
@@ -156,7 +156,7 @@ TEST_F(RestoreGuiTest, AModifiedEditorAsksToReloadOrKeepTheEditedText)
     EXPECT_TRUE(reload.boxes[0].wholeTitle);
     EXPECT_EQ(Editor().GetBytes(), original);
     EXPECT_FALSE(Modified());
-    Shell().SaveAllDocuments();
+    Shell().SaveAllDocuments({});
     EXPECT_EQ(ReadBytes(EntryPath()), original);
 }
 

@@ -979,7 +979,7 @@ TEST_F(IdeGuiTest, EntryFunctionsNavigationAndSavingGoThroughTheScriptViews)
     shell.Events().Subscribe(ShellEventKind::DocumentSaved,
                              [&](const ShellEvent& event) { savedEvents.push_back(Utf8(event.path)); });
     views.saved = {U16(entry)};
-    EXPECT_TRUE(shell.SaveAllDocuments());
+    EXPECT_TRUE(shell.SaveAllDocuments({}));
     EXPECT_EQ(savedEvents, std::vector<std::string>{entry.string()});
     shell.SetScriptViews(nullptr);
 }

@@ -22,7 +22,11 @@ fifo_dir=$(mktemp -d) || exit 1
 fifo="$fifo_dir/display"
 mkfifo "$fifo" || exit 1
 # -displayfd picks a free display number and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+# -noreset: by default the server starts afresh each time its last client
+# leaves, and drops every client still connecting at that moment, so a
+# program starting just as a short-lived client (xdotool, xprop) ends finds
+# no display; on a busy machine with few cores that moment is long.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 xvfb_pid=$!
 read -r display <"$fifo"
 rm -rf "$fifo_dir"
@@ -32,6 +36,18 @@ if [ -z "$display" ]; then
   remove_private_temporary_folder
   exit 1
 fi
+# The test starts once a client gets through to the display (10 s at most).
+tries=0
+until DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 200 ]; then
+    echo "Xvfb on :$display takes no client" >&2
+    kill "$xvfb_pid" 2>/dev/null
+    remove_private_temporary_folder
+    exit 1
+  fi
+  sleep 0.05
+done
 wm_pid=
 wm_home=
 if [ -n "$window_manager" ]; then

@@ -53,6 +53,17 @@ class RunUnderXvfbTest(unittest.TestCase):
             found += [os.path.relpath(os.path.join(folder, name), self.outside) for name in subfolders + files]
         return sorted(found)
 
+    def test_the_display_does_not_start_afresh_when_its_last_client_leaves(self):
+        # A server that starts afresh drops the clients connecting at that
+        # moment, and clears the root window's properties: one set by a
+        # client that has left is still there for the next.
+        script = ("xprop -root -f _LUMIVARET_KEPT 8s -set _LUMIVARET_KEPT kept && "
+                  "xprop -root _LUMIVARET_KEPT")
+        run = subprocess.run([str(WRAPPER), "sh", "-c", script], env=self.environment,
+                             capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn('"kept"', run.stdout)
+
     def test_a_run_that_ends_leaves_nothing(self):
         run = subprocess.run([str(WRAPPER), "sh", "-c", MAKE_HOME], env=self.environment,
                              capture_output=True, text=True, timeout=120)
