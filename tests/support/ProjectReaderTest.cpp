@@ -438,12 +438,12 @@ TEST(ProjectReader, AFileOpenedByItselfIsLookedAtBeforeItIsOpened)
             continue;
         SCOPED_TRACE(name);
         errno = 0;
-        EXPECT_EQ(support::ReadContentFile({}, root / name, bytes), support::FileReadOutcome::NotRegular);
+        EXPECT_EQ(support::ReadUserFile(root / name, bytes), support::FileReadOutcome::NotRegular);
         EXPECT_EQ(errno, ENODEV);
     }
     EXPECT_EQ(watch.Take("pipe.t").first, false) << "the pipe was opened";
     EXPECT_EQ(watch.Take("null.t").first, false) << "the device was opened";
-    EXPECT_EQ(support::ReadContentFile({}, root / "huge.t", bytes), support::FileReadOutcome::Failed);
+    EXPECT_EQ(support::ReadUserFile(root / "huge.t", bytes), support::FileReadOutcome::Failed);
     EXPECT_EQ(errno, EFBIG);
     EXPECT_EQ(watch.Take("huge.t").second, false) << "the large file was read";
 }
