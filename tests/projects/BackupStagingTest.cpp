@@ -9,6 +9,7 @@
 #include "projects/backup/ProjectBackup.h"
 
 #include "support/text/DiskSpace.h"
+#include "support/SparseFileFixture.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -238,67 +239,16 @@ TEST_F(BackupStagingTest, AProjectWithALinkedFolderIsNotBackedUp)
     EXPECT_TRUE(Names(folders.autoRoot()).empty());
 }
 
-namespace {
-
-constexpr off_t kSparseLength = off_t{3} << 30;
-const std::pair<off_t, std::string> kSparseData[] = {
-    {0, "start"},
-    {(off_t{1} << 30) + 4090, "across a block edge"},
-    {kSparseLength - 3, "end"},
-};
-
-// A sparse file of 3 GB holding a few bytes (a downloaded project's
-// archive stores it in a few bytes too).
-void MakeSparseFile(const fs::path& file)
-{
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, kSparseLength), 0);
-    for (const auto& [offset, bytes] : kSparseData)
-        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
-}
-
-void ExpectSparseCopy(const fs::path& copy)
-{
-    struct stat status {};
-    ASSERT_EQ(::lstat(copy.c_str(), &status), 0) << copy;
-    EXPECT_EQ(status.st_size, kSparseLength);
-    EXPECT_LT(static_cast<long long>(status.st_blocks) * 512, 1LL << 20) << "the holes were written out";
-    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    for (const auto& [offset, bytes] : kSparseData) {
-        std::string read(bytes.size(), '?');
-        EXPECT_EQ(::pread(fd, read.data(), read.size(), offset), static_cast<ssize_t>(read.size()));
-        EXPECT_EQ(read, bytes) << "at " << offset;
-    }
-    ::close(fd);
-}
-
-// Every disk has the test's free space until it ends.
-class FreeSpaceOf {
-public:
-    explicit FreeSpaceOf(std::uint64_t bytes)
-        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
-              free = bytes;
-              return true;
-          }))
-    {
-    }
-    ~FreeSpaceOf() { support::ReplaceFreeSpaceAnswer(m_previous); }
-
-private:
-    support::FreeSpaceAnswer m_previous;
-};
-
-} // namespace
+using supporttest::FreeSpaceOf;
+using supporttest::MakeSparseFile;
+using supporttest::SparseCopyFault;
 
 // A project of a few KB on disk holding a sparse 3 GB "资源/big.bin": the
 // manual backup, the automatic backup and the restore copy it as a sparse
 // file, its data where it was and its holes still holes.
 TEST_F(BackupStagingTest, EveryBackupCopyKeepsASparseFilesHoles)
 {
-    MakeSparseFile(folders.project() / "Demo" / "资源" / "big.bin");
+    ASSERT_TRUE(MakeSparseFile(folders.project() / "Demo" / "资源" / "big.bin"));
     const fs::path target = folders.path() / "restored";
     fs::create_directory(target);
     const struct {
@@ -323,7 +273,7 @@ TEST_F(BackupStagingTest, EveryBackupCopyKeepsASparseFilesHoles)
     for (const auto& route : routes) {
         SCOPED_TRACE(route.what);
         ASSERT_TRUE(route.copy());
-        ExpectSparseCopy(route.copied);
+        EXPECT_EQ(SparseCopyFault(route.copied), "");
     }
 }
 

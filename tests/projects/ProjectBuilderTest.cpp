@@ -9,6 +9,7 @@
 
 #include "support/crypto/Des.h"
 #include "support/text/DiskSpace.h"
+#include "support/SparseFileFixture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1178,59 +1179,9 @@ TEST_F(ProjectBuilderTest, ResourcesTooDeepToPackAreNamedAsTooDeep)
 
 namespace {
 
-constexpr off_t kSparseLength = off_t{3} << 30;
-const std::pair<off_t, std::string> kSparseData[] = {
-    {0, "start"},
-    {(off_t{1} << 30) + 4090, "across a block edge"},
-    {kSparseLength - 3, "end"},
-};
-
-void MakeSparseFile(const fs::path& file)
-{
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, kSparseLength), 0);
-    for (const auto& [offset, bytes] : kSparseData)
-        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
-}
-
-// What is wrong with the copy of the sparse file (empty: nothing): its
-// length, its data, or holes written out.
-std::string SparseCopyFault(const fs::path& copy)
-{
-    struct stat status {};
-    if (::lstat(copy.c_str(), &status) != 0)
-        return "no copy";
-    if (status.st_size != kSparseLength)
-        return "length " + std::to_string(status.st_size);
-    if (static_cast<long long>(status.st_blocks) * 512 >= (1LL << 20))
-        return "holes written out: " + std::to_string(status.st_blocks * 512) + " bytes";
-    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string fault;
-    for (const auto& [offset, bytes] : kSparseData) {
-        std::string read(bytes.size(), '?');
-        if (::pread(fd, read.data(), read.size(), offset) != static_cast<ssize_t>(read.size()) || read != bytes)
-            fault += "data differs at " + std::to_string(offset) + "; ";
-    }
-    ::close(fd);
-    return fault;
-}
-
-class FreeSpaceOf {
-public:
-    explicit FreeSpaceOf(std::uint64_t bytes)
-        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
-              free = bytes;
-              return true;
-          }))
-    {
-    }
-    ~FreeSpaceOf() { support::ReplaceFreeSpaceAnswer(m_previous); }
-
-private:
-    support::FreeSpaceAnswer m_previous;
-};
+using supporttest::FreeSpaceOf;
+using supporttest::MakeSparseFile;
+using supporttest::SparseCopyFault;
 
 // Runs check (its failures as text) with the folders rootsOwn of mode
 // mode, as a user whom modes bind: as root, in a child process that became
@@ -1301,7 +1252,7 @@ TEST_F(ProjectBuilderTest, TheStagedResourcesKeepASparseFilesHoles)
 {
     ProjectState state = CopyExample("Greeting", kApplicationProject);
     fs::create_directories(Folder() / "Greeting" / "Greeting" / "资源");
-    MakeSparseFile(Folder() / "Greeting" / "Greeting" / "资源" / "big.bin");
+    ASSERT_TRUE(MakeSparseFile(Folder() / "Greeting" / "Greeting" / "资源" / "big.bin"));
     BuildTools tools = standInTools();
     std::string fault = "not staged";
     tools.updateArchive = [&](std::u16string_view archive, const std::vector<std::u16string>& items) {

@@ -4,6 +4,7 @@
 #include "support/text/WholeFileWrite.h"
 
 #include "SupportTestUtil.h"
+#include "SparseFileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -499,65 +500,9 @@ TEST(EmptyFolderAtTest, ReportsEntriesThatRemainAndDeletesTheRest)
 
 } // namespace
 
-namespace {
-
-constexpr off_t kSparseLength = off_t{3} << 30;
-// The data regions of the sparse file: its start, a region in the middle
-// (across a block's edge) and its last bytes.
-const std::pair<off_t, std::string> kSparseData[] = {
-    {0, "start of the file"},
-    {(off_t{1} << 30) + 4090, "across a block edge"},
-    {kSparseLength - 3, "end"},
-};
-
-void MakeSparseFile(const fs::path& file)
-{
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, kSparseLength), 0);
-    for (const auto& [offset, bytes] : kSparseData)
-        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
-}
-
-// The copy is as long as the sparse file, reads the same at its data and
-// its holes, and takes about as little room.
-void ExpectSparseCopy(const fs::path& copy)
-{
-    struct stat status {};
-    ASSERT_EQ(::lstat(copy.c_str(), &status), 0) << copy;
-    EXPECT_EQ(status.st_size, kSparseLength);
-    EXPECT_LT(static_cast<long long>(status.st_blocks) * 512, 1LL << 20) << "the holes were written out";
-    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    for (const auto& [offset, bytes] : kSparseData) {
-        std::string read(bytes.size(), '?');
-        EXPECT_EQ(::pread(fd, read.data(), read.size(), offset), static_cast<ssize_t>(read.size()));
-        EXPECT_EQ(read, bytes) << "at " << offset;
-    }
-    std::string hole(64, '?');
-    EXPECT_EQ(::pread(fd, hole.data(), hole.size(), off_t{2} << 30), 64);
-    EXPECT_EQ(hole, std::string(64, '\0'));
-    ::close(fd);
-}
-
-// A test's own size for the free space of every disk, put back when it ends.
-class FreeSpaceOf {
-public:
-    explicit FreeSpaceOf(std::uint64_t bytes)
-        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
-              free = bytes;
-              return true;
-          }))
-    {
-    }
-    ~FreeSpaceOf() { support::ReplaceFreeSpaceAnswer(m_previous); }
-
-private:
-    support::FreeSpaceAnswer m_previous;
-};
-
-} // namespace
+using supporttest::FreeSpaceOf;
+using supporttest::MakeSparseFile;
+using supporttest::SparseCopyFault;
 
 // A sparse file of 3 GB with a few data regions is copied as one: its
 // holes stay holes by each way a file or a folder is copied.
@@ -565,7 +510,7 @@ TEST(SparseCopyTest, HolesStayHolesByEveryCopy)
 {
     TemporaryFolder root;
     fs::create_directories(root / "from" / "资源");
-    MakeSparseFile(root / "from" / "资源" / "big.bin");
+    ASSERT_TRUE(MakeSparseFile(root / "from" / "资源" / "big.bin"));
     const auto from = [&] { return support::FolderHandle::Open(root / "from"); };
     const struct {
         const char* what;
@@ -594,7 +539,7 @@ TEST(SparseCopyTest, HolesStayHolesByEveryCopy)
         const fs::path to = root / "to";
         fs::create_directory(to);
         ASSERT_TRUE(c.copy(to));
-        ExpectSparseCopy(to / c.copied);
+        EXPECT_EQ(SparseCopyFault(to / c.copied), "");
         fs::remove_all(to);
     }
 }
@@ -623,7 +568,7 @@ TEST(SparseCopyTest, ACopyThatWouldNotFitWritesNothing)
     TemporaryFolder root;
     fs::create_directories(root / "from" / "sub");
     WriteBytes(root / "from" / "sub" / "data.bin", std::string(3 << 20, 'd'));
-    MakeSparseFile(root / "from" / "sparse.bin");
+    ASSERT_TRUE(MakeSparseFile(root / "from" / "sparse.bin"));
     const struct {
         const char* what;
         std::function<bool(const fs::path& to, support::SpaceShortage& shortage)> copy;

@@ -1,0 +1,86 @@
+#pragma once
+
+// A sparse file of 3 GB that holds a few bytes (a downloaded project's
+// archive stores such a file in a few bytes too), what a copy of it must
+// be, and a test's own answer for the free space of every disk. Shared by
+// the tests of every copy: the folder copies, staging, backups, restores.
+
+#include "support/text/DiskSpace.h"
+
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace supporttest {
+
+inline constexpr off_t kSparseLength = off_t{3} << 30;
+// The data regions of the sparse file: its start, a region in the middle
+// (across a block's edge) and its last bytes.
+inline const std::pair<off_t, std::string> kSparseData[] = {
+    {0, "start of the file"},
+    {(off_t{1} << 30) + 4090, "across a block edge"},
+    {kSparseLength - 3, "end"},
+};
+
+// Makes the sparse file; false when it could not.
+inline bool MakeSparseFile(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool made = ::ftruncate(fd, kSparseLength) == 0;
+    for (const auto& [offset, bytes] : kSparseData)
+        made = made && ::pwrite(fd, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && made;
+}
+
+// What is wrong with a copy of the sparse file (empty: nothing): its
+// length, its data, its holes, or holes written out.
+inline std::string SparseCopyFault(const std::filesystem::path& copy)
+{
+    struct stat status {};
+    if (::lstat(copy.c_str(), &status) != 0)
+        return "no copy";
+    if (status.st_size != kSparseLength)
+        return "length " + std::to_string(status.st_size);
+    if (static_cast<long long>(status.st_blocks) * 512 >= (1LL << 20))
+        return "the holes were written out: " + std::to_string(status.st_blocks * 512) + " bytes";
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "cannot be read";
+    std::string fault;
+    for (const auto& [offset, bytes] : kSparseData) {
+        std::string read(bytes.size(), '?');
+        if (::pread(fd, read.data(), read.size(), offset) != static_cast<ssize_t>(read.size()) || read != bytes)
+            fault += "data differs at " + std::to_string(offset) + "; ";
+    }
+    std::string hole(64, '?');
+    if (::pread(fd, hole.data(), hole.size(), off_t{2} << 30) != 64 || hole != std::string(64, '\0'))
+        fault += "a hole does not read as zeros; ";
+    ::close(fd);
+    return fault;
+}
+
+// A test's own size for the free space of every disk, put back when it ends.
+class FreeSpaceOf {
+public:
+    explicit FreeSpaceOf(std::uint64_t bytes)
+        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
+              free = bytes;
+              return true;
+          }))
+    {
+    }
+    ~FreeSpaceOf() { support::ReplaceFreeSpaceAnswer(m_previous); }
+    FreeSpaceOf(const FreeSpaceOf&) = delete;
+    FreeSpaceOf& operator=(const FreeSpaceOf&) = delete;
+
+private:
+    support::FreeSpaceAnswer m_previous;
+};
+
+} // namespace supporttest
