@@ -267,14 +267,20 @@ NM_LINE = re.compile(r"^(.*?\.o):\s*(.*)$")
 
 
 def undefined_symbols(objects):
-    """{object: set of mangled names it refers to} by one nm."""
+    """{object: set of mangled names it refers to} by one nm: the symbols it
+    leaves undefined and the inline functions of headers it carries a copy
+    of (weak definitions). An inline constructor such as wxImage's by a
+    file name calls its loader through the virtual table when it is not
+    inlined (clang at -O0), so only the copy of the constructor names it."""
     found = {str(o): set() for o in objects}
     if not objects:
         return found
-    out = subprocess.run(["nm", "-A", "-u", *map(str, objects)], capture_output=True, text=True, check=True)
+    out = subprocess.run(["nm", "-A", *map(str, objects)], capture_output=True, text=True, check=True)
     for line in out.stdout.splitlines():
         path, rest = NM_LINE.match(line).groups()
-        found[path].add(rest.split()[-1])
+        fields = rest.split()
+        if fields[-2] in ("U", "W", "w", "V", "v"):
+            found[path].add(fields[-1])
     return found
 
 
