@@ -25,7 +25,6 @@
 
 #include <wx/app.h>
 #include <wx/aui/tabmdi.h>
-#include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/fontenum.h>
 #include <wx/panel.h>
@@ -189,13 +188,11 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
 
     m_editor = new CScintillaWnd(m_panel, kEditorId);
     m_memberList = new MemberListChoice(m_panel, kMemberListId);
-    m_kindFilter = new wxComboBox(m_panel, kKindFilterId, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                  nullptr, wxCB_READONLY);
+    m_kindFilter = new KindFilterChoice(m_panel, kKindFilterId, shell->Project().IsModuleProject());
     const wxFont listFont(
         wxFontInfo(9).FaceName(wxString::FromUTF8(EditorFaceFor(std::u16string(kDefaultEditorFontFace)))));
     m_memberList->SetFont(listFont);
     m_kindFilter->SetFont(listFont);
-    FillKindFilter(shell->Project().IsModuleProject());
     SetupEditor();
     UpdateLineNumberMargin();
     m_typing = std::make_unique<ScriptTypingAids>(*this, *m_editor);
@@ -262,16 +259,6 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     LayoutChildren();
     frame->Show();
     return true;
-}
-
-void CLumivaretView::FillKindFilter(bool moduleProject)
-{
-    m_kindFilter->Append(wxString::FromUTF8("全部"));
-    m_kindFilter->Append(wxString::FromUTF8("全局变量"));
-    m_kindFilter->Append(wxString::FromUTF8("自定义功能"));
-    if (moduleProject)
-        m_kindFilter->Append(wxString::FromUTF8("导出功能"));
-    m_kindFilter->SetSelection(0);
 }
 
 // The lists take a quarter and three quarters of the top row, the editor

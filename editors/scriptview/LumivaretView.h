@@ -36,7 +36,7 @@
 class ScriptMemberList;
 class ScriptTypingAids;
 
-class wxComboBox;
+class KindFilterChoice;
 class MemberListChoice;
 class MinimiseWatch;
 class wxPanel;
@@ -70,7 +70,7 @@ public:
     CScintillaWnd* Editor() const { return m_editor; }
     ScriptTypingAids& TypingAids() const { return *m_typing; }
     ScriptMemberList& Members() const { return *m_members; }
-    wxComboBox* KindFilter() const { return m_kindFilter; }
+    KindFilterChoice* KindFilter() const { return m_kindFilter; }
     MemberListChoice* MemberList() const { return m_memberList; }
     // After the document loaded its file.
     void OnInitialUpdate();
@@ -175,7 +175,6 @@ public:
 
 private:
     void LayoutChildren();
-    void FillKindFilter(bool moduleProject);
     void ApplyKeywordSets();
     void OnStyleNeeded(wxStyledTextEvent& event);
     void RestyleLinesComingIntoView();
@@ -209,7 +208,7 @@ private:
     void RestoreLineStates(int firstLine, const LineStates& states);
 
     wxPanel* m_panel = nullptr;
-    wxComboBox* m_kindFilter = nullptr;
+    KindFilterChoice* m_kindFilter = nullptr;
     MemberListChoice* m_memberList = nullptr;
     // Weak: the frame destroys the editor after the view, or before it.
     wxWeakRef<CScintillaWnd> m_editor;

@@ -5,8 +5,6 @@
 
 #include "support/text/Utf8Codec.h"
 
-#include <wx/combobox.h>
-
 #include <algorithm>
 
 namespace {
@@ -50,7 +48,24 @@ const wxBitmap& MemberListChoice::EntryBitmap(unsigned index) const
     return m_entries && index < m_entries->size() ? m_pictures[pictureSlot((*m_entries)[index].image)] : kNone;
 }
 
-ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, MemberListChoice& members, std::function<void(int)> goToLine,
+// The picture of "全部" is no symbol's: an empty one keeps the names in line.
+constexpr int kAllMembersImage = 16;
+
+KindFilterChoice::KindFilterChoice(wxWindow* parent, wxWindowID id, bool moduleProject)
+    : VirtualChoice(parent, id, wxSize(16, 16))
+{
+    m_names = {wxString::FromUTF8("全部"), wxString::FromUTF8("全局变量"), wxString::FromUTF8("自定义功能")};
+    m_pictures = {SymbolBitmap(kAllMembersImage), SymbolBitmap(kGlobalMemberImage),
+                  SymbolBitmap(kFunctionMemberImage)};
+    if (moduleProject) {
+        m_names.push_back(wxString::FromUTF8("导出功能"));
+        m_pictures.push_back(SymbolBitmap(kExportMemberImage));
+    }
+    SetRows(static_cast<unsigned>(m_names.size()),
+            [this](unsigned index) { return Row{m_names[index], &m_pictures[index]}; }, kMembersAll);
+}
+
+ScriptMemberList::ScriptMemberList(KindFilterChoice& kindFilter, MemberListChoice& members, std::function<void(int)> goToLine,
                                    std::function<std::u16string()> filePath, MemberLineReader lineText)
     : m_kindFilter(kindFilter), m_members(members), m_goToLine(std::move(goToLine)),
       m_presenter(
@@ -67,8 +82,8 @@ ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, MemberListChoice& mem
             m_goToLine(line);
     });
     m_members.Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
-        if (m_kindFilter.GetSelection() >= 0)
-            Fill(m_kindFilter.GetSelection());
+        if (m_kindFilter.Choice() >= 0)
+            Fill(m_kindFilter.Choice());
         event.Skip();
     });
     m_kindFilter.Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
@@ -80,7 +95,7 @@ ScriptMemberList::ScriptMemberList(wxComboBox& kindFilter, MemberListChoice& mem
 
 int ScriptMemberList::FilterKind() const
 {
-    return std::max(0, m_kindFilter.GetSelection());
+    return std::max(0, m_kindFilter.Choice());
 }
 
 void ScriptMemberList::Fill(int kind)
@@ -101,6 +116,6 @@ void ScriptMemberList::SyncToCaretLine(int caretLine)
         return;
     if (const auto& show = ScriptAssist().showFunctionPrototype)
         show(chosen->text);
-    if (chosen->kind < static_cast<int>(m_kindFilter.GetCount()))
-        m_kindFilter.SetSelection(chosen->kind);
+    if (chosen->kind < static_cast<int>(m_kindFilter.RowCount()))
+        m_kindFilter.SetChoice(chosen->kind);
 }

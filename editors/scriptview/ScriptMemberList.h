@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-class wxComboBox;
-
 // The member list's window: a VirtualChoice that reads its rows straight
 // from the presenter's entries, each with its kind's picture.
 class MemberListChoice final : public VirtualChoice, public IMemberListControl {
@@ -40,11 +38,26 @@ private:
     std::array<wxBitmap, 3> m_pictures;
 };
 
+// The kind filter's window: "全部", "全局变量", "自定义功能" and, in a module
+// project, "导出功能", each with its kind's picture; the first is chosen.
+// It is drawn by the program, as the member list beside it is, and not the
+// toolkit's own drop-down: the theme animates that one's change to the list
+// font step by step, and every step left a font of its own size in the
+// text-drawing caches, so memory grew with each editor opened.
+class KindFilterChoice final : public VirtualChoice {
+public:
+    KindFilterChoice(wxWindow* parent, wxWindowID id, bool moduleProject);
+
+private:
+    std::vector<wxString> m_names;
+    std::vector<wxBitmap> m_pictures;
+};
+
 class ScriptMemberList {
 public:
     // `goToLine` takes a one-based line; `filePath` gives the view's file
     // and `lineText` a zero-based line of its text.
-    ScriptMemberList(wxComboBox& kindFilter, MemberListChoice& members, std::function<void(int line)> goToLine,
+    ScriptMemberList(KindFilterChoice& kindFilter, MemberListChoice& members, std::function<void(int line)> goToLine,
                      std::function<std::u16string()> filePath, MemberLineReader lineText);
 
     // Lists the members of a kind; keeps the selected member selected when
@@ -64,7 +77,7 @@ public:
 private:
     int FilterKind() const;
 
-    wxComboBox& m_kindFilter;
+    KindFilterChoice& m_kindFilter;
     MemberListChoice& m_members;
     std::function<void(int)> m_goToLine;
     MemberListPresenter m_presenter;

@@ -1179,10 +1179,10 @@ TEST_F(ScriptEditorGuiTest, TheViewsLayoutAndMargins)
     EXPECT_EQ(editor.GetId(), kEditorId);
     EXPECT_EQ(view->KindFilter()->GetId(), kKindFilterId);
     EXPECT_EQ(view->MemberList()->GetId(), kMemberListId);
-    ASSERT_EQ(view->KindFilter()->GetCount(), 3u);
-    EXPECT_EQ(view->KindFilter()->GetString(0).utf8_string(), "全部");
-    EXPECT_EQ(view->KindFilter()->GetString(2).utf8_string(), "自定义功能");
-    EXPECT_EQ(view->KindFilter()->GetSelection(), 0);
+    ASSERT_EQ(view->KindFilter()->RowCount(), 3u);
+    EXPECT_EQ(view->KindFilter()->RowText(0).utf8_string(), "全部");
+    EXPECT_EQ(view->KindFilter()->RowText(2).utf8_string(), "自定义功能");
+    EXPECT_EQ(view->KindFilter()->Choice(), 0);
 
     // The kind filter takes a quarter of the width, the editor the rest below.
     const wxSize client = view->KindFilter()->GetParent()->GetClientSize();

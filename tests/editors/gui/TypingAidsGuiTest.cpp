@@ -380,7 +380,7 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
     EXPECT_TRUE(RunEventsUntil([&members] { return members.ChoiceText() == "f1(a)"; }));
     EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(members.ChoiceText().utf8_string(), "f1(a)");
-    EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersFunctions);
+    EXPECT_EQ(view->KindFilter()->Choice(), kMembersFunctions);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), u"f1(a)");
 
@@ -401,13 +401,13 @@ TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)
     editor.GotoPos(editor.PositionFromLine(1));
     EXPECT_TRUE(RunEventsUntil([&members] { return members.ChoiceText() == "g1"; }));
     EXPECT_EQ(members.ChoiceText().utf8_string(), "g1");
-    EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersGlobals);
+    EXPECT_EQ(view->KindFilter()->Choice(), kMembersGlobals);
 
     // The list drops down with the members of the caret's kind (the
     // functions, the caret being in f1); a click on one of them moves the
     // caret to its line.
     editor.GotoPos(editor.PositionFromLine(3) + 2);
-    EXPECT_TRUE(RunEventsUntil([&] { return view->KindFilter()->GetSelection() == kMembersFunctions; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return view->KindFilter()->Choice() == kMembersFunctions; }));
     members.Popup();
     auto* list = dynamic_cast<wxVListBox*>(members.GetPopupControl()->GetControl());
     ASSERT_NE(list, nullptr);
@@ -487,7 +487,7 @@ TEST_F(TypingAidsGuiTest, ASaveShowsTheRenamedFunctionAtTheCaretInBothLists)
         EXPECT_EQ(members.ChoiceText().utf8_string(), expected) << route.name;
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(support::ToUtf8(shown.back()), expected) << route.name;
-        EXPECT_EQ(view->KindFilter()->GetSelection(), kMembersFunctions) << route.name;
+        EXPECT_EQ(view->KindFilter()->Choice(), kMembersFunctions) << route.name;
 
         // The list drops down with the functions; the closed list keeps
         // naming the one at the caret.

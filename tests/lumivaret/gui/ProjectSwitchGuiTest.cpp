@@ -36,6 +36,8 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
 
+#include <malloc.h>
+
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -338,11 +340,20 @@ TEST_F(ProjectSwitchGuiTest, AClickOnAModuleExportShowsItsDescription)
 }
 
 
+// The bytes the program has taken from the heap and not given back (none
+// under a sanitizer, whose allocator does not count them here).
+std::size_t HeapBytesInUse()
+{
+    return mallinfo2().uordblks;
+}
+
 // A small project and a large one (5,000 functions in its entry file),
 // opened in turn again and again: after the last switch the IDE holds as
 // many tree nodes, symbol tables and symbols, documents, document pages,
 // event handlers, navigation entries and output and find rows as after the
-// first one.
+// first one, and its heap stays where the second switch left it (each
+// editor opened used to leave fonts behind in the text-drawing caches,
+// about 0.2 MB a round trip).
 TEST_F(ProjectSwitchGuiTest, SwitchingProjectsAgainAndAgainKeepsWhatOneSwitchKeeps)
 {
     const fs::path small = MakeProject("small");
@@ -390,7 +401,9 @@ TEST_F(ProjectSwitchGuiTest, SwitchingProjectsAgainAndAgainKeepsWhatOneSwitchKee
 
     std::optional<Counts> afterLarge;
     std::optional<Counts> afterSmall;
-    for (int round = 1; round <= 5; ++round) {
+    std::size_t heapAfterSecondRound = 0;
+    constexpr int kRounds = 8;
+    for (int round = 1; round <= kRounds; ++round) {
         open(large, "large");
         const Counts large = count();
         EXPECT_GT(large.symbols, 5000u);
@@ -402,7 +415,14 @@ TEST_F(ProjectSwitchGuiTest, SwitchingProjectsAgainAndAgainKeepsWhatOneSwitchKee
         if (!afterSmall)
             afterSmall = small;
         EXPECT_EQ(small, *afterSmall) << round << ": " << describe(small) << " | first: " << describe(*afterSmall);
+        if (round == 2)
+            heapAfterSecondRound = HeapBytesInUse();
     }
+    // Six more round trips: what one leaves behind would add up to over a
+    // megabyte; a little is allowed for caches that fill once.
+    const double grownMegabytes = (double(HeapBytesInUse()) - double(heapAfterSecondRound)) / 1e6;
+    EXPECT_LT(grownMegabytes, 0.3) << "the heap grew by " << grownMegabytes << " MB over " << kRounds - 2
+                                   << " round trips";
 }
 
 } // namespace
