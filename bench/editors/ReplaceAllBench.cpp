@@ -1,8 +1,9 @@
 // Replacing every match of a word in a 100,000-line ".t" file, in the
 // running IDE on a display (run it under tests/shell/gui/run-under-xvfb.sh),
-// for 200 to 200,000 matches: the script view's replace of all (one change
-// of the text) next to one change per match (each match selected and the
-// selection replaced, as a replace of all did before). The latter is timed
+// for 200 to 200,000 matches: the script view's replace of all (an undo
+// step per match, the editor's notifications held back until the last)
+// next to the same undo steps made as a user makes them (each match
+// selected and the selection replaced, as a replace of all did before). The latter is timed
 // up to 20,000 matches; "--all" times it for 200,000 too (over a minute).
 // Each time runs until what the editor then shows is styled.
 
@@ -146,14 +147,14 @@ int main(int argc, char** argv)
     CLumivaretView* view = ActiveScriptView();
 
     std::printf("replace of every \"hit\" by \"sum\" in a %d-line file (match case, whole word)\n", kLines);
-    std::printf("  %9s  %16s  %22s\n", "matches", "one change (s)", "one change a match (s)");
+    std::printf("  %9s  %16s  %22s\n", "matches", "replace all (s)", "selected and replaced (s)");
     for (const int matches : {200, 2000, 20000, 200000}) {
         const std::string text = TextWithMatches(matches);
         int replaced = 0;
         // The best of three runs: the least disturbed one.
-        double once = std::numeric_limits<double>::max();
+        double best = std::numeric_limits<double>::max();
         for (int run = 0; run < 3; ++run)
-            once = std::min(once, SecondsOf(*view, text, [&](CScintillaWnd&) {
+            best = std::min(best, SecondsOf(*view, text, [&](CScintillaWnd&) {
                                  replaced = view->ReplaceAll("hit", "sum", kFlags);
                              }));
         if (replaced != matches)
@@ -162,9 +163,9 @@ int main(int argc, char** argv)
         if (matches <= 20000 || all)
             each = SecondsOf(*view, text, [](CScintillaWnd& editor) { ReplaceOneByOne(editor, "hit", "sum"); });
         if (each >= 0)
-            std::printf("  %9d  %16.3f  %22.3f\n", matches, once, each);
+            std::printf("  %9d  %16.3f  %22.3f\n", matches, best, each);
         else
-            std::printf("  %9d  %16.3f  %22s\n", matches, once, "(--all)");
+            std::printf("  %9d  %16.3f  %22s\n", matches, best, "(--all)");
     }
     view->GetDocument()->Modify(false);
     wxGetApp().MainFrame()->Close(true);

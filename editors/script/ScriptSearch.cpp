@@ -89,21 +89,3 @@ std::vector<TextMatch> MatchesToReplace(std::string_view contents, std::string_v
     }
     return matches;
 }
-
-std::string ReplaceMatches(std::string_view contents, const std::vector<TextMatch>& matches,
-                           std::string_view replacement)
-{
-    std::size_t replacedBytes = 0;
-    for (const TextMatch& match : matches)
-        replacedBytes += match.end - match.start;
-    std::string result;
-    result.reserve(contents.size() - replacedBytes + matches.size() * replacement.size());
-    std::size_t copied = 0;
-    for (const TextMatch& match : matches) {
-        result.append(contents.substr(copied, match.start - copied));
-        result.append(replacement);
-        copied = match.end;
-    }
-    result.append(contents.substr(copied));
-    return result;
-}

@@ -61,12 +61,6 @@ struct TextMatch {
 std::vector<TextMatch> MatchesToReplace(std::string_view contents, std::string_view text, bool matchCase,
                                         const std::function<std::size_t(std::size_t)>& findFrom);
 
-// The contents with every match (in order, not overlapping) replaced by the
-// replacement, built in one pass, so that the editor changes its text once
-// however many matches there are.
-std::string ReplaceMatches(std::string_view contents, const std::vector<TextMatch>& matches,
-                           std::string_view replacement);
-
 // The editor's search flags, as the find dialog sets them.
 inline constexpr int kFindWholeWord = 2;
 inline constexpr int kFindMatchCase = 4;

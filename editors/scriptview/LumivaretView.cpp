@@ -869,72 +869,33 @@ int CLumivaretView::ReplaceAll(const std::string& text, const std::string& repla
         });
     if (matches.empty())
         return 0;
-    const auto holdsLineBreak = [](const std::string& piece) { return piece.find_first_of("\r\n") != std::string::npos; };
-    ReplaceRangeOnce(matches, replacement, !holdsLineBreak(text) && !holdsLineBreak(replacement));
+    ReplaceEachMatch(matches, replacement);
     return static_cast<int>(matches.size());
 }
 
-// A change per match costs the editor a notification, an undo step and a
-// caret move each, which for a file of 200,000 matches holds the window
-// for a minute: the text from the first match to the end of the last is
-// built anew and replaced at once, as one undo step.
-void CLumivaretView::ReplaceRangeOnce(const std::vector<TextMatch>& matches, const std::string& replacement,
-                                      bool sameLines)
+// Each match is replaced as the user would replace it, an undo step of its
+// own (Ctrl+Z takes back the last one first), but the editor tells nobody
+// of a change until the last is made: a notification, a caret move and a
+// scroll per match held the window for a minute for 200,000 matches. Every
+// listener of changes only follows what the user types, so none misses a
+// change it needs; the modified mark comes from the save point, which is
+// told as ever.
+void CLumivaretView::ReplaceEachMatch(const std::vector<TextMatch>& matches, const std::string& replacement)
 {
-    const std::size_t rangeStart = matches.front().start;
-    const std::size_t rangeEnd = matches.back().end;
-    std::vector<TextMatch> inRange = matches;
-    for (TextMatch& match : inRange) {
-        match.start -= rangeStart;
-        match.end -= rangeStart;
+    const int eventMask = m_editor->GetModEventMask();
+    m_editor->SetModEventMask(0);
+    std::ptrdiff_t shift = 0; // how far the text after the last replacement moved
+    for (const TextMatch& match : matches) {
+        const auto start = static_cast<int>(static_cast<std::ptrdiff_t>(match.start) + shift);
+        const auto end = static_cast<int>(static_cast<std::ptrdiff_t>(match.end) + shift);
+        m_editor->BeginUndoAction();
+        m_editor->SetTargetRange(start, end);
+        m_editor->ReplaceTargetRaw(replacement.data(), static_cast<int>(replacement.size()));
+        m_editor->EndUndoAction();
+        shift += static_cast<std::ptrdiff_t>(replacement.size()) - static_cast<std::ptrdiff_t>(match.end - match.start);
     }
-    const std::string_view range(m_editor->GetCharacterPointer() + rangeStart, rangeEnd - rangeStart);
-    const std::string rebuilt = ReplaceMatches(range, inRange, replacement);
-
-    // Replacing the lines would merge their markers (breakpoints) into the
-    // first and open their folds: when no line break is replaced or added,
-    // each line stays a line, and both are kept.
-    const int firstLine = m_editor->LineFromPosition(static_cast<int>(rangeStart));
-    const int lastLine = m_editor->LineFromPosition(static_cast<int>(rangeEnd));
-    LineStates lines;
-    if (sameLines)
-        lines = SaveLineStates(firstLine, lastLine);
-    m_editor->BeginUndoAction();
-    m_editor->SetTargetRange(static_cast<int>(rangeStart), static_cast<int>(rangeEnd));
-    m_editor->ReplaceTargetRaw(rebuilt.data(), static_cast<int>(rebuilt.size()));
-    m_editor->EndUndoAction();
-    if (sameLines)
-        RestoreLineStates(firstLine, lines);
-    m_editor->GotoPos(static_cast<int>(rangeStart + rebuilt.size()));
-}
-
-CLumivaretView::LineStates CLumivaretView::SaveLineStates(int firstLine, int lastLine) const
-{
-    LineStates states;
-    for (int line = firstLine; line <= lastLine; ++line) {
-        states.markers.push_back(m_editor->MarkerGet(line));
-        states.foldLevels.push_back(m_editor->GetFoldLevel(line));
-        if (!m_editor->GetFoldExpanded(line))
-            states.collapsedHeaders.push_back(line);
-    }
-    return states;
-}
-
-void CLumivaretView::RestoreLineStates(int firstLine, const LineStates& states)
-{
-    m_editor->MarkerDelete(firstLine, -1);
-    for (std::size_t i = 0; i < states.markers.size(); ++i) {
-        if (states.markers[i] != 0)
-            m_editor->MarkerAddSet(firstLine + static_cast<int>(i), states.markers[i]);
-    }
-    if (states.collapsedHeaders.empty())
-        return;
-    // The styling reckons the levels of the new text later; the folds are
-    // closed again on the levels they had.
-    for (std::size_t i = 0; i < states.foldLevels.size(); ++i)
-        m_editor->SetFoldLevel(firstLine + static_cast<int>(i), states.foldLevels[i]);
-    for (const int header : states.collapsedHeaders)
-        m_editor->FoldLine(header, wxSTC_FOLDACTION_CONTRACT);
+    m_editor->SetModEventMask(eventMask);
+    m_editor->GotoPos(static_cast<int>(static_cast<std::ptrdiff_t>(matches.back().end) + shift));
 }
 
 // ---- completion list ----

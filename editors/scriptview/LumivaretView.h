@@ -194,18 +194,9 @@ private:
     // The selection of 1 to 1023 bytes, else the word around `position`;
     // nothing when that word is 1024 bytes or longer.
     std::optional<std::string> SearchTextAround(int position);
-    // Replaces the matches (in order) by the replacement as one change of
-    // the text; with `sameLines` (neither the matches nor the replacement
-    // hold a line break) the lines' markers and closed folds are kept.
-    void ReplaceRangeOnce(const std::vector<TextMatch>& matches, const std::string& replacement, bool sameLines);
-    // The markers, fold levels and closed fold headers of lines.
-    struct LineStates {
-        std::vector<int> markers;
-        std::vector<int> foldLevels;
-        std::vector<int> collapsedHeaders;
-    };
-    LineStates SaveLineStates(int firstLine, int lastLine) const;
-    void RestoreLineStates(int firstLine, const LineStates& states);
+    // Replaces the matches (in order, as found in the text as it is) by the
+    // replacement, each as an undo step of its own.
+    void ReplaceEachMatch(const std::vector<TextMatch>& matches, const std::string& replacement);
 
     wxPanel* m_panel = nullptr;
     KindFilterChoice* m_kindFilter = nullptr;

@@ -818,10 +818,10 @@ TEST_F(ScriptEditorGuiTest, SearchAndReplaceServices)
     EXPECT_EQ(editor.GetBytes(), "变量-aa-aa");
 }
 
-// Replacing every match of a big file changes its text once: one undo
-// brings the whole text back; the breakpoints stay on their lines and a
-// closed fold stays closed.
-TEST_F(ScriptEditorGuiTest, ReplacingEveryMatchOfABigFileIsOneUndoStep)
+// Replacing every match of a big file answers at once and keeps each
+// replacement an undo step of its own, the last one undone first; the
+// breakpoints stay on their lines and a closed fold stays closed.
+TEST_F(ScriptEditorGuiTest, ReplacingEveryMatchOfABigFileKeepsAnUndoStepPerMatch)
 {
     std::string text;
     for (int i = 0; i < 10000; ++i)
@@ -851,7 +851,15 @@ TEST_F(ScriptEditorGuiTest, ReplacingEveryMatchOfABigFileIsOneUndoStep)
     EXPECT_FALSE(editor.GetLineVisible(4));
     EXPECT_TRUE(editor.GetLineVisible(7));
 
+    // Ctrl+Z takes back the last replacement first, one at a time.
     editor.Undo();
+    EXPECT_EQ(editor.GetBytes(), expected.substr(0, expected.rfind("合计")) + "total" + " + totals\nend\n");
+    int steps = 1;
+    while (editor.CanUndo() && steps <= 20000) {
+        editor.Undo();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 20000);
     EXPECT_EQ(editor.GetBytes(), text);
 }
 

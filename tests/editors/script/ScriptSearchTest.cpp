@@ -137,12 +137,23 @@ Replaced ReplaceOneByOne(std::string contents, std::string_view text, std::strin
     return {contents, count};
 }
 
-Replaced ReplaceInOnePass(std::string_view contents, std::string_view text, std::string_view replacement, int flags)
+// The contents with the matches (in order, not overlapping) replaced.
+std::string ReplaceMatches(std::string contents, const std::vector<TextMatch>& matches, std::string_view replacement)
+{
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match)
+        contents.replace(match->start, match->end - match->start, replacement);
+    return contents;
+}
+
+// The matches are all found first, in the text as it stands, and then
+// replaced.
+Replaced ReplaceTheMatchesFoundFirst(std::string_view contents, std::string_view text, std::string_view replacement,
+                                     int flags)
 {
     const std::vector<TextMatch> matches =
         MatchesToReplace(contents, text, (flags & kFindMatchCase) != 0,
                          [&](std::size_t from) { return EditorFind(contents, text, flags, from); });
-    return {ReplaceMatches(contents, matches, replacement), matches.size()};
+    return {ReplaceMatches(std::string(contents), matches, replacement), matches.size()};
 }
 
 struct ReplaceCase {
@@ -156,10 +167,10 @@ struct ReplaceCase {
 
 class ReplaceEveryMatchTest : public ::testing::TestWithParam<ReplaceCase> {};
 
-TEST_P(ReplaceEveryMatchTest, OnePassGivesTheTextOfOneChangePerMatch)
+TEST_P(ReplaceEveryMatchTest, TheMatchesFoundFirstGiveTheTextOfASearchAfterEachChange)
 {
     const ReplaceCase& c = GetParam();
-    EXPECT_EQ(ReplaceInOnePass(c.contents, c.text, c.replacement, c.flags), c.expected) << c.what;
+    EXPECT_EQ(ReplaceTheMatchesFoundFirst(c.contents, c.text, c.replacement, c.flags), c.expected) << c.what;
     EXPECT_EQ(ReplaceOneByOne(c.contents, c.text, c.replacement, c.flags), c.expected) << c.what;
 }
 
@@ -189,16 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
 // a replacement ending in a word byte does not stop the whole word right
 // after it from being replaced, as it did when each match changed the text
 // before the next was looked for.
-TEST(ReplaceEveryMatchOnePassTest, WholeWordsRightAfterAMatchAreThoseOfTheTextAsItStood)
+TEST(ReplaceEveryMatchFoundFirstTest, WholeWordsRightAfterAMatchAreThoseOfTheTextAsItStood)
 {
-    EXPECT_EQ(ReplaceInOnePass("a.a.", "a.", "b", kFindWholeWord), (Replaced{"bb", 2}));
+    EXPECT_EQ(ReplaceTheMatchesFoundFirst("a.a.", "a.", "b", kFindWholeWord), (Replaced{"bb", 2}));
     EXPECT_EQ(ReplaceOneByOne("a.a.", "a.", "b", kFindWholeWord), (Replaced{"ba.", 1}));
 }
 
 // A match the editor's search finds (its own, wider letter-case rule) but
 // whose bytes do not count as the text is left, and the search goes on
 // after it.
-TEST(ReplaceEveryMatchOnePassTest, AMatchWhoseBytesDoNotCountAsTheTextIsLeft)
+TEST(ReplaceEveryMatchFoundFirstTest, AMatchWhoseBytesDoNotCountAsTheTextIsLeft)
 {
     const std::string contents = "k \xE2\x84\xAA k"; // the Kelvin sign between two k
     std::vector<std::size_t> searchedFrom;
