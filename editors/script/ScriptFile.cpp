@@ -20,13 +20,43 @@ namespace fs = std::filesystem;
 
 // The folder that holds path when path lies below the project folder,
 // reached from it without following a link; name receives the file's
-// name. Nothing when there is no project or path lies outside it.
+// name. For a gone file written again, the folders on the way that are
+// gone too are made again (below the project folder only, never through
+// a link). Nothing when there is no project or path lies outside it.
 std::optional<support::FolderHandle> folderInProject(const std::string& path, std::string_view projectFolder,
-                                                     std::string& name)
+                                                     FileGone gone, std::string& name)
 {
     if (projectFolder.empty() || support::PathBelow(fs::u8path(path), fs::u8path(projectFolder)).empty())
         return std::nullopt;
-    return support::OpenFolderHolding(fs::u8path(projectFolder), fs::u8path(path), name);
+    return support::OpenFolderHolding(fs::u8path(projectFolder), fs::u8path(path), name,
+                                      gone == FileGone::WriteAgain ? support::MissingFolders::Make
+                                                                   : support::MissingFolders::Refuse);
+}
+
+// Why the folder of a file of the project was not reached for a write
+// (errno). When the missing folders were made (WriteAgain), only the
+// project folder itself can still be missing: it is never made.
+ScriptFileStatus unreachedFolderForWrite(int error, FileGone gone)
+{
+    switch (error) {
+    case ELOOP: return ScriptFileStatus::FolderLinkInProject;
+    case ENOTDIR: return ScriptFileStatus::FolderTaken;
+    case ENOENT: return gone == FileGone::WriteAgain ? ScriptFileStatus::FolderGone : ScriptFileStatus::Missing;
+    default: return ScriptFileStatus::WriteFailed;
+    }
+}
+
+// Why a gone file outside the project cannot be written again at its
+// place: its folder is gone (only the project's folders are made again)
+// or no folder; Ok when the folder is there.
+ScriptFileStatus folderOutsideProject(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(fs::u8path(path).parent_path().c_str(), &info) != 0)
+        return errno == ENOENT ? ScriptFileStatus::FolderGone
+               : errno == ENOTDIR ? ScriptFileStatus::FolderTaken
+                                  : ScriptFileStatus::WriteFailed;
+    return S_ISDIR(info.st_mode) ? ScriptFileStatus::Ok : ScriptFileStatus::FolderTaken;
 }
 
 // The status of a file of the project that could not be reached (errno).
@@ -152,12 +182,11 @@ ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text,
                                  FileGone gone)
 {
     std::string name;
-    const std::optional<support::FolderHandle> folder = folderInProject(path, projectFolder, name);
+    const std::optional<support::FolderHandle> folder = folderInProject(path, projectFolder, gone, name);
     if (folder) {
         struct stat info {};
         if (!folder->Valid())
-            return unreachedInProject(errno) == ScriptFileStatus::CannotOpen ? ScriptFileStatus::WriteFailed
-                                                                              : unreachedInProject(errno);
+            return unreachedFolderForWrite(errno, gone);
         if (::fstatat(folder->Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 return ScriptFileStatus::WriteFailed;
@@ -178,6 +207,8 @@ ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text,
     if (!exists(path)) {
         if (gone == FileGone::Refuse)
             return ScriptFileStatus::Missing;
+        if (const ScriptFileStatus folderStatus = folderOutsideProject(path); folderStatus != ScriptFileStatus::Ok)
+            return folderStatus;
         // A dangling link at the name is replaced by the new file.
         return support::ReplaceFileWhole(fs::u8path(path), text) ? ScriptFileStatus::Ok : ScriptFileStatus::WriteFailed;
     }
@@ -219,6 +250,12 @@ std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, 
     case ScriptFileStatus::ProgramFile:
         return writing ? "保存失败，" + path + " 是已安装程序的文件，不能改动!请把它复制到别处再改。"
                        : path + " 是已安装程序的文件，只能查看，不能改动。";
+    case ScriptFileStatus::FolderGone:
+        return "保存失败，" + path + " 所在的文件夹已不存在!只在打开的项目文件夹中重新创建文件夹。";
+    case ScriptFileStatus::FolderTaken:
+        return "保存失败，" + path + " 路径上的一个文件夹已被同名的文件取代，不会替换它!";
+    case ScriptFileStatus::FolderLinkInProject:
+        return "保存失败，" + path + " 路径上的一个文件夹是项目中的链接，不会写到它指向的地方!";
     case ScriptFileStatus::LinkInProject:
         return writing ? "保存失败，" + path + " 是项目中的链接，不会写到它指向的文件!"
                        : "不能打开文件 " + path + "，它是项目中的链接，不会打开它指向的文件";

@@ -12,10 +12,14 @@
 //
 // Writing: only an existing file is rewritten, unless the user chose to
 // write a file that another program removed again at its place
-// (FileGone::WriteAgain): then a new file (mode 0644) is made there, in a
-// folder that still exists. The text goes to a
-// temporary file in the same folder, which is flushed and renamed over the
-// target, so a failed save leaves the old file as it was. A symbolic link
+// (FileGone::WriteAgain): then a new file (mode 0644) is made there. Inside
+// the project, folders on its way that were removed too are made again
+// (support::MissingFolders::Make): below the project folder only, and
+// never in place of a link (FolderLinkInProject) or a file (FolderTaken);
+// a folder that is gone outside the project, or the project folder
+// itself, is not made (FolderGone). The text goes to a temporary file in
+// the same folder, which is flushed and renamed over the target, so a
+// failed save leaves the old file as it was. A symbolic link
 // is followed: the file it points to is rewritten and the link stays. The
 // file keeps its permission bits. No byte-order mark is written. A file
 // the user may not write is not replaced.
@@ -23,7 +27,8 @@
 // Inside the open project's folder (projectFolder, when given) no link is
 // followed, neither at the file's name nor at a folder on the way: the
 // file is reached from the project folder one component at a time through
-// folder descriptors, and a link is refused (LinkInProject), so a link
+// folder descriptors, and a link is refused (LinkInProject; a save through
+// a folder that is a link, FolderLinkInProject), so a link
 // that a downloaded project holds never shows or rewrites a file outside
 // it. Files outside the project keep the rule above.
 //
@@ -50,6 +55,9 @@ enum class ScriptFileStatus {
     TooLarge,      // more than the editor can hold
     WriteFailed,   // "保存失败,请重试!"
     LinkInProject, // a link inside the project: "不能打开文件 %s，它是项目中的链接" / "保存失败，%s 是项目中的链接!"
+    FolderGone,    // a gone file's folder, not the project's to make: "保存失败，%s 所在的文件夹已不存在!..."
+    FolderTaken,   // a file where a folder on the way was: "保存失败，%s 路径上的一个文件夹已被同名的文件取代..."
+    FolderLinkInProject, // a folder on the way is a link: "保存失败，%s 路径上的一个文件夹是项目中的链接..."
     ProgramFile,   // a file of the installed program: "保存失败，%s 是已安装程序的文件，不能改动!..."
 };
 

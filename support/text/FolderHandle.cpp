@@ -300,15 +300,22 @@ bool NameKeepsItsBytes(std::string_view name)
     return ToUtf8(FromUtf8(name)) == name;
 }
 
-FolderHandle OpenFolderHolding(const fs::path& root, const fs::path& file, std::string& name)
+FolderHandle OpenFolderHolding(const fs::path& root, const fs::path& file, std::string& name, MissingFolders missing)
 {
     name.clear();
     const fs::path below = PathBelow(file, root);
-    if (below.empty() || !isPlainName(below.filename().string()))
+    if (below.empty() || !isPlainName(below.filename().string())) {
+        errno = EXDEV;
         return FolderHandle();
+    }
     FolderHandle folder = FolderHandle::Open(root);
-    if (below.has_parent_path())
-        folder = folder.OpenBelow(below.parent_path());
+    for (const fs::path& part : below.parent_path()) {
+        if (!folder.Valid())
+            return folder;
+        // mkdirat makes nothing where any entry has the name, a link
+        // included, and the open after it refuses a link or a file there.
+        folder = missing == MissingFolders::Make ? folder.MakeChild(part.string()) : folder.OpenChild(part.string());
+    }
     if (folder.Valid())
         name = below.filename().string();
     return folder;

@@ -143,13 +143,24 @@ CopyOutcome CopyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
 // the file it was copied from (an install that the user cannot write).
 CopyOutcome CopyFolderForOwnerAt(const FolderHandle& from, const FolderHandle& to, std::string& refused);
 
+// What OpenFolderHolding does with a folder on the way that is missing.
+enum class MissingFolders {
+    Refuse, // the walk stops there (ENOENT)
+    Make,   // the folder is made (MakeChild), as for a file whose folders
+            // another program removed and that the user writes again at
+            // its place: only below root, never root itself
+};
+
 // The folder that holds file, reached from the folder root one component
-// at a time (Open, then OpenBelow): no link is followed below root, and a
-// folder swapped for a link on the way is never entered. name receives
-// file's last component. Invalid when file does not lie below root (see
-// PathBelow) or a folder on the way is missing, a link or no folder.
+// at a time (Open, then OpenChild or MakeChild): no link is followed below
+// root, and a folder swapped for a link on the way is never entered. name
+// receives file's last component. Invalid when file does not lie below
+// root (see PathBelow; errno EXDEV) or a folder on the way is a link
+// (ELOOP) or no folder (ENOTDIR), or is missing (ENOENT) and missing is
+// Refuse. With Make, a component that is a link or a regular file is never
+// replaced, so no folder is made outside root; root itself must be there.
 FolderHandle OpenFolderHolding(const std::filesystem::path& root, const std::filesystem::path& file,
-                               std::string& name);
+                               std::string& name, MissingFolders missing = MissingFolders::Refuse);
 
 enum class FileReadOutcome { Read, Missing, NotRegular, Failed };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -271,6 +273,60 @@ TEST(FolderHandleTest, ATemporaryChildIsANewFolderOfTheTemporaryNameForm)
     EXPECT_FALSE(parent.MakeTemporaryChild("a/b", none).Valid());
     EXPECT_FALSE(parent.MakeTemporaryChild("..", none).Valid());
     EXPECT_EQ(none, "unchanged");
+}
+
+// The folder holding a file, reached from the project folder: missing
+// folders on the way are made only when asked, and only below the root; a
+// link or a file on the way is never entered or replaced, and a path
+// outside the root, or a root that is gone, makes nothing.
+TEST(FolderHandleTest, TheFolderHoldingAFileIsMadeAgainOnlyBelowTheRootAndNeverThroughALink)
+{
+    TemporaryFolder top;
+    const fs::path root = top / "Pj";
+    fs::create_directories(root / "Pj");
+    fs::create_directories(top / "outside");
+    fs::create_directory_symlink(top / "outside", root / "Pj" / "link");
+    WriteBytes(root / "Pj" / "file", "kept");
+    struct Case {
+        const char* name;
+        fs::path file;
+        support::MissingFolders missing;
+        int error; // 0: reached
+    };
+    const std::vector<Case> cases = {
+        {"missing, refused", root / "Pj/资源/css/a.css", support::MissingFolders::Refuse, ENOENT},
+        {"missing, made", root / "Pj/资源/css/a.css", support::MissingFolders::Make, 0},
+        {"beside the root", root / "a.t", support::MissingFolders::Make, 0},
+        {"through a link", root / "Pj/link/css/a.css", support::MissingFolders::Make, ELOOP},
+        {"through a file", root / "Pj/file/css/a.css", support::MissingFolders::Make, ENOTDIR},
+        {"outside the root", root / "../outside/css/a.css", support::MissingFolders::Make, EXDEV},
+        {"the root itself", root, support::MissingFolders::Make, EXDEV},
+        {"a root that is gone", top / "gone/Pj/a.t", support::MissingFolders::Make, ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path caseRoot = c.name == std::string("a root that is gone") ? top / "gone" : root;
+        std::string name = "unchanged";
+        errno = 0;
+        const support::FolderHandle folder = support::OpenFolderHolding(caseRoot, c.file, name, c.missing);
+        const int error = errno;
+        EXPECT_EQ(folder.Valid(), c.error == 0);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(name, "");
+            continue;
+        }
+        EXPECT_EQ(name, c.file.filename().string());
+        struct stat opened {};
+        struct stat expected {};
+        ASSERT_EQ(::fstat(folder.Descriptor(), &opened), 0);
+        ASSERT_EQ(::lstat(c.file.parent_path().c_str(), &expected), 0);
+        EXPECT_EQ(opened.st_ino, expected.st_ino);
+    }
+    // Nothing was made outside the root, nor where a link or a file was.
+    EXPECT_TRUE(fs::is_empty(top / "outside"));
+    EXPECT_FALSE(fs::exists(top / "gone"));
+    EXPECT_EQ(ReadBytes(root / "Pj" / "file"), "kept");
 }
 
 namespace {

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 using supporttest::ReadBytes;
 using supporttest::TemporaryFolder;
@@ -113,8 +115,9 @@ TEST(ScriptFileTest, AFileIsOnlyRewrittenNeverCreated)
 
 // The user chose to write a file that another program removed again at its
 // place: outside the project and inside it (reached from the project
-// folder), a new file is made; a folder that is gone too is not made, and a
-// link inside the project is still never written through.
+// folder), a new file is made; a folder outside the project that is gone
+// too is not made, and a link inside the project is still never written
+// through. (Folders of the project that are gone: the test after this.)
 TEST(ScriptFileTest, AGoneFileIsWrittenAgainOnlyWhenAsked)
 {
     TemporaryFolder folder;
@@ -132,15 +135,111 @@ TEST(ScriptFileTest, AGoneFileIsWrittenAgainOnlyWhenAsked)
         EXPECT_EQ(WriteScriptFile(path.string(), "again", projectFolder, FileGone::WriteAgain), ScriptFileStatus::Ok);
         EXPECT_EQ(ReadBytes(path), "again");
     }
-    EXPECT_NE(WriteScriptFile((folder / "gone" / "a.t").string(), "x", {}, FileGone::WriteAgain), ScriptFileStatus::Ok);
-    EXPECT_NE(WriteScriptFile((project / "Pj" / "gone" / "a.t").string(), "x", project.string(), FileGone::WriteAgain),
-              ScriptFileStatus::Ok);
+    EXPECT_EQ(WriteScriptFile((folder / "gone" / "a.t").string(), "x", {}, FileGone::WriteAgain),
+              ScriptFileStatus::FolderGone);
     EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
-    EXPECT_FALSE(std::filesystem::exists(project / "Pj" / "gone"));
     std::filesystem::create_directory_symlink(folder / "outside", project / "Pj" / "sub");
     EXPECT_EQ(WriteScriptFile((project / "Pj" / "sub" / "a.t").string(), "x", project.string(), FileGone::WriteAgain),
-              ScriptFileStatus::LinkInProject);
+              ScriptFileStatus::FolderLinkInProject);
     EXPECT_FALSE(std::filesystem::exists(folder / "outside" / "a.t"));
+}
+
+// What another program did to the folders of a file before the user
+// writes it again at its place (是 on the question about a gone file).
+struct GoneFolderCase {
+    const char* name;
+    const char* file;          // below the temporary folder; the project folder is "Pj"
+    bool inProject;            // the project is open (else the file is one opened by itself)
+    const char* removed;       // the folder the other program deleted
+    const char* replacedBy;    // what it put at removed's place: "link" (to outside), "file" or nothing
+    ScriptFileStatus expected; // of the write
+    const char* made;          // the folder that is there again afterwards, when the write made it
+};
+
+// Inside the project the folders on the way that another program removed
+// are made again, one level or several, and the text is written; a folder
+// whose place now holds a link (to a folder outside the project, or a
+// dangling one) or a file is never replaced and nothing is written outside
+// the project; the project folder itself and folders outside the project
+// are not made. Each refusal has its own message naming the file.
+TEST(ScriptFileTest, AGoneFileIsWrittenAgainWithTheProjectFoldersItsPathNeeds)
+{
+    const std::vector<GoneFolderCase> cases = {
+        {"a script's folder, one level", "Pj/Pj/脚本/Util.t", true, "Pj/Pj/脚本", nullptr, ScriptFileStatus::Ok,
+         "Pj/Pj/脚本"},
+        {"a page's folder, one level", "Pj/Pj/资源/css/a.css", true, "Pj/Pj/资源/css", nullptr, ScriptFileStatus::Ok,
+         "Pj/Pj/资源/css"},
+        {"a page's folders, two levels", "Pj/Pj/资源/页面/index.html", true, "Pj/Pj/资源", nullptr,
+         ScriptFileStatus::Ok, "Pj/Pj/资源/页面"},
+        {"the source folder, three levels", "Pj/Pj/资源/页面/index.html", true, "Pj/Pj", nullptr, ScriptFileStatus::Ok,
+         "Pj/Pj/资源/页面"},
+        {"a script beside the project file", "Pj/Pj/Main.t", true, "Pj/Pj", nullptr, ScriptFileStatus::Ok, "Pj/Pj"},
+        {"a folder now a link to outside", "Pj/Pj/资源/页面/index.html", true, "Pj/Pj/资源", "link",
+         ScriptFileStatus::FolderLinkInProject, nullptr},
+        {"the source folder now a link to outside", "Pj/Pj/Main.t", true, "Pj/Pj", "link",
+         ScriptFileStatus::FolderLinkInProject, nullptr},
+        {"a folder now a dangling link", "Pj/Pj/资源/页面/index.html", true, "Pj/Pj/资源", "dangling link",
+         ScriptFileStatus::FolderLinkInProject, nullptr},
+        {"a folder now a file", "Pj/Pj/资源/css/a.css", true, "Pj/Pj/资源/css", "file", ScriptFileStatus::FolderTaken,
+         nullptr},
+        {"the project folder", "Pj/Pj/资源/css/a.css", true, "Pj", nullptr, ScriptFileStatus::FolderGone, nullptr},
+        {"outside the project", "other/资源/a.css", false, "other/资源", nullptr, ScriptFileStatus::FolderGone, nullptr},
+        {"outside the project, a folder now a file", "other/资源/a.css", false, "other/资源", "file",
+         ScriptFileStatus::FolderTaken, nullptr},
+    };
+    for (const GoneFolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const auto file = folder / c.file;
+        const auto removed = folder / c.removed;
+        std::filesystem::create_directories(file.parent_path());
+        WriteBytes(file, "old");
+        std::filesystem::create_directories(folder / "outside");
+        std::filesystem::remove_all(removed);
+        const std::string_view replacedBy = c.replacedBy ? c.replacedBy : "";
+        if (replacedBy == "link") {
+            // The other program's copy of the folder, so that a write
+            // through the link would land there.
+            std::filesystem::create_directories(folder / "outside" / file.parent_path().lexically_relative(removed));
+            std::filesystem::create_directory_symlink(folder / "outside", removed);
+        } else if (replacedBy == "dangling link") {
+            std::filesystem::create_directory_symlink(folder / "nowhere", removed);
+        } else if (replacedBy == "file") {
+            WriteBytes(removed, "a file");
+        }
+        const std::string project = c.inProject ? (folder / "Pj").string() : std::string();
+
+        EXPECT_EQ(WriteScriptFile(file.string(), "mine", project, FileGone::WriteAgain), c.expected);
+        if (c.expected == ScriptFileStatus::Ok) {
+            EXPECT_EQ(ReadBytes(file), "mine");
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(folder / c.made)));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file));
+            EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+            // Nothing was written outside the project: the outside folder
+            // holds only the folders the case put there.
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "outside"))
+                EXPECT_TRUE(entry.is_directory()) << entry.path();
+            if (replacedBy == "file") {
+                EXPECT_EQ(ReadBytes(removed), "a file");
+            }
+            if (replacedBy.empty()) {
+                EXPECT_FALSE(std::filesystem::exists(removed));
+            }
+        }
+        // Without the question's 是, a gone folder is never made.
+        if (c.expected == ScriptFileStatus::Ok) {
+            std::filesystem::remove_all(removed);
+            EXPECT_EQ(WriteScriptFile(file.string(), "mine", project), ScriptFileStatus::Missing);
+            EXPECT_FALSE(std::filesystem::exists(removed));
+        }
+    }
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::FolderGone, "/p/a.t", true),
+              "保存失败，/p/a.t 所在的文件夹已不存在!只在打开的项目文件夹中重新创建文件夹。");
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::FolderTaken, "/p/a.t", true),
+              "保存失败，/p/a.t 路径上的一个文件夹已被同名的文件取代，不会替换它!");
+    EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::FolderLinkInProject, "/p/a.t", true),
+              "保存失败，/p/a.t 路径上的一个文件夹是项目中的链接，不会写到它指向的地方!");
 }
 
 // Failures injected so that they hold for any user, root included.
@@ -208,8 +307,9 @@ TEST(ScriptFileTest, MessagesNameThePath)
 
 // Inside the open project no link is followed: a link at the file and a
 // link in place of a folder on the way are refused when the editor opens
-// or saves the file, and the file outside is neither shown nor written.
-// Outside the project a link is still followed (the test above).
+// or saves the file, and the file outside is neither shown nor written; a
+// save's message says which of the two it met. Outside the project a link
+// is still followed (the test above).
 TEST(ScriptFileTest, ALinkInsideTheProjectIsNeitherReadNorWrittenThrough)
 {
     TemporaryFolder folder;
@@ -219,13 +319,14 @@ TEST(ScriptFileTest, ALinkInsideTheProjectIsNeitherReadNorWrittenThrough)
     WriteBytes(folder / "outside" / "main.t", "SECRET");
     std::filesystem::create_symlink(folder / "outside" / "main.t", project / "Pj" / "main.t");
     std::filesystem::create_directory_symlink(folder / "outside", project / "Pj" / "sub");
-    for (const char* relative : {"Pj/main.t", "Pj/sub/main.t"}) {
+    for (const auto& [relative, written] : {std::pair{"Pj/main.t", ScriptFileStatus::LinkInProject},
+                                            std::pair{"Pj/sub/main.t", ScriptFileStatus::FolderLinkInProject}}) {
         SCOPED_TRACE(relative);
         const std::string path = (project / relative).string();
         const ScriptFileContents read = ReadScriptFile(path, project.string());
         EXPECT_EQ(read.status, ScriptFileStatus::LinkInProject);
         EXPECT_EQ(read.text, "");
-        EXPECT_EQ(WriteScriptFile(path, "mine", project.string()), ScriptFileStatus::LinkInProject);
+        EXPECT_EQ(WriteScriptFile(path, "mine", project.string()), written);
         EXPECT_EQ(ReadBytes(folder / "outside" / "main.t"), "SECRET");
     }
     EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::LinkInProject, "/p/a.t", true),

@@ -1004,6 +1004,120 @@ TEST_F(BuildGuiTest, AFileAnotherProgramRemovedIsAskedAboutByEveryWayThatSavesFi
     }
 }
 
+// A file whose folders another program removed too (a resource folder, the
+// project's source folder) while its editor holds typed text: 是 on
+// "<path> 已被其他程序删除或改名，…" makes the folders again inside the
+// project and writes the text, and the route goes on. A folder on the way
+// that is now a link to a folder outside the project is not written
+// through: one box names the file and says why, the route stops, nothing
+// lands outside and the editor keeps its text, still modified. Script and
+// page alike, the folder gone one level or two.
+TEST_F(BuildGuiTest, AFileWhoseFoldersAnotherProgramRemovedIsWrittenAgainWithItsFolders)
+{
+    namespace fs = std::filesystem;
+    const fs::path project = m_projects.path() / "Greeting";
+    const fs::path other = m_projects.path() / "问候";
+    const fs::path outside = m_projects.path() / "outside";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    const fs::path sources = project / "Greeting";
+    const fs::path projectFile = project / "Greeting.lmvproj";
+    const fs::path otherFile = other / "问候.lmvproj";
+    wxGetApp().SetCommandLineText(U16(projectFile));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    ASSERT_NE(WaitUntilIdeShown(), nullptr);
+    ShellHost& shell = wxGetApp().Shell();
+    const auto openProject = [&] { return Utf8(shell.Project().ProjectFilePath()); };
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        fs::path removed; // the folder the other program deleted
+        bool linked;      // and put a link to a folder outside the project in its place
+    };
+    const std::vector<Case> cases = {
+        {"a script, its folder gone", sources / "脚本/Util.t", sources / "脚本", false},
+        {"a script, two folders gone", sources / "脚本/工具/Util.t", sources / "脚本", false},
+        {"a page, its folder gone", sources / "资源/页面/index.html", sources / "资源/页面", false},
+        {"a page, two folders gone", sources / "资源/页面/index.html", sources / "资源", false},
+        {"a page, the source folder gone", sources / "资源/页面/index.html", sources, false},
+        {"a script, its folder now a link outside", sources / "脚本/Util.t", sources / "脚本", true},
+        {"a page, its folder's folder now a link outside", sources / "资源/页面/index.html", sources / "资源", true},
+    };
+    struct Route {
+        const char* name;
+        std::string notDone;
+        std::function<void()> take;
+        std::function<bool()> done;
+    };
+    const std::vector<Route> routes = {
+        {"保存", "请重试", [&] { shell.Commands().Run(CommandId::ID_FILE_SAVE); },
+         [] {
+             const auto& open = wxGetApp().DocManager()->GetDocumentsVector();
+             return std::none_of(open.begin(), open.end(), [](wxDocument* document) { return document->IsModified(); });
+         }},
+        {"文件 → 最近使用的文档", Utf8(kProjectNotSwitched),
+         [&] {
+             wxGetApp().AddToRecentFileList(U16(otherFile));
+             shell.Commands().Run(CommandId::ID_FILE_MRU_FIRST);
+         },
+         [&] { return openProject() == otherFile.string(); }},
+    };
+    const fs::path keptSources = m_projects.path() / "sources as copied";
+    fs::copy(sources, keptSources, fs::copy_options::recursive);
+    for (const Case& c : cases) {
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + route.name);
+            fs::remove_all(sources);
+            fs::remove_all(outside);
+            fs::copy(keptSources, sources, fs::copy_options::recursive);
+            if (openProject() != projectFile.string()) {
+                ASSERT_TRUE(shell.Project().LoadProject(U16(projectFile)));
+            }
+            fs::create_directories(c.file.parent_path());
+            supporttest::WriteBytes(c.file, "old\n");
+            wxDocument* document = TypeInto(c.file, "typed\n");
+            ASSERT_NE(document, nullptr);
+            const std::string typed = EditorOf(document)->GetBytes();
+            fs::remove_all(c.removed);
+            if (c.linked) {
+                // What a write through the link would reach.
+                fs::create_directories(outside / c.file.parent_path().lexically_relative(c.removed));
+                fs::create_directory_symlink(outside, c.removed);
+            }
+            std::vector<std::string> asked;
+            {
+                MessageAnswerer answerer(wxID_YES);
+                route.take();
+                EXPECT_TRUE(RunEventsUntilIdle());
+                asked = answerer.asked;
+            }
+            ASSERT_FALSE(asked.empty()) << "nothing was asked";
+            EXPECT_EQ(asked.front(), c.file.string() + " 已被其他程序删除或改名，是否在原位置重新保存？(否：放弃修改)");
+            if (!c.linked) {
+                EXPECT_EQ(asked.size(), 1u) << asked.back();
+                EXPECT_EQ(supporttest::ReadBytes(c.file), typed);
+                EXPECT_TRUE(fs::is_directory(fs::symlink_status(c.file.parent_path())));
+                EXPECT_TRUE(route.done());
+            } else {
+                EXPECT_EQ(asked, (std::vector<std::string>{
+                                     asked.front(), "文件保存失败," + route.notDone + "!文件路径：\n保存失败，" +
+                                                        c.file.string() +
+                                                        " 路径上的一个文件夹是项目中的链接，不会写到它指向的地方!"}));
+                EXPECT_FALSE(route.done());
+                for (const auto& entry : fs::recursive_directory_iterator(outside))
+                    EXPECT_TRUE(entry.is_directory()) << entry.path() << " was written outside the project";
+                EXPECT_TRUE(fs::is_symlink(c.removed));
+                const auto& open = wxGetApp().DocManager()->GetDocumentsVector();
+                ASSERT_NE(std::find(open.begin(), open.end(), document), open.end()) << "the editor was closed";
+                EXPECT_EQ(EditorOf(document)->GetBytes(), typed);
+                EXPECT_TRUE(document->IsModified());
+            }
+            CloseEveryEditorUnsaved();
+        }
+    }
+}
+
 // Every way that saves the editors first, with four editors whose files
 // cannot be written: one box names every file and says what was not done,
 // and it is not done. (项目备份 passes its words the same way; its
