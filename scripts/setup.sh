@@ -28,6 +28,8 @@ packages=(
   unicode-data
   7zip
   libgtk-3-dev
+  # The window tests press and move the pointer through the X server.
+  libxtst-dev
   libpng-dev
   # The end-to-end test: a window manager on its Xvfb display, keys,
   # clicks and typed text, the keymap for typed Chinese, window positions.

@@ -5,9 +5,10 @@
 // click on the main window's close button, with exit status 0; with an
 // unsaved edit it asks first, and 取消 or Esc keeps it running with the
 // text. Told to end, or closed by the window manager, at any moment of the
-// start page's set-up, it ends the same way. Each case runs in a process of
-// its own (a death test expecting a normal exit) that runs the program's own
-// main loop.
+// start page's set-up, it ends the same way. A close during a text drag
+// (the editor's own, held with the mouse, or its loop run by hand) waits
+// until the drag is over. Each case runs in a process of its own (a death
+// test expecting a normal exit) that runs the program's own main loop.
 
 #include "packer/gui/CloseRequest.h"
 #include "shell/gui/GtkChooserProbe.h"
@@ -20,6 +21,8 @@
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScintillaWnd.h"
 #include "editors/scriptview/ScriptCommands.h"
+#include "editors/web/WebCommands.h"
+#include "editors/web/WebView.h"
 #include "projects/ui/BackupManagerDialog.h"
 #include "projects/ui/BackupNoteDialog.h"
 #include "projects/ui/NewProjectDialog.h"
@@ -30,7 +33,10 @@
 #include "shell/ui/StartHtmlDia.h"
 #include "support/wx/MessageBox.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+
+#include <X11/extensions/XTest.h>
 
 #include <wx/button.h>
 #include <wx/colordlg.h>
@@ -42,6 +48,7 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
+#include <wx/stc/stc.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -274,6 +281,9 @@ constexpr const char* kProjectFile = "<?xml version='1.0' encoding='UTF-8' stand
                                      "<Project>\n<ProjInfo>\n<EnterFile>Greeting.t</EnterFile>\n<Language>1</Language>\n"
                                      "<Version>1.12</Version>\n<ExeIco/>\n<ProjType>LMV</ProjType>\n</ProjInfo>\n</Project>\n";
 constexpr const char* kGreeting = "function _initial()\n    sendtextmsg(\"hello\")\nend\n";
+constexpr const char* kPage = "<!DOCTYPE html>\n<html>\n<body>\n<p>hello</p>\n</body>\n</html>\n";
+
+struct TextDrag;
 
 class TerminationSignalGuiTest : public guitest::IdeWindowFixture {
 protected:
@@ -288,6 +298,8 @@ protected:
         m_entryFile = root / "Greeting" / "Greeting.t";
         supporttest::WriteBytes(m_entryFile, kGreeting);
         m_projectFile = root / "Greeting.lmvproj";
+        m_page = root / "Greeting" / "page.html";
+        supporttest::WriteBytes(m_page, kPage);
     }
 
     // Starts the program with the project open and its entry file in front,
@@ -310,9 +322,14 @@ protected:
         return {m_projects.path(), m_dataFolder.path(), m_programFolder.path(), m_configFolder.path()};
     }
 
+    // The text drags held with the mouse: in the script editor, and in a
+    // web page's editor (the same component).
+    std::vector<TextDrag> HeldDrags() const;
+
     supporttest::TemporaryFolder m_projects;
     fs::path m_projectFile;
     fs::path m_entryFile;
+    fs::path m_page;
 };
 
 struct OpenCase {
@@ -667,41 +684,6 @@ struct DragClose {
     std::function<void()> send;
 };
 
-// The steps of a text drag held in the script editor, with `close` sent
-// while it runs: the close is kept (the window stays, nothing asked) until
-// the button is let go. The drag's loop is the toolkit's (a drop source's
-// drag runs one iteration of the main context after the other until the
-// drag is over), run here as it is, from the main loop.
-std::vector<Step> DragStepsWithClose(const DragClose& close)
-{
-    auto letGo = std::make_shared<bool>(false);
-    return {
-        {"the drag started", [] { return true; },
-         [letGo] {
-             wxTheApp->CallAfter([letGo] {
-                 ActiveScriptView()->Editor()->SetSelection(0, 8);
-                 while (!*letGo)
-                     gtk_main_iteration();
-                 std::fprintf(stderr, "the drag is over\n");
-             });
-         }},
-        {"the drag running", InNestedLoop,
-         [close] {
-             std::fprintf(stderr, "sending %s\n", close.what);
-             close.send();
-         }},
-        {"the close kept while the drag runs",
-         [] {
-             return InNestedLoop() && App().IsCloseWaiting() && App().MainFrame()
-                    && App().MainFrame()->IsShownOnScreen() && !ShownQuestion();
-         },
-         [letGo] {
-             std::fprintf(stderr, "kept while the drag runs\n");
-             *letGo = true;
-         }},
-    };
-}
-
 std::vector<DragClose> DragCloses()
 {
     return {
@@ -710,21 +692,252 @@ std::vector<DragClose> DragCloses()
     };
 }
 
+// A text drag held in an editor, from its start until it is let go.
+struct TextDrag {
+    std::string what;
+    // The file the editor shows: the one a close asks about once it is edited.
+    fs::path file;
+    std::function<CScintillaWnd*()> editor;
+    // Made ready before the main loop runs (the file opened, the pointer put
+    // in place).
+    std::function<void()> prepare;
+    // The steps that start it.
+    std::vector<Step> start;
+    // True from a timer's tick inside the drag's loop.
+    std::function<bool()> running;
+    std::function<void()> letGo;
+};
+
+CScintillaWnd* ScriptEditor()
+{
+    return ActiveScriptView() ? ActiveScriptView()->Editor() : nullptr;
+}
+
+// The drag's loop run by hand in the script editor, as the toolkit runs it
+// (a drop source's drag runs one iteration of the main context after the
+// other until the drag is over), from the main loop.
+TextDrag DragLoopRunByHand(const fs::path& file)
+{
+    auto letGo = std::make_shared<bool>(false);
+    return {"the drag's loop run by hand",
+            file,
+            ScriptEditor,
+            {},
+            {{"the drag started", [] { return true; },
+              [letGo] {
+                  wxTheApp->CallAfter([letGo] {
+                      ScriptEditor()->SetSelection(0, 8);
+                      while (!*letGo)
+                          gtk_main_iteration();
+                      std::fprintf(stderr, "the drag is over\n");
+                  });
+              }}},
+            InNestedLoop,
+            [letGo] { *letGo = true; }};
+}
+
+// The pointer moved, and its left button pressed or let go, through the X
+// server (XTest) as a hand does. Unlike wxUIActionSimulator's, which runs the
+// event loop until the program has the event, these return at once: the
+// drag they start runs its loop from the program's main loop, not inside
+// the timer's step that started it (which would hold the steps back).
+Display* XDisplay()
+{
+    return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
+
+void MovePointer(wxPoint screen)
+{
+    XTestFakeMotionEvent(XDisplay(), -1, screen.x, screen.y, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void SetLeftButton(bool down)
+{
+    XTestFakeButtonEvent(XDisplay(), 1, down ? True : False, CurrentTime);
+    XFlush(XDisplay());
+}
+
+// What a drag held with the mouse has seen of its editor.
+struct HeldDrag {
+    wxPoint pressAt;
+    wxPoint moveTo;
+    bool pressed = false;
+    bool started = false;
+};
+
+// A drag of the editor's first word held with the mouse through the X
+// server, as a user holds one: the button pressed over the selected word and
+// the pointer moved a little, which starts the editor's own drag (the
+// toolkit's drop source, whose loop runs until the button is let go). The
+// pointer stays over the selection, where the drop changes nothing.
+// `open` brings the editor in front.
+TextDrag DragHeldWithTheMouse(std::string what, const fs::path& file, std::function<CScintillaWnd*()> editor,
+                              std::function<void()> open)
+{
+    auto held = std::make_shared<HeldDrag>();
+    const auto prepare = [held, editor, open] {
+        if (open)
+            open();
+        CScintillaWnd* text = editor();
+        if (!text) {
+            std::fprintf(stderr, "no editor to drag from\n");
+            std::_Exit(5);
+        }
+        text->SetSelection(0, 8);
+        const wxPoint lineMiddle(0, text->TextHeight(0) / 2);
+        held->pressAt = text->ClientToScreen(text->PointFromPosition(2) + lineMiddle);
+        held->moveTo = text->ClientToScreen(text->PointFromPosition(6) + lineMiddle);
+        text->Bind(wxEVT_LEFT_DOWN, [held](wxMouseEvent& event) {
+            held->pressed = true;
+            event.Skip();
+        });
+        text->Bind(wxEVT_STC_START_DRAG, [held](wxStyledTextEvent& event) {
+            held->started = true;
+            event.Skip();
+        });
+        // Whichever of the editor's widgets the toolkit's drag starts from.
+        g_signal_add_emission_hook(
+            g_signal_lookup("drag-end", GTK_TYPE_WIDGET), 0,
+            [](GSignalInvocationHint*, guint, const GValue*, gpointer) -> gboolean {
+                std::fprintf(stderr, "the drag is over\n");
+                return TRUE;
+            },
+            nullptr, nullptr);
+        // The display is shared by the runs of this program: one that
+        // ended inside a drag left the button held.
+        if (wxGetMouseState().LeftIsDown())
+            SetLeftButton(false);
+        MovePointer(held->pressAt);
+        if (!RunEventsUntil([held] { return wxGetMousePosition() == held->pressAt; })) {
+            std::fprintf(stderr, "the pointer did not reach the selection\n");
+            std::_Exit(5);
+        }
+    };
+    return {std::move(what),
+            file,
+            std::move(editor),
+            prepare,
+            {{"the button pressed over the selection", [] { return true; },
+              [] { SetLeftButton(true); }},
+             {"the press reached the editor", [held] { return held->pressed; },
+              [held] { MovePointer(held->moveTo); }}},
+            [held] { return held->started && InNestedLoop(); },
+            [] { SetLeftButton(false); }};
+}
+
+std::vector<TextDrag> TerminationSignalGuiTest::HeldDrags() const
+{
+    const auto openPage = [page = m_page] {
+        App().Shell().OpenFileByType(U16(page));
+        if (!RunEventsUntil([] { return ActiveWebView() && ActiveWebView()->Initialised(); })
+            || !guitest::RunEventsUntilIdle()) {
+            std::fprintf(stderr, "the page did not open\n");
+            std::_Exit(5);
+        }
+    };
+    return {
+        DragHeldWithTheMouse("a drag held with the mouse in the script editor", m_entryFile, ScriptEditor, {}),
+        DragHeldWithTheMouse("a drag held with the mouse in a web page's editor", m_page,
+                             [] { return ActiveWebView() ? ActiveWebView()->Editor() : nullptr; }, openPage),
+    };
+}
+
+// The steps of the text drag with `close` sent while it runs: the close is
+// kept (the window stays, nothing asked) until the drag is let go. A close
+// taken inside the drag's loop ends the run at once.
+std::vector<Step> DragStepsWithClose(const TextDrag& drag, const DragClose& close)
+{
+    std::vector<Step> steps = drag.start;
+    steps.push_back({"the drag running", drag.running, [close] {
+                         std::fprintf(stderr, "sending %s\n", close.what);
+                         close.send();
+                     }});
+    const auto taken = [] { return !App().MainFrame() || !App().MainFrame()->IsShownOnScreen() || ShownQuestion(); };
+    steps.push_back({"the close kept while the drag runs",
+                     [taken] { return InNestedLoop() && (App().IsCloseWaiting() || taken()); },
+                     [taken, letGo = drag.letGo] {
+                         if (taken()) {
+                             std::fprintf(stderr, "the close was taken inside the drag's loop\n");
+                             std::_Exit(6);
+                         }
+                         std::fprintf(stderr, "kept while the drag runs\n");
+                         letGo();
+                     }});
+    return steps;
+}
+
+// A close of the main window (the window manager's, or a signal) during
+// each of the drags ends the program with status 0 once the drag is over.
+void ExpectEachCloseDuringTheDragsEndsTheProgram(const std::vector<TextDrag>& drags, const std::function<void()>& start,
+                                                 const std::vector<fs::path>& leftovers)
+{
+    for (const TextDrag& drag : drags) {
+        for (const DragClose& close : DragCloses()) {
+            SCOPED_TRACE(drag.what + ", " + close.what);
+            EXPECT_EXIT(
+                {
+                    start();
+                    if (drag.prepare)
+                        drag.prepare();
+                    RunProgramUntilItEnds(DragStepsWithClose(drag, close), {}, leftovers);
+                },
+                testing::ExitedWithCode(0), "kept while the drag runs.*all steps done.*the drag is over");
+        }
+    }
+}
+
+// With an unsaved edit in the drag's editor, the question of a close during
+// each of the drags is asked once the drag is over and takes its answer: 是
+// saves the edit and the program ends.
+void ExpectEachCloseDuringTheDragsAsksAboutAnUnsavedEdit(const std::vector<TextDrag>& drags,
+                                                         const std::function<void()>& start,
+                                                         const std::vector<fs::path>& leftovers)
+{
+    for (const TextDrag& drag : drags) {
+        for (const DragClose& close : DragCloses()) {
+            SCOPED_TRACE(drag.what + ", " + close.what);
+            std::vector<Step> steps;
+            steps.push_back({"edited", [] { return true; },
+                             [editor = drag.editor] { editor()->AppendText("edited\n"); }});
+            for (Step& step : DragStepsWithClose(drag, close))
+                steps.push_back(std::move(step));
+            steps.push_back({"asked once the drag is over", [] { return IsSaveQuestionShown(); }, [] {
+                                 wxMessageDialogBase* box = ShownQuestion();
+                                 std::fprintf(stderr, "asked: %s\n", box->GetMessage().utf8_string().c_str());
+                                 ClickButton(box, wxID_YES);
+                             }});
+            // The drop, over the selection, changes nothing.
+            const std::string edited = supporttest::ReadBytes(drag.file) + "edited\n";
+            EXPECT_EXIT(
+                {
+                    start();
+                    if (drag.prepare)
+                        drag.prepare();
+                    RunProgramUntilItEnds(
+                        steps,
+                        [file = drag.file, edited] {
+                            const bool saved = supporttest::ReadBytes(file) == edited;
+                            std::fprintf(stderr, "%s\n", saved ? "the edit is saved" : "the edit is not on disk");
+                            return saved;
+                        },
+                        leftovers);
+                },
+                testing::ExitedWithCode(0),
+                "kept while the drag runs.*the drag is over.*all steps done.*asked: 是否保存对 "
+                    + drag.file.filename().string() + " 的修改\\?.*the edit is saved");
+        }
+    }
+}
+
 // A close of the main window (the window manager's, or a signal) while a
 // text drag holds the button is kept until the drag ends, and then ends
 // the program with status 0: it used to close the window inside the drag's
 // loop, which then never returned (the process stayed without a window).
 TEST_F(TerminationSignalGuiTest, ACloseDuringATextDragEndsTheProgramOnceTheDragIsOver)
 {
-    for (const DragClose& close : DragCloses()) {
-        SCOPED_TRACE(close.what);
-        EXPECT_EXIT(
-            {
-                StartProgram();
-                RunProgramUntilItEnds(DragStepsWithClose(close), {}, Leftovers());
-            },
-            testing::ExitedWithCode(0), "kept while the drag runs.*all steps done.*the drag is over");
-    }
+    ExpectEachCloseDuringTheDragsEndsTheProgram({DragLoopRunByHand(m_entryFile)}, [this] { StartProgram(); },
+                                                Leftovers());
 }
 
 // With an unsaved edit, the question of a close that came during a text
@@ -733,33 +946,20 @@ TEST_F(TerminationSignalGuiTest, ACloseDuringATextDragEndsTheProgramOnceTheDragI
 // where no answer reached it.
 TEST_F(TerminationSignalGuiTest, ACloseDuringATextDragAsksAboutAnUnsavedEditOnceTheDragIsOver)
 {
-    for (const DragClose& close : DragCloses()) {
-        SCOPED_TRACE(close.what);
-        std::vector<Step> steps;
-        steps.push_back(
-            {"edited", [] { return true; }, [] { ActiveScriptView()->Editor()->AppendText("edited\n"); }});
-        for (Step& step : DragStepsWithClose(close))
-            steps.push_back(std::move(step));
-        steps.push_back({"asked once the drag is over", [] { return IsSaveQuestionShown(); }, [] {
-                             wxMessageDialogBase* box = ShownQuestion();
-                             std::fprintf(stderr, "asked: %s\n", box->GetMessage().utf8_string().c_str());
-                             ClickButton(box, wxID_YES);
-                         }});
-        EXPECT_EXIT(
-            {
-                StartProgram();
-                RunProgramUntilItEnds(
-                    steps,
-                    [this] {
-                        const bool saved = supporttest::ReadBytes(m_entryFile).find("edited\n") != std::string::npos;
-                        std::fprintf(stderr, "%s\n", saved ? "the edit is saved" : "the edit is not on disk");
-                        return saved;
-                    },
-                    Leftovers());
-            },
-            testing::ExitedWithCode(0),
-            "kept while the drag runs.*the drag is over.*all steps done.*asked: 是否保存对 Greeting.t 的修改\\?.*the edit is saved");
-    }
+    ExpectEachCloseDuringTheDragsAsksAboutAnUnsavedEdit({DragLoopRunByHand(m_entryFile)}, [this] { StartProgram(); },
+                                                        Leftovers());
+}
+
+// The same with the editor's own drag, held with the mouse, in the script
+// editor and in a web page's editor.
+TEST_F(TerminationSignalGuiTest, ACloseDuringATextDragHeldWithTheMouseEndsTheProgramOnceTheButtonIsLetGo)
+{
+    ExpectEachCloseDuringTheDragsEndsTheProgram(HeldDrags(), [this] { StartProgram(); }, Leftovers());
+}
+
+TEST_F(TerminationSignalGuiTest, ACloseDuringATextDragHeldWithTheMouseAsksAboutAnUnsavedEditOnceTheButtonIsLetGo)
+{
+    ExpectEachCloseDuringTheDragsAsksAboutAnUnsavedEdit(HeldDrags(), [this] { StartProgram(); }, Leftovers());
 }
 
 // A close of the main window asked from inside a menu's or a dialog's loop
