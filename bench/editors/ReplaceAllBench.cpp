@@ -11,17 +11,11 @@
 #include "editors/script/ScriptSearch.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
-#include "editors/scriptview/ScriptMessages.h"
 
-#include "shell/core/AppState.h"
-#include "shell/core/MainSettings.h"
 #include "shell/ui/LumivaretApp.h"
-#include "shell/ui/MainFrame.h"
 
 #include "../support/BenchTiming.h"
-
-#include <wx/evtloop.h>
-#include <wx/timer.h>
+#include "BenchIde.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,14 +56,7 @@ std::string TextWithMatches(int matches)
     return text;
 }
 
-void RunEvents(int milliseconds)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-    timer.StartOnce(milliseconds);
-    loop.Run();
-}
+using bench::RunEvents;
 
 // Styles what the editor shows, as painting it would.
 void StyleShown(wxStyledTextCtrl& editor)
@@ -124,17 +111,9 @@ int main(int argc, char** argv)
     // A program folder of its own with the sample catalogue.
     bench::ScratchFolder folder;
     std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
-    const std::string folderText = folder.path().string();
-    SetAppDir(std::u16string(folderText.begin(), folderText.end()));
-    ClearAppPaths();
-    ResetSettingsToDefaults();
-    setenv("XDG_DATA_HOME", folderText.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", folderText.c_str(), 1);
-    SetScriptMessageSink([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
-    wxGetApp().SetCommandLineText(u"");
-    if (!wxGetApp().OnInit())
+    bench::UseProgramFolder(folder.path());
+    if (!bench::StartIde())
         return 1;
-    RunEvents(300);
 
     const std::filesystem::path file = folder.path() / "bench.t";
     {
@@ -168,9 +147,6 @@ int main(int argc, char** argv)
             std::printf("  %9d  %16.3f  %22s\n", matches, best, "(--all)");
     }
     view->GetDocument()->Modify(false);
-    wxGetApp().MainFrame()->Close(true);
-    RunEvents(300);
-    wxGetApp().OnExit();
-    wxEntryCleanup();
+    bench::EndIde();
     return 0;
 }

@@ -10,18 +10,13 @@
 #include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
-#include "editors/scriptview/ScriptMessages.h"
 
-#include "shell/core/AppState.h"
-#include "shell/core/MainSettings.h"
 #include "shell/ui/LumivaretApp.h"
-#include "shell/ui/MainFrame.h"
 
 #include "../support/BenchTiming.h"
+#include "BenchIde.h"
 
-#include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/timer.h>
 
 #include <cstdio>
 #include <fstream>
@@ -75,14 +70,7 @@ long ResidentKilobytes()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void RunEvents(int milliseconds)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-    timer.StartOnce(milliseconds);
-    loop.Run();
-}
+using bench::RunEvents;
 
 // Styles what the editor shows, as painting it would.
 void StyleShown(wxStyledTextCtrl& editor)
@@ -198,12 +186,7 @@ int main(int argc, char** argv)
     // A program folder of its own with the sample catalogue.
     bench::ScratchFolder folder;
     std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
-    const std::string folderText = folder.path().string();
-    SetAppDir(std::u16string(folderText.begin(), folderText.end()));
-    ClearAppPaths();
-    ResetSettingsToDefaults();
-    setenv("XDG_DATA_HOME", folderText.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", folderText.c_str(), 1);
+    bench::UseProgramFolder(folder.path());
 
     const std::filesystem::path file = folder.path() / "bench.t";
     const std::string text = ScriptOfLines(kLines);
@@ -212,16 +195,10 @@ int main(int argc, char** argv)
         out << text;
     }
     std::printf("%d lines, %.1f MB of script text\n", kLines, text.size() / 1e6);
-    SetScriptMessageSink([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
-    wxGetApp().SetCommandLineText(u"");
-    if (!wxGetApp().OnInit())
+    if (!bench::StartIde())
         return 1;
-    RunEvents(300);
     Print("script editor (our lexer)", MeasureScriptEditor(file.string()));
     Print("wxStyledTextCtrl, built-in C++ lexer", MeasureBuiltInLexer(text));
-    wxGetApp().MainFrame()->Close(true);
-    RunEvents(300);
-    wxGetApp().OnExit();
-    wxEntryCleanup();
+    bench::EndIde();
     return 0;
 }

@@ -16,21 +16,15 @@
 #include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
-#include "editors/scriptview/ScriptMessages.h"
 #include "editors/scriptview/ScriptTypingAids.h"
 #include "editors/scriptview/ScriptViewHost.h"
 
-#include "shell/core/AppState.h"
-#include "shell/core/MainSettings.h"
 #include "shell/ui/LumivaretApp.h"
-#include "shell/ui/MainFrame.h"
 
 #include "support/text/Utf8Codec.h"
 
 #include "../support/BenchTiming.h"
-
-#include <wx/evtloop.h>
-#include <wx/timer.h>
+#include "BenchIde.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,14 +50,7 @@ namespace {
 constexpr int kLines = 20000;
 constexpr int kKeys = 100;
 
-void RunEvents(int milliseconds)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
-    timer.StartOnce(milliseconds);
-    loop.Run();
-}
+using bench::RunEvents;
 
 // Functions of 11 lines, or the same lines without their headers.
 std::string ScriptOfLines(int lines, bool withHeaders)
@@ -215,17 +202,9 @@ int main(int argc, char** argv)
     bench::ScratchFolder folder;
     std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
     std::filesystem::copy_file(LUMIVARET_PINYIN_TABLE, folder.path() / "pinyin.txt");
-    const std::string folderText = folder.path().string();
-    SetAppDir(support::FromUtf8(folderText));
-    ClearAppPaths();
-    ResetSettingsToDefaults();
-    setenv("XDG_DATA_HOME", folderText.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", folderText.c_str(), 1);
-    SetScriptMessageSink([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
-    wxGetApp().SetCommandLineText(u"");
-    if (!wxGetApp().OnInit())
+    bench::UseProgramFolder(folder.path());
+    if (!bench::StartIde())
         return 1;
-    RunEvents(300);
     g_ApiCatalog.Install(LargeCatalogue());
     std::printf("catalogue: %zu functions; file: %d lines\n", g_ApiCatalog.functionNames().size(), kLines);
 
@@ -237,11 +216,6 @@ int main(int argc, char** argv)
     Measure("caret in a function near the end", withHeaders, kLines - 11 + 5);
     Measure("no function header above the caret", withoutHeaders, kLines - 11 + 5);
 
-    // Windows waiting for deletion go before the frame does.
-    wxGetApp().ProcessIdle();
-    wxGetApp().MainFrame()->Close(true);
-    RunEvents(300);
-    wxGetApp().OnExit();
-    wxEntryCleanup();
+    bench::EndIde();
     return 0;
 }

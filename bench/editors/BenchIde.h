@@ -1,0 +1,75 @@
+#pragma once
+
+// The running IDE that the editor benchmarks measure: a program folder of
+// the benchmark's own, so a run reads and changes nothing of the user's,
+// the IDE started without a project and ended with its window closed.
+
+#include "editors/scriptview/ScriptMessages.h"
+
+#include "shell/core/AppState.h"
+#include "shell/core/MainSettings.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+
+#include "support/text/Utf8Codec.h"
+
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+// Runs the program's events (painting, idle work) for a while.
+inline void RunEvents(int milliseconds)
+{
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    timer.StartOnce(milliseconds);
+    loop.Run();
+}
+
+// `folder` becomes the program folder and the user's data and settings
+// folder, with the default settings; the program's messages go to stderr.
+inline void UseProgramFolder(const std::filesystem::path& folder)
+{
+    const std::string folderText = folder.string();
+    SetAppDir(support::FromUtf8(folderText));
+    ClearAppPaths();
+    ResetSettingsToDefaults();
+    setenv("XDG_DATA_HOME", folderText.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folderText.c_str(), 1);
+    SetScriptMessageSink([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
+}
+
+inline CLumivaretApp& Ide()
+{
+    return static_cast<CLumivaretApp&>(*wxTheApp);
+}
+
+// Starts the IDE with no project open; false when it could not start.
+inline bool StartIde()
+{
+    Ide().SetCommandLineText(u"");
+    if (!Ide().OnInit())
+        return false;
+    RunEvents(300);
+    return true;
+}
+
+// Closes the main window and ends the IDE and the toolkit.
+inline void EndIde()
+{
+    // Windows waiting for deletion go before the frame does.
+    Ide().ProcessIdle();
+    Ide().MainFrame()->Close(true);
+    RunEvents(300);
+    Ide().OnExit();
+    wxEntryCleanup();
+}
+
+} // namespace bench
