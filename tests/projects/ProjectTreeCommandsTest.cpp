@@ -13,10 +13,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace projectstest;
@@ -324,21 +322,6 @@ TEST_F(ProjectTreeCommandsTest, MenuCommandsThatForwardOrOpen)
     EXPECT_EQ(commands.Run(ID_TREE_SHOW_MODULE_DESCRIPTION), TreeCommandOutcome::Done);
 }
 
-// A socket file at path, as a program listening there leaves it.
-bool MakeSocketFile(const fs::path& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (fd < 0 || text.size() >= sizeof address.sun_path)
-        return false;
-    text.copy(address.sun_path, text.size());
-    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return made;
-}
-
 // A file of "资源" goes to the desktop's program (or the IDE's own editor)
 // by its path only when the reader would read it: a double-click and
 // "打开" on anything else show the row and launch nothing.
@@ -347,7 +330,7 @@ TEST_F(ProjectTreeCommandsTest, AResourceIsHandedOverOnlyAsARegularFileReachedWi
     Write("outside/id_rsa", "SECRET");
     fs::create_symlink(Folder() / "outside/id_rsa", Folder() / "demo/资源/key.png");
     ASSERT_EQ(::mkfifo((Folder() / "demo/资源/pipe.png").c_str(), 0600), 0);
-    ASSERT_TRUE(MakeSocketFile(Folder() / "demo/资源/socket.png"));
+    ASSERT_TRUE(supporttest::MakeSocketFile(Folder() / "demo/资源/socket.png"));
     // A character device needs the right to make one; /dev/null through a
     // link stands for it otherwise.
     const bool deviceMade =

@@ -15,10 +15,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -134,21 +132,6 @@ TEST(ProjectReader, ListsAFolderWithEachEntrysOwnKindAndNeverThroughALink)
 
 namespace {
 
-// A socket file at path, as a program listening there leaves it.
-bool MakeSocketFile(const fs::path& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (fd < 0 || text.size() >= sizeof address.sun_path)
-        return false;
-    text.copy(address.sun_path, text.size());
-    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return made;
-}
-
 struct HandOverCase {
     const char* name;
     fs::path path; // below "<folder>/Pj"
@@ -172,7 +155,7 @@ TEST(ProjectReader, HandsOverOnlyARegularFileOrAFolderReachedWithoutALink)
     fs::create_directory_symlink(folder.path() / "outside", root / "资源/folder");
     fs::create_directory_symlink(folder.path() / "outside", root / "linked");
     ASSERT_EQ(::mkfifo((root / "资源/pipe.png").c_str(), 0600), 0);
-    ASSERT_TRUE(MakeSocketFile(root / "资源/socket.png"));
+    ASSERT_TRUE(supporttest::MakeSocketFile(root / "资源/socket.png"));
     // A character device needs the right to make one (a tar archive
     // extracted by root recreates it); /dev/null stands for it otherwise.
     const bool deviceMade = ::mknod((root / "资源/device.png").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
@@ -317,19 +300,6 @@ void MakeSparse(const fs::path& path, unsigned long long size)
     ::close(fd);
 }
 
-// A socket bound at path, left in place.
-void MakeSocket(const fs::path& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-}
-
 enum class Made { Regular, AtLimit, OverLimit, Sparse4G, Pipe, Socket, CharDevice, Link, Folder };
 
 struct KindCase {
@@ -352,7 +322,7 @@ bool MakeEntry(const fs::path& folder, Made made)
     case Made::OverLimit: MakeSparse(entry, support::kLargestContentFile + 1); break;
     case Made::Sparse4G: MakeSparse(entry, 4ULL << 30); break;
     case Made::Pipe: EXPECT_EQ(::mkfifo(entry.c_str(), 0600), 0); break;
-    case Made::Socket: MakeSocket(entry); break;
+    case Made::Socket: EXPECT_TRUE(supporttest::MakeSocketFile(entry)); break;
     // The numbers of /dev/null: opening it has no effect but the open.
     case Made::CharDevice: return ::mknod(entry.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     case Made::Link: fs::create_symlink(folder / "other.t", entry); break;

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace supporttest {
@@ -77,6 +79,22 @@ inline std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A socket file at path, as a program listening there leaves it.
+inline bool MakeSocketFile(const std::filesystem::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    const bool fits = text.size() < sizeof address.sun_path;
+    text.copy(address.sun_path, fits ? text.size() : 0);
+    const bool made = fits && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
 }
 
 } // namespace supporttest
