@@ -31,10 +31,14 @@ path inside support/ and platform/; feature code reaches them only through
 FolderHandle. The engine (a library of its own) reads the folder it is
 given; engine/ keeps the check of its sources by text (ENGINE_PATTERNS).
 
-Usage: check-file-access.py OBJECT_LIST, where OBJECT_LIST (written by
-CMake) holds one "source folder<TAB>object" line per object of each
-library of those folders. Prints each offending reference and exits 1 when
-there is one."""
+Usage: check-file-access.py OBJECT_LIST [PROGRAM_LINK], where OBJECT_LIST
+(written by CMake) holds one "source folder<TAB>object" line per object of
+each library of those folders and of each library of ours the program
+links, and PROGRAM_LINK is the build file that holds the command linking
+the program (build.ninja, or the program's link.txt): a library of ours on
+that command whose objects the list leaves out is refused, so no code the
+program runs goes unchecked. Prints each offending reference and exits 1
+when there is one."""
 
 import pathlib
 import re
@@ -43,7 +47,9 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FEATURE_FOLDERS = ("editors", "projects", "services", "shell", "lumivaret")
-READER_FOLDERS = ("support", "platform")
+# Libraries below the features: support, platform and the archive runner
+# of packer/ that the program links.
+READER_FOLDERS = ("support", "platform", "packer")
 
 # The calls that open, list or launch by path, by family, as patterns over
 # the demangled names an object refers to.
@@ -201,6 +207,26 @@ READERS = {
         "platform::ConfigStore::WriteInt": (SETTINGS, ["shell/core/FrameLayout.cpp", "shell/ui/MainFrameRibbon.cpp"]),
         "platform::ConfigStore::WriteValue": (SETTINGS, ["shell/core/FrameLayout.cpp", "shell/core/SavedAccount.cpp"]),
         "platform::ConfigStore::WriteValues": (SETTINGS, ["shell/core/RecentProjects.cpp"]),
+    },
+    # The package's encipherment: the archive made in the build's private
+    # staging folder becomes the package in the build folder.
+    "support/crypto/Des.cpp": {
+        "DES::EncryptFile": ("enciphers the package's archive from the private staging folder into the build "
+                             "folder", ["projects/build/ProjectBuilder.cpp"]),
+        "DES::DecryptFile": ("deciphers a package the user names (tests and tools)", []),
+    },
+    "support/crypto/DesFileIo.cpp": {
+        "support::DesSourceFile::open": ("the file DES::EncryptFile or DES::DecryptFile is given", []),
+        "support::DesReplacingFile::create": ("the file DES::EncryptFile or DES::DecryptFile writes", []),
+    },
+    # 7-Zip, run with its arguments as a list (never through a shell).
+    "packer/archive/RunArchiveCommand.cpp": {
+        "Compress7z": ("packs the build's private staging copy, which holds regular files only",
+                       ["lumivaret/LumivaretProgram.cpp"]),
+        "RunArchiveCommand": ("the packaging tool's archive of a folder its user chose", []),
+    },
+    "packer/archive/SevenZipProcess.cpp": {
+        "RunSevenZip": ("starts 7-Zip for RunArchiveCommand", []),
     },
     "platform/desktop/FileTypeRegistration.cpp": {
         "platform::FileTypeRegistration::Register": ("writes the desktop's file-type entries and runs its "
@@ -457,6 +483,14 @@ def problems_in(features, readers, allowed=None, readers_table=None):
     platform objects (readers: {source: object}) that readers_table does
     not name or whose callers do not list a feature source that refers to
     it, and each entry of either table that matches nothing."""
+    undefined = undefined_symbols(list(features.values()))
+    return problems_in_references({source: undefined[str(obj)] for source, obj in features.items()}, readers,
+                                  allowed, readers_table)
+
+
+def problems_in_references(references, readers, allowed=None, readers_table=None):
+    """As problems_in, with what each feature source refers to already read
+    ({source: set of mangled names})."""
     allowed = ALLOWED if allowed is None else allowed
     readers_table = READERS if readers_table is None else readers_table
     problems = []
@@ -474,13 +508,21 @@ def problems_in(features, readers, allowed=None, readers_table=None):
             if (source, function) not in used_readers:
                 problems.append(f"{source}: the reader {function} opens nothing by path: remove it from READERS")
 
-    undefined = undefined_symbols(list(features.values()))
-    plain = demangle(name for names in undefined.values() for name in names)
+    return problems + feature_problems(references, by_path_names, allowed, readers_table)
+
+
+def feature_problems(references, by_path_names, allowed, readers_table):
+    """Each reference by path of the feature sources (references: {source:
+    the mangled names its object refers to}) that allowed does not name,
+    each call of a reader by a source its entry does not list, and each
+    exception or listed caller that matches nothing."""
+    problems = []
+    plain = demangle(name for names in references.values() for name in names)
     used = set()
     called = set()
-    for source, obj in sorted(features.items()):
+    for source, names in sorted(references.items()):
         mine = allowed.get(source, {})
-        for name in sorted(undefined[str(obj)]):
+        for name in sorted(names):
             readable = plain.get(name, name)
             family = family_of(readable)
             if family:
@@ -570,13 +612,63 @@ def objects_from_list(list_file):
     return features, readers, problems
 
 
+# The program's output as the build files name it, and a library of ours
+# on a link command: a path inside the build folder, not the system's.
+PROGRAM = "lumivaret/lumivaret"
+OUR_LIBRARY = re.compile(r"^(?!/)(?:[^\s]*/)?lib([\w.+-]+?)\.(?:a|so(?:\.[\d.]+)?)$")
+
+
+def program_link_command(rules_file):
+    """The words of the command that links the program: the block of
+    build.ninja that builds it (its inputs and its LINK_LIBRARIES), or a
+    link.txt as it stands."""
+    text = pathlib.Path(rules_file).read_text(encoding="utf-8", errors="replace")
+    if not rules_file.endswith(".ninja"):
+        return text.split()
+    words = []
+    inside = False
+    for line in text.splitlines():
+        if line.startswith("build "):
+            inside = line.split(":", 1)[0].split()[1:2] == [PROGRAM]
+            if inside:
+                words += line.split(":", 1)[1].split()
+        elif inside and line.startswith("  ") and "=" in line:
+            name, value = line.strip().split("=", 1)
+            if name.strip() in ("LINK_LIBRARIES", "LINK_PATH"):
+                words += value.split()
+        elif inside and not line.strip():
+            inside = False
+    return words
+
+
+def unchecked_libraries(link_words, objects):
+    """Each library of ours (not the engine's, checked by its sources) on
+    the program's link command that has no object in the checked list."""
+    problems = []
+    listed = {match.group(1) for obj in objects for match in [re.search(r"/CMakeFiles/([^/]+)\.dir/", obj)]
+              if match}
+    for word in dict.fromkeys(link_words):
+        match = OUR_LIBRARY.match(word)
+        if not match or word.startswith("engine/") or "/engine/" in word:
+            continue
+        if match.group(1) not in listed and f"lib{match.group(1)}" not in listed:
+            problems.append(f"{word}: linked into the program, but none of its objects is in the list of "
+                            "checked objects: list every library the program links")
+    return problems
+
+
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         print(__doc__.rsplit("Usage: ", 1)[1])
         return 2
     features, readers, problems = objects_from_list(argv[1])
     if not features or not readers:
         problems.append(f"{argv[1]}: lists no feature or no support object")
+    if len(argv) == 3:
+        link_words = program_link_command(argv[2])
+        if not link_words:
+            problems.append(f"{argv[2]}: holds no command that links {PROGRAM}")
+        problems += unchecked_libraries(link_words, [*features.values(), *readers.values()])
     problems += problems_in(features, readers) + engine_problems_in(ROOT)
     for problem in problems:
         print(problem)

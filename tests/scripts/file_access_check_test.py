@@ -2,7 +2,10 @@
 """The check that feature code opens, lists and hands over files only
 through the project's reader (scripts/check-file-access.py), on compiled
 objects: small sources compiled here with the build's compiler stand for
-feature and support files. Each way of opening, walking or launching by
+feature and support files. The snippets that stand for feature files are
+compiled together, each in a namespace of its own, and each is checked by
+what its own code reaches in that object, so the toolkit's headers are
+compiled once. Each way of opening, walking or launching by
 path, however it is spelled, is refused in a feature file; the reader's
 calls and the openings below a folder's descriptor pass; an exception
 passes only its own family in its own file; a support function that
@@ -29,8 +32,7 @@ check = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check)
 
 COMPILER = "c++"
-# What a snippet includes, by what it names: each compiles only what it
-# needs, so the table compiles quickly.
+# What the snippets include, by what they name.
 INCLUDES = [
     ("support::", ["support/text/ProjectReader.h"]),
     ("CMD5Checksum", ["support/crypto/MD5Checksum.h"]),
@@ -67,17 +69,16 @@ namespace fs = std::filesystem;
 """
 
 
-def with_includes(text):
-    """The snippet with the headers it needs."""
+def with_includes(snippets):
+    """One source holding the snippets ({namespace: text}), each in its
+    namespace, with the headers they need."""
+    every = "".join(snippets.values())
     headers = []
     for word, needed in INCLUDES:
-        if word in text:
+        if word in every:
             headers += [header for header in needed if header not in headers]
-    if "fs::" not in text and "fstream" not in text and "support::" not in text:
-        prelude = PRELUDE.replace("namespace fs = std::filesystem;\n", "")
-    else:
-        prelude = PRELUDE
-    return "".join(f"#include <{header}>\n" for header in headers) + prelude + text + "\n"
+    body = "".join(f"namespace {name} {{\n{text}\n}}\n" for name, text in snippets.items())
+    return "".join(f"#include <{header}>\n" for header in headers) + PRELUDE + body
 
 
 # The ways of reading, walking or launching by path a feature file may
@@ -147,6 +148,36 @@ PASSED = [
 REAL_READERS = ("support/text/ProjectReader.cpp", "support/crypto/MD5Checksum.cpp")
 
 
+def references_by_namespace(obj, namespaces):
+    """{namespace: the mangled names its code reaches in obj}: what an
+    object holding that code alone would refer to. The functions and data
+    it names that obj does not define, and the copies of header functions
+    (weak definitions) it calls, with what those reach in turn."""
+    code = check.references_by_function([obj])[str(obj)]
+    defined = check.defined_symbols([obj])[str(obj)]
+    plain = check.demangle(code)
+    result = {}
+    for namespace in namespaces:
+        stack = [function for function in code if plain.get(function, function).startswith(namespace + "::")]
+        if not stack:
+            raise AssertionError(f"{namespace} has no code in {obj}")
+        seen, names = set(), set()
+        while stack:
+            function = stack.pop()
+            if function in seen:
+                continue
+            seen.add(function)
+            if defined.get(function) in ("W", "w"):
+                names.add(function)
+            for target in code.get(function, ()):
+                if target in code:
+                    stack.append(target)
+                else:
+                    names.add(target)
+        result[namespace] = names
+    return result
+
+
 def compile_all(folder, sources):
     """Compiles {name: text} into objects in folder at once; {name: object}."""
     flags = ["-std=c++20", "-O0", "-w", "-c", f"-I{ROOT}", f"-I{ROOT / 'engine' / 'include'}",
@@ -177,13 +208,32 @@ def compile_all(folder, sources):
     return objects
 
 
+def read_once(reader_functions):
+    """reader_functions answering each (readers, table) once: the readers'
+    objects stay as they are for the whole run, and reading them (objdump,
+    c++filt) is most of a check's time."""
+    answers = {}
+
+    def answer(readers, table):
+        key = repr((sorted(readers.items()), sorted((source, sorted(entries.items()))
+                                                    for source, entries in table.items())))
+        if key not in answers:
+            answers[key] = reader_functions(readers, table)
+        return answers[key]
+    return answer
+
+
+check.reader_functions = read_once(check.reader_functions)
+
+
 class FileAccessCheckTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.temporary = tempfile.TemporaryDirectory()
         folder = pathlib.Path(cls.temporary.name)
-        sources = {f"editors/refused{index}.cpp": with_includes(text) for index, (_, text) in enumerate(REFUSED)}
-        sources.update({f"editors/passed{index}.cpp": with_includes(text) for index, text in enumerate(PASSED)})
+        snippets = {f"refused{index}": text for index, (_, text) in enumerate(REFUSED)}
+        snippets.update({f"passed{index}": text for index, text in enumerate(PASSED)})
+        sources = {"editors/Snippets.cpp": with_includes(snippets)}
         sources.update({source: ROOT / source for source in REAL_READERS})
         # A support file with a reader through a helper of its own, one by
         # a callback only, a wrapper of the reader in another support file,
@@ -214,6 +264,12 @@ class FileAccessCheckTest(unittest.TestCase):
             int f(const char* p) { return support::ReadWrapped(p); }
             """
         cls.objects = compile_all(folder, sources)
+        # What each feature file stands for refers to: a snippet by its own
+        # code, a file compiled by itself by its whole object.
+        cls.references = references_by_namespace(cls.objects["editors/Snippets.cpp"], snippets)
+        wholes = [name for name in sources if name.startswith("editors/") and name != "editors/Snippets.cpp"]
+        undefined = check.undefined_symbols([cls.objects[name] for name in wholes])
+        cls.references.update({name: undefined[cls.objects[name]] for name in wholes})
         cls.real_readers = {source: cls.objects[source] for source in REAL_READERS}
         # The real entries, with no callers: the files here are not theirs.
         cls.real_table = {source: {function: (reason, []) for function, (reason, _) in check.READERS[source].items()}
@@ -224,33 +280,42 @@ class FileAccessCheckTest(unittest.TestCase):
         cls.temporary.cleanup()
 
     def problems(self, features, readers=None, allowed=None, table=None):
-        return check.problems_in({source: self.objects[name] for source, name in features.items()},
-                                 self.real_readers if readers is None else readers,
-                                 {} if allowed is None else allowed, self.real_table if table is None else table)
+        return check.problems_in_references({source: self.references[name] for source, name in features.items()},
+                                            self.real_readers if readers is None else readers,
+                                            {} if allowed is None else allowed,
+                                            self.real_table if table is None else table)
 
     def test_each_way_by_path_in_a_feature_file_is_refused(self):
         for index, (family, text) in enumerate(REFUSED):
             for source in ("editors/find/Search.cpp", "shell/ui/Frame.cpp", "lumivaret/Main.cpp"):
                 with self.subTest(text=text, source=source):
-                    problems = self.problems({source: f"editors/refused{index}.cpp"})
+                    problems = self.problems({source: f"refused{index}"})
                     self.assertTrue(problems, text)
                     self.assertTrue(all(problem.startswith(source) for problem in problems), problems)
                     self.assertTrue(any(family in problem for problem in problems), problems)
 
+    def test_an_object_is_checked_by_every_name_it_refers_to(self):
+        # The whole object of the snippets, as the check reads a built one.
+        problems = check.problems_in({"editors/find/Search.cpp": self.objects["editors/Snippets.cpp"]},
+                                     self.real_readers, {}, self.real_table)
+        for family in sorted({family for family, _ in REFUSED}):
+            with self.subTest(family=family):
+                self.assertTrue(any(family in problem for problem in problems), problems)
+
     def test_the_readers_calls_and_descriptor_openings_pass(self):
         for index, text in enumerate(PASSED):
             with self.subTest(text=text):
-                self.assertEqual(self.problems({"editors/find/Search.cpp": f"editors/passed{index}.cpp"}), [])
+                self.assertEqual(self.problems({"editors/find/Search.cpp": f"passed{index}"}), [])
 
     def test_an_exception_passes_only_its_family_in_its_file(self):
         stream = next(index for index, (family, _) in enumerate(REFUSED) if family == "stream")
         launch = next(index for index, (family, _) in enumerate(REFUSED) if family == "launch")
         allowed = {"shell/Own.cpp": {"stream": "the program's own file"}}
-        problems = self.problems({"shell/Own.cpp": f"editors/refused{stream}.cpp",
-                                  "shell/Other.cpp": f"editors/refused{stream}.cpp"}, allowed=allowed)
+        problems = self.problems({"shell/Own.cpp": f"refused{stream}",
+                                  "shell/Other.cpp": f"refused{stream}"}, allowed=allowed)
         self.assertEqual(len(problems), 1, problems)
         self.assertTrue(problems[0].startswith("shell/Other.cpp: stream"), problems)
-        problems = self.problems({"shell/Own.cpp": f"editors/refused{launch}.cpp"}, allowed=allowed)
+        problems = self.problems({"shell/Own.cpp": f"refused{launch}"}, allowed=allowed)
         self.assertEqual(len(problems), 2, problems)
         self.assertTrue(any(problem.startswith("shell/Own.cpp: launch") for problem in problems), problems)
         self.assertTrue(any("stream matches nothing" in problem for problem in problems), problems)
@@ -260,9 +325,9 @@ class FileAccessCheckTest(unittest.TestCase):
         table = {source: dict(functions) for source, functions in self.real_table.items()}
         reader = "support/text/ProjectReader.cpp"
         table[reader]["support::OpenUserFile"] = ("a test", ["editors/script/ScriptFile.cpp"])
-        self.assertEqual(self.problems({"editors/script/ScriptFile.cpp": f"editors/refused{user_file}.cpp"},
+        self.assertEqual(self.problems({"editors/script/ScriptFile.cpp": f"refused{user_file}"},
                                        table=table), [])
-        problems = self.problems({"editors/script/Other.cpp": f"editors/refused{user_file}.cpp"}, table=table)
+        problems = self.problems({"editors/script/Other.cpp": f"refused{user_file}"}, table=table)
         self.assertEqual(len(problems), 2, problems)
         self.assertTrue(problems[0].startswith("editors/script/Other.cpp: calls support::OpenUserFile"), problems)
 
@@ -305,6 +370,46 @@ class FileAccessCheckTest(unittest.TestCase):
                                         check.CALLBACKS: ("a test", check.ANYONE)}}
         features = {"editors/Caller.cpp": "editors/Caller.cpp", "editors/ByWrapper.cpp": "editors/ByWrapper.cpp"}
         self.assertEqual(self.problems(features, readers=readers, table=table), [])
+
+    def test_every_library_of_ours_that_the_program_links_is_checked(self):
+        ninja = "\n".join([
+            "build lumivaret/lumivaret: CXX_EXECUTABLE_LINKER__lumivaret_Debug lumivaret/CMakeFiles/lumivaret.dir/a.cpp.o"
+            " | shell/liblumivaret_shell.a liblumivaret_des.a /usr/lib/libgtk-3.so || engine/libscrivcore.so",
+            "  FLAGS = -g",
+            "  LINK_LIBRARIES = -Wl,-rpath,/b/engine:  shell/liblumivaret_shell.a  -lwx_gtk3u_ribbon-3.2"
+            "  liblumivaret_des.a  engine/libscrivcore.so.1.12  packer/libpacker_archive.a  /usr/lib/libcurl.so",
+            "  OBJECT_DIR = lumivaret/CMakeFiles/lumivaret.dir",
+            "",
+            "build bench/bench_copy: CXX_EXECUTABLE_LINKER__bench_copy_Debug bench/b.cpp.o",
+            "  LINK_LIBRARIES = bench/libbench_only.a",
+            ""])
+        link_txt = ("/usr/bin/c++ -g CMakeFiles/lumivaret.dir/a.cpp.o -o lumivaret -Wl,-rpath,/b/engine "
+                    "../shell/liblumivaret_shell.a -lwx_gtk3u_ribbon-3.2 ../liblumivaret_des.a "
+                    "../engine/libscrivcore.so.1.12 ../packer/libpacker_archive.a /usr/lib/libcurl.so\n")
+        every = ["/b/shell/CMakeFiles/lumivaret_shell.dir/ui/MainFrame.cpp.o",
+                 "/b/CMakeFiles/lumivaret_des.dir/support/crypto/DesFileIo.cpp.o",
+                 "/b/packer/CMakeFiles/packer_archive.dir/RunArchiveCommand.cpp.o"]
+        cases = [
+            ("every library listed", every, []),
+            ("one defined outside the listed folders left out", every[:1] + every[2:], ["lumivaret_des"]),
+            ("two left out", every[:1], ["lumivaret_des", "packer_archive"]),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            rules = {"build.ninja": ninja, "link.txt": link_txt}
+            for file_name, text in rules.items():
+                path = pathlib.Path(folder) / file_name
+                path.write_text(text, encoding="utf-8")
+                words = check.program_link_command(str(path))
+                for name, objects, unchecked in cases:
+                    with self.subTest(rules=file_name, case=name):
+                        problems = check.unchecked_libraries(words, objects)
+                        self.assertEqual(len(problems), len(unchecked), problems)
+                        for library in unchecked:
+                            self.assertTrue(any(f"lib{library}.a:" in problem for problem in problems), problems)
+                        # The engine, the system's libraries and another
+                        # program's are never asked for.
+                        self.assertFalse(any(word in problem for problem in problems
+                                             for word in ("scrivcore", "/usr/lib", "bench_only")), problems)
 
     def test_the_objects_name_their_sources(self):
         self.assertEqual(check.source_of_object(str(ROOT / "projects"),

@@ -25,6 +25,8 @@
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -60,6 +62,21 @@ namespace {
 
 using guitest::RunEventsUntil;
 using guitest::RunEventsUntilIdle;
+
+// Whether GTK shows a tooltip: its tooltip window is one of its top-level
+// windows, mapped, with the tooltip hint.
+bool ATooltipIsShown()
+{
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* item = windows; item; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        shown = shown || (gtk_widget_get_mapped(GTK_WIDGET(window))
+                          && gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_TOOLTIP);
+    }
+    g_list_free(windows);
+    return shown;
+}
 
 // A project provider the tests steer: what the projects feature answers.
 class FakeProject final : public IProjectProvider {
@@ -1153,7 +1170,8 @@ TEST_F(IdeGuiTest, EveryLookDrawsDisabledLabelsGreyAndKeepsTheCheckedLook)
             const wxRect rect = record.bar->GetItemRect(record.id);
             wxUIActionSimulator mouse;
             mouse.MouseMove(record.bar->ClientToScreen(rect.GetPosition() + wxPoint(10, 8)));
-            guitest::RunEventsFor(2000ms); // the tooltip shows after its delay
+            EXPECT_TRUE(RunEventsUntil(ATooltipIsShown)) << "no tooltip showed after the button's delay";
+            EXPECT_TRUE(RunEventsUntilIdle()); // drawn
             Screenshot("tooltip");
         }
     }

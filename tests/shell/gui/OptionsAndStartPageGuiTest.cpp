@@ -32,6 +32,7 @@
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/hyperlink.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -68,7 +69,6 @@ wxIMPLEMENT_APP_NO_MAIN(OptionsGuiApp);
 
 namespace {
 
-using guitest::RunEventsFor;
 using guitest::RunEventsUntil;
 using guitest::RunEventsUntilIdle;
 
@@ -328,10 +328,26 @@ TEST_F(OptionsAndStartPageGuiTest, UncheckedShowAtStartIsWrittenWhenThePageClose
     Script(*page, "window.marker = 'kept'; '1'");
     page->WebView()->SetFocus();
     EXPECT_TRUE(RunEventsUntil([page] { return wxWindow::FindFocus() == page->WebView(); }));
+    // The program takes F5 for itself before any window sees it: once the
+    // key is in and every event it caused is handled, a reload or a start
+    // would have begun.
+    struct F5Watch : wxEventFilter {
+        int FilterEvent(wxEvent& event) override
+        {
+            const wxEventType type = event.GetEventType();
+            if ((type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN)
+                && static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_F5)
+                ++presses;
+            return Event_Skip;
+        }
+        int presses = 0;
+    } f5;
+    wxEvtHandler::AddFilter(&f5);
     wxUIActionSimulator keys;
     keys.Char(WXK_F5);
-    // Time for a reload that must not come: nothing shows that it did not.
-    RunEventsFor(800ms);
+    EXPECT_TRUE(RunEventsUntil([&f5] { return f5.presses > 0; })) << "F5 never came in";
+    wxEvtHandler::RemoveFilter(&f5);
+    EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(Script(*page, "window.marker"), "kept");
     EXPECT_EQ(DocumentTitles(), std::vector<std::string>{"示例"});
 

@@ -48,17 +48,38 @@ uint32_t Pixel(const PixelImage& screen, int x, int y)
     return screen.At(x, y) & 0xFFFFFF;
 }
 
+// How long a test waits for a shown tip to be in a screenshot: each try
+// runs a program of its own (import), which on a busy machine takes
+// seconds, so the usual wait would allow only a few tries.
+constexpr std::chrono::seconds kScreenshotLimit{60};
+
 // The screenshot once the X server shows the tip drawn, as `drawn` tells
-// from it (a shown window is painted a little later).
-PixelImage ScreenshotOnceDrawn(const std::string& name, const std::function<bool(const PixelImage&)>& drawn)
+// from it. A shown window is painted a little later: the screenshots start
+// once the tip has painted itself and the events before are handled, and
+// are taken again until the picture holds the tip.
+PixelImage ScreenshotOnceDrawn(const std::string& name, wxWindow* tip,
+                               const std::function<bool(const PixelImage&)>& drawn)
 {
+    int paints = 0;
+    const auto countPaint = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    tip->Bind(wxEVT_PAINT, countPaint);
+    tip->Refresh();
+    EXPECT_TRUE(RunEventsUntil([&paints] { return paints > 0; })) << name << " did not paint itself";
+    tip->Unbind(wxEVT_PAINT, countPaint);
+    EXPECT_TRUE(RunEventsUntilIdle());
     PixelImage screen = Screenshot(name);
-    EXPECT_TRUE(RunEventsUntil([&] {
-        if (drawn(screen))
-            return true;
-        screen = Screenshot(name);
-        return drawn(screen);
-    })) << name << " was not drawn";
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+            if (drawn(screen))
+                return true;
+            screen = Screenshot(name);
+            return drawn(screen);
+        },
+        kScreenshotLimit))
+        << name << " was not drawn";
     return screen;
 }
 
@@ -119,7 +140,7 @@ TEST_F(TipWindows, SuperTooltipShowsBelowRightOfTheCursorAndHidesOnClick)
     tip->RelayEvent(TipMessage{TipMessage::Kind::MouseMove, {screen.x, screen.y}, 0});
     EXPECT_TRUE(RunEventsUntil([tip] { return tip->IsShown(); })); // after the tip's delay
     ASSERT_TRUE(tip->IsShown());
-    const PixelImage screenshot = ScreenshotOnceDrawn("super-tooltip", [tip](const PixelImage& image) {
+    const PixelImage screenshot = ScreenshotOnceDrawn("super-tooltip", tip, [tip](const PixelImage& image) {
         const wxRect now = tip->GetScreenRect();
         return Pixel(image, now.x + 20, now.y) == 0x767676u && IsLight(Pixel(image, now.x + 3, now.y + 3));
     });
@@ -162,7 +183,7 @@ TEST_F(TipWindows, ValueTipShowsAtTheRestingMouseAndHidesWhenItMoves)
     const auto textArea = [](const wxRect& tipRect) {
         return DrawRect{tipRect.x + 4, tipRect.y + 4, tipRect.x + tipRect.width - 10, tipRect.y + tipRect.height - 35};
     };
-    const PixelImage screenshot = ScreenshotOnceDrawn("value-tip", [tip, &textArea](const PixelImage& image) {
+    const PixelImage screenshot = ScreenshotOnceDrawn("value-tip", tip, [tip, &textArea](const PixelImage& image) {
         const wxRect now = tip->GetScreenRect();
         return Pixel(image, now.x + now.width / 2, now.y + 2) == 0xFBEDBBu && DarkPixels(image, textArea(now)) > 30;
     });
@@ -200,7 +221,7 @@ TEST_F(TipWindows, CompletionTipShowsBesideTheListUntilItCloses)
     EXPECT_TRUE(RunEventsUntil([tip] { return tip->IsShown(); })); // after the tip's delay
     ASSERT_TRUE(tip->IsShown());
     EXPECT_EQ(tip->GetScreenRect().GetPosition(), wxPoint(list.rect.right, list.rect.top));
-    const PixelImage screenshot = ScreenshotOnceDrawn("completion-tip", [tip](const PixelImage& image) {
+    const PixelImage screenshot = ScreenshotOnceDrawn("completion-tip", tip, [tip](const PixelImage& image) {
         const wxRect now = tip->GetScreenRect();
         return Pixel(image, now.x + 3, now.y + 3) == 0xFFFFD2u;
     });
