@@ -476,6 +476,11 @@ bool ProjectBuilder::BuildTll()
     m_output.AddRow(u">开始生成tll模块...", false);
     m_output.Progress(-1);
     m_output.Progress(10);
+    // The module would lack every description: better none than that.
+    if (!p.TllDescriptionRefusal.empty())
+        return Fail(std::u16string(kDescriptionRefusedRow) +
+                    JoinPath(p.ProjectDir, p.ProjectName + std::u16string(projectlayout::kDescriptionExtension)) +
+                    u" (" + p.TllDescriptionRefusal + u")");
     support::FolderHandle buildFolder;
     if (!OpenBuildFolder(buildFolder))
         return false;

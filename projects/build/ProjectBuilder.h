@@ -141,6 +141,11 @@ inline constexpr std::u16string_view kEntryFolderUnopenedRow = u">错误:没有�
 // staged, followed by its path and the cause.
 inline constexpr std::u16string_view kResourceNotStagedRow = u">错误:编译资源文件出错,无法复制:";
 
+// The marked row of a module build whose description file was refused when
+// the project opened (too large, a link, unreadable), followed by the
+// file's path and the reason: no module is built without its description.
+inline constexpr std::u16string_view kDescriptionRefusedRow = u">错误:模块描述文件未能读取,未生成tll模块:";
+
 inline constexpr std::u16string_view kSourceArchiveName = u"____lmv_src_files.lmvsrc";
 
 class ProjectBuilder {

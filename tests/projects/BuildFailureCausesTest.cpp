@@ -1,5 +1,7 @@
 // A build step that fails says what failed and why: the file or folder
-// that could not be read, with the cause; a full disk as a full disk.
+// that could not be read, with the cause; a full disk as a full disk; a
+// module whose description was refused when the project opened is not
+// built without it.
 
 #include "projects/BuildTestUtil.h"
 
@@ -185,4 +187,21 @@ TEST_F(BuildFailureCausesTest, AFullDiskIsNamedAsTheCause)
         EXPECT_TRUE(row.ends_with("/TextTools.tll (磁盘空间不足)")) << row;
         EXPECT_FALSE(fs::exists(Folder() / "TextTools/生成/TextTools.tll"));
     }
+}
+
+// The description that opening the project refused (too large, a link,
+// unreadable) would be missing from the module: the build stops with a red
+// row naming the file and the reason, and writes no module.
+TEST_F(BuildFailureCausesTest, AModuleWhoseDescriptionWasRefusedIsNotBuilt)
+{
+    ProjectState state = CopyExample("TextTools", kModuleProject);
+    state.TllDescriptionRefusal = u"文件太大";
+    ProjectBuilder builder(state, output, RealTools());
+    EXPECT_TRUE(builder.DoCompile()) << "the compile checks the sources only";
+    EXPECT_FALSE(builder.BuildTll());
+    EXPECT_EQ(output.marked, (std::vector<std::u16string>{u">错误:模块描述文件未能读取,未生成tll模块:" +
+                                                          U16(Folder() / "TextTools/TextTools.tllinfo") + u" (文件太大)"}));
+    EXPECT_FALSE(anyRowStartsWith(output.rows, u"tll模块生成成功"));
+    EXPECT_FALSE(fs::exists(Folder() / "TextTools/生成/TextTools.tll"));
+    EXPECT_EQ(output.progress.back(), 0) << "the progress bar goes";
 }
