@@ -87,6 +87,20 @@ FileStamp stampOf(const struct stat& info)
             static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
+// Why a file could not be opened (errno), as the message's last line says
+// it: a folder on the way inside the project that does not open is named
+// with its cause, else the cause alone.
+std::string cannotOpenCause(const std::string& path, std::string_view projectFolder, int error)
+{
+    int folderError = 0;
+    const fs::path folder =
+        projectFolder.empty() ? fs::path()
+                              : support::FolderNotEntered(fs::u8path(projectFolder), fs::u8path(path), folderError);
+    if (!folder.empty())
+        return folder.string() + "：" + support::ToUtf8(support::ContentRefusalText(folderError));
+    return support::ToUtf8(support::ContentRefusalText(error));
+}
+
 // Reads the file opened as descriptor (closed here) through the project's
 // reader, which decides by its size before reading (kMaxScriptFileBytes).
 ScriptFileContents readOpened(int descriptor)
@@ -94,13 +108,18 @@ ScriptFileContents readOpened(int descriptor)
     ScriptFileContents contents;
     struct stat info {};
     if (::fstat(descriptor, &info) != 0) {
+        const int error = errno;
         ::close(descriptor);
         contents.status = ScriptFileStatus::CannotOpen;
+        contents.cause = support::ToUtf8(support::ContentRefusalText(error));
         return contents;
     }
     std::string bytes;
     if (support::ReadOpenedFile(descriptor, bytes, kMaxScriptFileBytes) != support::FileReadOutcome::Read) {
-        contents.status = errno == EFBIG ? ScriptFileStatus::TooLarge : ScriptFileStatus::CannotOpen;
+        const int error = errno;
+        contents.status = error == EFBIG ? ScriptFileStatus::TooLarge : ScriptFileStatus::CannotOpen;
+        if (contents.status == ScriptFileStatus::CannotOpen)
+            contents.cause = support::ToUtf8(support::ContentRefusalText(error));
         return contents;
     }
     contents = DecodeScriptFileBytes(std::move(bytes));
@@ -145,11 +164,10 @@ ScriptFileContents ReadScriptFile(const std::string& path, std::string_view proj
                                      : support::OpenUserFile(fs::u8path(path));
     if (descriptor < 0) {
         const int error = errno;
-        if (inProject) {
-            contents.status = unreachedInProject(error);
-            return contents;
-        }
-        contents.status = error == ENOENT ? ScriptFileStatus::Missing : ScriptFileStatus::CannotOpen;
+        contents.status = inProject ? unreachedInProject(error)
+                                    : error == ENOENT ? ScriptFileStatus::Missing : ScriptFileStatus::CannotOpen;
+        if (contents.status == ScriptFileStatus::CannotOpen)
+            contents.cause = cannotOpenCause(path, inProject ? projectFolder : std::string_view(), error);
         return contents;
     }
     return readOpened(descriptor);
@@ -231,7 +249,7 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path)
     return stampOf(info);
 }
 
-std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, bool writing)
+std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, bool writing, std::string_view cause)
 {
     switch (status) {
     case ScriptFileStatus::Ok:
@@ -239,7 +257,7 @@ std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, 
     case ScriptFileStatus::Missing:
         return writing ? "保存失败，文件不存在!错误路径：" + path : path + " 不存在";
     case ScriptFileStatus::CannotOpen:
-        return "不能打开文件 " + path;
+        return "不能打开文件 " + path + (cause.empty() ? std::string() : "\n" + std::string(cause));
     case ScriptFileStatus::Utf16Refused:
         return "当前KX不支持低版本的KX项目，\n请使用5.0之前的KX打开此源码！";
     case ScriptFileStatus::TooLarge:

@@ -88,6 +88,9 @@ struct ScriptFileContents {
     bool hadByteOrderMark = false;
     std::optional<FileStamp> stamp; // of the file read; none when it could not be opened
     bool programFile = false;       // a file of the installed program: shown read-only
+    // CannotOpen: why, naming what refused the read when it is a folder on
+    // the way ("<folder>：没有权限"), else the reason alone ("没有权限").
+    std::string cause;
 };
 
 // What a write does when the file is not there.
@@ -114,8 +117,11 @@ ScriptFileStatus WriteScriptFile(const std::string& path, std::string_view text,
 std::optional<FileStamp> ReadFileStamp(const std::string& path);
 
 // The message shown for a failed read or write of `path` (UTF-8); empty for
-// Ok. Reading and writing a missing file have different messages.
-std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, bool writing);
+// Ok. Reading and writing a missing file have different messages. cause (a
+// read's ScriptFileContents::cause) goes on a line of its own after
+// "不能打开文件 <path>".
+std::string ScriptFileMessage(ScriptFileStatus status, const std::string& path, bool writing,
+                              std::string_view cause = {});
 
 // The length of a UTF-8 byte-order mark at the start of `bytes` (0 or 3).
 std::size_t Utf8ByteOrderMarkLength(std::string_view bytes);

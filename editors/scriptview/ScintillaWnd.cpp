@@ -54,7 +54,7 @@ bool CScintillaWnd::LoadFile(const std::string& path)
     if (contents.status != ScriptFileStatus::Missing && contents.status != ScriptFileStatus::CannotOpen)
         m_filePath = path;
     if (contents.status != ScriptFileStatus::Ok) {
-        ShowScriptMessage(ScriptFileMessage(contents.status, path, false));
+        ShowScriptMessage(ScriptFileMessage(contents.status, path, false, contents.cause));
         return false;
     }
     if (GetReadOnly())

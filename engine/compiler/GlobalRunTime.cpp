@@ -14,6 +14,8 @@
 #include "compiler/TllModuleWriter.h"
 #include "program/Blocks.h"
 
+#include "support/text/FileErrorCause.h"
+
 #include <scrivcore/FormatWide.h>
 #include <scrivcore/TRunManager.h>
 #include <scrivcore/TString.h>
@@ -139,7 +141,9 @@ bool GlobalRunTime::compilerTll(const char16_t* sourceFolder, const char16_t* de
         const std::u16string module =
             tllmodule::composeModule(description ? description : u"", tllmodule::exportTextOf(program), sources);
         if (!writeTll(outputPath, module)) {
-            report(errorBuffer, u"写入tll模块文件失败:%s", outputPath);
+            // The cause first: a full disk is the user's to mend.
+            const std::u16string cause = support::FileErrorCause(errno);
+            report(errorBuffer, u"写入tll模块文件失败:%s (%s)", outputPath, cause);
             return false;
         }
         return true;

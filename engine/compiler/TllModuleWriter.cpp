@@ -94,13 +94,23 @@ private:
 
 bool tllmodule::writeModuleFile(const char16_t* path, std::u16string_view text)
 {
-    if (!path || !*path)
+    if (!path || !*path) {
+        errno = ENOENT;
         return false;
+    }
     const std::string target = FollowLinkChain(TString::toUtf8(path));
-    if (target.empty())
+    if (target.empty()) {
+        errno = ELOOP;
         return false;
-    TemporaryFile file(target);
-    if (!file.isOpen())
-        return false;
-    return file.writeAll(TString::toUtf8(text)) && file.commitAs(target);
+    }
+    int error = 0;
+    {
+        TemporaryFile file(target);
+        if (file.isOpen() && file.writeAll(TString::toUtf8(text)) && file.commitAs(target))
+            return true;
+        error = errno;
+    }
+    // Removing the temporary file must not hide why the write failed.
+    errno = error;
+    return false;
 }

@@ -75,6 +75,7 @@ public:
     void AddToRecentFileList(std::u16string_view) override {}
     void RemoveRecentFile(std::u16string_view) override {}
     void SetFrameTitle(std::u16string_view) override {}
+    void ReportRefusedFile(std::u16string_view, std::u16string_view) override {}
 };
 
 namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 
 #include "support/crypto/Des.h"
 #include "support/text/DiskSpace.h"
+#include "support/text/FileErrorCause.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using support::FileErrorCause;
 
 namespace {
 
@@ -170,6 +172,12 @@ std::u16string resourceRefusal(std::u16string_view resourceFolder, const std::st
            JoinPath(resourceFolder, FromFileSystemPath(fs::path(relative)));
 }
 
+// The cause that follows a row's path: " (没有权限)".
+std::u16string causeOf(int error)
+{
+    return u" (" + FileErrorCause(error) + u")";
+}
+
 std::u16string replaceFirst(std::u16string_view format, std::u16string_view value)
 {
     std::u16string text(format);
@@ -180,27 +188,6 @@ std::u16string replaceFirst(std::u16string_view format, std::u16string_view valu
 }
 
 } // namespace
-
-std::u16string FileErrorCause(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: return u"磁盘空间不足";
-    case EACCES:
-    case EPERM: return u"没有权限";
-    case EROFS: return u"文件系统只读";
-    case EBUSY:
-    case ETXTBSY: return u"文件正在使用";
-    case ENAMETOOLONG:
-    case ELOOP: return u"路径太长,文件夹层次太深";
-    case EMFILE:
-    case ENFILE: return u"打开的文件太多,文件夹层次太深";
-    case ENOMEM: return u"内存不足";
-    case EIO: return u"读写错误";
-    case ENOENT: return u"文件不存在";
-    default: return u"错误码 " + support::FromUtf8(std::to_string(error));
-    }
-}
 
 std::u16string ErrorRowFor(const std::exception& failure)
 {
@@ -287,7 +274,7 @@ bool ProjectBuilder::InstallBuilt(const fs::path& built, const support::FolderHa
 {
     const std::u16string target = JoinPath(m_project.BuildDir, fileName);
     if (!support::InstallFileAt(built, buildFolder, ToFileSystemPath(fileName).string())) {
-        failureRow = std::u16string(kErrorRow) + u"无法写入文件:" + target;
+        failureRow = std::u16string(kErrorRow) + u"无法写入文件:" + target + causeOf(errno);
         return false;
     }
     const ProjectState& p = m_project;
@@ -307,10 +294,13 @@ bool ProjectBuilder::InstallBuilt(const fs::path& built, const support::FolderHa
     case OutputFolder::Use::Unusable:
         break;
     }
-    if (!support::InstallFileAt(built, output.folder, ToFileSystemPath(fileName).string())) {
+    // A folder that did not open says why; else the copy's own failure does.
+    if (output.use == OutputFolder::Use::Unusable ||
+        !support::InstallFileAt(built, output.folder, ToFileSystemPath(fileName).string())) {
+        const int error = output.use == OutputFolder::Use::Unusable && output.error != 0 ? output.error : errno;
         failureRow = std::u16string(kErrorRow) +
                      (p.ProjectType == kModuleProject ? u"复制tll模块失败:" : u"复制打包文件失败:") +
-                     JoinPath(output.path, fileName);
+                     JoinPath(output.path, fileName) + causeOf(error);
         return false;
     }
     return true;
@@ -336,8 +326,8 @@ bool ProjectBuilder::DoCompile(CompilePurpose purpose)
     m_output.AddRow(replaceFirst(u"========== 编译开始: 项目名称: %s ==========", m_project.ProjectName), false);
     if (!m_project.IsOpen)
         return false;
-    if (!entryExists(ToFileSystemPath(m_project.EntryFilePath))) {
-        m_output.AddRow(u">没有获得项目默认文件", true);
+    if (const std::u16string missing = EntryFileRow(); !missing.empty()) {
+        m_output.AddRow(missing, true);
         return false;
     }
     // The copy goes with the private folder when the compile ends; what a
@@ -353,6 +343,19 @@ bool ProjectBuilder::DoCompile(CompilePurpose purpose)
     }
     m_output.AddRow(u">项目编译成功:" + m_project.ProjectName, false);
     return true;
+}
+
+std::u16string ProjectBuilder::EntryFileRow() const
+{
+    const fs::path entry = ToFileSystemPath(m_project.EntryFilePath);
+    if (entryExists(entry))
+        return {};
+    // A folder on the way that lets no one in is the cause, not a missing file.
+    int error = 0;
+    const fs::path barring = support::FolderNotEntered(ToFileSystemPath(m_project.ProjectDir), entry, error);
+    if (!barring.empty() && error != ENOENT)
+        return std::u16string(kEntryFolderUnopenedRow) + FromFileSystemPath(barring) + causeOf(error);
+    return u">没有获得项目默认文件";
 }
 
 bool ProjectBuilder::CleanOutputs(CompilePurpose purpose)
@@ -473,6 +476,11 @@ bool ProjectBuilder::BuildTll()
     m_output.AddRow(u">开始生成tll模块...", false);
     m_output.Progress(-1);
     m_output.Progress(10);
+    // The module would lack every description: better none than that.
+    if (!p.TllDescriptionRefusal.empty())
+        return Fail(std::u16string(kDescriptionRefusedRow) +
+                    JoinPath(p.ProjectDir, p.ProjectName + std::u16string(projectlayout::kDescriptionExtension)) +
+                    u" (" + p.TllDescriptionRefusal + u")");
     support::FolderHandle buildFolder;
     if (!OpenBuildFolder(buildFolder))
         return false;
@@ -522,9 +530,13 @@ support::FolderHandle ProjectBuilder::OpenSourceFolder(std::u16string& refusal)
         m_tools.afterFolderCheck();
     const support::FolderHandle project = support::FolderHandle::Open(ToFileSystemPath(m_project.ProjectDir));
     support::FolderHandle sourceFolder = project.OpenChild(nameInFolder(m_project.ProjectDir, m_project.SourceDir));
-    // Not opened: the check now names the link put in its place.
+    const int error = errno;
+    // Not opened: the check now names the link put in its place, else the
+    // folder is named with why it did not open.
     if (!sourceFolder.Valid())
         refusal = FolderRefusal();
+    if (!sourceFolder.Valid() && refusal.empty())
+        refusal = std::u16string(kErrorRow) + u"无法读取文件夹:" + m_project.SourceDir + causeOf(error);
     return sourceFolder;
 }
 
@@ -557,9 +569,9 @@ std::u16string ProjectBuilder::StagingFailureRow(const fs::path& stagedFolder, c
     // full there, not the source unreadable.
     if (isDiskFullError(error))
         return std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" + FromFileSystemPath(stagedFolder / name);
-    // In the engine's words.
+    // In the engine's words, with the cause.
     return std::u16string(kErrorRow) + u"文件打开失败!文件路径：" +
-           JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(name)));
+           JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(name))) + causeOf(error);
 }
 
 bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, const fs::path* module,
@@ -685,8 +697,10 @@ bool ProjectBuilder::PackageApp()
     const support::FolderHandle resources =
         sourceFolder.OpenChild(ToFileSystemPath(projectlayout::kResourceFolder).string());
     const int resourceError = errno;
-    if (!resources.Valid() && resourceError != ENOENT)
+    if (!resources.Valid() && (resourceError == ELOOP || resourceError == ENOTDIR))
         return Fail(std::u16string(kErrorRow) + u"资源中的链接和特殊文件不能打包:" + resourcePath);
+    if (!resources.Valid() && resourceError != ENOENT)
+        return Fail(std::u16string(kResourceNotStagedRow) + resourcePath + causeOf(resourceError));
     if (resources.Valid()) {
         std::string refused;
         const auto staging = [this](std::string_view file) {
@@ -705,7 +719,7 @@ bool ProjectBuilder::PackageApp()
         case support::CopyOutcome::Failed:
             // Each cause in its own words: resources that would not fit
             // (nothing of them staged), a full temporary folder, a folder
-            // too deep to pack, else the file in use.
+            // too deep to pack, else the entry that failed and why.
             if (shortage.needed != 0)
                 return Fail(noRoomRow(stagedPath, shortage));
             if (isDiskFullError(error))
@@ -714,7 +728,8 @@ bool ProjectBuilder::PackageApp()
             if (isDepthError(error))
                 return Fail(std::u16string(kErrorRow) + u"资源中的文件夹层次太深,不能打包:" +
                             (refused.empty() ? resourcePath : JoinPath(resourcePath, entry)));
-            return Fail(u">编译资源文件出错,请检查是否有文件正在使用");
+            return Fail(std::u16string(kResourceNotStagedRow) +
+                        (refused.empty() ? resourcePath : JoinPath(resourcePath, entry)) + causeOf(error));
         }
     }
     if (!staged.MakeChild("web").Valid())

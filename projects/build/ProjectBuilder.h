@@ -9,8 +9,9 @@
 // Promises:
 // - every row is one of the output pane's fixed texts; the failure rows
 //   begin with ">错误:" (the engine's "<file> 行号:<n> 错误信息:<text>"
-//   line, or what failed), ">没有获得项目默认文件", ">没有发现编译后的源文件"
-//   or ">编译资源文件出错,请检查是否有文件正在使用";
+//   line, or what failed), ">没有获得项目默认文件" or ">没有发现编译后的源文件";
+//   a row about a file or folder that could not be read or written names
+//   it and ends with the cause in brackets (" (没有权限)", " (磁盘空间不足)");
 // - a step that fails never prints its success row and returns false;
 // - the source, resource, build and staging folders are real folders
 //   inside the project folder: a link there is refused with an error row
@@ -115,10 +116,6 @@ BuildTools EngineBuildTools();
 // program's own words (the library's English text goes to standard error).
 std::u16string ErrorRowFor(const std::exception& failure);
 
-// The cause of a failed file operation (errno) in the program's words:
-// "磁盘空间不足", "没有权限", "路径太长,文件夹层次太深", ...
-std::u16string FileErrorCause(int error);
-
 // The marked row of a package or module the clean could not delete,
 // followed by its path and the cause in brackets; it takes the place of
 // ">清理完毕".
@@ -135,6 +132,19 @@ inline constexpr std::u16string_view kFileUncheckedRow = u">错误:清理未完�
 // without permission, no descriptor left, a writer adding entries
 // meanwhile), followed by its path.
 inline constexpr std::u16string_view kStagingEntriesRemainRow = u">错误:清理未完成,文件夹中仍有无法删除的内容:";
+
+// The marked row of an entry file that cannot be looked at because a
+// folder on its way does not open, followed by that folder and the cause.
+inline constexpr std::u16string_view kEntryFolderUnopenedRow = u">错误:没有获得项目默认文件,无法打开文件夹:";
+
+// The marked row of a resource (or the resource folder) that could not be
+// staged, followed by its path and the cause.
+inline constexpr std::u16string_view kResourceNotStagedRow = u">错误:编译资源文件出错,无法复制:";
+
+// The marked row of a module build whose description file was refused when
+// the project opened (too large, a link, unreadable), followed by the
+// file's path and the reason: no module is built without its description.
+inline constexpr std::u16string_view kDescriptionRefusedRow = u">错误:模块描述文件未能读取,未生成tll模块:";
 
 inline constexpr std::u16string_view kSourceArchiveName = u"____lmv_src_files.lmvsrc";
 
@@ -182,6 +192,9 @@ public:
 private:
     enum class CleanOutcome { NothingCleaned, Cleaned, EntriesRemain, FilesRemain };
     CleanOutcome Clean(CompilePurpose purpose);
+    // Empty when the entry file is there; else its marked row: the folder
+    // on its way that does not open, with the cause, or the file missing.
+    std::u16string EntryFileRow() const;
     // The refusal row when a folder of the project is a link, no folder or
     // outside the project (ProjectFolderRefusal); empty when all is well.
     std::u16string FolderRefusal() const;

@@ -61,4 +61,12 @@ void CurrentProject::SetTllDescriptionText(std::u16string_view text)
 {
     std::lock_guard lock(m_mutex);
     m_state.TllDescriptionText.assign(text);
+    m_state.TllDescriptionRefusal.clear();
+}
+
+void CurrentProject::RefuseTllDescription(std::u16string_view reason)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.TllDescriptionText.clear();
+    m_state.TllDescriptionRefusal.assign(reason);
 }

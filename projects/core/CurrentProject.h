@@ -36,6 +36,10 @@ struct ProjectState {
     // folder may lie outside the project (ProjectFolderGuard.h).
     bool OutputDirChosen = false;
     std::u16string TllDescriptionText; // the module description file's text
+    // Why the module description file was not read when the project
+    // opened ("文件太大", "是链接，未读取", ...); empty when it was read or
+    // there is none. A module is not built without its description.
+    std::u16string TllDescriptionRefusal;
 };
 
 class CurrentProject {
@@ -57,7 +61,10 @@ public:
     void SetProjectType(int32_t type);
     // chosenHere: the user chose the folder on this machine.
     void SetOutputDir(std::u16string_view folder, bool chosenHere);
+    // The text read or written whole: any earlier refusal is over.
     void SetTllDescriptionText(std::u16string_view text);
+    // The description file was not read, for that reason: the text is empty.
+    void RefuseTllDescription(std::u16string_view reason);
 
 private:
     mutable std::mutex m_mutex;

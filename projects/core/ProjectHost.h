@@ -5,6 +5,7 @@
 // and the news that a project was opened. The projects feature carries it
 // out through the shell; tests record the calls.
 
+#include <string>
 #include <string_view>
 
 // Shown when a project would replace the current one while a job runs on it.
@@ -34,4 +35,14 @@ public:
     virtual void AddToRecentFileList(std::u16string_view path) = 0;
     virtual void RemoveRecentFile(std::u16string_view path) = 0;
     virtual void SetFrameTitle(std::u16string_view title) = 0;
+    // A file of the project that opening it did not read (the module
+    // description: too large, a link, unreadable) and why: a row names it.
+    virtual void ReportRefusedFile(std::u16string_view path, std::u16string_view reason) = 0;
 };
+
+// The row that names a file of the project left unread and why, as opening
+// the project and filling its tree say it.
+inline std::u16string RefusedFileRow(std::u16string_view path, std::u16string_view reason)
+{
+    return u">已跳过 " + std::u16string(path) + u"：" + std::u16string(reason);
+}

@@ -7,6 +7,7 @@
 
 #include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/ProjectReader.h"
 #include "support/text/TextConversion.h"
 
 #include <filesystem>
@@ -236,8 +237,10 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
 }
 
 // A module project's description goes into the module it builds. Without a
-// readable regular file it is empty: the text of a project opened earlier must not
-// end up in this one's module.
+// file it is empty: the text of a project opened earlier must not end up in
+// this one's module. A file that is there but is not read (too large, a
+// link, unreadable) is named in a row with the reason, and the module is
+// not built until it is mended: the module would lack every description.
 void ProjectLoader::readModuleDescription(const ProjectState& state)
 {
     std::u16string text;
@@ -250,7 +253,15 @@ void ProjectLoader::readModuleDescription(const ProjectState& state)
         const support::FolderHandle folder =
             support::OpenFolderHolding(ToFileSystemPath(state.ProjectDir), ToFileSystemPath(path), name);
         std::string bytes;
-        if (support::ReadRegularFileAt(folder, name, bytes) == support::FileReadOutcome::Read) {
+        const support::FileReadOutcome outcome = support::ReadRegularFileAt(folder, name, bytes);
+        const int error = errno;
+        if (outcome == support::FileReadOutcome::NotRegular || outcome == support::FileReadOutcome::Failed) {
+            const std::u16string reason = support::ContentRefusalText(error);
+            m_project.RefuseTllDescription(reason);
+            m_host.ReportRefusedFile(path, reason);
+            return;
+        }
+        if (outcome == support::FileReadOutcome::Read) {
             bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));
             Utf8ToWide(text, bytes);
         }

@@ -90,13 +90,14 @@ bool BuildFeature::Start(Job job, std::u16string_view statusText, std::u16string
     // would build other text than the editors show. The clean reads no
     // source and is no build.
     const bool builds = job != Job::Clean;
-    const DocumentsSaved saved =
-        builds ? m_shell->SaveAllDocuments(job == Job::Compile ? kNotCompiled : kNotBuilt) : DocumentsSaved{};
+    // The box and the rows say the same step was not done.
+    const std::u16string_view notDone = job == Job::Compile ? kNotCompiled : kNotBuilt;
+    const DocumentsSaved saved = builds ? m_shell->SaveAllDocuments(notDone) : DocumentsSaved{};
     if (!saved) {
         if (!saved.notWritten.empty())
             m_shell->ShowPane(CommandId::ID_VIEW_OUTPUTWND);
         for (const FileNotWritten& file : saved.notWritten)
-            m_shell->AddOutputLine(std::u16string(kSaveFailedRow) + file.path, true);
+            m_shell->AddOutputLine(SaveFailedRow(notDone, file.path), true);
         m_shell->SetStatusText(u"就绪", u"");
         return false;
     }

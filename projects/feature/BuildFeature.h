@@ -12,7 +12,8 @@
 // the build events, so a deep staging folder never holds up the window. A
 // request while the flag is set is refused with a message. A save that
 // fails stops a compile or build before it starts: each file that could
-// not be written gets a marked row (kSaveFailedRow and its path), and
+// not be written gets a marked row (SaveFailedRow: the step not done and
+// the path, as the save's box says it), and
 // nothing is compiled from the text on disk; a 取消 stops it without a
 // row. The worker is joined before the next one starts, at shut-down and
 // on destruction.
@@ -29,7 +30,12 @@
 class ProjectsFeature;
 
 inline constexpr std::u16string_view kBuildBusyMessage = u"正在调试中,先等待调试结束";
-inline constexpr std::u16string_view kSaveFailedRow = u">错误:文件保存失败,未编译!文件路径：";
+// The marked row of a file a compile or build could not save first, saying
+// what was not done as the save's box does (kNotCompiled, kNotBuilt).
+inline std::u16string SaveFailedRow(std::u16string_view notDone, std::u16string_view path)
+{
+    return u">错误:文件保存失败," + std::u16string(notDone) + u"!文件路径：" + std::u16string(path);
+}
 
 class BuildFeature final : public IFeature {
 public:

@@ -272,3 +272,9 @@ void ProjectsFeature::SetFrameTitle(std::u16string_view title)
     if (m_shell)
         m_shell->SetFrameTitle(title);
 }
+
+void ProjectsFeature::ReportRefusedFile(std::u16string_view path, std::u16string_view reason)
+{
+    if (m_shell)
+        m_shell->AddOutputRow(RefusedFileRow(path, reason));
+}

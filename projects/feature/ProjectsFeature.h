@@ -91,6 +91,7 @@ private:
     void AddToRecentFileList(std::u16string_view path) override;
     void RemoveRecentFile(std::u16string_view path) override;
     void SetFrameTitle(std::u16string_view title) override;
+    void ReportRefusedFile(std::u16string_view path, std::u16string_view reason) override;
 
     std::unique_ptr<IProjectWindows> m_windows;
     IShell* m_shell = nullptr;

@@ -1,5 +1,7 @@
 #include "support/text/ProjectReader.h"
 
+#include "support/text/FileErrorCause.h"
+
 #include "support/text/Utf8Codec.h"
 
 #include <cerrno>
@@ -56,6 +58,26 @@ int OpenContentFile(const fs::path& root, const fs::path& file)
     if (!folder.Valid())
         return -1;
     return OpenRegularFileAt(folder, name);
+}
+
+fs::path FolderNotEntered(const fs::path& root, const fs::path& file, int& error)
+{
+    const fs::path below = PathBelow(file, root);
+    if (root.empty() || below.empty())
+        return {};
+    FolderHandle folder = FolderHandle::Open(root);
+    fs::path reached = root;
+    for (const fs::path& component : below.parent_path()) {
+        if (!folder.Valid())
+            break;
+        reached /= component;
+        folder = folder.OpenChild(component.string());
+    }
+    if (folder.Valid())
+        return {};
+    // The folder that did not open is the last one reached.
+    error = errno;
+    return reached;
 }
 
 FileReadOutcome ReadContentFile(const fs::path& root, const fs::path& file, std::string& bytes, std::size_t limit)
@@ -133,7 +155,8 @@ std::u16string ContentRefusalText(int error)
     case ENOMEM:
         return u"内存不足";
     default:
-        return u"无法读取";
+        // The cause in the words every file row uses ("没有权限", ...).
+        return FileErrorCause(error);
     }
 }
 

@@ -38,6 +38,14 @@ namespace support {
 // below root, ENOTDIR a folder on the way that is no folder.
 int OpenContentFile(const std::filesystem::path& root, const std::filesystem::path& file);
 
+// The folder on file's way, root itself included, that does not open as
+// OpenContentFile walks (a folder that lets no one in without the right:
+// error EACCES), for a message that names that folder and not the file
+// inside it; error receives the errno. Empty when each folder on the way
+// opens (the file itself is what failed) or file lies outside root.
+std::filesystem::path FolderNotEntered(const std::filesystem::path& root, const std::filesystem::path& file,
+                                       int& error);
+
 // Reads the whole regular file into bytes (emptied first, see
 // ReadOpenedFile): Missing, NotRegular (a link, a folder, a pipe, a
 // device; also a link on the way or a path outside root) and Failed

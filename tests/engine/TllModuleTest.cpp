@@ -238,14 +238,18 @@ TEST_F(TllModuleTest, UnwritableOutputFailsTheBuild)
     ProjectFolder project;
     project.write("math.t", kMathSource);
     folder_.makeFolder("taken.tll");
-    const std::u16string outputs[] = {
-        folder_.pathOf("missing/math.tll"), // no such folder
-        folder_.pathOf("taken.tll"),        // a folder stands there
+    // Each failure says its cause after the path.
+    const struct {
+        std::u16string output;
+        std::string cause;
+    } cases[] = {
+        {folder_.pathOf("missing/math.tll"), " (文件不存在)"}, // no such folder
+        {folder_.pathOf("taken.tll"), " (是文件夹)"},          // a folder stands there
     };
-    for (const std::u16string& output : outputs) {
-        const Outcome built = buildModule(project.text(), u"d", output.c_str());
-        EXPECT_FALSE(built.ok) << toUtf8(output);
-        EXPECT_EQ(built.error, "写入tll模块文件失败:" + toUtf8(output));
+    for (const auto& c : cases) {
+        const Outcome built = buildModule(project.text(), u"d", c.output.c_str());
+        EXPECT_FALSE(built.ok) << toUtf8(c.output);
+        EXPECT_EQ(built.error, "写入tll模块文件失败:" + toUtf8(c.output) + c.cause);
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / "taken.tll"));
 }
@@ -264,7 +268,7 @@ TEST_F(TllModuleTest, ReadOnlyOutputFolderFailsTheBuild)
     const Outcome built = buildModule(project.text(), u"d", output.c_str());
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
     EXPECT_FALSE(built.ok);
-    EXPECT_EQ(built.error, "写入tll模块文件失败:" + toUtf8(output));
+    EXPECT_EQ(built.error, "写入tll模块文件失败:" + toUtf8(output) + " (没有权限)");
 }
 
 TEST_F(TllModuleTest, FailedWriteKeepsTheOldModule)
@@ -288,7 +292,7 @@ TEST_F(TllModuleTest, FailedWriteKeepsTheOldModule)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(built.ok);
-    EXPECT_EQ(built.error, "写入tll模块文件失败:" + toUtf8(output));
+    EXPECT_EQ(built.error, "写入tll模块文件失败:" + toUtf8(output) + " (文件太大)");
     EXPECT_EQ(readBytes(folder_.path() / "math.tll"), oldBytes);
     EXPECT_EQ(toUtf8(TGetTllInfo(output.c_str()).getDes()), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), std::filesystem::directory_iterator()),

@@ -229,8 +229,11 @@ TEST_F(BuildFeatureTest, AFailedSaveStopsEveryJobWithARowNamingTheFile)
         shell.notSaved = {entry, other};
         start();
         Finish();
-        EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{std::u16string(kSaveFailedRow) + entry,
-                                                                 std::u16string(kSaveFailedRow) + other}));
+        // The rows say the step that was not done, as the save's box does.
+        const std::u16string row = std::string_view(name).starts_with("compile")
+                                       ? u">错误:文件保存失败,未编译!文件路径："
+                                       : u">错误:文件保存失败,未生成!文件路径：";
+        EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{row + entry, row + other}));
         EXPECT_EQ(shell.markedRows, (std::vector<std::size_t>{0, 1}));
         EXPECT_EQ(shell.shownPanes, (std::vector<int>{CommandId::ID_VIEW_OUTPUTWND}));
         EXPECT_TRUE(shell.bridge.outputLines.empty()) << "nothing was compiled";

@@ -304,7 +304,8 @@ TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheBuildWithAMarkedRow)
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     EXPECT_FALSE(builder.PackageApp());
-    EXPECT_EQ(output.rows.back(), u">错误:复制打包文件失败:" + U16(Folder() / "out/Greeting.lmv"));
+    EXPECT_EQ(output.rows.back(),
+              u">错误:复制打包文件失败:" + U16(Folder() / "out/Greeting.lmv") + u" (路径中有不是文件夹的项)");
     EXPECT_EQ(output.marked, (std::vector<std::u16string>{output.rows.back()}));
     EXPECT_FALSE(anyRowStartsWith(output.rows, u">" + U16(Folder() / "Greeting/生成/Greeting.lmv")));
     EXPECT_EQ(output.progress.back(), 0);
@@ -321,7 +322,8 @@ TEST_F(ProjectBuilderTest, UnwritableOutputFolderFailsTheModuleBuild)
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     EXPECT_FALSE(builder.BuildTll());
-    EXPECT_EQ(output.rows.back(), u">错误:复制tll模块失败:" + U16(Folder() / "out/TextTools.tll"));
+    EXPECT_EQ(output.rows.back(),
+              u">错误:复制tll模块失败:" + U16(Folder() / "out/TextTools.tll") + u" (路径中有不是文件夹的项)");
     EXPECT_FALSE(anyRowStartsWith(output.rows, u"tll模块生成成功"));
 }
 
@@ -406,7 +408,9 @@ TEST_F(ProjectBuilderTest, ResourceNameClashIsReported)
     ProjectBuilder builder(state, output, RealTools());
     ASSERT_TRUE(builder.DoCompile());
     EXPECT_FALSE(builder.PackageApp());
-    EXPECT_EQ(output.rows.back(), u">编译资源文件出错,请检查是否有文件正在使用");
+    EXPECT_EQ(output.rows.back(), u">错误:编译资源文件出错,无法复制:" +
+                                      U16(Folder() / "Greeting/Greeting/资源/____lmv_src_files.lmvsrc") +
+                                      u" (同名的文件已存在)");
     EXPECT_EQ(output.marked, (std::vector<std::u16string>{output.rows.back()}));
 }
 

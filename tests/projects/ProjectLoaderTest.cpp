@@ -6,6 +6,10 @@
 
 #include "projects/core/ProjectLoader.h"
 
+#include "support/PermissionChecks.h"
+
+#include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace projectstest;
@@ -357,6 +361,64 @@ TEST_F(ProjectLoaderTest, ALinkedModuleDescriptionIsNotRead)
     std::filesystem::create_symlink(Folder() / "outside/id_rsa", Folder() / "m/m.tllinfo");
     ASSERT_TRUE(loader.LoadProject(path));
     EXPECT_EQ(project.Snapshot().TllDescriptionText, u"");
+}
+
+// A module description that is there but is not read (too large, a link,
+// a pipe, unreadable) is named in a row at open with the reason, and the
+// project keeps the refusal that stops its module build; a readable one
+// opened later ends it.
+TEST_F(ProjectLoaderTest, AModuleDescriptionLeftUnreadIsNamedWithItsReason)
+{
+    namespace fs = std::filesystem;
+    const fs::path description = Folder() / "m/m.tllinfo";
+    const auto sized = [&](std::uintmax_t bytes) {
+        Write("m/m.tllinfo", "{\"fileDesc\":\"\"}");
+        fs::resize_file(description, bytes);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::u16string reason;
+    } cases[] = {
+        {"20 MB, above the size limit", [&] { sized(std::uintmax_t(20) << 20); }, u"文件太大"},
+        {"a sparse 4 GB file", [&] { sized(std::uintmax_t(4) << 30); }, u"文件太大"},
+        {"a link", [&] { fs::create_symlink(Folder() / "outside/id_rsa", description); }, u"是链接，未读取"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(description.c_str(), 0644), 0); }, u"不是普通文件（管道或设备），未读取"},
+        {"no read permission",
+         [&] {
+             Write("m/m.tllinfo", "{\"fileDesc\":\"secret\"}");
+             fs::permissions(description, fs::perms::none);
+         },
+         u"没有权限"},
+    };
+    const std::u16string path = MakeProject("m", "<EnterFile>m.t</EnterFile><ProjType>TLL</ProjType>");
+    Write("outside/id_rsa", "PRIVATE KEY");
+    const supporttest::PermissionChecksForRoot checks;
+    ASSERT_TRUE(checks.active()) << "could not make the file's permissions hold";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(description);
+        c.make();
+        host.calls.clear();
+        ASSERT_TRUE(loader.LoadProject(path));
+        const std::u16string row = u">已跳过 " + U16(description) + u"：" + c.reason;
+        EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), row), 1);
+        EXPECT_EQ(project.Snapshot().TllDescriptionRefusal, c.reason);
+        EXPECT_EQ(project.Snapshot().TllDescriptionText, u"");
+    }
+    fs::remove(description);
+    Write("m/m.tllinfo", "{\"fileDesc\":\"ok\"}");
+    host.calls.clear();
+    ASSERT_TRUE(loader.LoadProject(path));
+    EXPECT_EQ(project.Snapshot().TllDescriptionRefusal, u"");
+    EXPECT_EQ(project.Snapshot().TllDescriptionText, u"{\"fileDesc\":\"ok\"}");
+    // No file at all is no refusal: the module has no description.
+    fs::remove(description);
+    host.calls.clear();
+    ASSERT_TRUE(loader.LoadProject(path));
+    EXPECT_EQ(project.Snapshot().TllDescriptionRefusal, u"");
+    for (const std::u16string& call : host.calls)
+        EXPECT_NE(call.rfind(u">已跳过", 0), 0u) << Utf8(call);
 }
 
 TEST_F(ProjectLoaderTest, DamagedFileDeclinedIsAConfigurationError)

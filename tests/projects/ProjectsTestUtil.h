@@ -124,6 +124,10 @@ public:
     void AddToRecentFileList(std::u16string_view path) override { calls.push_back(u"recent+:" + std::u16string(path)); }
     void RemoveRecentFile(std::u16string_view path) override { calls.push_back(u"recent-:" + std::u16string(path)); }
     void SetFrameTitle(std::u16string_view title) override { calls.push_back(u"title:" + std::u16string(title)); }
+    void ReportRefusedFile(std::u16string_view path, std::u16string_view reason) override
+    {
+        calls.push_back(RefusedFileRow(path, reason));
+    }
 
     bool busy = false;
     bool saveCancelled = false; // the user answers 取消 to a save's question

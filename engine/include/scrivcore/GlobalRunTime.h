@@ -58,7 +58,8 @@ public:
     // The same for a module project, which must export at least one
     // function ("tll模块没有导出任何功能!"). With an output path, the module
     // file is then written there; a module that cannot be written fails
-    // with "写入tll模块文件失败:<path>" and leaves any file at that path as
+    // with "写入tll模块文件失败:<path> (<cause>)" (the cause in the IDE's
+    // words: "磁盘空间不足", "没有权限", ...) and leaves any file at that path as
     // it was. A null output path only checks.
     static bool compilerTll(const char16_t* sourceFolder, const char16_t* description, const char16_t* outputPath,
                             char16_t* errorBuffer);

@@ -4,6 +4,7 @@
 
 #include "editors/script/ScriptFile.h"
 
+#include "support/PermissionChecks.h"
 #include "support/SupportTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +392,44 @@ TEST(ScriptFileTest, AFileOfTheInstalledProgramIsReadOnlyAndItsSaveIsRefused)
     }
     EXPECT_EQ(ScriptFileMessage(ScriptFileStatus::ProgramFile, "/opt/l/a.t", true),
               "保存失败，/opt/l/a.t 是已安装程序的文件，不能改动!请把它复制到别处再改。");
+}
+
+// A file that cannot be opened is named with the cause, and a folder on
+// its way in the project that lets no one in is named as that cause: not
+// "不能打开文件" alone, which reads as a fault of the file.
+TEST(ScriptFileTest, AFileThatCannotBeOpenedIsNamedWithTheCause)
+{
+    namespace fs = std::filesystem;
+    TemporaryFolder folder;
+    const fs::path project = folder / "Rp";
+    const fs::path source = project / "Rp";
+    const fs::path entry = source / "Rp.t";
+    const struct {
+        const char* what;
+        fs::path locked;
+        bool inProject;
+        std::string cause;
+    } cases[] = {
+        {"the project's source folder", source, true, source.string() + "：没有权限"},
+        {"the project's file itself", entry, true, "没有权限"},
+        {"a file opened by itself", entry, false, "没有权限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(source);
+        WriteBytes(entry, "var a = 1\n");
+        ScriptFileContents contents;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            fs::permissions(c.locked, fs::perms::none);
+            contents = ReadScriptFile(entry.string(), c.inProject ? project.string() : std::string());
+            fs::permissions(c.locked, fs::perms::owner_all);
+        }
+        EXPECT_EQ(contents.status, ScriptFileStatus::CannotOpen);
+        EXPECT_EQ(ScriptFileMessage(contents.status, entry.string(), false, contents.cause),
+                  "不能打开文件 " + entry.string() + "\n" + c.cause);
+    }
 }
 
 // A file above the limit is refused by its size, never read into an empty

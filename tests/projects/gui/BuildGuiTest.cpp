@@ -781,12 +781,15 @@ TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
             wxGetApp().GetRecentFiles(files);
             return std::find(files.begin(), files.end(), U16(otherFile)) != files.end();
         };
-        const auto rowNamesFile = [&] {
-            for (const std::u16string& row : frame->OutputPane()->OutputList()->Rows()) {
-                if (row == std::u16string(kSaveFailedRow) + U16(kind.file))
-                    return true;
-            }
-            return false;
+        // A red row names the file and, as the box does, the step not done.
+        const auto rowNamesFile = [&](std::u16string_view notDone) {
+            return [&, notDone] {
+                for (const std::u16string& row : frame->OutputPane()->OutputList()->Rows()) {
+                    if (row == SaveFailedRow(notDone, U16(kind.file)))
+                        return true;
+                }
+                return false;
+            };
         };
         struct Route {
             const char* name;
@@ -804,9 +807,9 @@ TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
              [&] { wxPostEvent(frame, OpenProjectEvent({U16(otherFile)})); },
              [&] { return openProject() == projectFile.string(); }, false, "未切换项目"},
             {"编译", [&] { shell.Commands().Run(CommandId::ID_KX_COMPILE); },
-             [&] { return jobsStarted == 0 && rowNamesFile(); }, false, "未编译"},
+             [&, named = rowNamesFile(u"未编译")] { return jobsStarted == 0 && named(); }, false, "未编译"},
             {"生成", [&] { shell.Commands().Run(CommandId::ID_KX_BUILD); },
-             [&] { return jobsStarted == 0 && rowNamesFile(); }, false, "未生成"},
+             [&, named = rowNamesFile(u"未生成")] { return jobsStarted == 0 && named(); }, false, "未生成"},
             {"英转中", [&] { shell.Commands().Run(CommandId::ID_BTN_ENTOCH); }, [] { return true; }, true, "未转换"},
             {"中转英", [&] { shell.Commands().Run(CommandId::ID_BTN_CHTOEN); }, [] { return true; }, true, "未转换"},
             {"关闭", [&] { shell.Commands().Run(CommandId::ID_FILE_CLOSE); }, [] { return true; }, false, ""},

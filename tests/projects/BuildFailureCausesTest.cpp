@@ -1,0 +1,207 @@
+// A build step that fails says what failed and why: the file or folder
+// that could not be read, with the cause; a full disk as a full disk; a
+// module whose description was refused when the project opened is not
+// built without it.
+
+#include "projects/BuildTestUtil.h"
+
+#include "support/PermissionChecks.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace buildtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BuildFailureCausesTest : public BuildFixture {};
+
+bool anyRowStartsWith(const std::vector<std::u16string>& rows, std::u16string_view start)
+{
+    return std::any_of(rows.begin(), rows.end(), [&](const std::u16string& row) { return row.rfind(start, 0) == 0; });
+}
+
+std::string randomBytes(std::size_t count)
+{
+    std::mt19937 generator(75);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator());
+    return bytes;
+}
+
+// A file system of 64 KB of its own (tmpfs) at folder while it lives;
+// mounted() is false where none can be mounted (not root, no permission).
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& folder) : m_folder(folder)
+    {
+        fs::create_directories(folder);
+        m_mounted = ::geteuid() == 0 &&
+                    std::system(("mount -t tmpfs -o size=64k tmpfs '" + folder.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            std::system(("umount '" + m_folder.string() + "'").c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+
+    // Takes every byte that is left.
+    void Fill() const
+    {
+        const int fd = ::open((m_folder / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        const std::string block(4096, 'f');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        }
+        // The last partial block too.
+        while (fd >= 0 && ::write(fd, "f", 1) > 0) {
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+};
+
+// Points the system's temporary folder (TMPDIR) at folder while it lives.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const fs::path& folder)
+        : m_had(std::getenv("TMPDIR") != nullptr), m_before(m_had ? std::getenv("TMPDIR") : "")
+    {
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderAt()
+    {
+        if (m_had)
+            ::setenv("TMPDIR", m_before.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+private:
+    bool m_had;
+    std::string m_before;
+};
+
+} // namespace
+
+// A file or folder of the project that cannot be read stops the step with
+// a red row naming it and the cause: not "请检查是否有文件正在使用", not
+// ">没有获得项目默认文件" for an entry file that is there. Mode bits bind
+// root too while the checks are lowered.
+TEST_F(BuildFailureCausesTest, WhatCannotBeReadIsNamedWithTheCause)
+{
+    const struct {
+        const char* what;
+        const char* locked; // below the source folder; empty: the source folder itself
+        bool package;       // the package step, else the compile
+        const char* rowStart;
+        const char* named; // the path the row names, below the source folder
+    } cases[] = {
+        {"a resource file", "资源/secret.png", true, ">错误:编译资源文件出错,无法复制:", "资源/secret.png"},
+        {"the resource folder", "资源", true, ">错误:编译资源文件出错,无法复制:", "资源"},
+        {"a source file", "其他.t", false, ">错误:文件打开失败!文件路径：", "其他.t"},
+        {"the source folder", "", false, ">错误:没有获得项目默认文件,无法打开文件夹:", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        const fs::path source = Folder() / "Greeting/Greeting";
+        Write(source / "资源/secret.png", "png");
+        Write(source / "其他.t", "var 其他 = 1\n");
+        const fs::path locked = *c.locked ? source / c.locked : source;
+        const fs::path named = *c.named ? source / c.named : source;
+        bool succeeded = false;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            fs::permissions(locked, fs::perms::none);
+            ProjectBuilder builder(state, output, RealTools());
+            succeeded = c.package ? builder.PackageApp() : builder.DoCompile();
+            fs::permissions(locked, fs::perms::owner_all);
+        }
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(output.marked, (std::vector<std::u16string>{U16(c.rowStart) + U16(named) + u" (没有权限)"}));
+        EXPECT_FALSE(anyRowStartsWith(output.rows, u">项目编译成功"));
+        EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
+        fs::remove_all(Folder() / "Greeting");
+        output = RecordingOutput();
+    }
+}
+
+// A full disk is named as the cause, with the file that could not be
+// written: the package copied into the build path the user chose, and the
+// module the engine writes in the temporary folder. Needs a small file
+// system of its own (tmpfs), so it runs where the test may mount one.
+TEST_F(BuildFailureCausesTest, AFullDiskIsNamedAsTheCause)
+{
+    const fs::path small = Folder() / "small";
+    const SmallDisk disk(small);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+
+    {
+        SCOPED_TRACE("the package copied into a chosen build folder");
+        ProjectState state = CopyExample("Greeting", kApplicationProject);
+        // Bytes that do not compress: the package is larger than the disk.
+        Write(Folder() / "Greeting/Greeting/资源/noise.bin", randomBytes(128 * 1024));
+        state.OutputDir = U16(small);
+        state.OutputDirChosen = true; // the user chose it here
+        ProjectBuilder builder(state, output, RealTools());
+        EXPECT_FALSE(builder.PackageApp());
+        EXPECT_EQ(output.marked,
+                  (std::vector<std::u16string>{u">错误:复制打包文件失败:" + U16(small / "Greeting.lmv") + u" (磁盘空间不足)"}));
+        EXPECT_FALSE(fs::exists(small / "Greeting.lmv"));
+        output = RecordingOutput();
+    }
+    {
+        SCOPED_TRACE("the module written into a full temporary folder");
+        ProjectState state = CopyExample("TextTools", kModuleProject);
+        const TemporaryFolderAt temporary(small);
+        BuildTools tools = RealTools();
+        // The sources are staged there first; then nothing is left for the module.
+        tools.compilerTll = [&disk](const char16_t* folder, const char16_t* description, const char16_t* module,
+                                    char16_t* buffer) {
+            disk.Fill();
+            return GlobalRunTime::compilerTll(folder, description, module, buffer);
+        };
+        ProjectBuilder builder(state, output, tools);
+        EXPECT_FALSE(builder.BuildTll());
+        ASSERT_EQ(output.marked.size(), 1u);
+        const std::string row = Utf8(output.marked.front());
+        EXPECT_EQ(row.rfind(">错误:写入tll模块文件失败:" + small.string() + "/", 0), 0u) << row;
+        EXPECT_TRUE(row.ends_with("/TextTools.tll (磁盘空间不足)")) << row;
+        EXPECT_FALSE(fs::exists(Folder() / "TextTools/生成/TextTools.tll"));
+    }
+}
+
+// The description that opening the project refused (too large, a link,
+// unreadable) would be missing from the module: the build stops with a red
+// row naming the file and the reason, and writes no module.
+TEST_F(BuildFailureCausesTest, AModuleWhoseDescriptionWasRefusedIsNotBuilt)
+{
+    ProjectState state = CopyExample("TextTools", kModuleProject);
+    state.TllDescriptionRefusal = u"文件太大";
+    ProjectBuilder builder(state, output, RealTools());
+    EXPECT_TRUE(builder.DoCompile()) << "the compile checks the sources only";
+    EXPECT_FALSE(builder.BuildTll());
+    EXPECT_EQ(output.marked, (std::vector<std::u16string>{u">错误:模块描述文件未能读取,未生成tll模块:" +
+                                                          U16(Folder() / "TextTools/TextTools.tllinfo") + u" (文件太大)"}));
+    EXPECT_FALSE(anyRowStartsWith(output.rows, u"tll模块生成成功"));
+    EXPECT_FALSE(fs::exists(Folder() / "TextTools/生成/TextTools.tll"));
+    EXPECT_EQ(output.progress.back(), 0) << "the progress bar goes";
+}
