@@ -91,9 +91,12 @@ bool CopyReplacing(std::u16string_view root, std::u16string_view from, std::u16s
                                        [&in](int descriptor) { return support::CopyDescriptorBytes(in.get(), descriptor); });
 }
 
-bool RemoveFile(std::u16string_view root, std::u16string_view path)
+int RemoveFile(std::u16string_view root, std::u16string_view path)
 {
     std::string name;
     const support::FolderHandle folder = folderInProject(root, path, name);
-    return folder.Valid() && ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0;
+    if (folder.Valid() && ::unlinkat(folder.Descriptor(), name.c_str(), 0) == 0)
+        return 0;
+    // A failure never reads as a success, whatever errno was left.
+    return errno != 0 ? errno : EIO;
 }

@@ -18,8 +18,11 @@
 //   temporary file of a fresh name beside the target and renames it over
 //   the target, so a failed copy leaves the old target whole and a link at
 //   the target is replaced, never written through.
-// - RemoveFile: removes a file or a link (never what it points to); false
-//   when nothing was removed.
+// - RemoveFile: removes a file or a link (never what it points to, never a
+//   folder); 0 when it was removed, else the errno of the failure: ENOENT
+//   or ENOTDIR when nothing is at the path, ELOOP when a folder on the way
+//   is a link, EISDIR when a folder has the name, EACCES ... as the
+//   system refused it.
 
 #include <string_view>
 
@@ -27,4 +30,4 @@ bool PathExists(std::u16string_view path);
 bool RenameNoReplace(std::u16string_view root, std::u16string_view from, std::u16string_view to);
 bool CopyNoReplace(std::u16string_view root, std::u16string_view from, std::u16string_view to);
 bool CopyReplacing(std::u16string_view root, std::u16string_view from, std::u16string_view to);
-bool RemoveFile(std::u16string_view root, std::u16string_view path);
+int RemoveFile(std::u16string_view root, std::u16string_view path);

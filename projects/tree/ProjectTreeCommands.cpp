@@ -1,10 +1,13 @@
 #include "projects/tree/ProjectTreeCommands.h"
 
+#include "projects/build/ProjectBuilder.h"
 #include "projects/tree/FileOperations.h"
 #include "projects/tree/FunctionDescriptionText.h"
 
 #include "support/text/AsciiCase.h"
 #include "support/text/PathHelpers.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -42,6 +45,19 @@ bool IsPlainName(std::u16string_view name)
 bool IsProtectedResource(std::u16string_view name)
 {
     return support::equalsIgnoringCase(TrimWhiteSpace(name), kProtectedResource);
+}
+
+// Why the entry at a row's path is still there after its deletion. A
+// deletion never goes through a link nor removes a folder for a file's
+// row: those two are said as such; any other cause as every failed file
+// operation says it.
+std::u16string RemovalFailureCause(int error)
+{
+    switch (error) {
+    case ELOOP: return u"路径上的一个文件夹是链接,不会删除它指向的地方的文件";
+    case EISDIR: return u"这是一个文件夹,不会删除它";
+    default: return FileErrorCause(error);
+    }
 }
 
 } // namespace
@@ -185,15 +201,25 @@ void ProjectTreeCommands::OnDeleteFile()
         m_prompts.ShowMessage(u"不能删除启动文件!");
         return;
     }
-    if (!m_prompts.AskYesNo(u"是否删除 " + path + u" "))
+    if (!m_prompts.AskYesNo(u"是否删除 " + path + u" ") || !RemoveFromDisk(path))
         return;
     m_tree.SetContextItem(kNoNode);
     m_tree.Model().Delete(node);
-    RemoveFile(ProjectRoot(), path);
     m_tree.Host().CloseDocumentsOfFile(path);
     m_tree.FileHashes().erase(path);
     m_tree.Symbols().ClearFileSymbols(path);
     m_tree.NotifyChanged();
+}
+
+bool ProjectTreeCommands::RemoveFromDisk(std::u16string_view path)
+{
+    const int error = RemoveFile(ProjectRoot(), path);
+    // Nothing at the path (another program removed the file or a folder
+    // of its path): the file is gone as the user asked.
+    if (error == 0 || error == ENOENT || error == ENOTDIR)
+        return true;
+    m_prompts.ShowMessage(u"删除 " + std::u16string(path) + u" 失败!\n原因:" + RemovalFailureCause(error));
+    return false;
 }
 
 void ProjectTreeCommands::OnDeleteResource()
@@ -209,10 +235,9 @@ void ProjectTreeCommands::OnDeleteResource()
     if (item.kind != ProjectNodeKind::ResourceFile)
         return;
     const std::u16string path = m_tree.GetItemPath(node);
-    if (!m_prompts.AskYesNo(u"是否删除资源文件 " + path + u" "))
+    if (!m_prompts.AskYesNo(u"是否删除资源文件 " + path + u" ") || !RemoveFromDisk(path))
         return;
     m_tree.Model().Delete(node);
-    RemoveFile(ProjectRoot(), path);
     // As for a source file: an editor of the page, style sheet or script
     // would otherwise stay open on a file that is gone.
     m_tree.Host().CloseDocumentsOfFile(path);
@@ -307,9 +332,10 @@ void ProjectTreeCommands::OnDeleteTll()
     if (!m_prompts.AskYesNo(u"是否删除TLL模块 " + name + u" "))
         return;
     const std::u16string path = JoinPath(m_tree.Project().SourceDir, name);
+    if (!RemoveFromDisk(path))
+        return;
     m_tree.Model().Delete(node);
     m_tree.SetContextItem(kNoNode);
-    RemoveFile(ProjectRoot(), path);
     m_tree.Symbols().ClearFileSymbols(path);
     m_tree.FileHashes().erase(path);
     m_tree.NotifyChanged();

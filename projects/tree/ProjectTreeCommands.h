@@ -85,6 +85,12 @@ public:
 private:
     // The project folder, from which every file the commands touch is reached.
     std::u16string ProjectRoot() const;
+    // The one way a deletion removes a row's file (a source file, a
+    // resource, a module): first of all its steps, so that the row, the
+    // editor with its text and the symbols go only once nothing is at the
+    // path any more (removed now, or already gone). A failure shows one
+    // box naming the file and why, and leaves everything as it was.
+    bool RemoveFromDisk(std::u16string_view path);
     bool RefuseLabelEdit(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText) const;
     bool RenameFileNode(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText);
     bool RenameFolderNode(TreeNodeId node, std::u16string_view oldText, std::u16string_view newText);

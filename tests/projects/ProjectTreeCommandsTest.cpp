@@ -4,6 +4,7 @@
 
 #include "ProjectsTestUtil.h"
 #include "TreeTestDoubles.h"
+#include "support/PermissionChecks.h"
 
 #include "projects/tree/ProjectTreeCommands.h"
 
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -26,12 +28,7 @@ class ProjectTreeCommandsTest : public ProjectFixture {
 protected:
     void SetUp() override
     {
-        Write("demo/main.t", "function main()\nend\n");
-        Write("demo/b.t", "function helper()\nend\n");
-        Write("demo/c.t", "var c = 1\n");
-        Write("demo/sub/x.t", "function inSub()\nend\n");
-        Write("demo/资源/main.png", "png");
-        Write("demo/资源/pic.png", "pic");
+        WriteDemoSources();
         Write("outside/new.t", "function imported()\nend\n");
         Write("outside/b.t", "other b");
         state.ProjectDir = U16(Folder());
@@ -42,6 +39,15 @@ protected:
         state.EntryFilePath = Path("demo/main.t");
         state.IsOpen = true;
         tree.FillProjectTree();
+    }
+    void WriteDemoSources()
+    {
+        Write("demo/main.t", "function main()\nend\n");
+        Write("demo/b.t", "function helper()\nend\n");
+        Write("demo/c.t", "var c = 1\n");
+        Write("demo/sub/x.t", "function inSub()\nend\n");
+        Write("demo/资源/main.png", "png");
+        Write("demo/资源/pic.png", "pic");
     }
     TreeNodeId Find(std::u16string_view text) const { return tree.Model().FindItemByText(tree.Model().FirstRoot(), text); }
     void Select(std::u16string_view text) { tree.OnContextMenu(Find(text)); }
@@ -187,6 +193,118 @@ TEST_F(ProjectTreeCommandsTest, DeleteFileAsksAndForgetsTheFile)
     EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"close:" + Path("demo/b.t")}));
     EXPECT_EQ(tree.FileHashes().count(Path("demo/b.t")), 0u);
     EXPECT_EQ(symbols.cleared, (std::vector<std::u16string>{Path("demo/b.t")}));
+}
+
+// A deletion removes the file from the disk first of all: the row, the
+// file's editor (and with it whatever was typed there) and its symbols go
+// only once nothing is at the path any more. A file that stays keeps them
+// all, and one box names it and says why. Every deleting command, over
+// every shape its file can take on disk after the tree was filled.
+TEST_F(ProjectTreeCommandsTest, ADeletionThatFailsSaysWhyAndKeepsTheRowTheEditorAndTheSymbols)
+{
+    struct Route {
+        const char* name;
+        int command;
+        std::string file;
+        bool hasEditor; // a module opens in no editor
+    };
+    const Route routes[] = {
+        {"删除(&D), a source file", ID_TREE_DELETE_FILE, "demo/b.t", true},
+        {"删除(&D), a source file in a folder", ID_TREE_DELETE_FILE, "demo/sub/x.t", true},
+        {"删除, a resource", ID_TREE_DELETE_RESOURCE, "demo/资源/pic.png", true},
+        {"删除, a module", ID_TREE_DELETE_MODULE, "demo/m.tll", false},
+    };
+    enum class Shape { Plain, InAReadOnlyFolder, AlreadyGone, ALink, AFolderOnTheWayIsALink, AFolderHasTheName };
+    const struct {
+        const char* name;
+        Shape shape;
+        std::u16string cause; // empty: the deletion goes through
+    } shapes[] = {
+        {"a plain file", Shape::Plain, u""},
+        {"in a folder the user cannot write", Shape::InAReadOnlyFolder, u"没有权限"},
+        {"already removed by another program", Shape::AlreadyGone, u""},
+        {"a link (the link goes, never its target)", Shape::ALink, u""},
+        {"its folder swapped for a link", Shape::AFolderOnTheWayIsALink,
+         u"路径上的一个文件夹是链接,不会删除它指向的地方的文件"},
+        {"a folder of its name", Shape::AFolderHasTheName, u"这是一个文件夹,不会删除它"},
+    };
+    const fs::path moved = Folder() / "moved";
+    Write("outside/target.t", "TARGET");
+    for (const Route& route : routes) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(route.name) + ", " + shape.name);
+            // A fresh project, the tree filled from it, nothing recorded.
+            for (const fs::path& folder : {Folder() / "demo", Folder() / "demo/sub", Folder() / "demo/资源", moved})
+                ::chmod(folder.c_str(), 0755);
+            fs::remove_all(Folder() / "demo");
+            fs::remove_all(moved);
+            WriteDemoSources();
+            Write("demo/m.tll", "not really a module");
+            tree.FillProjectTree();
+            prompts.messages.clear();
+            treeHost.calls.clear();
+            symbols.cleared.clear();
+
+            const fs::path file = Folder() / route.file;
+            const std::u16string path = U16(file);
+            const std::u16string name = U16(file.filename());
+            const std::string bytes = Read(route.file);
+            const auto hashes = tree.FileHashes();
+            std::optional<supporttest::PermissionChecksForRoot> checks;
+            switch (shape.shape) {
+            case Shape::Plain: break;
+            case Shape::InAReadOnlyFolder:
+                ASSERT_EQ(::chmod(file.parent_path().c_str(), 0555), 0);
+                checks.emplace();
+                ASSERT_TRUE(checks->active()) << "could not make the folder's mode hold";
+                break;
+            case Shape::AlreadyGone: fs::remove(file); break;
+            case Shape::ALink:
+                fs::remove(file);
+                fs::create_symlink(Folder() / "outside/target.t", file);
+                break;
+            case Shape::AFolderOnTheWayIsALink:
+                fs::rename(file.parent_path(), moved);
+                fs::create_directory_symlink(moved, file.parent_path());
+                break;
+            case Shape::AFolderHasTheName:
+                fs::remove(file);
+                fs::create_directories(file / "inside");
+                break;
+            }
+
+            Select(name);
+            prompts.answers = {true};
+            EXPECT_EQ(commands.Run(route.command), TreeCommandOutcome::Done);
+            checks.reset();
+
+            if (shape.cause.empty()) {
+                EXPECT_TRUE(prompts.messages.empty()) << Utf8(prompts.messages.front());
+                EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << "the file is still there";
+                EXPECT_EQ(Find(name), kNoNode) << "the row stayed";
+                if (route.hasEditor) {
+                    EXPECT_EQ(treeHost.calls, (std::vector<std::u16string>{u"close:" + path}));
+                }
+                EXPECT_EQ(tree.FileHashes().count(path), 0u);
+            } else {
+                EXPECT_EQ(prompts.messages,
+                          (std::vector<std::u16string>{u"删除 " + path + u" 失败!\n原因:" + shape.cause}));
+                EXPECT_NE(Find(name), kNoNode) << "the row went";
+                EXPECT_EQ(tree.ContextItem(), Find(name));
+                EXPECT_TRUE(treeHost.calls.empty()) << "the editor closed: " << Utf8(treeHost.calls.front());
+                EXPECT_TRUE(symbols.cleared.empty()) << "the symbols went";
+                EXPECT_EQ(tree.FileHashes(), hashes);
+            }
+            // What was not to be deleted is all there.
+            EXPECT_EQ(Read("outside/target.t"), "TARGET");
+            switch (shape.shape) {
+            case Shape::InAReadOnlyFolder: EXPECT_EQ(Read(route.file), bytes); break;
+            case Shape::AFolderOnTheWayIsALink: EXPECT_EQ(ReadBytes(moved / file.filename()), bytes); break;
+            case Shape::AFolderHasTheName: EXPECT_TRUE(fs::is_directory(file / "inside")); break;
+            default: break;
+            }
+        }
+    }
 }
 
 TEST_F(ProjectTreeCommandsTest, ResourcesDeleteAndRename)

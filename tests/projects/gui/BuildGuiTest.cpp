@@ -22,6 +22,8 @@
 #include "projects/tree/ProjectTree.h"
 #include "projects/tree/ProjectTreeCommands.h"
 #include "projects/ui/NewProjectDialog.h"
+#include "projects/ui/ProjectTreePane.h"
+#include "support/wx/ViewTree.h"
 #include "projects/ui/WxProjectWindows.h"
 
 #include "shell/api/CommandIds.h"
@@ -909,6 +911,68 @@ TEST_F(BuildGuiTest, AFileDeletedInTheTreeClosesItsEditorOfEveryKind)
     editortest::QuestionAnswerer answerer(wxID_YES);
     EXPECT_TRUE(wxGetApp().Shell().SaveAllDocuments({}).Complete());
     EXPECT_TRUE(answerer.asked.empty());
+}
+
+// A deletion the system refuses (右键 → 删除 → 是 on a file whose folder the
+// user cannot write) says so in one box naming the file and why, and
+// changes nothing: the row stays in the tree, the editor stays open with
+// the typed text, still modified, and the file keeps its old text. A
+// script and a page alike, each through its own menu item.
+TEST_F(BuildGuiTest, ADeletionTheSystemRefusesSaysWhyAndKeepsTheRowAndTheTypedText)
+{
+    namespace fs = std::filesystem;
+    const supporttest::PermissionChecksForRoot checks;
+    ASSERT_TRUE(checks.active()) << "could not make the folders' modes hold";
+    const fs::path project = m_projects.path() / "Greeting";
+    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    const fs::path sources = project / "Greeting";
+    FilesOfEveryKind(sources);
+    wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = WaitUntilIdeShown();
+    ASSERT_NE(frame, nullptr);
+    wxWindow* view = frame->Pane(CommandId::ID_VIEW_PROJFILE)->FindWindow(treepaneids::kTree);
+    auto* pane = dynamic_cast<ProjectTreePane*>(view ? view->GetParent() : nullptr);
+    ASSERT_NE(pane, nullptr) << "no project tree pane";
+    ProjectTree& tree = *g_projects->Tree();
+
+    const struct {
+        fs::path file;
+        int command;
+    } rows[] = {{sources / "Other.t", ID_TREE_DELETE_FILE}, {sources / "资源/index.html", ID_TREE_DELETE_RESOURCE}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file.filename().string());
+        wxDocument* document = TypeInto(row.file, "typed\n");
+        ASSERT_NE(document, nullptr);
+        const std::string typed = EditorOf(document)->GetBytes();
+        const std::u16string name = U16(row.file.filename());
+        const TreeNodeId node = tree.Model().FindItemByText(tree.Model().FirstRoot(), name);
+        ASSERT_NE(node, kNoNode) << "the tree does not show the file";
+        ASSERT_EQ(::chmod(row.file.parent_path().c_str(), 0555), 0);
+        tree.OnContextMenu(node);
+        {
+            editortest::QuestionAnswerer answerer(wxID_YES);
+            wxCommandEvent click(wxEVT_MENU, ProjectTreePane::MenuItemId(row.command));
+            pane->ProcessWindowEvent(click);
+            EXPECT_TRUE(RunEventsUntilIdle());
+            std::vector<std::string> shown;
+            for (const auto& asked : answerer.asked)
+                shown.push_back(asked.text);
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0].rfind("是否删除", 0), 0u) << shown[0];
+            shown.erase(shown.begin());
+            EXPECT_EQ(shown, std::vector<std::string>{"删除 " + row.file.string() + " 失败!\n原因:没有权限"});
+        }
+        ::chmod(row.file.parent_path().c_str(), 0755);
+
+        const wxTreeItemId item = pane->ItemOf(node);
+        ASSERT_TRUE(item.IsOk()) << "the row went";
+        EXPECT_EQ(FromWx(pane->Tree()->GetItemText(item)), name);
+        ASSERT_EQ(OpenDocumentOf(row.file), document) << "the editor was closed";
+        EXPECT_EQ(EditorOf(document)->GetBytes(), typed);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(supporttest::ReadBytes(row.file), "old\n");
+    }
 }
 
 // A file another program deleted while its editor holds typed text: each
