@@ -114,6 +114,10 @@ ScriptTypingAids::ScriptTypingAids(CLumivaretView& view, CScintillaWnd& editor)
       m_tips(MakeScriptTipWindows(editor))
 {
     m_editor.Bind(wxEVT_STC_CHARADDED, &ScriptTypingAids::OnCharAdded, this);
+    m_editor.Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        SelectFirstEntryWhenNoneIs();
+        event.Skip();
+    });
     m_editor.Bind(wxEVT_STC_UPDATEUI, &ScriptTypingAids::OnUpdateUI, this);
     m_editor.Bind(wxEVT_STC_MODIFIED, &ScriptTypingAids::OnModified, this);
     m_editor.Bind(wxEVT_STC_AUTOCOMP_COMPLETED, &ScriptTypingAids::OnCompletionInserted, this);
@@ -198,10 +202,6 @@ void ScriptTypingAids::OnCharAdded(wxStyledTextEvent& event)
         ShowResourceCompletion(line, wordStart - lineStart, word);
         return;
     }
-    m_lastTyped = character;
-    // The rest follows once the editor has finished with the key: the
-    // indentation and the list change the text and the caret.
-    m_editor.CallAfter([this] { AfterTypedUpdate(); });
     if (m_editor.GetSelectionEmpty())
         HighlightBraces(character == ')');
     else
@@ -220,6 +220,12 @@ void ScriptTypingAids::OnCharAdded(wxStyledTextEvent& event)
     } else if (character == ',') {
         TrackParameter();
     }
+    // The indentation and the list belong to this key: the editor takes
+    // the next key only after this handler returns, so the next key always
+    // finds the text, the caret and the list this key left (keys that come
+    // faster than the window draws, from a busy machine or a remote
+    // display, included).
+    AfterTypedUpdate(character);
 }
 
 // ---- call tips ----
@@ -265,11 +271,9 @@ void ScriptTypingAids::OnUpdateUI(wxStyledTextEvent& event)
     CollectLocalNames();
 }
 
-void ScriptTypingAids::AfterTypedUpdate()
+void ScriptTypingAids::AfterTypedUpdate(int typed)
 {
-    const int typed = m_lastTyped;
-    m_lastTyped = 0;
-    if (typed == 0 || m_editor.LineLength(m_editor.GetCurrentLine()) >= kLimit)
+    if (m_editor.LineLength(m_editor.GetCurrentLine()) >= kLimit)
         return;
     if (typed == '\n' && m_editor.GetCurrentLine() > 0 && !ApplyAutoIndent())
         return;
@@ -345,13 +349,24 @@ bool ScriptTypingAids::ShowCompletionList()
         return true;
     }
     m_view.ShowAutoComplete(static_cast<int>(prefixBytes), list);
-    // Entries found by pinyin do not start with what was typed, so the
-    // editor selects none of them: the first one is.
-    if (m_editor.AutoCompActive() && m_editor.AutoCompGetCurrent() < 0 && !m_view.CompletionEntries().empty()) {
-        const std::string& first = m_view.CompletionEntries().front();
-        m_editor.AutoCompSelect(wxString::FromUTF8(first.substr(0, first.rfind('?'))));
-    }
+    SelectFirstEntryWhenNoneIs();
+    // Once the editor has finished with the typed character it matches the
+    // list against what was typed once more and finds none of the entries
+    // found by pinyin: the first one is shown selected again.
+    m_editor.CallAfter([this] { SelectFirstEntryWhenNoneIs(); });
     return true;
+}
+
+// Entries found by pinyin do not start with what was typed, so the editor
+// selects none of them: the first one is. Also before any key reaches a
+// shown list, so that Enter or Tab chooses the first entry however soon
+// after the character they come.
+void ScriptTypingAids::SelectFirstEntryWhenNoneIs()
+{
+    if (!m_editor.AutoCompActive() || m_editor.AutoCompGetCurrent() >= 0 || m_view.CompletionEntries().empty())
+        return;
+    const std::string& first = m_view.CompletionEntries().front();
+    m_editor.AutoCompSelect(wxString::FromUTF8(first.substr(0, first.rfind('?'))));
 }
 
 void ScriptTypingAids::ShowResourceCompletion(const std::string& line, int wordColumn, const std::string& word)

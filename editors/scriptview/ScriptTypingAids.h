@@ -81,11 +81,15 @@ public:
 private:
     void OnCharAdded(wxStyledTextEvent& event);
     void OnUpdateUI(wxStyledTextEvent& event);
-    void AfterTypedUpdate();
+    // What a character typed in code sets off once the editor has taken
+    // it: the indentation after Enter, the completion list, the word at
+    // the caret.
+    void AfterTypedUpdate(int typed);
     void OnModified(wxStyledTextEvent& event);
     void OnCompletionInserted(wxStyledTextEvent& event);
     bool ReplaceTypedPunctuation(int& character);
     bool ApplyAutoIndent();
+    void SelectFirstEntryWhenNoneIs();
     void ShowResourceCompletion(const std::string& line, int wordColumn, const std::string& word);
     void ShowCallTipAt(int position, const std::string& prototype);
     void SetCallTipHighlight(const std::optional<TipRange>& range);
@@ -100,9 +104,6 @@ private:
     std::unique_ptr<IScriptTipWindows> m_tips;
     bool m_tracking = true;
     bool m_slashKeyDown = false;
-    // Set when a character is typed in code; consumed once the editor has
-    // finished with its key.
-    int m_lastTyped = 0;
     // The shown call tip and its highlighted parameter.
     std::string m_callTipText;
     std::optional<TipRange> m_callTipHighlight;

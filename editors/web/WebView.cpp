@@ -397,11 +397,14 @@ void CWebView::OnCharAdded(wxStyledTextEvent& event)
     if (m_editor->WordEndPosition(before, false) - m_editor->WordStartPosition(before, false) > kLimit)
         return;
     LastTypedChar() = typed;
-    Later([this] { ConsumeTypedCharacter(); });
     if (m_editor->GetSelectionEmpty())
         HighlightBraces(typed == ')');
     else
         m_editor->BraceBadLight(-1);
+    // The indentation belongs to this key: the editor takes the next key
+    // only after this handler returns, so the next key always finds the
+    // text and the caret this key left, however fast the keys come.
+    ConsumeTypedCharacter();
     event.Skip();
 }
 
@@ -409,14 +412,9 @@ void CWebView::OnUpdateUI(wxStyledTextEvent& event)
 {
     event.Skip();
     SetLineNumberMarginWidth();
-    // Text is changed once the component has finished its update.
-    if (LastTypedChar() != 0)
-        Later([this] { ConsumeTypedCharacter(); });
 }
 
-// The component reports the update of a key before or after the character
-// it added, depending on the platform: whichever comes first hands the
-// character on, once.
+// Hands the typed character on to what it sets off, once.
 void CWebView::ConsumeTypedCharacter()
 {
     const int typed = LastTypedChar();

@@ -79,7 +79,8 @@ public:
 
 protected:
     // The last typed character, one per kind of view: a typed character
-    // sets it, the next update of the editor consumes it.
+    // sets it, and what it sets off consumes it before the editor takes
+    // the next key.
     virtual int& LastTypedChar() = 0;
 
 private:

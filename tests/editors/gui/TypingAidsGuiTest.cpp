@@ -4,11 +4,13 @@
 // entry, call tips, indentation after Enter, the member list following
 // the caret, the item tip beside the list touching its highlighted entry,
 // a picture of the list, a Chinese name shown whole in a list widened for
-// it, closing the file while the list is open, and the question asked
-// when a modified file closes.
+// it, closing the file while the list is open, the question asked when a
+// modified file closes, and keys sent in one burst doing what they do one
+// at a time.
 
 #include "editors/assist/CompletionList.h"
 #include "editors/gui/EditorIdeFixture.h"
+#include "editors/gui/QueuedKeys.h"
 
 #include "editors/assist/MemberList.h"
 #include "editors/feature/EditorsFeature.h"
@@ -347,6 +349,63 @@ TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInAnLfFile)
 TEST_F(TypingAidsGuiTest, EnterAfterANestedClosingLineKeepsBothLinesInACrLfFile)
 {
     EnterAfterNestedClosingLines("\r\n");
+}
+
+// What a key does to the text does not depend on how fast the next keys
+// come: each sequence sent as one burst, all queued before the editor
+// handles the first key, leaves the text and the caret the keys sent one
+// at a time leave.
+TEST_F(TypingAidsGuiTest, KeysSentInOneBurstLeaveWhatTheyLeaveOneAtATime)
+{
+    using editortest::Keys;
+    using editortest::KeysOf;
+    using editortest::Pressed;
+    using editortest::Typed;
+    const Keys escape = Pressed(WXK_ESCAPE);
+    const Keys enter = Pressed(WXK_RETURN);
+    struct Case {
+        const char* what;
+        std::string text; // the caret at its end
+        Keys keys;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"Enter after a block opener, then Tab", "",
+         KeysOf({Typed("if (a)"), escape, enter, Typed("x = 1"), escape, enter, Pressed(WXK_TAB), Typed("y"), escape,
+                 enter, Pressed(WXK_TAB, true), Typed("end"), escape, enter}),
+         "if (a)\n    x = 1\n\t\ty\n\tend\n    "},
+        {"English block keywords", "function f()",
+         KeysOf({enter, Typed("if (a)"), escape, enter, Typed("x = 1"), escape, enter, Typed("else"), escape, enter,
+                 Typed("y = 2"), escape, enter, Typed("end"), escape, enter, Typed("end"), escape, enter}),
+         "function f()\n    if (a)\n        x = 1\n    else\n        y = 2\n    end\n    end\n"},
+        {"Chinese block keywords", "功能 f()",
+         KeysOf({enter, Typed("如果 (a)"), escape, enter, Typed("x = 1"), escape, enter, Typed("否则"), escape, enter,
+                 Typed("y = 2"), escape, enter, Typed("结束"), escape, enter, Typed("结束"), escape, enter}),
+         "功能 f()\n    如果 (a)\n        x = 1\n    否则\n        y = 2\n    结束\n    结束\n"},
+        {"End Return shift+Tab and a closing word", "功能 模块问候()",
+         KeysOf({escape, enter, Typed("返回 模块()"), escape, escape, Pressed(WXK_END), enter, Pressed(WXK_TAB, true),
+                 Typed("结束"), escape, enter}),
+         "功能 模块问候()\n    返回 模块()\n结束\n"},
+        {"Enter while the list of snippets opens", "", KeysOf({Typed("fo"), enter}),
+         "for(var i = 0; i < len; i++)\nend"},
+        {"Enter while a list found by pinyin opens, then the arguments", "",
+         KeysOf({Typed("xxk"), enter, Typed("名字"), escape, Pressed(WXK_END), enter, Typed("x")}),
+         "消息框(名字)\nx"},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++file;
+        CLumivaretView* slow = Open("one" + std::to_string(file) + ".t", c.text, static_cast<int>(c.text.size()));
+        ASSERT_NE(slow, nullptr);
+        editortest::SendKeysOneAtATime(*slow->Editor(), c.keys);
+        EXPECT_EQ(slow->Editor()->GetBytes(), c.typed);
+        CLumivaretView* fast = Open("burst" + std::to_string(file) + ".t", c.text, static_cast<int>(c.text.size()));
+        ASSERT_NE(fast, nullptr);
+        editortest::SendKeysInOneBurst(*fast->Editor(), c.keys);
+        EXPECT_EQ(fast->Editor()->GetBytes(), slow->Editor()->GetBytes());
+        EXPECT_EQ(fast->Editor()->GetCurrentPos(), slow->Editor()->GetCurrentPos());
+    }
 }
 
 TEST_F(TypingAidsGuiTest, TheMemberListFollowsTheCaret)

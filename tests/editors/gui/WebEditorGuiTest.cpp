@@ -2,10 +2,11 @@
 // PHP and script, a style sheet and a script open by their extension in
 // their own views with their lexers and colours (a picture of them goes to
 // the build tree); comment and uncomment; Enter typed through the X server
-// indents with blanks; full-width punctuation; the braces and the caret
+// indents with blanks, also in a burst of keys; full-width punctuation; the braces and the caret
 // word handling; saving, the "*" in the title, and files that cannot be saved.
 
 #include "editors/gui/EditorIdeFixture.h"
+#include "editors/gui/QueuedKeys.h"
 
 #include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
@@ -412,6 +413,52 @@ TEST_F(WebEditorGuiTest, EnterTypedIndentsWithBlanks)
     EXPECT_EQ(editor.GetLineBytes(1), std::string(static_cast<std::size_t>(editor.GetTabWidth()), ' '));
     EXPECT_TRUE(view->GetDocument()->IsModified());
     EXPECT_EQ(TabTitle(*view), "t.js*");
+}
+
+// Enter's indentation belongs to its own key: each sequence sent as one
+// burst, all queued before the editor handles the first key, leaves the
+// text and the caret the keys sent one at a time leave, in every kind of
+// web file.
+TEST_F(WebEditorGuiTest, KeysSentInOneBurstLeaveWhatTheyLeaveOneAtATime)
+{
+    using editortest::KeysOf;
+    using editortest::Pressed;
+    using editortest::Typed;
+    const editortest::Keys enter = Pressed(WXK_RETURN);
+    struct Case {
+        const char* extension;
+        std::string text; // the caret at its end
+        editortest::Keys keys;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {".js", "\tif (a) {", KeysOf({enter, Typed("b();"), enter, Typed("}"), enter, Typed("c")}),
+         "\tif (a) {\n    b();\n    }\n    c"},
+        {".css", "body {\n    color: red;", KeysOf({enter, Typed("margin: 0;"), enter, Typed("（x）")}),
+         "body {\n    color: red;\n    margin: 0;\n    (x)"},
+        {".php", "<?php\n        echo 1;", KeysOf({enter, Typed("echo 2;"), enter, Pressed(WXK_TAB, true), Typed("?>")}),
+         "<?php\n        echo 1;\n        echo 2;\n\t?>"},
+    };
+    wxGetApp().Shell().Globals().Settings.replaceSign = true;
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        ++file;
+        const auto typeInto = [&](const std::string& name, auto send) {
+            CWebView* view = Open(name + std::to_string(file) + c.extension, c.text);
+            EXPECT_NE(view, nullptr);
+            if (!view)
+                return std::make_pair(std::string(), -1);
+            CScintillaWnd& editor = *view->Editor();
+            editor.GotoPos(editor.GetLength());
+            send(editor, c.keys);
+            return std::make_pair(editor.GetBytes(), editor.GetCurrentPos());
+        };
+        const auto slow = typeInto("one", editortest::SendKeysOneAtATime);
+        EXPECT_EQ(slow.first, c.typed);
+        const auto fast = typeInto("burst", editortest::SendKeysInOneBurst);
+        EXPECT_EQ(fast, slow);
+    }
 }
 
 // A character as the editor reports it after it was added.
