@@ -1,6 +1,6 @@
 #include "projects/tree/ProjectTreeCommands.h"
 
-#include "projects/build/ProjectBuilder.h"
+#include "support/text/FileErrorCause.h"
 #include "projects/tree/FileOperations.h"
 #include "projects/tree/FunctionDescriptionText.h"
 
@@ -56,7 +56,7 @@ std::u16string RemovalFailureCause(int error)
     switch (error) {
     case ELOOP: return u"路径上的一个文件夹是链接,不会删除它指向的地方的文件";
     case EISDIR: return u"这是一个文件夹,不会删除它";
-    default: return FileErrorCause(error);
+    default: return support::FileErrorCause(error);
     }
 }
 
