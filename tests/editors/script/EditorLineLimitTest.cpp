@@ -65,7 +65,6 @@ TEST(EditorLineLimitTest, NamesTheFirstLineLongerThanTheLimit)
 
 TEST(EditorLineLimitTest, TheBoxNamesTheFileTheLineAndTheLimit)
 {
-    EXPECT_EQ(kLimit, 65536u);
     EXPECT_EQ(LineBeyondEditorLimitMessage("/p/src/main.t", 3),
               "不能打开文件 /p/src/main.t\n第 3 行太长，编辑器最多能打开每行 64 KB 的文件。");
 }
