@@ -1,5 +1,6 @@
 #include "editors/scriptview/ScintillaWnd.h"
 
+#include "editors/script/EditorLineLimit.h"
 #include "editors/script/EditorText.h"
 #include "editors/script/ScriptFile.h"
 #include "editors/scriptview/ScriptMessages.h"
@@ -57,14 +58,26 @@ bool CScintillaWnd::LoadFile(const std::string& path)
         ShowScriptMessage(ScriptFileMessage(contents.status, path, false, contents.cause));
         return false;
     }
+    if (const std::size_t longLine = FirstLineBeyondEditorLimit(contents.text)) {
+        ShowScriptMessage(LineBeyondEditorLimitMessage(path, longLine));
+        return false;
+    }
     if (GetReadOnly())
         SetReadOnly(false);
     Cancel();
     SetUndoCollection(false);
     EmptyUndoBuffer();
+    // The toolkit copies the text of each change it reports into a string
+    // of its own (for a file of megabytes, seconds of work); nothing heeds
+    // the changes of a whole text loaded, so none is reported. (Every
+    // report also carries the bit of a change made by the user, so only an
+    // empty mask holds them all back.)
+    const int reportedChanges = GetModEventMask();
+    SetModEventMask(0);
     ClearAll();
     MarkerDeleteAll(-1);
     AddTextRaw(contents.text.data(), static_cast<int>(contents.text.size()));
+    SetModEventMask(reportedChanges);
     SetUndoCollection(true);
     EmptyUndoBuffer();
     FollowTextLineEnds();

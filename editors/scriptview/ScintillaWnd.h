@@ -5,7 +5,8 @@
 // and itself. LoadFile hands the file's bytes to the component unchanged
 // (behind a dropped UTF-8 byte-order mark), clearing undo history and
 // markers, sets the save point and takes the file's line ends as its own
-// for new lines (FollowTextLineEnds); SaveFile writes the component's bytes
+// for new lines (FollowTextLineEnds); the loaded text is not reported as a
+// change to anyone. SaveFile writes the component's bytes
 // back (atomically, see ScriptFile.h) and sets the save point only when the
 // file was written. Failures are shown through the editors' message sink
 // (or handed to the caller that collects them) and reported as false. Both remember the file's stamp, so a later save
@@ -24,8 +25,10 @@ public:
     CScintillaWnd(wxWindow* parent, wxWindowID id);
 
     // `path` is UTF-8. False when the file is missing, cannot be opened,
-    // is UTF-16 or too large; the path is remembered once the file exists
-    // and could be opened, also when its contents are then refused.
+    // is UTF-16, too large or has a line longer than the editor holds
+    // (EditorLineLimit.h); the path is remembered once the file exists and
+    // could be opened, also when its contents are then refused. A refused
+    // file leaves the editor's text as it was.
     bool LoadFile(const std::string& path);
     // A file another program removed is written again only when asked
     // (FileGone::WriteAgain). When `failure` is given, the message of a

@@ -71,6 +71,21 @@ protected:
     std::vector<std::string> m_messages;
 };
 
+// `bytes` of script statements on one line, without a line end, each
+// statement with a number of its own and Chinese names among them; whole
+// characters only (a few bytes less than asked when a character would be
+// cut).
+inline std::string OneLineOfStatements(std::size_t bytes)
+{
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "total" + std::to_string(i) + " = total + \xE5\x8F\x98\xE9\x87\x8F * 3.5 ; "; // 变量
+    text.resize(bytes);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) >= 0x80)
+        text.pop_back();
+    return text;
+}
+
 // Appends to the file behind the IDE's back, as a shell or another editor
 // would.
 inline void AppendAsAnotherProgram(const std::filesystem::path& path, std::string_view text)

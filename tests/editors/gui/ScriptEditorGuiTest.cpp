@@ -8,6 +8,7 @@
 
 #include "editors/feature/EditorsFeature.h"
 #include "editors/lexer/ScriptLexer.h"
+#include "editors/script/EditorLineLimit.h"
 #include "editors/scriptview/JumperLineDlg.h"
 #include "editors/scriptview/LumivaretDoc.h"
 #include "editors/scriptview/LumivaretView.h"
@@ -686,6 +687,64 @@ TEST_F(ScriptEditorGuiTest, FilesTheEditorRefusesOrCannotSaveLoseNothing)
 // it is refused with a message saying it is the installed program's file:
 // the installed file stays as it was, root running the IDE too. A file of
 // the user's opens for editing as before.
+// A file of one line of 15 MB is refused at once with the box naming the
+// line and the limit, and the window goes on answering; a file whose line
+// is as long as the editor holds shows its text and takes commands and
+// keys at its end. Reading a file again takes the same rule: a line too
+// long leaves the editor's text as it was; a file that fits comes in
+// without being reported as an edit.
+TEST_F(ScriptEditorGuiTest, ALineLongerThanTheEditorHoldsIsRefusedAndOneAtTheLimitIsEdited)
+{
+    const std::string huge = editortest::OneLineOfStatements(15u << 20);
+    const auto hugePath = m_files / "huge.t";
+    WriteBytes(hugePath, huge);
+    EXPECT_EQ(Open(hugePath), nullptr);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "不能打开文件 " + hugePath.string() + "\n第 1 行太长，编辑器最多能打开每行 64 KB 的文件。");
+    for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+        EXPECT_NE(document->GetFilename().utf8_string(), hugePath.string());
+    EXPECT_TRUE(RunEventsUntilIdle());
+    m_messages.clear();
+
+    const std::string line = editortest::OneLineOfStatements(kMaxEditorLineBytes);
+    const auto path = m_files / "wide.t";
+    WriteBytes(path, line);
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    EXPECT_EQ(editor.GetBytes(), line);
+    EXPECT_TRUE(m_messages.empty());
+
+    int reportedEdits = 0;
+    editor.Bind(wxEVT_STC_MODIFIED, [&reportedEdits](wxStyledTextEvent& event) {
+        if (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))
+            ++reportedEdits;
+        event.Skip();
+    });
+    WriteBytes(path, "x = 1\n" + line);
+    wxGetApp().Shell().ReloadDocumentsInFolder(U16(m_files.path()));
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetBytes() == "x = 1\n" + line; }));
+    EXPECT_EQ(reportedEdits, 0);
+    WriteBytes(path, "x = 1\n" + line + "y");
+    wxGetApp().Shell().ReloadDocumentsInFolder(U16(m_files.path()));
+    EXPECT_TRUE(RunEventsUntil([this] { return !m_messages.empty(); }));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "不能打开文件 " + path.string() + "\n第 2 行太长，编辑器最多能打开每行 64 KB 的文件。");
+    EXPECT_EQ(editor.GetBytes(), "x = 1\n" + line);
+
+    // The window answers: a command runs, and a key typed at the end of the
+    // long line lands there.
+    EXPECT_TRUE(Run(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(editor.GetSelectionEnd() - editor.GetSelectionStart(), editor.GetLength());
+    m_frame->Raise();
+    view->FocusEditor();
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor && editor.IsShownOnScreen(); }));
+    editor.DocumentEnd();
+    wxUIActionSimulator().Char('q');
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetBytes() == "x = 1\n" + line + "q"; }));
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+}
+
 TEST_F(ScriptEditorGuiTest, AFileOfTheInstalledProgramOpensReadOnlyAndIsNeverWritten)
 {
     AppGlobals& globals = wxGetApp().Shell().Globals();

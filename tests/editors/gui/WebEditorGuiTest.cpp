@@ -9,6 +9,7 @@
 #include "editors/gui/QueuedKeys.h"
 
 #include "editors/feature/EditorsFeature.h"
+#include "editors/script/EditorLineLimit.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/web/WebCommands.h"
@@ -558,6 +559,43 @@ TEST_F(WebEditorGuiTest, ClosingAModifiedFileAsksInChinese)
     EXPECT_EQ(answerer.asked[0].cancel, "\xE5\x8F\x96\xE6\xB6\x88");
     EXPECT_EQ(ActiveWebView(), nullptr);
     EXPECT_EQ(ReadBytes(m_files / "q.css"), "a {}\n");
+}
+
+// A page of one line of 15 MB is refused at once with the box naming the
+// line and the limit, and the window goes on answering; a page whose line
+// is as long as the editor holds shows its text and takes commands and
+// keys at its end.
+TEST_F(WebEditorGuiTest, ALineLongerThanTheEditorHoldsIsRefusedAndOneAtTheLimitIsEdited)
+{
+    const auto hugePath = m_files / "huge.html";
+    WriteBytes(hugePath, "<p>" + editortest::OneLineOfStatements(15u << 20) + "</p>");
+    wxGetApp().Shell().OpenFileByType(U16(hugePath));
+    EXPECT_TRUE(RunEventsUntil([this] { return !m_messages.empty(); }));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "不能打开文件 " + hugePath.string() + "\n第 1 行太长，编辑器最多能打开每行 64 KB 的文件。");
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_FALSE(IsOpen(hugePath));
+    m_messages.clear();
+
+    const std::string line = "<p>" + editortest::OneLineOfStatements(kMaxEditorLineBytes - 7) + "</p>";
+    ASSERT_LE(line.size(), kMaxEditorLineBytes);
+    CWebView* view = Open("wide.html", "<html>\n" + line + "\n");
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    EXPECT_EQ(editor.GetBytes(), "<html>\n" + line + "\n");
+    EXPECT_TRUE(m_messages.empty());
+
+    // The window answers: a command runs, and a key typed at the end of the
+    // long line lands there.
+    EXPECT_TRUE(Run(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(editor.GetSelectionEnd() - editor.GetSelectionStart(), editor.GetLength());
+    m_frame->Raise();
+    editor.SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor && editor.IsShownOnScreen(); }));
+    editor.GotoPos(editor.GetLineEndPosition(1));
+    wxUIActionSimulator().Char('q');
+    EXPECT_TRUE(RunEventsUntil([&] { return editor.GetBytes() == "<html>\n" + line + "q\n"; }));
+    EXPECT_TRUE(view->GetDocument()->IsModified());
 }
 
 TEST_F(WebEditorGuiTest, SavingTheTitleAndFilesThatCannotBeSaved)
