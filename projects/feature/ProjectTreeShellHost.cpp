@@ -1,5 +1,7 @@
 #include "projects/feature/ProjectTreeShellHost.h"
 
+#include "projects/tree/OutlineBudget.h"
+
 #include "shell/api/CommandIds.h"
 
 ProjectTreeShellHost::ProjectTreeShellHost(IShell& shell, ProjectProperties& properties, const EditorLinks& links,
@@ -97,4 +99,9 @@ std::u16string ProjectTreeShellHost::CloudAppName() const
 void ProjectTreeShellHost::ReportRefusedFile(std::u16string_view path, std::u16string_view reason)
 {
     m_shell.AddOutputRow(u">已跳过 " + std::u16string(path) + u"：" + std::u16string(reason));
+}
+
+void ProjectTreeShellHost::ReportOutlineLeftOut(std::u16string_view path)
+{
+    m_shell.AddOutputRow(u">" + std::u16string(path) + u"：" + std::u16string(kOutlineLeftOutText));
 }

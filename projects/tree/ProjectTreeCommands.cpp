@@ -191,8 +191,7 @@ void ProjectTreeCommands::OnDeleteFile()
     m_tree.Model().Delete(node);
     RemoveFile(ProjectRoot(), path);
     m_tree.Host().CloseDocumentsOfFile(path);
-    m_tree.FileHashes().erase(path);
-    m_tree.Symbols().ClearFileSymbols(path);
+    m_tree.ForgetFile(path);
     m_tree.NotifyChanged();
 }
 
@@ -310,8 +309,7 @@ void ProjectTreeCommands::OnDeleteTll()
     m_tree.Model().Delete(node);
     m_tree.SetContextItem(kNoNode);
     RemoveFile(ProjectRoot(), path);
-    m_tree.Symbols().ClearFileSymbols(path);
-    m_tree.FileHashes().erase(path);
+    m_tree.ForgetFile(path);
     m_tree.NotifyChanged();
 }
 
@@ -466,11 +464,7 @@ bool ProjectTreeCommands::RenameFolderNode(TreeNodeId node, std::u16string_view 
 void ProjectTreeCommands::AfterSourceRename(std::u16string_view oldPath, std::u16string_view newPath)
 {
     m_tree.Host().RenameOpenDocument(oldPath, newPath);
-    auto& hashes = m_tree.FileHashes();
-    const auto entry = hashes.find(std::u16string(oldPath));
-    if (entry != hashes.end())
-        hashes.erase(entry);
-    m_tree.Symbols().ClearFileSymbols(oldPath);
+    m_tree.ForgetFile(oldPath);
 }
 
 bool ProjectTreeCommands::RenameSourceFile(std::u16string_view oldPath, std::u16string_view newName)
