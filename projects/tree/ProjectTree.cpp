@@ -347,7 +347,7 @@ void ProjectTree::TakeOutline(FileOutline outline)
         m_host.ReportRefusedFile(job.path, support::ContentRefusalText(outline.refusal));
     // A node deleted or renamed since the file was read shows another file
     // now, or none.
-    if (job.node != kNoNode && (!m_model.Exists(job.node) || GetItemPath(job.node) != job.path))
+    if (job.node != kNoNode && (!m_model.Exists(job.node) || OutlinedFileOf(job.node) != job.path))
         return;
     switch (outline.outcome) {
     case FileOutline::Outcome::Unchanged:
@@ -426,12 +426,20 @@ void ProjectTree::ForgetFile(std::u16string_view path)
     m_symbols.ClearFileSymbols(path);
 }
 
+std::u16string ProjectTree::OutlinedFileOf(TreeNodeId node) const
+{
+    // A module is a file of the source folder, shown under "TLL模块".
+    if (m_model.Node(node).kind == ProjectNodeKind::Module)
+        return JoinPath(m_project().SourceDir, m_model.Node(node).text);
+    return GetItemPath(node);
+}
+
 void ProjectTree::OutlineNotShown(TreeNodeId node)
 {
     if (!m_model.Exists(node))
         return;
     const bool module = m_model.Node(node).kind == ProjectNodeKind::Module;
-    const std::u16string path = module ? JoinPath(m_project().SourceDir, m_model.Node(node).text) : GetItemPath(node);
+    const std::u16string path = OutlinedFileOf(node);
     DropOutline(JobFor(node, path, module));
     m_host.ReportRefusedFile(path, support::ContentRefusalText(ENOMEM));
     NotifyChanged();

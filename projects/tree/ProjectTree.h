@@ -165,6 +165,8 @@ private:
     // it is outlined again next time), and gives its budget back.
     void DropOutline(const OutlineJob& job);
     void ShowOutline(const OutlineJob& job);
+    // The file whose outline the node of a source file or module shows.
+    std::u16string OutlinedFileOf(TreeNodeId node) const;
     void FillSymbolNodes(TreeNodeId node, std::u16string_view path);
     void FillExportNodes(TreeNodeId node, std::u16string_view path);
     void ShowModuleExportDescription(TreeNodeId node);
