@@ -7,13 +7,18 @@
 #include "ProjectsTestUtil.h"
 #include "TreeTestDoubles.h"
 
+#include "editors/catalog/ApiCatalog.h"
+#include "projects/build/ProjectBuilder.h"
 #include "projects/tree/OutlineBudget.h"
 #include "projects/tree/ProjectTree.h"
 
 #include <gtest/gtest.h>
+#include <scrivcore/GlobalRunTime.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -84,6 +89,14 @@ const char* RouteName(Route route)
 
 class ProjectOutlineTest : public ProjectFixture {
 protected:
+    // The engine and the catalogue as the IDE sets them up, for building a
+    // module.
+    static void SetUpTestSuite()
+    {
+        GlobalRunTime::initialize();
+        ASSERT_TRUE(g_ApiCatalog.Load(U16(std::filesystem::path(LUMIVARET_DATA_DIR) / "api.json")));
+    }
+
     // A project in its own folder named name: main.t is its entry file.
     void MakeProject(const std::string& name, const std::vector<std::pair<std::string, int>>& files)
     {
@@ -204,6 +217,47 @@ TEST_F(ProjectOutlineTest, TheProjectsOutlineKeepsWithinItsBudget)
             EXPECT_EQ(rows, expectedRows) << where;
             EXPECT_EQ(tree.Budget().Held(), held) << where;
             EXPECT_LE(tree.Budget().Held(), c.budget) << where;
+        }
+    }
+}
+
+// A module's exports are held by the same budget as the sources' symbols,
+// on both routes: they show under the module's node when they fit, and the
+// module is listed without them, named in a row, when they do not.
+TEST_F(ProjectOutlineTest, AModulesExportsKeepWithinTheBudget)
+{
+    int project = 0;
+    for (Route route : {Route::OnThisThread, Route::OnWorker}) {
+        for (bool fits : {true, false}) {
+            const std::string name = "t" + std::to_string(project++);
+            const std::string where = std::string(RouteName(route)) + (fits ? ", fits" : ", does not fit");
+            MakeProject(name, {{"main.t", 1}});
+            const std::u16string module = Source(name, "TextTools.tll");
+            const std::u16string examples = U16(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/高级应用/TextTools/TextTools");
+            std::array<char16_t, 1024> error{};
+            ASSERT_TRUE(EngineBuildTools().compilerTll(examples.c_str(), u"", module.c_str(), error.data()))
+                << supporttest::Utf8(std::u16string(error.data()));
+            TableSymbols symbols;
+            RecordingTreeHost host;
+            ProjectTree tree([this] { return state; }, symbols, host);
+            tree.SetOutlineBudget(fits ? 100 : 1);
+            if (route == Route::OnWorker)
+                tree.SetOutlineInBackground([this](std::function<void()> work) { ui.Post(std::move(work)); });
+            Fill(tree, route);
+
+            const TreeNodeId node = Find(tree, u"TextTools.tll");
+            ASSERT_NE(node, kNoNode) << where;
+            const std::size_t exports = tree.Model().Children(node).size();
+            EXPECT_EQ(TableSymbolsOf(symbols, module), exports) << where;
+            if (fits) {
+                EXPECT_GT(exports, 0u) << where;
+                EXPECT_TRUE(host.leftOut.empty()) << where;
+                EXPECT_EQ(tree.Budget().Held(), 1 + exports) << where;
+            } else {
+                EXPECT_EQ(exports, 0u) << where;
+                EXPECT_EQ(host.leftOut, std::vector<std::u16string>{module}) << where;
+                EXPECT_EQ(tree.Budget().Held(), 1u) << where;
+            }
         }
     }
 }
