@@ -244,6 +244,10 @@ bool ProjectsFeature::CloseDocumentsForProjectSwitch()
     // an edit there would rename a file of the closed project.
     if (m_properties)
         m_properties->ShowNothing();
+    // Nor may the old project's outlines, still on their way from the
+    // worker, fill the emptied symbol tables again.
+    if (m_tree)
+        m_tree->CancelOutlining();
     return true;
 }
 

@@ -72,6 +72,9 @@ public:
     void SetOutlineInBackground(OutlineWorker::PostToUi postToUi, FileOutliner outliner = {});
     // True from a fill on the worker until its last outline is taken.
     bool Outlining() const { return m_outlining; }
+    // Nothing of the fill going on is taken in any more (its project's
+    // editors and symbol tables are closed).
+    void CancelOutlining();
     // Ends the worker (at shut-down); it finishes its current file first.
     void StopOutlining();
     // How many symbols the project's outline may hold (kProjectOutlineSymbols).
@@ -151,8 +154,6 @@ private:
     void OutlineNow(const OutlineJob& job);
     // The fill's files: on the worker when there is one, else here.
     void OutlineFiles(std::vector<OutlineJob> jobs);
-    // Nothing of the fill going on is taken in any more.
-    void CancelOutlining();
     OutlineJob JobFor(TreeNodeId node, std::u16string_view path, bool module) const;
     // Takes one file's outline into the symbol tables and the file's node
     // (when it still shows that file), within the budget and the memory.
