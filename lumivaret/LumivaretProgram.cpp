@@ -55,6 +55,7 @@ LumivaretProgram::LumivaretProgram()
     // drives the script editor.
     m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
     projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
+    projects->OutlineFilesOnWorker();
     editors->SetFunctionPrototypeSink([projectsFeature = projects.get()](std::u16string_view prototype) {
         projectsFeature->ShowFunctionPrototype(prototype);
     });

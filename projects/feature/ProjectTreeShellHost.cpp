@@ -1,6 +1,7 @@
 #include "projects/feature/ProjectTreeShellHost.h"
 
 #include "projects/core/ProjectHost.h"
+#include "projects/tree/OutlineBudget.h"
 
 #include "shell/api/CommandIds.h"
 
@@ -99,4 +100,9 @@ std::u16string ProjectTreeShellHost::CloudAppName() const
 void ProjectTreeShellHost::ReportRefusedFile(std::u16string_view path, std::u16string_view reason)
 {
     m_shell.AddOutputRow(RefusedFileRow(path, reason));
+}
+
+void ProjectTreeShellHost::ReportOutlineLeftOut(std::u16string_view path)
+{
+    m_shell.AddOutputRow(u">" + std::u16string(path) + u"：" + std::u16string(kOutlineLeftOutText));
 }

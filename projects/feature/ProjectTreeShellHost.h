@@ -34,6 +34,7 @@ public:
     void ShowPropertiesPane() override;
     std::u16string CloudAppName() const override;
     void ReportRefusedFile(std::u16string_view path, std::u16string_view reason) override;
+    void ReportOutlineLeftOut(std::u16string_view path) override;
 
     // Set by the windows: opens a path with the desktop's default program.
     std::function<void(std::u16string_view path)> openWithDesktop;

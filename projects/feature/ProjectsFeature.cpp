@@ -60,6 +60,10 @@ void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
                                                         [this](std::u16string_view folder) { return CreateSourceFileIn(folder); });
     m_treeHost->openWithDesktop = [this](std::u16string_view path) { m_windows->OpenWithDesktop(path); };
     m_tree = std::make_unique<ProjectTree>([this] { return m_current.Snapshot(); }, *m_symbols, *m_treeHost);
+    if (m_outlineOnWorker) {
+        m_tree->SetOutlineInBackground([&shell](std::function<void()> work) { shell.Bridge().PostToUi(std::move(work)); });
+        shell.Events().Subscribe(ShellEventKind::ShuttingDown, [this](const ShellEvent&) { m_tree->StopOutlining(); });
+    }
     m_treeCommands = std::make_unique<ProjectTreeCommands>(*m_tree, m_windows->Prompts());
     TllDescriptionEditor::Environment tll{
         [this] {
@@ -240,6 +244,10 @@ bool ProjectsFeature::CloseDocumentsForProjectSwitch()
     // an edit there would rename a file of the closed project.
     if (m_properties)
         m_properties->ShowNothing();
+    // Nor may the old project's outlines, still on their way from the
+    // worker, fill the emptied symbol tables again.
+    if (m_tree)
+        m_tree->CancelOutlining();
     return true;
 }
 

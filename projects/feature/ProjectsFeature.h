@@ -64,6 +64,11 @@ public:
     // editor need code assistance's tables and the editors: the program
     // hands them in before Register. Without them the panes stay empty.
     void SetCodeAssistance(IProjectSymbols* symbols, EditorLinks links);
+    // The project tree reads and outlines a project's files on a worker
+    // thread, handing the outlines to the UI thread through the shell's
+    // bridge, so that the window answers while they are read. Before
+    // Register; without it the tree outlines them on the calling thread.
+    void OutlineFilesOnWorker() { m_outlineOnWorker = true; }
     // The editor's caret entered a function: its prototype goes to the
     // properties pane's function list.
     void ShowFunctionPrototype(std::u16string_view prototype) { m_windows->ShowFunctionPrototype(prototype); }
@@ -99,6 +104,7 @@ private:
     ProjectFile m_file;
     ProjectLoader m_loader;
     std::function<bool()> m_backupRunning;
+    bool m_outlineOnWorker = false;
 
     void RegisterTreeAndProperties(IShell& shell);
     // The output folder becomes folder; chosenHere: the user chose it on

@@ -86,6 +86,7 @@ void ProjectTree::NotifyChanged()
 
 void ProjectTree::ShowPlaceholder()
 {
+    CancelOutlining();
     m_model.Clear();
     const TreeNodeId root = m_model.Add(kNoNode, kNoProjectLoaded, ProjectNodeKind::Project, kImageProject);
     m_model.Node(root).bold = true;
@@ -103,20 +104,69 @@ std::u16string ProjectTree::RootText(const ProjectState& state, std::u16string_v
 void ProjectTree::FillProjectTree()
 {
     const ProjectState state = m_project();
+    CancelOutlining();
     m_model.Clear();
     m_contextItem = kNoNode;
     m_fileHashes.clear();
+    m_budget.Clear();
 
     const TreeNodeId root = m_model.Add(kNoNode, RootText(state, m_host.CloudAppName()), ProjectNodeKind::Project, kImageProject);
     m_root = state.ProjectDir;
+    std::vector<OutlineJob> jobs;
+    m_gathering = &jobs;
     ScanSourceFolder(root, state.SourceDir);
     const TreeNodeId modules = m_model.Add(root, kModuleFolderText, ProjectNodeKind::ModuleFolder, kImageFolder);
     AddTllModules(modules, state.SourceDir);
+    m_gathering = nullptr;
     m_model.Node(root).expanded = true;
     m_model.SortChildrenByKind(root);
     if (state.ProjectType == kApplicationProject)
         AddDefaultInterfaces();
+    // The entry file first: its editor opens with the project, and going
+    // to a default interface looks for the function in it.
+    std::stable_partition(jobs.begin(), jobs.end(),
+                          [&](const OutlineJob& job) { return !job.module && job.path == state.EntryFilePath; });
+    OutlineFiles(std::move(jobs));
     NotifyChanged();
+}
+
+void ProjectTree::OutlineFiles(std::vector<OutlineJob> jobs)
+{
+    if (!m_worker) {
+        // One budget for the whole fill, as the worker keeps it.
+        OutlineBudget budget = m_budget;
+        for (const OutlineJob& job : jobs) {
+            TakeOutline(OutlineProjectFile(job, budget));
+        }
+        return;
+    }
+    m_outlining = true;
+    const std::uint64_t run = ++m_outlineRun;
+    std::weak_ptr<bool> alive = m_alive;
+    m_worker->Start(std::move(jobs), m_budget, [this, alive, run](std::vector<FileOutline> chunk, bool last) {
+        if (!alive.expired())
+            TakeChunk(run, std::move(chunk), last);
+    });
+}
+
+void ProjectTree::SetOutlineInBackground(OutlineWorker::PostToUi postToUi, FileOutliner outliner)
+{
+    m_worker.reset();
+    m_worker = std::make_unique<OutlineWorker>(std::move(postToUi), outliner ? std::move(outliner) : FileOutliner(OutlineProjectFile));
+}
+
+void ProjectTree::CancelOutlining()
+{
+    ++m_outlineRun;
+    m_outlining = false;
+    if (m_worker)
+        m_worker->Cancel();
+}
+
+void ProjectTree::StopOutlining()
+{
+    CancelOutlining();
+    m_worker.reset();
 }
 
 void ProjectTree::AddDefaultInterfaces()
@@ -204,54 +254,210 @@ void ProjectTree::AddTllModules(TreeNodeId parent, std::u16string_view folder)
     }
 }
 
-bool ProjectTree::ReadContent(std::u16string_view path, std::string& bytes)
+namespace {
+
+// The file's bytes through the project's one reader: a regular file
+// reached from the project folder without following a link, never waiting
+// on a pipe. The reader's errno when it refuses anything but a missing
+// file.
+bool ReadProjectFile(const OutlineJob& job, std::string& bytes, int& refusal)
 {
-    // The project's one reader: a regular file reached from the project
-    // folder without following a link, never waiting on a pipe.
     const support::FileReadOutcome outcome =
-        support::ReadContentFile(ToFileSystemPath(m_root), ToFileSystemPath(path), bytes);
+        support::ReadContentFile(ToFileSystemPath(job.root), ToFileSystemPath(job.path), bytes);
     if (outcome == support::FileReadOutcome::Read)
         return true;
     const int error = errno;
     if (outcome != support::FileReadOutcome::Missing)
-        m_host.ReportRefusedFile(path, support::ContentRefusalText(error));
+        refusal = error;
+    bytes.clear();
     return false;
 }
 
-bool ProjectTree::ContentChanged(std::u16string_view path, bool read, std::string_view bytes)
+FileOutline OutlineWithinBudget(const OutlineJob& job, OutlineBudget& budget)
 {
+    FileOutline outline;
+    outline.job = job;
+    std::string bytes;
+    outline.read = ReadProjectFile(job, bytes, outline.refusal);
     // A file not read has no digest, as one that cannot be opened.
-    const std::u16string md5 = read ? CMD5Checksum::OfBytes(bytes) : std::u16string();
-    const auto cached = m_fileHashes.find(std::u16string(path));
-    const std::u16string previous = cached == m_fileHashes.end() ? std::u16string() : cached->second;
-    if (md5 == previous)
-        return false;
-    m_fileHashes[std::u16string(path)] = md5;
-    return true;
+    outline.md5 = outline.read ? CMD5Checksum::OfBytes(bytes) : std::u16string();
+    if (outline.md5 == job.previousMd5) {
+        outline.outcome = FileOutline::Outcome::Unchanged;
+        return outline;
+    }
+    if (job.module) {
+        const TGetTllInfo module = TGetTllInfo::OfBytes(bytes);
+        outline.text = module.getBuff();
+        outline.description = module.getDes();
+    } else {
+        outline.text = TGetFunAndGlobalvarInfo::OfBytes(bytes).getBuff();
+    }
+    std::string().swap(bytes);
+    outline.symbols = CountOutlineSymbols(outline.text);
+    if (!budget.Admit(job.path, outline.symbols)) {
+        outline.outcome = FileOutline::Outcome::OverBudget;
+        std::u16string().swap(outline.text);
+        std::u16string().swap(outline.description);
+        return outline;
+    }
+    outline.outcome = FileOutline::Outcome::Outlined;
+    return outline;
 }
 
-bool ProjectTree::ParseWithinMemory(std::u16string_view path, const std::function<void()>& parse)
+} // namespace
+
+FileOutline OutlineProjectFile(const OutlineJob& job, OutlineBudget& budget)
+{
+    try {
+        return OutlineWithinBudget(job, budget);
+    } catch (const std::bad_alloc&) {
+        FileOutline outline;
+        outline.job = job;
+        outline.outcome = FileOutline::Outcome::OutOfMemory;
+        return outline;
+    }
+}
+
+OutlineJob ProjectTree::JobFor(TreeNodeId node, std::u16string_view path, bool module) const
+{
+    OutlineJob job;
+    job.root = m_root;
+    job.node = node;
+    job.path.assign(path);
+    job.module = module;
+    const auto cached = m_fileHashes.find(job.path);
+    if (cached != m_fileHashes.end())
+        job.previousMd5 = cached->second;
+    return job;
+}
+
+void ProjectTree::OutlineNow(const OutlineJob& job)
+{
+    // The budget decides again when the outline is taken in; this copy
+    // only lets an outline that cannot fit go at once.
+    OutlineBudget budget = m_budget;
+    FileOutline outline = OutlineProjectFile(job, budget);
+    TakeOutline(std::move(outline));
+}
+
+void ProjectTree::TakeOutline(FileOutline outline)
+{
+    const OutlineJob& job = outline.job;
+    if (outline.refusal != 0)
+        m_host.ReportRefusedFile(job.path, support::ContentRefusalText(outline.refusal));
+    // A node deleted or renamed since the file was read shows another file
+    // now, or none.
+    if (job.node != kNoNode && (!m_model.Exists(job.node) || OutlinedFileOf(job.node) != job.path))
+        return;
+    switch (outline.outcome) {
+    case FileOutline::Outcome::Unchanged:
+        break;
+    case FileOutline::Outcome::OutOfMemory:
+        DropOutline(job);
+        m_host.ReportRefusedFile(job.path, support::ContentRefusalText(ENOMEM));
+        return;
+    case FileOutline::Outcome::OverBudget:
+        DropOutline(job);
+        m_host.ReportOutlineLeftOut(job.path);
+        return;
+    case FileOutline::Outcome::Outlined:
+        if (!m_budget.Admit(job.path, outline.symbols)) {
+            DropOutline(job);
+            m_host.ReportOutlineLeftOut(job.path);
+            return;
+        }
+        m_fileHashes[job.path] = outline.md5;
+        const bool parsed = ParseWithinMemory(job, [&] {
+            if (job.module) {
+                m_symbols.ParseTllExports(job.path, outline.text);
+                m_symbols.ParseTllDescription(job.path, outline.description);
+            } else {
+                m_symbols.ParseFileSymbols(job.path, outline.text);
+            }
+        });
+        if (!parsed)
+            return;
+        break;
+    }
+    ShowOutline(job);
+}
+
+void ProjectTree::TakeChunk(std::uint64_t run, std::vector<FileOutline> chunk, bool last)
+{
+    if (run != m_outlineRun)
+        return; // a fill that another fill replaced
+    for (FileOutline& outline : chunk) {
+        // A file saved since the fill began was outlined then, from its
+        // newer content.
+        if (m_fileHashes.contains(outline.job.path))
+            continue;
+        TakeOutline(std::move(outline));
+    }
+    if (last)
+        m_outlining = false;
+    NotifyChanged();
+}
+
+bool ProjectTree::ParseWithinMemory(const OutlineJob& job, const std::function<void()>& parse)
 {
     try {
         parse();
         ++m_parseCount;
         return true;
     } catch (const std::bad_alloc&) {
-        // The file keeps no symbols and no digest, so that it is outlined
-        // again when memory allows; the tree goes on with the next file.
-        m_fileHashes.erase(std::u16string(path));
-        m_symbols.ClearFileSymbols(path);
-        m_host.ReportRefusedFile(path, support::ContentRefusalText(ENOMEM));
+        // The tree goes on with the next file.
+        DropOutline(job);
+        m_host.ReportRefusedFile(job.path, support::ContentRefusalText(ENOMEM));
         return false;
     }
 }
 
-void ProjectTree::ParseSource(std::u16string_view path, std::string_view bytes)
+void ProjectTree::DropOutline(const OutlineJob& job)
 {
-    ParseWithinMemory(path, [&] {
-        const TGetFunAndGlobalvarInfo outline = TGetFunAndGlobalvarInfo::OfBytes(bytes);
-        m_symbols.ParseFileSymbols(path, outline.getBuff());
-    });
+    ForgetFile(job.path);
+    if (job.node != kNoNode && m_model.Exists(job.node))
+        m_model.DeleteChildren(job.node);
+}
+
+void ProjectTree::ForgetFile(std::u16string_view path)
+{
+    m_fileHashes.erase(std::u16string(path));
+    m_budget.Release(path);
+    m_symbols.ClearFileSymbols(path);
+}
+
+std::u16string ProjectTree::OutlinedFileOf(TreeNodeId node) const
+{
+    // A module is a file of the source folder, shown under "TLL模块".
+    if (m_model.Node(node).kind == ProjectNodeKind::Module)
+        return JoinPath(m_project().SourceDir, m_model.Node(node).text);
+    return GetItemPath(node);
+}
+
+void ProjectTree::OutlineNotShown(TreeNodeId node)
+{
+    if (!m_model.Exists(node))
+        return;
+    const bool module = m_model.Node(node).kind == ProjectNodeKind::Module;
+    const std::u16string path = OutlinedFileOf(node);
+    DropOutline(JobFor(node, path, module));
+    m_host.ReportRefusedFile(path, support::ContentRefusalText(ENOMEM));
+    NotifyChanged();
+}
+
+void ProjectTree::ShowOutline(const OutlineJob& job)
+{
+    if (job.node == kNoNode)
+        return;
+    try {
+        if (job.module)
+            FillExportNodes(job.node, job.path);
+        else
+            FillSymbolNodes(job.node, job.path);
+    } catch (const std::bad_alloc&) {
+        DropOutline(job);
+        m_host.ReportRefusedFile(job.path, support::ContentRefusalText(ENOMEM));
+    }
 }
 
 void ProjectTree::FillSymbolNodes(TreeNodeId node, std::u16string_view path)
@@ -266,45 +472,49 @@ void ProjectTree::FillSymbolNodes(TreeNodeId node, std::u16string_view path)
         m_model.Add(node, symbol.text, ProjectNodeKind::Symbol, kImageFunction, symbol.line);
 }
 
-void ProjectTree::AddFileSymbols(TreeNodeId node, std::u16string_view path)
+void ProjectTree::FillExportNodes(TreeNodeId node, std::u16string_view path)
 {
-    std::string bytes;
-    const bool read = ReadContent(path, bytes);
-    if (ContentChanged(path, read, bytes))
-        ParseSource(path, bytes);
-    FillSymbolNodes(node, path);
-}
-
-void ProjectTree::AddTllExports(TreeNodeId node, std::u16string_view path)
-{
-    std::string bytes;
-    const bool read = ReadContent(path, bytes);
-    if (ContentChanged(path, read, bytes)) {
-        ParseWithinMemory(path, [&] {
-            const TGetTllInfo module = TGetTllInfo::OfBytes(bytes);
-            m_symbols.ParseTllExports(path, module.getBuff());
-            m_symbols.ParseTllDescription(path, module.getDes());
-        });
-    }
     m_model.DeleteChildren(node);
     for (const auto& symbol : m_symbols.GetFileSymbols(path).exports)
         m_model.Add(node, symbol.text, ProjectNodeKind::ModuleExport, kImageExport);
     m_model.SortChildrenByText(node);
 }
 
+void ProjectTree::AddFileSymbols(TreeNodeId node, std::u16string_view path)
+{
+    if (m_gathering)
+        m_gathering->push_back(JobFor(node, path, false));
+    else
+        OutlineNow(JobFor(node, path, false));
+}
+
+void ProjectTree::AddTllExports(TreeNodeId node, std::u16string_view path)
+{
+    if (m_gathering)
+        m_gathering->push_back(JobFor(node, path, true));
+    else
+        OutlineNow(JobFor(node, path, true));
+}
+
 void ProjectTree::RefreshFileSymbols(std::u16string_view path)
 {
     m_root = m_project().ProjectDir;
-    std::string bytes;
-    const bool read = ReadContent(path, bytes);
-    if (!ContentChanged(path, read, bytes))
+    OutlineJob job = JobFor(FindSourceFileNode(path), path, false);
+    // The node is looked for after the parse, as the tables take the file
+    // whether the tree shows it or not.
+    const TreeNodeId node = job.node;
+    job.node = kNoNode;
+    OutlineBudget budget = m_budget;
+    FileOutline outline = OutlineProjectFile(job, budget);
+    if (outline.outcome == FileOutline::Outcome::Unchanged) {
+        if (outline.refusal != 0)
+            m_host.ReportRefusedFile(path, support::ContentRefusalText(outline.refusal));
         return;
-    ParseSource(path, bytes);
-    const TreeNodeId node = FindSourceFileNode(path);
-    if (node == kNoNode)
-        return;
-    FillSymbolNodes(node, path);
-    NotifyChanged();
+    }
+    outline.job.node = node;
+    TakeOutline(std::move(outline));
+    if (node != kNoNode)
+        NotifyChanged();
 }
 
 void ProjectTree::RetitleRoot(std::u16string_view applicationName)

@@ -10,16 +10,24 @@
 //
 // The window (ProjectTreePane) mirrors the model after every change; the
 // commands of the context menus are ProjectTreeCommands. UI thread only.
+// With an outline worker (SetOutlineInBackground) a fill shows the files
+// at once and their symbols as the worker hands them over; a file not yet
+// outlined is not yet in the symbol tables, as while it is refreshed.
+// The project's outline is bounded as a whole (OutlineBudget); memory that
+// cannot be had for a file's outline, its symbol nodes or its tables is
+// that file's row, never the end of the program.
 // A folder that cannot be listed adds nothing; an unreadable file is not
 // parsed. Nothing here throws for missing files or folders.
 
 #include "projects/core/CurrentProject.h"
+#include "projects/tree/OutlineWorker.h"
 #include "projects/tree/ProjectSymbols.h"
 #include "projects/tree/ProjectTreeHost.h"
 #include "projects/tree/ProjectTreeModel.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -56,8 +64,22 @@ public:
     // The tree before any project: the bold placeholder "未加载任何项目".
     void ShowPlaceholder();
     // Rebuilds the whole tree for the open project; every file is parsed
-    // again.
+    // again (on the worker when there is one, the entry file first).
     void FillProjectTree();
+    // From now on fills read and outline the files on a worker thread,
+    // which hands its outlines to the UI thread through postToUi. outliner
+    // replaces OutlineProjectFile (tests).
+    void SetOutlineInBackground(OutlineWorker::PostToUi postToUi, FileOutliner outliner = {});
+    // True from a fill on the worker until its last outline is taken.
+    bool Outlining() const { return m_outlining; }
+    // Nothing of the fill going on is taken in any more (its project's
+    // editors and symbol tables are closed).
+    void CancelOutlining();
+    // Ends the worker (at shut-down); it finishes its current file first.
+    void StopOutlining();
+    // How many symbols the project's outline may hold (kProjectOutlineSymbols).
+    void SetOutlineBudget(std::size_t symbols) { m_budget = OutlineBudget(symbols); }
+    const OutlineBudget& Budget() const { return m_budget; }
     // After a save: re-reads the file's symbols when its content changed
     // and rebuilds its node's symbols (found by its full path), keeping
     // the node's expanded state.
@@ -91,6 +113,12 @@ public:
     void AddTllModules(TreeNodeId parent, std::u16string_view folder);
     void AddTllExports(TreeNodeId node, std::u16string_view path);
     void AddFileSymbols(TreeNodeId node, std::u16string_view path);
+    // A file deleted or renamed: its digest, its symbols and its part of
+    // the outline budget go.
+    void ForgetFile(std::u16string_view path);
+    // The window found no memory to show the symbols of that file's node:
+    // the file goes without its outline, with the row "内存不足".
+    void OutlineNotShown(TreeNodeId node);
 
     ProjectTreeModel& Model() { return m_model; }
     const ProjectTreeModel& Model() const { return m_model; }
@@ -122,17 +150,26 @@ private:
     // row for each entry whose name is not UTF-8.
     std::vector<std::u16string> ListFiles(std::u16string_view folder);
     void AddDefaultInterfaces();
-    // True when the file's MD5 differs from the cached one (the cache then
-    // holds the new one).
-    // The file's bytes through the project's reader; false, with the
-    // host's row for anything but a missing file, when it is refused.
-    bool ReadContent(std::u16string_view path, std::string& bytes);
-    bool ContentChanged(std::u16string_view path, bool read, std::string_view bytes);
-    void ParseSource(std::u16string_view path, std::string_view bytes);
-    // Runs parse, an outline of path; memory that cannot be had for it is
-    // the file's row ("内存不足"), never the end of the program.
-    bool ParseWithinMemory(std::u16string_view path, const std::function<void()>& parse);
+    // Outlines the job now, on this thread, and takes the outline in.
+    void OutlineNow(const OutlineJob& job);
+    // The fill's files: on the worker when there is one, else here.
+    void OutlineFiles(std::vector<OutlineJob> jobs);
+    OutlineJob JobFor(TreeNodeId node, std::u16string_view path, bool module) const;
+    // Takes one file's outline into the symbol tables and the file's node
+    // (when it still shows that file), within the budget and the memory.
+    void TakeOutline(FileOutline outline);
+    void TakeChunk(std::uint64_t run, std::vector<FileOutline> chunk, bool last);
+    // Runs parse, an outline of the file; memory that cannot be had for
+    // it is the file's row ("内存不足"), never the end of the program.
+    bool ParseWithinMemory(const OutlineJob& job, const std::function<void()>& parse);
+    // The file keeps no symbols, no nodes for them and no digest (so that
+    // it is outlined again next time), and gives its budget back.
+    void DropOutline(const OutlineJob& job);
+    void ShowOutline(const OutlineJob& job);
+    // The file whose outline the node of a source file or module shows.
+    std::u16string OutlinedFileOf(TreeNodeId node) const;
     void FillSymbolNodes(TreeNodeId node, std::u16string_view path);
+    void FillExportNodes(TreeNodeId node, std::u16string_view path);
     void ShowModuleExportDescription(TreeNodeId node);
 
     std::function<ProjectState()> m_project;
@@ -146,7 +183,22 @@ private:
     bool m_labelEditing = false;
     TreeMenuFlags m_menuFlags;
     std::size_t m_parseCount = 0;
+    OutlineBudget m_budget;
+    // While a fill lists the folders, the files to outline are gathered
+    // here (nullptr otherwise).
+    std::vector<OutlineJob>* m_gathering = nullptr;
+    bool m_outlining = false;
+    std::uint64_t m_outlineRun = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last: stopped before the rest goes.
+    std::unique_ptr<OutlineWorker> m_worker;
 };
+
+// Reads the job's file through the project's reader and outlines it with
+// the engine: Unchanged when its digest is the job's previous one,
+// OverBudget (the outline let go at once) when its symbols do not fit in
+// budget. Safe on any thread.
+FileOutline OutlineProjectFile(const OutlineJob& job, OutlineBudget& budget);
 
 // The deepest level of sub-folders below the source folder that the tree
 // shows.

@@ -206,8 +206,7 @@ void ProjectTreeCommands::OnDeleteFile()
     m_tree.SetContextItem(kNoNode);
     m_tree.Model().Delete(node);
     m_tree.Host().CloseDocumentsOfFile(path);
-    m_tree.FileHashes().erase(path);
-    m_tree.Symbols().ClearFileSymbols(path);
+    m_tree.ForgetFile(path);
     m_tree.NotifyChanged();
 }
 
@@ -336,8 +335,7 @@ void ProjectTreeCommands::OnDeleteTll()
         return;
     m_tree.Model().Delete(node);
     m_tree.SetContextItem(kNoNode);
-    m_tree.Symbols().ClearFileSymbols(path);
-    m_tree.FileHashes().erase(path);
+    m_tree.ForgetFile(path);
     m_tree.NotifyChanged();
 }
 
@@ -492,11 +490,7 @@ bool ProjectTreeCommands::RenameFolderNode(TreeNodeId node, std::u16string_view 
 void ProjectTreeCommands::AfterSourceRename(std::u16string_view oldPath, std::u16string_view newPath)
 {
     m_tree.Host().RenameOpenDocument(oldPath, newPath);
-    auto& hashes = m_tree.FileHashes();
-    const auto entry = hashes.find(std::u16string(oldPath));
-    if (entry != hashes.end())
-        hashes.erase(entry);
-    m_tree.Symbols().ClearFileSymbols(oldPath);
+    m_tree.ForgetFile(oldPath);
 }
 
 bool ProjectTreeCommands::RenameSourceFile(std::u16string_view oldPath, std::u16string_view newName)

@@ -48,4 +48,7 @@ public:
         (void)path;
         (void)reason;
     }
+    // A source or module listed without its outline: its symbols did not
+    // fit in the project's outline (OutlineBudget.h).
+    virtual void ReportOutlineLeftOut(std::u16string_view path) { (void)path; }
 };

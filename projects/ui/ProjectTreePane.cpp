@@ -12,6 +12,8 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <new>
+
 namespace {
 
 constexpr int kImageCount = 19;
@@ -138,13 +140,23 @@ void ProjectTreePane::Mirror()
 {
     m_mirrorPending = false;
     m_mirroring = true;
+    m_outlinesNotShown.clear();
     m_tree->Freeze();
     m_tree->DeleteAllItems();
-    const wxTreeItemId root = m_tree->AddRoot(wxString());
-    for (TreeNodeId node : m_model.Model().Roots())
-        AddItems(root, node);
+    try {
+        const wxTreeItemId root = m_tree->AddRoot(wxString());
+        for (TreeNodeId node : m_model.Model().Roots())
+            AddItems(root, node);
+    } catch (const std::bad_alloc&) {
+        // Not even a file's own item: the window shows what it has.
+    }
     m_tree->Thaw();
     m_mirroring = false;
+    // The model lets the outlines go that the window could not show;
+    // the next mirror shows the files without them.
+    for (TreeNodeId node : m_outlinesNotShown)
+        m_model.OutlineNotShown(node);
+    m_outlinesNotShown.clear();
 }
 
 void ProjectTreePane::AddItems(const wxTreeItemId& parent, TreeNodeId node)
@@ -153,8 +165,19 @@ void ProjectTreePane::AddItems(const wxTreeItemId& parent, TreeNodeId node)
     const wxTreeItemId item = m_tree->AppendItem(parent, ToWx(data.text), data.image, data.image, new NodeData(node));
     if (data.bold)
         m_tree->SetItemBold(item);
-    for (TreeNodeId child : data.children)
-        AddItems(item, child);
+    const bool outlined = data.kind == ProjectNodeKind::SourceFile || data.kind == ProjectNodeKind::Module;
+    try {
+        for (TreeNodeId child : data.children)
+            AddItems(item, child);
+    } catch (const std::bad_alloc&) {
+        if (!outlined)
+            throw;
+        // The file's symbols find no room in the window: the file is
+        // shown without them, and its row says so.
+        m_tree->DeleteChildren(item);
+        m_outlinesNotShown.push_back(node);
+        return;
+    }
     if (data.expanded && !data.children.empty())
         m_tree->Expand(item);
 }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CViewTree;
 
@@ -59,5 +60,7 @@ private:
     CViewTree* m_tree = nullptr;
     bool m_mirrorPending = false;
     bool m_mirroring = false;
+    // Files whose symbols the last mirror found no memory for.
+    std::vector<TreeNodeId> m_outlinesNotShown;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -38,6 +38,8 @@ public:
     }
     TreeFileSymbols GetFileSymbols(std::u16string_view path) const override
     {
+        if (outOfMemoryReadingFor == path)
+            throw std::bad_alloc();
         TreeFileSymbols out;
         const FileSymbolInfo info = table.GetFileSymbols(path);
         for (const auto& s : info.exports)
@@ -77,6 +79,9 @@ public:
     std::vector<std::u16string> cleared;
     // The file whose outline finds no memory (std::bad_alloc).
     std::u16string outOfMemoryFor;
+    // The file whose symbols find no memory when the tree reads them back
+    // for its nodes.
+    std::u16string outOfMemoryReadingFor;
     std::vector<std::u16string> interfaces{u"取时间", u"取用户"};
 };
 
@@ -125,8 +130,11 @@ public:
         refused.push_back(std::u16string(path) + u"|" + std::u16string(reason));
     }
 
+    void ReportOutlineLeftOut(std::u16string_view path) override { leftOut.emplace_back(path); }
+
     std::vector<std::u16string> calls;
     std::vector<std::u16string> refused; // "path|reason" of each file the tree did not read
+    std::vector<std::u16string> leftOut; // each file listed without its outline
     std::u16string newFileName;
     std::u16string cloudApp;
 };

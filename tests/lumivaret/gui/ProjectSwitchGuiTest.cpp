@@ -38,8 +38,13 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -59,6 +64,7 @@ public:
             std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
         m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
         projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
+        projects->OutlineFilesOnWorker();
         editors->SetFunctionPrototypeSink([projectsFeature = projects.get()](std::u16string_view prototype) {
             projectsFeature->ShowFunctionPrototype(prototype);
         });
@@ -182,6 +188,7 @@ TEST_F(ProjectSwitchGuiTest, TheOpenProjectAloneFeedsDefinitionsCompletionAndPro
     ASSERT_TRUE(RunEventsUntil([&] { return GridValue("基本/完整路径") == U16(m_projects.path() / "alpha/alpha/words.t"); }));
 
     ASSERT_TRUE(wxGetApp().Shell().Project().LoadProject(U16(beta)));
+    ASSERT_TRUE(RunEventsUntil([] { return !Projects().Tree()->Outlining(); }));
     const fs::path betaMain = m_projects.path() / "beta/beta/main.t";
     ASSERT_TRUE(RunEventsUntil([&] { return ActiveFileIs(betaMain); }));
 
@@ -304,6 +311,7 @@ TEST_F(ProjectSwitchGuiTest, AClickOnAModuleExportShowsItsDescription)
     ASSERT_TRUE(EngineBuildTools().compilerTll(U16(module).c_str(), description.c_str(), modulePath.c_str(), error.data()))
         << Utf8(std::u16string(error.data()));
     Projects().Tree()->FillProjectTree();
+    ASSERT_TRUE(RunEventsUntil([] { return !Projects().Tree()->Outlining(); }));
 
     CMainFrame& frame = *wxGetApp().MainFrame();
     wxWindow* pane = frame.Pane(ID_VIEW_DECFUNWNDS);
@@ -339,6 +347,94 @@ TEST_F(ProjectSwitchGuiTest, AClickOnAModuleExportShowsItsDescription)
     EXPECT_TRUE(frame.IsPaneShown(ID_VIEW_DECFUNWNDS));
 }
 
+
+// Two dense sources of 120,000 functions each, more than a project's
+// outline keeps, opened while the worker is held inside the first one:
+// the window shows the project and opens its entry file, and a command
+// runs (saving an edit of the entry file, whose new function reaches the
+// symbol tables at once) while the dense files are still being read. Then
+// each is listed without its outline, named in a row, and opens.
+TEST_F(ProjectSwitchGuiTest, TheWindowAnswersWhileDenseSourcesAreOutlined)
+{
+    const fs::path project = MakeProject("dense");
+    const fs::path source = m_projects.path() / "dense/dense";
+    std::string dense;
+    for (int i = 0; i < 120000; ++i)
+        dense += "功能 f" + std::to_string(i) + "()\n结束\n";
+    supporttest::WriteBytes(source / "dense1.t", dense);
+    supporttest::WriteBytes(source / "dense2.t", dense);
+    wxGetApp().SetCommandLineText(u"");
+    ASSERT_TRUE(wxGetApp().OnInit());
+    ASSERT_TRUE(RunEventsUntil([] { return wxGetApp().MainFrame() != nullptr; }));
+
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const std::u16string held = U16(source / "dense1.t");
+    Projects().Tree()->SetOutlineInBackground(
+        [](std::function<void()> work) { wxGetApp().Shell().Bridge().PostToUi(std::move(work)); },
+        [gate, held](const OutlineJob& job, OutlineBudget& budget) {
+            if (job.path == held) {
+                std::unique_lock<std::mutex> hold(gate->lock);
+                gate->entered = true;
+                gate->changed.wait(hold, [&] { return gate->released; });
+            }
+            return OutlineProjectFile(job, budget);
+        });
+    const auto release = [gate] {
+        {
+            std::lock_guard<std::mutex> hold(gate->lock);
+            gate->released = true;
+        }
+        gate->changed.notify_all();
+    };
+    const auto entered = [gate] {
+        std::lock_guard<std::mutex> hold(gate->lock);
+        return gate->entered;
+    };
+
+    ASSERT_TRUE(wxGetApp().Shell().Project().LoadProject(U16(project)));
+    const fs::path main = source / "main.t";
+    const bool shown = RunEventsUntil([&] { return ActiveFileIs(main) && entered(); });
+    if (!shown)
+        release();
+    ASSERT_TRUE(shown);
+    ProjectTree& tree = *Projects().Tree();
+    EXPECT_TRUE(tree.Outlining());
+    const TreeNodeId dense1 = tree.Model().FindItemByText(tree.Model().FirstRoot(), u"dense1.t");
+    EXPECT_NE(dense1, kNoNode) << "the files are listed before they are outlined";
+
+    CScintillaWnd& editor = *ActiveScriptView()->Editor();
+    editor.AppendText(wxString::FromUTF8("\nfunction whileread()\nend\n"));
+    EXPECT_TRUE(wxGetApp().Shell().Commands().Run(ID_FILE_SAVE));
+    std::u16string found;
+    EXPECT_TRUE(RunEventsUntil([&] { return Editors().Symbols().FindDefinition(u"whileread", found) >= 0; }));
+    EXPECT_TRUE(tree.Outlining()) << "the dense file is still being read";
+
+    release();
+    ASSERT_TRUE(RunEventsUntil([&] { return !tree.Outlining(); }, 120s));
+    const COutputWnd* output = wxGetApp().MainFrame()->OutputPane();
+    std::vector<std::u16string> rows;
+    for (std::size_t row = 0; row < output->OutputList()->RowCount(); ++row)
+        rows.push_back(output->OutputList()->RowText(row));
+    for (const char* name : {"dense1.t", "dense2.t"}) {
+        const std::u16string row = u">" + U16(source / name) + u"：大纲太大，未列出函数";
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << name;
+        const TreeNodeId node = tree.Model().FindItemByText(tree.Model().FirstRoot(), U16(name));
+        ASSERT_NE(node, kNoNode) << name;
+        EXPECT_TRUE(tree.Model().Children(node).empty()) << name;
+        EXPECT_TRUE(Editors().Symbols().GetFileSymbols(U16(source / name)).functions.empty()) << name;
+    }
+    EXPECT_GE(Editors().Symbols().FindDefinition(u"hello", found), 0) << "the other files are outlined";
+    EXPECT_GE(Editors().Symbols().FindDefinition(u"whileread", found), 0) << "the saved outline stays";
+
+    tree.OnDoubleClick(tree.Model().FindItemByText(tree.Model().FirstRoot(), u"dense2.t"));
+    EXPECT_TRUE(RunEventsUntil([&] { return ActiveFileIs(source / "dense2.t"); }));
+}
 
 // The bytes the program has taken from the heap and not given back (none
 // under a sanitizer, whose allocator does not count them here).
@@ -395,7 +491,7 @@ TEST_F(ProjectSwitchGuiTest, SwitchingProjectsAgainAndAgainKeepsWhatOneSwitchKee
     const auto open = [&](const fs::path& project, const char* name) {
         ASSERT_TRUE(wxGetApp().Shell().Project().LoadProject(U16(project)));
         const fs::path main = m_projects.path() / name / name / "main.t";
-        ASSERT_TRUE(RunEventsUntil([&] { return ActiveFileIs(main); }, 60s));
+        ASSERT_TRUE(RunEventsUntil([&] { return ActiveFileIs(main) && !Projects().Tree()->Outlining(); }, 60s));
         ASSERT_TRUE(guitest::RunEventsUntilIdle());
     };
 

@@ -1,0 +1,244 @@
+// Opening a project with eight dense sources just under the largest size a
+// project's file may have (16,773,120 bytes, about 420,000 functions each,
+// written as "功能 f…()" / "结束"), against the same project without them
+// (200 sources of 20 functions). The project tree is filled as the IDE
+// fills it on ProjectOpened, with the symbol tables of code assistance, in
+// two ways:
+// - all at once: every file read and outlined on the window's thread, its
+//   outline kept whole (the way before the outline worker and its budget);
+// - worker: the files read and outlined on the outline worker, its chunks
+//   taken on this thread (standing for the window's) as they come, within
+//   the project's outline budget.
+// For each, in a child process of its own: the seconds until the window's
+// thread is free again (the window shows the project and answers), the
+// longest single turn the window's thread spent on the outline after
+// that, the seconds until every file is outlined, and the peak resident
+// memory (ru_maxrss). Goal: the worker's window within 2x of the plain
+// project's, and its peak memory within the plain project's plus one
+// dense file's outline on the worker (a few hundred MB), not growing with
+// the number of dense files. The files are generated in a temporary folder
+// and removed at the end.
+
+#include "projects/tree/ProjectTree.h"
+
+#include "BenchSymbols.h"
+
+#include "support/text/PathHelpers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class NoHost final : public IProjectTreeHost {
+public:
+    void ShowProjectProperties(std::u16string_view, std::u16string_view) override {}
+    void ShowFileProperties(std::u16string_view, std::u16string_view) override {}
+    void ShowFunctionDescription(std::u16string_view, std::u16string_view, const FunctionDescriptionParts&) override {}
+    void OpenScriptFile(std::u16string_view) override {}
+    bool GoToLineAndSelect(std::u16string_view, int, std::u16string_view) override { return false; }
+    void OpenWithDesktop(std::u16string_view) override {}
+    void OpenFileByType(std::u16string_view) override {}
+    void GoToEntryFileFunction(std::u16string_view) override {}
+    void RenameOpenDocument(std::u16string_view, std::u16string_view) override {}
+    void CloseDocumentsOfFile(std::u16string_view) override {}
+    void SaveAllDocuments() override {}
+    std::u16string NewSourceFileIn(std::u16string_view) override { return {}; }
+    void RunCommand(int) override {}
+    void ShowPropertiesPane() override {}
+    std::u16string CloudAppName() const override { return {}; }
+    void ReportRefusedFile(std::u16string_view, std::u16string_view) override { ++rows; }
+    void ReportOutlineLeftOut(std::u16string_view) override { ++rows; }
+    std::size_t rows = 0;
+};
+
+// The window's thread: work the worker posts waits here.
+class UiQueue {
+public:
+    void Post(std::function<void()> work)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_work.push_back(std::move(work));
+        }
+        m_posted.notify_all();
+    }
+    // Runs posted work until done() holds; the longest single piece.
+    double RunUntil(const std::function<bool()>& done)
+    {
+        double longest = 0;
+        while (!done()) {
+            std::function<void()> work;
+            {
+                std::unique_lock<std::mutex> hold(m_lock);
+                m_posted.wait(hold, [this] { return !m_work.empty(); });
+                work = std::move(m_work.front());
+                m_work.pop_front();
+            }
+            const auto start = Clock::now();
+            work();
+            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        return longest;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_posted;
+    std::deque<std::function<void()>> m_work;
+};
+
+void Write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A project of 200 sources of 20 functions, and, when dense, eight dense
+// sources of 16,773,120 bytes.
+fs::path MakeProject(const fs::path& folder, bool dense)
+{
+    Write(folder / "Pj/Pj.t", "var started = 0\n");
+    for (int file = 0; file < 200; ++file) {
+        std::string text = "var counter" + std::to_string(file) + " = 0\n";
+        for (int function = 0; function < 20; ++function)
+            text += "\nfunction f" + std::to_string(file) + "_" + std::to_string(function) + "(a, b = 2)\n    return a + b\nend\n";
+        Write(folder / "Pj" / ("file" + std::to_string(file) + ".t"), text);
+    }
+    if (dense) {
+        constexpr std::size_t kDenseSize = 16'773'120;
+        std::string text;
+        text.reserve(kDenseSize);
+        for (int i = 0;; ++i) {
+            const std::string function = "功能 f" + std::to_string(i) + "()\n结束\n";
+            if (text.size() + function.size() > kDenseSize)
+                break;
+            text += function;
+        }
+        text.append(kDenseSize - text.size(), '\n');
+        for (int file = 1; file <= 8; ++file)
+            Write(folder / "Pj" / ("dense" + std::to_string(file) + ".t"), text);
+    }
+    return folder;
+}
+
+struct Figures {
+    double windowSeconds = 0;   // until the window's thread was free
+    double longestTurn = 0;     // the longest turn it then spent on outlines
+    double outlinedSeconds = 0; // until every file was outlined
+    long peakKilobytes = 0;
+    std::size_t rows = 0;
+};
+
+// The child: fills the tree for the project once and prints its figures.
+int FillOnce(const char* folder, bool worker)
+{
+    ProjectState state;
+    state.ProjectDir = FromFileSystemPath(fs::path(folder));
+    state.ProjectName = u"Pj";
+    state.SourceDir = FromFileSystemPath(fs::path(folder) / "Pj");
+    state.EntryFileName = u"Pj.t";
+    state.EntryFilePath = FromFileSystemPath(fs::path(folder) / "Pj/Pj.t");
+    state.ProjectType = kModuleProject;
+    state.IsOpen = true;
+    BenchSymbols symbols;
+    NoHost host;
+    UiQueue ui;
+    ProjectTree tree([&] { return state; }, symbols, host);
+    if (worker)
+        tree.SetOutlineInBackground([&ui](std::function<void()> work) { ui.Post(std::move(work)); });
+    else
+        tree.SetOutlineBudget(std::numeric_limits<std::size_t>::max());
+    Figures figures;
+    const auto start = Clock::now();
+    tree.FillProjectTree();
+    figures.windowSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.longestTurn = ui.RunUntil([&] { return !tree.Outlining(); });
+    figures.outlinedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%.4f %.4f %.4f %zu\n", figures.windowSeconds, figures.longestTurn, figures.outlinedSeconds, host.rows);
+    return 0;
+}
+
+Figures Measure(const fs::path& folder, bool worker)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        std::exit(1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::execl("/proc/self/exe", "bench_open_dense", worker ? "child-worker" : "child-at-once", folder.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char text[256] = {};
+    std::size_t filled = 0;
+    for (ssize_t got; (got = ::read(out[0], text + filled, sizeof text - 1 - filled)) > 0;)
+        filled += static_cast<std::size_t>(got);
+    ::close(out[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    Figures figures;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text, "%lf %lf %lf %zu", &figures.windowSeconds, &figures.longestTurn, &figures.outlinedSeconds,
+                    &figures.rows) != 4) {
+        std::printf("  the fill of %s ended with status %d\n", folder.c_str(), status);
+        figures.windowSeconds = -1;
+    }
+    figures.peakKilobytes = usage.ru_maxrss;
+    return figures;
+}
+
+void Print(const char* name, const Figures& f)
+{
+    std::printf("  %-34s %10.3f %10.3f %10.3f %10.1f %6zu\n", name, f.windowSeconds, f.longestTurn, f.outlinedSeconds,
+                f.peakKilobytes / 1024.0, f.rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strncmp(argv[1], "child-", 6) == 0)
+        return FillOnce(argv[2], std::strcmp(argv[1], "child-worker") == 0);
+    const fs::path root = fs::temp_directory_path() / ("lumivaret-dense-bench-" + std::to_string(::getpid()));
+    const fs::path plain = MakeProject(root / "plain", false);
+    const fs::path dense = MakeProject(root / "dense", true);
+    const bool skipOld = argc > 1 && std::strcmp(argv[1], "--worker-only") == 0;
+
+    std::printf("opening a project of 200 sources, and with eight dense sources of 16,773,120 bytes\n");
+    std::printf("  %-34s %10s %10s %10s %10s %6s\n", "", "window s", "turn s", "outlined s", "peak MB", "rows");
+    const Figures plainWorker = Measure(plain, true);
+    const Figures denseWorker = Measure(dense, true);
+    Print("plain, worker", plainWorker);
+    Print("eight dense, worker", denseWorker);
+    if (!skipOld) {
+        Print("plain, all at once", Measure(plain, false));
+        Print("eight dense, all at once", Measure(dense, false));
+    }
+    std::printf("  worker: window dense/plain %.2f (goal: within 2x), peak %.0f MB over the plain project's\n",
+                denseWorker.windowSeconds / plainWorker.windowSeconds,
+                (denseWorker.peakKilobytes - plainWorker.peakKilobytes) / 1024.0);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}
