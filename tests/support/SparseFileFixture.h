@@ -65,12 +65,23 @@ inline std::string SparseCopyFault(const std::filesystem::path& copy)
     return fault;
 }
 
-// A test's own size for the free space of every disk, put back when it ends.
+// A test's own size for the free space of every disk, put back when it
+// ends: a number of free bytes (the disk's block size and file table as the
+// system tells them), or a whole disk of its own.
 class FreeSpaceOf {
 public:
     explicit FreeSpaceOf(std::uint64_t bytes)
-        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
-              free = bytes;
+        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int folder, support::DiskRoom& room) {
+              if (!support::SystemDiskRoom(folder, room))
+                  return false;
+              room.freeBytes = bytes;
+              return true;
+          }))
+    {
+    }
+    explicit FreeSpaceOf(const support::DiskRoom& disk)
+        : m_previous(support::ReplaceFreeSpaceAnswer([disk](int, support::DiskRoom& room) {
+              room = disk;
               return true;
           }))
     {
