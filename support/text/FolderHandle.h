@@ -126,6 +126,8 @@ enum class CopyOutcome { Copied, Refused, Failed };
 // kLongestCopiedPath bytes is not entered (ENAMETOOLONG), so no depth of
 // folders takes more than a bounded memory and no path the copy makes is
 // too long to be opened by name. What was copied before a failure stays.
+// A file with several names in from is copied once, its other names
+// linked to that copy (LinkedFileCopies).
 // afterFile, when given, is called with each copied file's relative path.
 // The walk keeps two descriptors and a listing per level and one relative
 // path for the whole walk, never a path per level.
