@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -447,4 +448,58 @@ TEST_F(BackupStagingTest, AnUnreadableFileIsNamedWithItsCauseByEveryBackup)
               (std::vector<std::string>{"Demo_bak_20251213010000", "Demo_bak_20251213010000.txt"}));
     EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251213010000"}));
     EXPECT_TRUE(Names(target).empty());
+}
+
+namespace {
+
+// A tmpfs of its own mounted at folder while it lives (root only).
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& folder, const std::string& options) : m_folder(folder)
+    {
+        m_mounted = ::geteuid() == 0 &&
+                    std::system(("mount -t tmpfs -o " + options + " tmpfs '" + folder.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            std::system(("umount '" + m_folder.string() + "'").c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+};
+
+bool IsShortageRow(const std::u16string& row, std::u16string_view start)
+{
+    return row.starts_with(std::u16string(start) + u"磁盘空间不足：需要 ") && row.ends_with(u"，本次备份已停止");
+}
+
+} // namespace
+
+// 300 files of 100 bytes take 300 blocks, not 30 KB: on a backup disk of
+// 1 MB the manual and the automatic backup are refused before they write,
+// with the shortage in their rows, instead of failing midway; nothing is
+// left in either backup folder.
+TEST_F(BackupStagingTest, ManyTinyFilesAreCountedInBlocksOfTheBackupDisk)
+{
+    const SmallDisk manualDisk(folders.manualRoot(), "size=1m");
+    const SmallDisk autoDisk(folders.autoRoot(), "size=1m");
+    if (!manualDisk.Mounted() || !autoDisk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    for (int i = 0; i < 300; ++i)
+        WriteBytes(folders.project() / "Demo" / "资源" / ("tiny" + std::to_string(i) + ".png"), std::string(100, 'p'));
+
+    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
+    ASSERT_FALSE(manualReport.rows.empty());
+    EXPECT_TRUE(IsShortageRow(manualReport.rows.back().first, u"备份失败！")) << Utf8(manualReport.rows.back().first);
+    EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::CopyFailed);
+    ASSERT_EQ(autoReport.rows.size(), 1u);
+    EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
+    EXPECT_TRUE(Names(folders.manualRoot()).empty());
+    EXPECT_TRUE(Names(folders.autoRoot()).empty());
 }
