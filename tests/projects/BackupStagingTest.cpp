@@ -452,28 +452,6 @@ TEST_F(BackupStagingTest, AnUnreadableFileIsNamedWithItsCauseByEveryBackup)
 
 namespace {
 
-// A tmpfs of its own mounted at folder while it lives (root only).
-class SmallDisk {
-public:
-    SmallDisk(const fs::path& folder, const std::string& options) : m_folder(folder)
-    {
-        m_mounted = ::geteuid() == 0 &&
-                    std::system(("mount -t tmpfs -o " + options + " tmpfs '" + folder.string() + "' 2>/dev/null").c_str()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            std::system(("umount '" + m_folder.string() + "'").c_str());
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool Mounted() const { return m_mounted; }
-
-private:
-    fs::path m_folder;
-    bool m_mounted = false;
-};
-
 bool IsShortageRow(const std::u16string& row, std::u16string_view start)
 {
     return row.starts_with(std::u16string(start) + u"磁盘空间不足：需要 ") && row.ends_with(u"，本次备份已停止");
@@ -487,8 +465,8 @@ bool IsShortageRow(const std::u16string& row, std::u16string_view start)
 // left in either backup folder.
 TEST_F(BackupStagingTest, ManyTinyFilesAreCountedInBlocksOfTheBackupDisk)
 {
-    const SmallDisk manualDisk(folders.manualRoot(), "size=1m");
-    const SmallDisk autoDisk(folders.autoRoot(), "size=1m");
+    const supporttest::SmallDisk manualDisk(folders.manualRoot(), "size=1m");
+    const supporttest::SmallDisk autoDisk(folders.autoRoot(), "size=1m");
     if (!manualDisk.Mounted() || !autoDisk.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here";
     for (int i = 0; i < 300; ++i)

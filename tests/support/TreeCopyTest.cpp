@@ -261,40 +261,14 @@ TEST(CopyRoomTest, TheRoomACopyNeedsIsCountedAsTheTargetTakesIt)
     }
 }
 
-namespace {
-
-// A tmpfs of its own mounted at folder while it lives (root only).
-class SmallDisk {
-public:
-    SmallDisk(const fs::path& folder, const std::string& options) : m_folder(folder)
-    {
-        fs::create_directories(folder);
-        m_mounted = ::geteuid() == 0 &&
-                    std::system(("mount -t tmpfs -o " + options + " tmpfs '" + folder.string() + "' 2>/dev/null").c_str()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            std::system(("umount '" + m_folder.string() + "'").c_str());
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool Mounted() const { return m_mounted; }
-
-private:
-    fs::path m_folder;
-    bool m_mounted = false;
-};
-
-} // namespace
-
 // A disk that fills up while the copy runs (its free space misread, or
 // another program writing) stops the copy at the file it was writing,
 // which does not stay half-written, and the cause names that file.
 TEST(CopyStopTest, ADiskThatFillsUpMidwayNamesTheFileItStoppedAt)
 {
     TemporaryFolder root;
-    const SmallDisk small(root / "small", "size=64k");
+    fs::create_directories(root / "small");
+    const supporttest::SmallDisk small(root / "small", "size=64k");
     if (!small.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here";
     fs::create_directories(root / "from" / "资源");
@@ -324,7 +298,8 @@ TEST(CopyStopTest, ADiskThatFillsUpMidwayNamesTheFileItStoppedAt)
 TEST(CopyStopTest, ADiskWithFewEntriesLeftRefusesTheCopyBeforeWriting)
 {
     TemporaryFolder root;
-    const SmallDisk small(root / "small", "size=4m,nr_inodes=20");
+    fs::create_directories(root / "small");
+    const supporttest::SmallDisk small(root / "small", "size=4m,nr_inodes=20");
     if (!small.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here";
     fs::create_directories(root / "from");
