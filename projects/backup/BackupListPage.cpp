@@ -298,10 +298,11 @@ bool BackupListPage::RestoreInto(std::u16string_view target)
                        {project, JoinPath(JoinPath(Root(), found), missing)}));
             return false;
         }
-        support::SpaceShortage shortage;
-        restored = backup.Valid() && CopyIntoPlace(backup, std::u16string(target), project, shortage);
-        if (!restored && shortage.needed != 0) {
-            m_prompts.ShowMessage(format(kRestoreFailed, {project}) + support::SpaceShortageText(shortage));
+        std::u16string cause;
+        restored = backup.Valid() &&
+                   CopyIntoPlace(backup, JoinPath(Root(), found), std::u16string(target), project, cause);
+        if (!restored && !cause.empty()) {
+            m_prompts.ShowMessage(format(kRestoreFailed, {project}) + cause);
             return false;
         }
     }
@@ -330,16 +331,21 @@ bool BackupListPage::ReportedGone()
     return true;
 }
 
-bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, const std::u16string& target,
-                                   const std::u16string& project, support::SpaceShortage& shortage)
+bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, std::u16string_view backupPath,
+                                   const std::u16string& target, const std::u16string& project, std::u16string& cause)
 {
     // The folder the user chose, opened once: the staging folder, the
     // renames and the clean-up all happen at its descriptor.
     const support::FolderHandle place = support::FolderHandle::OpenFollowing(ToFileSystemPath(target));
+    if (!place.Valid()) {
+        cause = CopyStopCause(target, FolderCopyStop{{}, errno, {}});
+        return false;
+    }
     const std::string name = ToFileSystemPath(project).string();
     std::string staging;
     const support::FolderHandle staged = place.MakeTemporaryChild(name + ".restore", staging);
     if (!staged.Valid() || ::fchmod(staged.Descriptor(), 0700) != 0) {
+        cause = CopyStopCause(target, FolderCopyStop{{}, errno, {}});
         support::DeleteEntryAt(place, staging);
         return false;
     }
@@ -376,21 +382,28 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, const st
     // takes the permission bits the project folder had (or the backup's).
     // Both copies are summed before either writes: a restore that would
     // not fit leaves the project folder as it was and no staging folder.
-    std::uint64_t needed = 0;
-    if ((!existingFolder || support::AddAllocatedBytesBelow(destination, needed)) &&
-        support::AddAllocatedBytesBelow(backup, needed) && !support::HasRoomFor(needed, staged, shortage)) {
+    support::CopyNeeds needs(staged);
+    support::SpaceShortage shortage;
+    if ((!existingFolder || needs.AddBelow(destination)) && needs.AddBelow(backup) && !needs.Fits(shortage)) {
+        cause = support::SpaceShortageText(shortage);
         support::DeleteEntryAt(place, staging);
         return false;
     }
+    // Each copy's stop is said with the folder it copied from.
     FolderCopyStop stop;
+    if (existingFolder && !CopyFolderTreeAt(destination, staged, &stop)) {
+        cause = CopyStopCause(JoinPath(target, project), stop);
+        support::DeleteEntryAt(place, staging);
+        return false;
+    }
+    if (!CopyFolderTreeAt(backup, staged, &stop)) {
+        cause = CopyStopCause(backupPath, stop);
+        support::DeleteEntryAt(place, staging);
+        return false;
+    }
     struct stat mode {};
-    const bool built = (!existingFolder || CopyFolderTreeAt(destination, staged, &stop)) &&
-                       CopyFolderTreeAt(backup, staged, &stop) &&
-                       ::fstat((existingFolder ? destination : backup).Descriptor(), &mode) == 0 &&
-                       ::fchmod(staged.Descriptor(), mode.st_mode & 07777) == 0;
-    if (!built) {
-        if (stop.shortage.needed != 0)
-            shortage = stop.shortage;
+    if (::fstat((existingFolder ? destination : backup).Descriptor(), &mode) != 0 ||
+        ::fchmod(staged.Descriptor(), mode.st_mode & 07777) != 0) {
         support::DeleteEntryAt(place, staging);
         return false;
     }

@@ -117,10 +117,10 @@ private:
     void EditNote(std::size_t row);
     void ReportFailure(std::u16string_view pattern, std::u16string_view reason);
     // Builds the restored project beside its place and swaps it in; false
-    // when it could not, shortage filled when it would not fit on the disk
-    // (then nothing was written).
-    bool CopyIntoPlace(const support::FolderHandle& backup, const std::u16string& target,
-                       const std::u16string& project, support::SpaceShortage& shortage);
+    // when it could not, with cause saying why when a copy stopped or would
+    // not fit on the disk (CopyStopCause; nothing was written for the latter).
+    bool CopyIntoPlace(const support::FolderHandle& backup, std::u16string_view backupPath,
+                       const std::u16string& target, const std::u16string& project, std::u16string& cause);
 
     BackupKind m_kind;
     BackupLocations m_locations;

@@ -54,27 +54,24 @@ bool exchange(std::u16string_view first, std::u16string_view second)
 // The staging folder is built from the project's last automatic backup
 // (files shared, not copied) with the project copied over it, so files
 // deleted from the project since stay in the backup, as they always did.
+// A copy that stops leaves in cause why, named in the folder it copied
+// from; a copy cancelled (the program closing) leaves it empty.
 bool fillAutoBackup(const BackupProject& project, std::u16string_view autoRoot,
                     const std::optional<std::u16string>& previous, std::u16string_view staging,
-                    const std::function<bool()>& cancelled, FolderCopyStop& stop)
+                    const std::function<bool()>& cancelled, std::u16string& cause)
 {
-    if (previous && !CloneFolder(JoinPath(autoRoot, *previous), staging, cancelled))
+    FolderCopyStop stop;
+    if (previous && !CloneFolder(JoinPath(autoRoot, *previous), staging, cancelled, &stop)) {
+        if (stop.error != ECANCELED)
+            cause = CopyStopCause(JoinPath(autoRoot, *previous), stop);
         return false;
-    return CopyFolder(project.folder, staging, cancelled, &stop);
-}
-
-// Why a copy of the project stopped, when the project or the disk is the
-// cause: "磁盘空间不足：…", or the entry that is no file named with the
-// reader's reason ("<path>：不是普通文件（管道或设备），未读取"). Empty for
-// any other failure, which the backup folder's row covers.
-std::u16string copyStopCause(const BackupProject& project, const FolderCopyStop& stop)
-{
-    if (stop.shortage.needed != 0)
-        return support::SpaceShortageText(stop.shortage);
-    if (stop.error == ENODEV && !stop.entry.empty())
-        return JoinPath(project.folder, FromFileSystemPath(std::filesystem::path(stop.entry))) + u"：" +
-               support::ContentRefusalText(stop.error);
-    return {};
+    }
+    if (!CopyFolder(project.folder, staging, cancelled, &stop)) {
+        if (stop.error != ECANCELED)
+            cause = CopyStopCause(project.folder, stop);
+        return false;
+    }
+    return true;
 }
 
 // The complete staging folder takes the new name; the project's older
@@ -171,15 +168,14 @@ ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string
     FolderCopyStop stop;
     const bool copied = CopyFolder(project.folder, staging, {}, &stop);
     report.ShowProgress(90);
-    // A disk too small and an entry that is no file are the project's
-    // causes, not the backup folder's: said as such.
-    if (const std::u16string cause = copyStopCause(project, stop); !copied && !cause.empty()) {
-        report.AddRow(ManualBackupStoppedRow(cause), true);
+    // The backup folder was never made: the row names the file the copy
+    // stopped at and why (or the room it would have needed), and the
+    // staging folder goes.
+    if (!copied) {
+        report.AddRow(ManualBackupStoppedRow(CopyStopCause(project.folder, stop)), true);
         report.HideProgress();
         return ManualBackupResult::CopyFailed;
     }
-    if (!copied)
-        return fail(ManualBackupResult::CopyFailed);
     // The note is in place before the backup is: a backup is never listed
     // without the note it was made with.
     if (note && !PlaceBackupNote(staging, manualRoot, folderName, *note))
@@ -221,15 +217,21 @@ AutoBackupResult runAutoBackup(const BackupProject& project, std::u16string_view
     StagingCleanup cleanup(autoRoot);
     cleanup.Watch(staging);
     const std::optional<std::u16string> previous = FindAutoBackupFolder(autoRoot, project.name);
-    FolderCopyStop stop;
-    if (!fillAutoBackup(project, autoRoot, previous, staging, cancelled, stop)) {
-        // The last backup stays as it was; the staging folder goes.
-        if (stop.shortage.needed != 0)
-            report.AddRow(AutoBackupStoppedRow(support::SpaceShortageText(stop.shortage)), true);
+    std::u16string cause;
+    if (!fillAutoBackup(project, autoRoot, previous, staging, cancelled, cause)) {
+        // The last backup stays as it was; the staging folder goes. Every
+        // failure is said, each time: only the program closing is not one.
+        if (!cause.empty())
+            report.AddRow(AutoBackupStoppedRow(cause), true);
         return AutoBackupResult::CopyFailed;
     }
-    if (!putAutoBackupInPlace(project, autoRoot, staging, newName))
+    if (!putAutoBackupInPlace(project, autoRoot, staging, newName)) {
+        // A file or a link of the new name, say: the staging folder goes.
+        const int reason = errno;
+        report.AddRow(AutoBackupStoppedRow(CopyStopCause(JoinPath(autoRoot, newName), FolderCopyStop{{}, reason, {}})),
+                      true);
         return AutoBackupResult::Skipped;
+    }
     cleanup.Watch({});
     return AutoBackupResult::Done;
 }

@@ -9,6 +9,7 @@
 #include "support/crypto/Des.h"
 #include "support/text/DiskSpace.h"
 #include "support/text/FileErrorCause.h"
+#include "support/text/FolderTree.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/ProjectReader.h"
 #include "support/text/Utf8Codec.h"
@@ -553,7 +554,7 @@ bool ProjectBuilder::StageSources(const support::FolderHandle& staged, const fs:
     const int error = errno;
     if (outcome == support::CopyOutcome::Refused)
         failureRow = sourceRefusal(m_project.SourceDir, stopped);
-    else if (outcome == support::CopyOutcome::Failed && shortage.needed != 0)
+    else if (outcome == support::CopyOutcome::Failed && shortage.IsShort())
         failureRow = noRoomRow(stagedPath, shortage);
     else if (outcome == support::CopyOutcome::Failed && !stopped.empty())
         failureRow = StagingFailureRow(stagedPath, stopped, error);
@@ -569,9 +570,8 @@ std::u16string ProjectBuilder::StagingFailureRow(const fs::path& stagedFolder, c
     // full there, not the source unreadable.
     if (isDiskFullError(error))
         return std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" + FromFileSystemPath(stagedFolder / name);
-    // In the engine's words, with the cause.
-    return std::u16string(kErrorRow) + u"文件打开失败!文件路径：" +
-           JoinPath(m_project.SourceDir, FromFileSystemPath(fs::path(name))) + causeOf(error);
+    // Any other cause (no permission, a read error) is said with the file.
+    return std::u16string(kErrorRow) + CopyStopCause(m_project.SourceDir, FolderCopyStop{name, error, {}});
 }
 
 bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, const fs::path* module,
@@ -620,7 +620,7 @@ bool ProjectBuilder::PackSourceFiles(const support::FolderHandle& sourceFolder, 
         failureRow = sourceRefusal(m_project.SourceDir, stopped);
         return false;
     case support::CopyOutcome::Failed:
-        if (shortage.needed != 0)
+        if (shortage.IsShort())
             failureRow = noRoomRow(work.Path() / kSourcesFolder, shortage);
         else if (!stopped.empty())
             failureRow = StagingFailureRow(work.Path() / kSourcesFolder, stopped, errno);
@@ -720,7 +720,7 @@ bool ProjectBuilder::PackageApp()
             // Each cause in its own words: resources that would not fit
             // (nothing of them staged), a full temporary folder, a folder
             // too deep to pack, else the entry that failed and why.
-            if (shortage.needed != 0)
+            if (shortage.IsShort())
                 return Fail(noRoomRow(stagedPath, shortage));
             if (isDiskFullError(error))
                 return Fail(std::u16string(kErrorRow) + u"磁盘空间不足,无法写入临时文件:" +

@@ -3,7 +3,6 @@
 #include "support/text/DiskSpace.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -11,23 +10,6 @@ bool IsSourceOrModuleName(std::string_view name)
 {
     return (name.size() >= 3 && name.ends_with(".t")) || (name.size() >= 5 && name.ends_with(".tll"));
 }
-
-namespace {
-
-// What the regular files among the sources take on disk.
-std::uint64_t sourceBytes(const support::FolderHandle& sourceFolder, const std::vector<support::FolderEntry>& entries)
-{
-    std::uint64_t bytes = 0;
-    for (const support::FolderEntry& entry : entries) {
-        struct stat status {};
-        if (entry.kind == support::EntryKind::File && IsSourceOrModuleName(entry.name) &&
-            ::fstatat(sourceFolder.Descriptor(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-            bytes += support::AllocatedBytesOf(status);
-    }
-    return bytes;
-}
-
-} // namespace
 
 support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder, const support::FolderHandle& staged,
                                       std::vector<std::string>& copied, std::string& stopped,
@@ -37,14 +19,22 @@ support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder,
     if (!staged.Valid() || !support::ListFolderAt(sourceFolder, entries))
         return support::CopyOutcome::Failed;
     // Nothing is staged of sources that would not all fit.
+    support::CopyNeeds needs(staged);
+    for (const support::FolderEntry& entry : entries) {
+        struct stat status {};
+        if (entry.kind == support::EntryKind::File && IsSourceOrModuleName(entry.name) &&
+            ::fstatat(sourceFolder.Descriptor(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+            needs.AddEntry(status);
+    }
     support::SpaceShortage missing;
-    if (!support::HasRoomFor(sourceBytes(sourceFolder, entries), staged, missing)) {
+    if (!needs.Fits(missing)) {
         if (shortage)
             *shortage = missing;
         stopped.clear();
         errno = ENOSPC;
         return support::CopyOutcome::Failed;
     }
+    support::LinkedFileCopies files(staged);
     for (const support::FolderEntry& entry : entries) {
         if (!IsSourceOrModuleName(entry.name) || entry.kind == support::EntryKind::Folder)
             continue;
@@ -61,7 +51,7 @@ support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder,
             errno = entry.kind == support::EntryKind::Link ? ELOOP : ENODEV;
             return support::CopyOutcome::Refused;
         }
-        if (!support::CopyFileAt(sourceFolder, entry.name, staged))
+        if (!files.CopyFileAt(sourceFolder, entry.name, staged, entry.name))
             return support::CopyOutcome::Failed;
         stopped.clear();
         copied.push_back(entry.name);

@@ -27,7 +27,8 @@ bool IsSourceOrModuleName(std::string_view name);
 // meanwhile), whose name stopped then receives. Sources that together
 // would not fit on staged's disk are not copied at all: Failed with errno
 // ENOSPC, stopped empty and shortage (when given) saying how much was
-// needed and free.
+// needed and free. Sources that are names of one file are staged as names
+// of one copy (support::LinkedFileCopies) and count once.
 support::CopyOutcome StageSourceFiles(const support::FolderHandle& sourceFolder, const support::FolderHandle& staged,
                                       std::vector<std::string>& copied, std::string& stopped,
                                       support::SpaceShortage* shortage = nullptr);

@@ -465,6 +465,46 @@ bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHan
     return copied;
 }
 
+bool LinkedFileCopies::CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHandle& to,
+                                  std::string_view relative)
+{
+    const std::string fileName(name);
+    struct stat source {};
+    const bool severalNames = from.Valid() && isPlainName(name) &&
+                              ::fstatat(from.Descriptor(), fileName.c_str(), &source, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISREG(source.st_mode) && source.st_nlink > 1;
+    if (severalNames) {
+        const auto found = m_firstCopies.find(IdentityOf(source));
+        if (found != m_firstCopies.end() && linkToFirstCopy(found->second, to, fileName))
+            return true;
+    }
+    if (!support::CopyFileAt(from, name, to))
+        return false;
+    struct stat copy {};
+    // The newest copy is the one the next names link to: a copy that had
+    // all the links it can take is not tried again.
+    if (severalNames && ::fstatat(to.Descriptor(), fileName.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0)
+        m_firstCopies.insert_or_assign(IdentityOf(source), FirstCopy{std::string(relative), IdentityOf(copy)});
+    return true;
+}
+
+bool LinkedFileCopies::linkToFirstCopy(const FirstCopy& first, const FolderHandle& to, const std::string& name) const
+{
+    // The first copy is reached by its path below the target, which was
+    // written by this copy; whatever the path leads to now, only the file
+    // this copy wrote is kept as a link (a folder on the way swapped for a
+    // link since would lead elsewhere).
+    if (!m_target.Valid() || !to.Valid() ||
+        ::linkat(m_target.Descriptor(), first.relative.c_str(), to.Descriptor(), name.c_str(), 0) != 0)
+        return false;
+    struct stat linked {};
+    if (::fstatat(to.Descriptor(), name.c_str(), &linked, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(linked.st_mode) &&
+        IdentityOf(linked) == first.copy)
+        return true;
+    ::unlinkat(to.Descriptor(), name.c_str(), 0);
+    return false;
+}
+
 bool CopyLinkAt(const FolderHandle& from, std::string_view name, const FolderHandle& to)
 {
     if (!from.Valid() || !to.Valid() || !isPlainName(name))
@@ -488,6 +528,7 @@ namespace {
 CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::string& refused,
                          const std::function<void(std::string_view)>& afterFile)
 {
+    LinkedFileCopies files(to);
     const auto failedAt = [&refused](std::string_view path) {
         const int error = errno;
         refused.assign(path);
@@ -542,7 +583,7 @@ CopyOutcome copyFolderAt(const FolderHandle& from, const FolderHandle& to, std::
             relative += '/';
             levels.push_back(std::move(child));
         } else if (entry.kind == EntryKind::File) {
-            if (!CopyFileAt(source, entry.name, target))
+            if (!files.CopyFileAt(source, entry.name, target, relative))
                 return failedAt(relative);
             if (afterFile)
                 afterFile(relative);

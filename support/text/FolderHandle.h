@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace support {
@@ -125,6 +126,8 @@ enum class CopyOutcome { Copied, Refused, Failed };
 // kLongestCopiedPath bytes is not entered (ENAMETOOLONG), so no depth of
 // folders takes more than a bounded memory and no path the copy makes is
 // too long to be opened by name. What was copied before a failure stays.
+// A file with several names in from is copied once, its other names
+// linked to that copy (LinkedFileCopies).
 // afterFile, when given, is called with each copied file's relative path.
 // The walk keeps two descriptors and a listing per level and one relative
 // path for the whole walk, never a path per level.
@@ -172,6 +175,12 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOf(const struct stat& status);
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& identity) const
+    {
+        return std::hash<unsigned long long>()(identity.inode) ^ (std::hash<unsigned long long>()(identity.device) << 1);
+    }
+};
 
 // The regular file name of folder opened for reading (a descriptor to
 // close), never following a link: -1 otherwise, errno ELOOP for a link,
@@ -211,6 +220,39 @@ bool RenameNoReplaceAt(const FolderHandle& folder, std::string_view from, std::s
 // name (none may be there), with its permission bits. False with errno
 // saying why (ENOSPC: the target's disk is full); a partial copy goes.
 bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHandle& to);
+
+// The one way every copy of a tree (the folder copies, the build's
+// staging, backups and restores) writes a regular file. Within one copy, a
+// file with more than one name (st_nlink > 1) is copied at the first of
+// its names met, and each of its other names met afterwards becomes a hard
+// link to that copy: the copy takes what the source takes on disk, as it
+// keeps holes (and as CopyNeeds counts it, DiskSpace.h). Only a file this
+// copy wrote is ever linked to, so a file whose other names lie outside
+// the copied tree is copied, never linked outside. Where no link can be
+// made (too many links, a file system without them) the bytes are copied.
+class LinkedFileCopies {
+public:
+    // target: the folder the copy writes into.
+    explicit LinkedFileCopies(const FolderHandle& target) : m_target(target) {}
+    LinkedFileCopies(const LinkedFileCopies&) = delete;
+    LinkedFileCopies& operator=(const LinkedFileCopies&) = delete;
+
+    // As CopyFileAt (nothing may have name in to); to is the folder at
+    // relative's parent below the target, relative the new file's path
+    // below it.
+    bool CopyFileAt(const FolderHandle& from, std::string_view name, const FolderHandle& to,
+                    std::string_view relative);
+
+private:
+    struct FirstCopy {
+        std::string relative; // below the target
+        FileIdentity copy;
+    };
+    bool linkToFirstCopy(const FirstCopy& first, const FolderHandle& to, const std::string& name) const;
+
+    const FolderHandle& m_target;
+    std::unordered_map<FileIdentity, FirstCopy, FileIdentityHash> m_firstCopies;
+};
 
 // Copies the link name of from into to as the same link.
 bool CopyLinkAt(const FolderHandle& from, std::string_view name, const FolderHandle& to);

@@ -3,6 +3,8 @@
 #include "support/text/DiskSpace.h"
 #include "support/text/FolderHandle.h"
 #include "support/text/PathHelpers.h"
+#include "support/text/ProjectReader.h"
+#include "support/text/Utf8Codec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,7 +67,7 @@ support::FolderHandle makeFolderAt(const support::FolderHandle& to, const std::s
 // Copies one entry that is no folder; false with errno when it cannot be
 // copied (ENODEV: a pipe, a socket or a device, which is never opened).
 bool copyEntryAt(const support::FolderHandle& from, const support::FolderHandle& to, const support::FolderEntry& entry,
-                 FileCopy how)
+                 FileCopy how, support::LinkedFileCopies& files, std::string_view relative)
 {
     switch (entry.kind) {
     case support::EntryKind::Link:
@@ -78,7 +80,7 @@ bool copyEntryAt(const support::FolderHandle& from, const support::FolderHandle&
         if (how == FileCopy::HardLink &&
             ::linkat(from.Descriptor(), entry.name.c_str(), to.Descriptor(), entry.name.c_str(), 0) == 0)
             return true;
-        return support::CopyFileAt(from, entry.name, to);
+        return files.CopyFileAt(from, entry.name, to, relative);
     case support::EntryKind::Folder:
     case support::EntryKind::Other:
     case support::EntryKind::UnconvertibleName: // never listed here: the bytes are copied as they are
@@ -115,10 +117,16 @@ bool copyTreeAt(const support::FolderHandle& from, const support::FolderHandle& 
         support::FolderHandle to;
         std::vector<support::FolderEntry> entries;
         std::size_t next = 0;
+        std::size_t prefixLength = 0; // of relative, up to and with the "/" after this folder
     };
     std::vector<support::FolderEntry> topEntries;
     std::size_t topNext = 0;
     std::vector<Level> levels;
+    // The path below from (and below to) of the entry at hand: one string
+    // for the whole walk, so a file met again by another name can be
+    // linked to its copy (LinkedFileCopies).
+    std::string relative;
+    support::LinkedFileCopies files(to);
     // The path below from of the entry each listing last handed out.
     const auto stoppedAt = [&](bool atEntry) {
         const int error = errno;
@@ -159,14 +167,17 @@ bool copyTreeAt(const support::FolderHandle& from, const support::FolderHandle& 
             errno = ECANCELED;
             return stoppedAt(true);
         }
+        relative.resize(levels.empty() ? 0 : levels.back().prefixLength);
+        relative += entry.name;
         if (entry.kind != support::EntryKind::Folder) {
-            if (!copyEntryAt(source, target, entry, how))
+            if (!copyEntryAt(source, target, entry, how, files, relative))
                 return stoppedAt(true);
             continue;
         }
-        Level child{source.OpenChild(entry.name), makeFolderAt(target, entry.name), {}, 0};
+        Level child{source.OpenChild(entry.name), makeFolderAt(target, entry.name), {}, 0, relative.size() + 1};
         if (!child.from.Valid() || !child.to.Valid() || !support::ListFolderAt(child.from, child.entries))
             return stoppedAt(true);
+        relative += '/';
         levels.push_back(std::move(child));
     }
 }
@@ -207,9 +218,56 @@ bool CopyFolder(std::u16string_view source, std::u16string_view destination, con
     return copyFolder(source, destination, cancelled, FileCopy::Bytes, stop);
 }
 
-bool CloneFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled)
+bool CloneFolder(std::u16string_view source, std::u16string_view destination, const std::function<bool()>& cancelled,
+                 FolderCopyStop* stop)
 {
-    return copyFolder(source, destination, cancelled, FileCopy::HardLink, nullptr);
+    return copyFolder(source, destination, cancelled, FileCopy::HardLink, stop);
+}
+
+std::u16string CopyErrorText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return u"没有权限，未能复制";
+    case ENOSPC:
+    case EDQUOT:
+        return u"磁盘空间不足，未能复制";
+    case EIO:
+        return u"读写出错（输入/输出错误），未能复制";
+    case ENAMETOOLONG:
+        return u"文件夹层次太深，未能复制";
+    case EMFILE:
+    case ENFILE:
+        return u"打开的文件太多，未能复制";
+    case EEXIST:
+        return u"目标中已有同名的项，未能复制";
+    case EROFS:
+        return u"目标磁盘只读，未能复制";
+    case ECANCELED:
+        return u"复制已取消";
+    case ENOENT:
+    case ELOOP:
+    case EISDIR:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+    case EFBIG:
+    case EILSEQ:
+    case ENOMEM:
+        return support::ContentRefusalText(error);
+    default:
+        return u"未能复制（错误 " + support::FromUtf8(std::to_string(error)) + u"）";
+    }
+}
+
+std::u16string CopyStopCause(std::u16string_view source, const FolderCopyStop& stop)
+{
+    if (stop.shortage.IsShort())
+        return support::SpaceShortageText(stop.shortage);
+    const std::u16string entry =
+        stop.entry.empty() ? std::u16string(source) : JoinPath(source, support::ShownName(stop.entry));
+    return entry + u"：" + CopyErrorText(stop.error);
 }
 
 bool CopyFolderTreeAt(const support::FolderHandle& source, const support::FolderHandle& destination,

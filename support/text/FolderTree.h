@@ -22,8 +22,18 @@
 struct FolderCopyStop {
     std::string entry; // relative to the source; empty: the source itself
     int error = 0;     // errno; ENODEV for a pipe, a socket or a device (never opened)
-    support::SpaceShortage shortage; // needed != 0: it would not fit, nothing was written
+    support::SpaceShortage shortage; // IsShort(): it would not fit, nothing was written
 };
+
+// The cause a row or a box gives for a copy that stopped, in one wording
+// for every copy (backups, restores, the build's staging): the shortage
+// ("磁盘空间不足：需要 … MB，可用 … MB") when it would not fit and nothing
+// was written, else the entry below source that it stopped at and why
+// ("<file>：没有权限，未能复制", "<file>：不是普通文件（管道或设备），未读取",
+// "<file>：磁盘空间不足，未能复制" for a disk that filled up meanwhile).
+std::u16string CopyStopCause(std::u16string_view source, const FolderCopyStop& stop);
+// Why a copy stopped at an entry, by its errno (the part after "：").
+std::u16string CopyErrorText(int error);
 
 // Copies the files and sub-folders of source into destination, which must
 // exist; existing files are replaced (a new file takes the name, so a link
@@ -39,7 +49,9 @@ struct FolderCopyStop {
 // Before anything is written the copy sums what it will write (DiskSpace.h):
 // when that does not fit on the destination's disk nothing is written and
 // the copy fails with errno ENOSPC. A sparse file's holes stay holes in
-// its copy. stop, when given, receives where a copy that fails stopped.
+// its copy, and a file with several names in source is copied once, its
+// other names linked to that copy (support::LinkedFileCopies). stop, when
+// given, receives where a copy that fails stopped.
 bool CopyFolder(std::u16string_view source, std::u16string_view destination,
                 const std::function<bool()>& cancelled = {}, FolderCopyStop* stop = nullptr);
 
@@ -53,7 +65,7 @@ bool CopyFolderTreeAt(const support::FolderHandle& source, const support::Folder
 // later CopyFolder into the destination updates without touching source.
 // Takes no room to speak of, so it checks none.
 bool CloneFolder(std::u16string_view source, std::u16string_view destination,
-                 const std::function<bool()>& cancelled = {});
+                 const std::function<bool()>& cancelled = {}, FolderCopyStop* stop = nullptr);
 
 // Deletes the folder with everything in it. Only folders that lie strictly
 // inside allowedRoot (the IDE passes its program folder) are touched,

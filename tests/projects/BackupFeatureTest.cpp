@@ -175,7 +175,9 @@ TEST_F(BackupFeatureTest, ARestoreHasTheDocumentsOfTheRestoredFolderReadAgain)
         manager.Manual().RestoreTo(U16(folders.path() / "missing"));
     };
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_BAKMANAGER));
-    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！", u"还原项目 Demo 失败！"}));
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！",
+                                                             u"还原项目 Demo 失败！" + U16(folders.path() / "missing") +
+                                                                 u"：不存在"}));
     EXPECT_EQ(shell.reloadedFolders, (std::vector<std::u16string>{U16(folders.project())}));
 }
 

@@ -168,7 +168,8 @@ TEST_F(BackupPageTest, RestoreOverAProjectAsksAndReplacesItOnlyWhenTheCopyIsComp
     ASSERT_EQ(mkfifo((backup / "Demo" / "zz-pipe").c_str(), 0600), 0);
     prompts.answers = {true};
     page.RestoreTo(U16(target));
-    EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 失败！");
+    EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 失败！" + U16(backup / "Demo" / "zz-pipe") +
+                                           u"：不是普通文件（管道或设备），未读取");
     EXPECT_EQ(ReadBytes(folders.project() / "Demo" / "main.t"), "current work");
     EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
 

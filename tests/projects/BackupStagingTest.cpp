@@ -9,9 +9,12 @@
 #include "projects/backup/ProjectBackup.h"
 
 #include "support/text/DiskSpace.h"
+#include "support/PermissionChecks.h"
 #include "support/SparseFileFixture.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -330,4 +333,151 @@ TEST_F(BackupStagingTest, ABackupStoppedByAPipeNamesThePipe)
               (std::vector<std::pair<std::u16string, bool>>{
                   {u"备份失败！" + U16(pipe) + u"：不是普通文件（管道或设备），未读取，本次备份已停止", true}}));
     EXPECT_TRUE(Names(folders.manualRoot()).empty());
+}
+
+namespace {
+
+// The names of the file of that status found below folder (any depth).
+std::vector<std::string> NamesOfFile(const fs::path& folder, const fs::path& file)
+{
+    struct stat wanted {};
+    if (::lstat(file.c_str(), &wanted) != 0)
+        return {};
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat status {};
+        if (::lstat(entry.path().c_str(), &status) == 0 && status.st_ino == wanted.st_ino &&
+            status.st_dev == wanted.st_dev)
+            names.push_back(entry.path().lexically_relative(folder).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A project holding a 1 MB file under 21 names takes 1 MB, and so does
+// each backup of it and its restore: the names stay names of one file in
+// each copy, none of them the project's own file, and the free-space check
+// counts the file once (4 MB free are enough).
+TEST_F(BackupStagingTest, EveryBackupCopyKeepsAFilesNamesAsNamesOfOneCopy)
+{
+    const fs::path resources = folders.project() / "Demo" / "资源";
+    WriteBytes(resources / "big.bin", std::string(1 << 20, 'b'));
+    std::vector<std::string> names{"big.bin"};
+    for (int i = 1; i <= 20; ++i) {
+        const std::string name = "linked/big" + std::to_string(i) + ".bin";
+        fs::create_directories(resources / "linked");
+        fs::create_hard_link(resources / "big.bin", resources / name);
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    const fs::path target = folders.path() / "restored";
+    fs::create_directory(target);
+    const FreeSpaceOf free(4 << 20);
+    const struct {
+        const char* what;
+        std::function<bool()> copy;
+        fs::path copied; // the copy of "资源"
+    } routes[] = {
+        {"the manual backup", [&] { return ManualBackup(u"20251213010000") == ManualBackupResult::Done; },
+         folders.manualRoot() / "Demo_bak_20251213010000" / "Demo" / "资源"},
+        {"the automatic backup", [&] { return AutoBackup(u"20251213010000") == AutoBackupResult::Done; },
+         folders.autoRoot() / "Demo_autobak_20251213010000" / "Demo" / "资源"},
+        {"the next automatic backup (over the last one)",
+         [&] { return AutoBackup(u"20251213020000") == AutoBackupResult::Done; },
+         folders.autoRoot() / "Demo_autobak_20251213020000" / "Demo" / "资源"},
+        {"the restore",
+         [&] {
+             BackupListPage page(BackupKind::Manual, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+             page.Refresh();
+             page.Select(0);
+             page.RestoreTo(U16(target));
+             return prompts.messages == std::vector<std::u16string>{u"还原项目 Demo 成功！"};
+         },
+         target / "Demo" / "Demo" / "资源"},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        ASSERT_TRUE(route.copy()) << (manualReport.rows.empty() ? std::string() : Utf8(manualReport.rows.back().first));
+        EXPECT_EQ(NamesOfFile(route.copied, route.copied / "big.bin"), names);
+        EXPECT_TRUE(NamesOfFile(resources, route.copied / "big.bin").empty()) << "linked to the project's file";
+        EXPECT_EQ(ReadBytes(route.copied / "linked" / "big20.bin"), std::string(1 << 20, 'b'));
+    }
+}
+
+// A file the program may not read (mode 000, the program run by its user)
+// stops each backup and the restore there, with a row or a box naming the
+// file and the cause; no backup is left half-made, the last one stays,
+// and the automatic backup says so at every run.
+TEST_F(BackupStagingTest, AnUnreadableFileIsNamedWithItsCauseByEveryBackup)
+{
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    ASSERT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::Done);
+    const fs::path secret = folders.project() / "Demo" / "资源" / "secret.png";
+    WriteBytes(secret, "secret");
+    ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
+    const fs::path backupSecret = folders.manualRoot() / "Demo_bak_20251213010000" / "Demo" / "资源" / "secret.png";
+    WriteBytes(backupSecret, "secret");
+    ASSERT_EQ(::chmod(backupSecret.c_str(), 0), 0);
+    const fs::path target = folders.path() / "restored";
+    fs::create_directory(target);
+    const std::u16string cause = U16(secret) + u"：没有权限，未能复制";
+
+    ManualBackupResult manual = ManualBackupResult::Done;
+    std::vector<AutoBackupResult> automatic;
+    {
+        const supporttest::PermissionChecksForRoot checks;
+        if (!checks.active())
+            GTEST_SKIP() << "mode bits do not bind here";
+        manual = ManualBackup(u"20251213020000");
+        automatic = {AutoBackup(u"20251213020000"), AutoBackup(u"20251213030000")};
+        BackupListPage page(BackupKind::Manual, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+        page.Refresh();
+        page.Select(0);
+        page.RestoreTo(U16(target));
+    }
+    EXPECT_EQ(manual, ManualBackupResult::CopyFailed);
+    EXPECT_EQ(manualReport.rows.back(), std::make_pair(u"备份失败！" + cause + u"，本次备份已停止", true));
+    EXPECT_EQ(automatic, (std::vector<AutoBackupResult>{AutoBackupResult::CopyFailed, AutoBackupResult::CopyFailed}));
+    const std::pair<std::u16string, bool> autoRow{u"自动备份异常！" + cause + u"，本次备份已停止", true};
+    EXPECT_EQ(autoReport.rows, (std::vector<std::pair<std::u16string, bool>>{autoRow, autoRow}));
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 失败！" + U16(backupSecret) +
+                                                             u"：没有权限，未能复制"}));
+    EXPECT_EQ(Names(folders.manualRoot()),
+              (std::vector<std::string>{"Demo_bak_20251213010000", "Demo_bak_20251213010000.txt"}));
+    EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_20251213010000"}));
+    EXPECT_TRUE(Names(target).empty());
+}
+
+namespace {
+
+bool IsShortageRow(const std::u16string& row, std::u16string_view start)
+{
+    return row.starts_with(std::u16string(start) + u"磁盘空间不足：需要 ") && row.ends_with(u"，本次备份已停止");
+}
+
+} // namespace
+
+// 300 files of 100 bytes take 300 blocks, not 30 KB: on a backup disk of
+// 1 MB the manual and the automatic backup are refused before they write,
+// with the shortage in their rows, instead of failing midway; nothing is
+// left in either backup folder.
+TEST_F(BackupStagingTest, ManyTinyFilesAreCountedInBlocksOfTheBackupDisk)
+{
+    const supporttest::SmallDisk manualDisk(folders.manualRoot(), "size=1m");
+    const supporttest::SmallDisk autoDisk(folders.autoRoot(), "size=1m");
+    if (!manualDisk.Mounted() || !autoDisk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    for (int i = 0; i < 300; ++i)
+        WriteBytes(folders.project() / "Demo" / "资源" / ("tiny" + std::to_string(i) + ".png"), std::string(100, 'p'));
+
+    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
+    ASSERT_FALSE(manualReport.rows.empty());
+    EXPECT_TRUE(IsShortageRow(manualReport.rows.back().first, u"备份失败！")) << Utf8(manualReport.rows.back().first);
+    EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::CopyFailed);
+    ASSERT_EQ(autoReport.rows.size(), 1u);
+    EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
+    EXPECT_TRUE(Names(folders.manualRoot()).empty());
+    EXPECT_TRUE(Names(folders.autoRoot()).empty());
 }

@@ -111,11 +111,13 @@ TEST_F(BuildFailureCausesTest, WhatCannotBeReadIsNamedWithTheCause)
         bool package;       // the package step, else the compile
         const char* rowStart;
         const char* named; // the path the row names, below the source folder
+        const char* rowEnd;
     } cases[] = {
-        {"a resource file", "资源/secret.png", true, ">错误:编译资源文件出错,无法复制:", "资源/secret.png"},
-        {"the resource folder", "资源", true, ">错误:编译资源文件出错,无法复制:", "资源"},
-        {"a source file", "其他.t", false, ">错误:文件打开失败!文件路径：", "其他.t"},
-        {"the source folder", "", false, ">错误:没有获得项目默认文件,无法打开文件夹:", ""},
+        {"a resource file", "资源/secret.png", true, ">错误:编译资源文件出错,无法复制:", "资源/secret.png", " (没有权限)"},
+        {"the resource folder", "资源", true, ">错误:编译资源文件出错,无法复制:", "资源", " (没有权限)"},
+        // A source is staged as every copy is: the file, then why.
+        {"a source file", "其他.t", false, ">错误:", "其他.t", "：没有权限，未能复制"},
+        {"the source folder", "", false, ">错误:没有获得项目默认文件,无法打开文件夹:", "", " (没有权限)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +137,7 @@ TEST_F(BuildFailureCausesTest, WhatCannotBeReadIsNamedWithTheCause)
             fs::permissions(locked, fs::perms::owner_all);
         }
         EXPECT_FALSE(succeeded);
-        EXPECT_EQ(output.marked, (std::vector<std::u16string>{U16(c.rowStart) + U16(named) + u" (没有权限)"}));
+        EXPECT_EQ(output.marked, (std::vector<std::u16string>{U16(c.rowStart) + U16(named) + U16(c.rowEnd)}));
         EXPECT_FALSE(anyRowStartsWith(output.rows, u">项目编译成功"));
         EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
         fs::remove_all(Folder() / "Greeting");

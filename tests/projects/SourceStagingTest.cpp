@@ -8,6 +8,9 @@
 
 #include "projects/build/SourceStaging.h"
 
+#include "support/PermissionChecks.h"
+#include "support/SparseFileFixture.h"
+
 #include <functional>
 #include <csignal>
 #include <cstdlib>
@@ -80,6 +83,36 @@ TEST_F(SourceStagingTest, ALinkedSourceIsRefusedByName)
             EXPECT_TRUE(WorkFolders().empty());
             fs::remove_all(project);
             fs::remove_all(Folder() / "home");
+            output = RecordingOutput();
+        }
+    }
+}
+
+// A source the program may not read (mode 000, the program run by its
+// user) stops every compile and build with a red row naming the source
+// and the cause, not "文件打开失败" alone.
+TEST_F(SourceStagingTest, AnUnreadableSourceIsNamedWithItsCause)
+{
+    for (const Kind& kind : kKinds) {
+        for (const Command command : kCommands) {
+            SCOPED_TRACE(std::string(kind.name) + " " + nameOf(command));
+            ProjectState state = CopyExample(kind.name, kind.type);
+            const fs::path project = Folder() / kind.name;
+            Write(project / kind.name / "zz.t", "function hidden()\nend\n");
+            ASSERT_EQ(::chmod((project / kind.name / "zz.t").c_str(), 0), 0);
+            bool ran = true;
+            {
+                const supporttest::PermissionChecksForRoot checks;
+                if (!checks.active())
+                    GTEST_SKIP() << "mode bits do not bind here";
+                ran = Run(command, state, RealTools());
+            }
+            EXPECT_FALSE(ran);
+            const std::u16string row = u">错误:" + state.SourceDir + u"/zz.t：没有权限，未能复制";
+            EXPECT_EQ(output.marked, std::vector<std::u16string>{row});
+            EXPECT_FALSE(fs::exists(project / "生成" / kind.file));
+            EXPECT_TRUE(WorkFolders().empty());
+            fs::remove_all(project);
             output = RecordingOutput();
         }
     }
@@ -279,6 +312,42 @@ TEST(StageSourceFilesTest, CopiesTheSourcesAndNamesWhatStopsIt)
         }
         EXPECT_EQ(supporttest::ReadBytes(folder / "outside.t"), "secret");
     }
+}
+
+// Sources of several names are staged as names of one copy and count
+// once against the free space: a 1 MB source under three names stages in
+// 2 MB; a source whose other name lies outside the folder is copied.
+TEST(StageSourceFilesTest, SourcesOfSeveralNamesAreStagedAsOneFile)
+{
+    const supporttest::TemporaryFolder folder;
+    const fs::path source = folder / "source";
+    Write(source / "a.t", std::string(1 << 20, 'a'));
+    fs::create_hard_link(source / "a.t", source / "b.t");
+    fs::create_hard_link(source / "a.t", source / "c.tll");
+    Write(folder / "outside.t", "shared");
+    fs::create_hard_link(folder / "outside.t", source / "d.t");
+    fs::create_directories(folder / "staged");
+
+    std::vector<std::string> copied;
+    std::string stopped;
+    support::CopyOutcome outcome = support::CopyOutcome::Failed;
+    {
+        const supporttest::FreeSpaceOf free(2 << 20);
+        outcome = StageSourceFiles(support::FolderHandle::Open(source), support::FolderHandle::Open(folder / "staged"),
+                                   copied, stopped);
+    }
+    ASSERT_EQ(outcome, support::CopyOutcome::Copied) << stopped;
+    EXPECT_EQ(copied, (std::vector<std::string>{"a.t", "b.t", "c.tll", "d.t"}));
+    const auto inode = [](const fs::path& file) {
+        struct stat status {};
+        return ::lstat(file.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    EXPECT_EQ(inode(folder / "staged/b.t"), inode(folder / "staged/a.t"));
+    EXPECT_EQ(inode(folder / "staged/c.tll"), inode(folder / "staged/a.t"));
+    EXPECT_NE(inode(folder / "staged/a.t"), inode(source / "a.t"));
+    EXPECT_NE(inode(folder / "staged/d.t"), inode(folder / "outside.t"));
+    EXPECT_EQ(fs::hard_link_count(folder / "staged/d.t"), 1u);
+    EXPECT_EQ(supporttest::ReadBytes(folder / "staged/d.t"), "shared");
 }
 
 TEST(NameProjectFilesTest, EveryStagedPathNamesTheProjectsFile)

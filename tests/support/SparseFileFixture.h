@@ -2,12 +2,14 @@
 
 // A sparse file of 3 GB that holds a few bytes (a downloaded project's
 // archive stores such a file in a few bytes too), what a copy of it must
-// be, and a test's own answer for the free space of every disk. Shared by
+// be, a test's own answer for the free space of every disk, and a small
+// disk of its own. Shared by
 // the tests of every copy: the folder copies, staging, backups, restores.
 
 #include "support/text/DiskSpace.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -65,12 +67,23 @@ inline std::string SparseCopyFault(const std::filesystem::path& copy)
     return fault;
 }
 
-// A test's own size for the free space of every disk, put back when it ends.
+// A test's own size for the free space of every disk, put back when it
+// ends: a number of free bytes (the disk's block size and file table as the
+// system tells them), or a whole disk of its own.
 class FreeSpaceOf {
 public:
     explicit FreeSpaceOf(std::uint64_t bytes)
-        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int, std::uint64_t& free) {
-              free = bytes;
+        : m_previous(support::ReplaceFreeSpaceAnswer([bytes](int folder, support::DiskRoom& room) {
+              if (!support::SystemDiskRoom(folder, room))
+                  return false;
+              room.freeBytes = bytes;
+              return true;
+          }))
+    {
+    }
+    explicit FreeSpaceOf(const support::DiskRoom& disk)
+        : m_previous(support::ReplaceFreeSpaceAnswer([disk](int, support::DiskRoom& room) {
+              room = disk;
               return true;
           }))
     {
@@ -81,6 +94,31 @@ public:
 
 private:
     support::FreeSpaceAnswer m_previous;
+};
+
+// A small disk of its own (a tmpfs with the mount options given, such as
+// "size=64k" or "nr_inodes=20") mounted at folder, an existing folder,
+// while it lives. Only root can mount: Mounted() tells whether the test
+// has it or must skip.
+class SmallDisk {
+public:
+    SmallDisk(const std::filesystem::path& folder, const std::string& options) : m_folder(folder)
+    {
+        m_mounted = ::geteuid() == 0 &&
+                    std::system(("mount -t tmpfs -o " + options + " tmpfs '" + folder.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            std::system(("umount '" + m_folder.string() + "'").c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_mounted = false;
 };
 
 } // namespace supporttest
