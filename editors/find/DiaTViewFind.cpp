@@ -18,8 +18,14 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/wupdlock.h>
+
+#include <chrono>
 
 namespace {
+
+// How long one turn of the event loop replaces before the window answers.
+constexpr std::chrono::milliseconds kStepTurn{50};
 
 wxString text(const char* utf8)
 {
@@ -117,7 +123,17 @@ void ScriptFindHost::runStep()
 {
     if (!m_step)
         return;
-    const bool more = m_step();
+    bool more = true;
+    {
+        // The frame draws once per turn rather than at every tab the steps
+        // add, and a turn takes steps for a short while, so the window
+        // still answers several times a second.
+        wxWindowUpdateLocker drawnOnce(m_shell.FrameWindow());
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            more = m_step();
+        } while (more && m_step && std::chrono::steady_clock::now() - start < kStepTurn);
+    }
     Reset();
     if (more && m_step)
         m_stepTimer.StartOnce(1);
