@@ -121,14 +121,16 @@ void ScriptFindHost::RunInSteps(std::function<bool()> step)
 
 void ScriptFindHost::runStep()
 {
-    if (!m_step)
+    // The frame closing takes its documents away: nothing more is opened.
+    wxWindow* frame = m_shell.FrameWindow();
+    if (!m_step || !frame || frame->IsBeingDeleted())
         return;
     bool more = true;
     {
         // The frame draws once per turn rather than at every tab the steps
         // add, and a turn takes steps for a short while, so the window
         // still answers several times a second.
-        wxWindowUpdateLocker drawnOnce(m_shell.FrameWindow());
+        wxWindowUpdateLocker drawnOnce(frame);
         const auto start = std::chrono::steady_clock::now();
         do {
             more = m_step();

@@ -228,6 +228,7 @@ void FindReplacePresenter::startProjectReplace(std::vector<std::string> files)
     run.text = searchText();
     run.replacement = replacement();
     run.flags = flags();
+    run.sourceFolder = m_host.ProjectSourceFolder();
     m_replace = std::move(run);
     m_host.ShowReplaceProgress(m_replace->progress);
     m_host.RunInSteps([this] { return replaceInNextFile(); });
@@ -238,6 +239,8 @@ bool FindReplacePresenter::replaceInNextFile()
     if (!m_replace)
         return false;
     ReplaceProgress& progress = m_replace->progress;
+    if (m_host.ProjectSourceFolder() != m_replace->sourceFolder)
+        progress.stopped = true;
     if (!progress.Finished()) {
         // A file's first hit replaces all of its hits: the file is brought
         // forward once.

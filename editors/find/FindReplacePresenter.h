@@ -106,7 +106,8 @@ public:
     void Replace();
     // Over the project the replace goes one file per step (the host's
     // RunInSteps); pressed again while it goes, it stops after the file
-    // at hand.
+    // at hand. It stops too once another project (or none) is open: its
+    // files are not opened into the next project's session.
     void ReplaceAllMatches();
     void FindAll();
     bool ReplaceRunning() const { return m_replace.has_value(); }
@@ -138,6 +139,7 @@ private:
         std::string text;
         std::string replacement;
         int flags = 0;
+        std::u16string sourceFolder;
         ReplaceProgress progress;
     };
     void startProjectReplace(std::vector<std::string> files);

@@ -554,6 +554,29 @@ TEST_F(FindReplaceTest, AProjectReplaceGoesAFileAStepAndStopsWhenPressedAgain)
     EXPECT_EQ(host.progress.back(), (ReplaceProgress{2, 2, false}));
 }
 
+TEST_F(FindReplaceTest, AProjectReplaceStopsWhenAnotherProjectIsOpened)
+{
+    TemporaryFolder folder;
+    TemporaryFolder next;
+    const std::string base = folder.path().string() + "/";
+    for (const char* name : {"a.t", "b.t", "c.t"})
+        WriteBytes(folder / name, "hit\n");
+    host.sourceFolder = U16(folder.path());
+    host.Open(base + "a.t", "hit\n");
+    host.stepByHand = true;
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"sum";
+    dialog.ReplaceAllMatches();
+    ASSERT_TRUE(host.pendingStep);
+    EXPECT_TRUE(host.pendingStep());
+    host.sourceFolder = U16(next.path());
+    EXPECT_FALSE(host.pendingStep());
+    EXPECT_FALSE(dialog.ReplaceRunning());
+    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t"}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{1, 3, true}));
+}
+
 TEST_F(FindReplaceTest, ALineTooLongStopsTheCurrentDocumentsFind)
 {
     host.Open("/p/a.t", "ab\n" + std::string(1100, 'x') + " ab\n");
