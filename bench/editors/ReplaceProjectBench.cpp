@@ -5,15 +5,17 @@
 // its match replaced and the event loop has gone idle, and the longest the
 // window went without answering (the largest gap between the ticks of a
 // 10 ms timer) meanwhile; done two ways:
-// - in one go: each file opened and replaced in turn inside one handler, as
-//   the dialog did before;
+// - before: each file opened and replaced in turn inside one handler, as
+//   the dialog did, with the toolkit's own tab look, which measures every
+//   tab's text each time a tab is added, chosen or renamed;
 // - in steps: the dialog's button, which opens and replaces one file per
 //   turn of the event loop.
 // Each case runs in a process of its own with a time limit: a case that
 // keeps the event loop busy longer is reported as over the limit.
 //
 //   bench_replace_project                every case
-//   bench_replace_project 200 10 steps   one case, figures only
+//   bench_replace_project 200 10 steps   one case, figures only ("before"
+//                                        for the way it was)
 
 #include "lumivaret/LumivaretProgram.h"
 
@@ -30,6 +32,7 @@
 
 #include "../support/BenchTiming.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/docview.h>
@@ -52,7 +55,7 @@ wxIMPLEMENT_APP_NO_MAIN(LumivaretProgram);
 
 namespace {
 
-constexpr int kLimitSeconds = 120;
+constexpr int kLimitSeconds = 300;
 
 using Clock = std::chrono::steady_clock;
 
@@ -236,6 +239,8 @@ int RunCase(int files, int lines, bool inSteps)
     dynamic_cast<wxComboBox&>(*dialog->FindWindow(kReplaceTextId)).SetValue("sum");
     dynamic_cast<wxChoice&>(*dialog->FindWindow(kFindScopeId)).SetSelection(2);
 
+    if (!inSteps)
+        wxGetApp().MainFrame()->GetNotebook()->SetArtProvider(new wxAuiGenericTabArt);
     AnswerWatch watch;
     const auto start = Clock::now();
     if (inSteps)
@@ -319,12 +324,12 @@ int main(int argc, char** argv)
         return result;
     }
     std::printf("replace of every \"hit\" by \"sum\" over the current project, one hit per file\n");
-    std::printf("%6s %6s  %-36s  %-36s\n", "", "", "in one go (before)", "in steps (the dialog now)");
+    std::printf("%6s %6s  %-36s  %-36s\n", "", "", "before: in one go", "now: in steps, tab sizes kept");
     std::printf("%6s %6s  %12s %23s  %12s %23s\n", "files", "lines", "all done", "longest without answer",
                 "all done", "longest without answer");
     for (const int lines : {10, 1000}) {
         for (const int files : {20, 200, 1000}) {
-            const std::string before = RunChild("/proc/self/exe", files, lines, "one-go");
+            const std::string before = RunChild("/proc/self/exe", files, lines, "before");
             const std::string now = RunChild("/proc/self/exe", files, lines, "steps");
             std::printf("%6d %6d  %-36s  %-36s\n", files, lines, before.c_str(), now.c_str());
             std::fflush(stdout);
