@@ -149,7 +149,7 @@ void ScriptFindHost::ShowReplaceProgress(const ReplaceProgress& progress)
         m_shell.ShowProgressBar(false);
         // Posted behind the "就绪" that each opened file posts, so the
         // status bar ends with what the replace did.
-        const std::u16string done = NumberText(progress.done);
+        const std::u16string done = NumberText(progress.replaced);
         if (progress.stopped)
             m_shell.PostStatus(StatusRequest::Text(u"全部替换已停止：已在 " + done + u" 个文件中替换，" +
                                                    NumberText(progress.total - progress.done) + u" 个文件未替换"));

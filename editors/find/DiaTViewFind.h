@@ -45,8 +45,9 @@ public:
     std::u16string ProjectSourceFolder() override;
     void ListResults(const std::vector<FindResult>& results) override;
     void ReportSkippedFile(std::u16string_view row) override;
-    // One step per turn of the event loop: the next is scheduled once the
-    // last has returned, so a message box a step shows never runs another.
+    // Steps for a short while per turn of the event loop, the frame drawn
+    // once per turn; the next turn is scheduled once the last has returned,
+    // so a message box a step shows never runs another step.
     void RunInSteps(std::function<bool()> step) override;
     // The status bar's progress bar while the replace goes, and at its end
     // a status text saying in how many files it replaced.

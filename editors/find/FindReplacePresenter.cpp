@@ -245,8 +245,10 @@ bool FindReplacePresenter::replaceInNextFile()
         // A file's first hit replaces all of its hits: the file is brought
         // forward once.
         const std::string& path = m_replace->files[progress.done];
-        if (IFindDocument* document = m_host.ActivateScriptDocument(path))
+        if (IFindDocument* document = m_host.ActivateScriptDocument(path)) {
             document->ReplaceAll(m_replace->text, m_replace->replacement, m_replace->flags);
+            ++progress.replaced;
+        }
         ++progress.done;
     }
     const ReplaceProgress shown = progress;

@@ -42,11 +42,14 @@ public:
 };
 
 // A replace of every match over the project, which opens each file with a
-// match as a tab and replaces there, one file per step.
+// match as a tab and replaces there, one file per step: done of total files
+// gone through, replaced of them opened and replaced in (a file that would
+// not open has said why).
 struct ReplaceProgress {
     std::size_t done = 0;
     std::size_t total = 0;
     bool stopped = false;
+    std::size_t replaced = 0;
     bool Finished() const { return stopped || done == total; }
     bool operator==(const ReplaceProgress&) const = default;
 };
@@ -70,8 +73,9 @@ public:
     // A row of the output pane naming a file of the project that was not
     // searched and why (a link, a pipe).
     virtual void ReportSkippedFile(std::u16string_view row) { (void)row; }
-    // Runs step again and again until it answers false. The IDE runs one
-    // step per turn of its event loop, so the window answers in between.
+    // Runs step again and again until it answers false. The IDE runs the
+    // steps of a short while per turn of its event loop, so the window
+    // answers in between.
     virtual void RunInSteps(std::function<bool()> step)
     {
         while (step()) {

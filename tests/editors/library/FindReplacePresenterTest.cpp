@@ -149,6 +149,8 @@ public:
     IFindDocument* ActivateScriptDocument(const std::string& path) override
     {
         activated.push_back(path);
+        if (std::find(wontOpen.begin(), wontOpen.end(), path) != wontOpen.end())
+            return nullptr;
         for (const auto& document : documents) {
             if (document->path == path)
                 return active = document.get();
@@ -200,6 +202,7 @@ public:
     bool stepByHand = false;
     std::function<bool()> pendingStep;
     std::vector<ReplaceProgress> progress;
+    std::vector<std::string> wontOpen; // gone since the search, say
     std::map<std::u16string, std::u16string> settings;
     int writes = 0;
 };
@@ -514,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 void PrintTo(const ReplaceProgress& p, std::ostream* os)
 {
-    *os << p.done << "/" << p.total << (p.stopped ? " stopped" : "");
+    *os << p.done << "/" << p.total << (p.stopped ? " stopped" : "") << ", replaced in " << p.replaced;
 }
 
 namespace {
@@ -535,7 +538,7 @@ TEST_F(FindReplaceTest, AProjectReplaceGoesAFileAStepAndStopsWhenPressedAgain)
     // Nothing is opened before the first step: the window answers first.
     EXPECT_TRUE(dialog.ReplaceRunning());
     EXPECT_TRUE(host.activated.empty());
-    EXPECT_EQ(host.progress, (std::vector<ReplaceProgress>{{0, 4, false}}));
+    EXPECT_EQ(host.progress, (std::vector<ReplaceProgress>{{0, 4, false, 0}}));
     ASSERT_TRUE(host.pendingStep);
     EXPECT_TRUE(host.pendingStep());
     EXPECT_TRUE(host.pendingStep());
@@ -545,13 +548,31 @@ TEST_F(FindReplaceTest, AProjectReplaceGoesAFileAStepAndStopsWhenPressedAgain)
     EXPECT_FALSE(dialog.ReplaceRunning());
     EXPECT_FALSE(host.pendingStep());
     EXPECT_EQ(host.activated.size(), 2u);
-    EXPECT_EQ(host.progress, (std::vector<ReplaceProgress>{{0, 4, false}, {1, 4, false}, {2, 4, false}, {2, 4, true}}));
+    EXPECT_EQ(host.progress,
+              (std::vector<ReplaceProgress>{{0, 4, false, 0}, {1, 4, false, 1}, {2, 4, false, 2}, {2, 4, true, 2}}));
     // A new press starts anew and runs to the end.
     host.stepByHand = false;
     dialog.ReplaceAllMatches();
     EXPECT_FALSE(dialog.ReplaceRunning());
     EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t", base + "d.t"}));
-    EXPECT_EQ(host.progress.back(), (ReplaceProgress{2, 2, false}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{2, 2, false, 2}));
+}
+
+TEST_F(FindReplaceTest, AFileThatWillNotOpenIsNotCountedAsReplaced)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    for (const char* name : {"a.t", "b.t", "c.t"})
+        WriteBytes(folder / name, "hit\n");
+    host.sourceFolder = U16(folder.path());
+    host.Open(base + "a.t", "hit\n");
+    host.wontOpen = {base + "b.t"};
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"sum";
+    dialog.ReplaceAllMatches();
+    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t"}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{3, 3, false, 2}));
 }
 
 TEST_F(FindReplaceTest, AProjectReplaceStopsWhenAnotherProjectIsOpened)
@@ -574,7 +595,7 @@ TEST_F(FindReplaceTest, AProjectReplaceStopsWhenAnotherProjectIsOpened)
     EXPECT_FALSE(host.pendingStep());
     EXPECT_FALSE(dialog.ReplaceRunning());
     EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t"}));
-    EXPECT_EQ(host.progress.back(), (ReplaceProgress{1, 3, true}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{1, 3, true, 1}));
 }
 
 TEST_F(FindReplaceTest, ALineTooLongStopsTheCurrentDocumentsFind)
