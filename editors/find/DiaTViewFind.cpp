@@ -5,6 +5,7 @@
 #include "editors/scriptview/ScriptCommands.h"
 #include "shell/api/CommandIds.h"
 #include "shell/api/IShell.h"
+#include "shell/api/WindowMessages.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
 #include "support/wx/WxImageAdapters.h"
@@ -17,8 +18,14 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/wupdlock.h>
+
+#include <chrono>
 
 namespace {
+
+// How long one turn of the event loop replaces before the window answers.
+constexpr std::chrono::milliseconds kStepTurn{50};
 
 wxString text(const char* utf8)
 {
@@ -63,6 +70,12 @@ private:
     CLumivaretView* m_view;
 };
 
+std::u16string NumberText(std::size_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 std::vector<CLumivaretView*> openScriptViews()
 {
     std::vector<CLumivaretView*> views;
@@ -92,9 +105,63 @@ CLumivaretView* ActivateOrOpenScriptView(IShell& shell, std::u16string_view path
 ScriptFindHost::ScriptFindHost(IShell& shell, FindSettingsAccess settings, std::function<std::u16string()> sourceFolder)
     : m_shell(shell), m_settings(std::move(settings)), m_sourceFolder(std::move(sourceFolder))
 {
+    m_stepTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { runStep(); });
 }
 
-ScriptFindHost::~ScriptFindHost() = default;
+ScriptFindHost::~ScriptFindHost()
+{
+    m_stepTimer.Stop();
+}
+
+void ScriptFindHost::RunInSteps(std::function<bool()> step)
+{
+    m_step = std::move(step);
+    m_stepTimer.StartOnce(1);
+}
+
+void ScriptFindHost::runStep()
+{
+    // The frame closing takes its documents away: nothing more is opened.
+    wxWindow* frame = m_shell.FrameWindow();
+    if (!m_step || !frame || frame->IsBeingDeleted())
+        return;
+    bool more = true;
+    {
+        // The frame draws once per turn rather than at every tab the steps
+        // add, and a turn takes steps for a short while, so the window
+        // still answers several times a second.
+        wxWindowUpdateLocker drawnOnce(frame);
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            more = m_step();
+        } while (more && m_step && std::chrono::steady_clock::now() - start < kStepTurn);
+    }
+    Reset();
+    if (more && m_step)
+        m_stepTimer.StartOnce(1);
+    else
+        m_step = nullptr;
+}
+
+void ScriptFindHost::ShowReplaceProgress(const ReplaceProgress& progress)
+{
+    if (progress.Finished()) {
+        m_shell.ShowProgressBar(false);
+        // Posted behind the "就绪" that each opened file posts, so the
+        // status bar ends with what the replace did.
+        const std::u16string done = NumberText(progress.replaced);
+        if (progress.stopped)
+            m_shell.PostStatus(StatusRequest::Text(u"全部替换已停止：已在 " + done + u" 个文件中替换，" +
+                                                   NumberText(progress.total - progress.done) + u" 个文件未替换"));
+        else
+            m_shell.PostStatus(StatusRequest::Text(u"全部替换完成：已在 " + done + u" 个文件中替换"));
+    } else {
+        m_shell.ShowProgressBar(true);
+        m_shell.SetProgressPos(static_cast<int>(progress.done * 100 / std::max<std::size_t>(progress.total, 1)));
+    }
+    if (onReplaceProgress)
+        onReplaceProgress(progress);
+}
 
 void ScriptFindHost::Reset()
 {
@@ -200,6 +267,8 @@ CDiaTViewFind::CDiaTViewFind(wxWindow* parent, IShell& shell, FindSettingsAccess
         auto* button = new wxButton(this, id, text(label));
         if (id == kFindNextId)
             button->SetDefault(); // Enter in the search text finds the next
+        if (id == kReplaceAllId)
+            m_replaceAll = button;
         buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 4);
         button->Bind(wxEVT_BUTTON, [this, id = id](wxCommandEvent&) { Press(id); });
     }
@@ -210,6 +279,8 @@ CDiaTViewFind::CDiaTViewFind(wxWindow* parent, IShell& shell, FindSettingsAccess
     SetSizerAndFit(top);
     SetEscapeId(kFindExitId);
 
+    m_host.onReplaceProgress = [this](const ReplaceProgress& progress) { ShowReplaceButton(progress); };
+    ShowReplaceButton({});
     Bind(wxEVT_SHOW, &CDiaTViewFind::OnShowWindow, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
     m_presenter.LoadHistory();
@@ -226,6 +297,17 @@ void CDiaTViewFind::OnShowWindow(wxShowEvent& event)
     m_presenter.OnShow(view ? &selection : nullptr);
     refreshControls();
     event.Skip();
+}
+
+void CDiaTViewFind::ShowReplaceButton(const ReplaceProgress& progress)
+{
+    if (progress.Finished()) {
+        m_replaceAll->SetLabel(text("全部替换"));
+        m_replaceAll->SetToolTip(text("替换所有匹配的内容"));
+    } else {
+        m_replaceAll->SetLabel(text("停止"));
+        m_replaceAll->SetToolTip(text("停止全部替换：已打开并替换的文件保持不变"));
+    }
 }
 
 void CDiaTViewFind::readControls()

@@ -7,10 +7,12 @@
 #include "editors/find/FindReplacePresenter.h"
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include <memory>
 
 class IShell;
+class wxButton;
 class wxCheckBox;
 class wxComboBox;
 class wxChoice;
@@ -43,15 +45,28 @@ public:
     std::u16string ProjectSourceFolder() override;
     void ListResults(const std::vector<FindResult>& results) override;
     void ReportSkippedFile(std::u16string_view row) override;
+    // Steps for a short while per turn of the event loop, the frame drawn
+    // once per turn; the next turn is scheduled once the last has returned,
+    // so a message box a step shows never runs another step.
+    void RunInSteps(std::function<bool()> step) override;
+    // The status bar's progress bar while the replace goes, and at its end
+    // a status text saying in how many files it replaced.
+    void ShowReplaceProgress(const ReplaceProgress& progress) override;
     FindSettingsAccess Settings() override { return m_settings; }
+
+    // Told of every progress of a replace (the dialog's stop button).
+    std::function<void(const ReplaceProgress&)> onReplaceProgress;
 
 private:
     IFindDocument* adapterFor(CLumivaretView* view);
+    void runStep();
 
     IShell& m_shell;
     FindSettingsAccess m_settings;
     std::function<std::u16string()> m_sourceFolder;
     std::vector<std::unique_ptr<IFindDocument>> m_adapters;
+    std::function<bool()> m_step;
+    wxTimer m_stepTimer;
 };
 
 // Activates the script view that shows the file, or opens the file in one;
@@ -69,6 +84,8 @@ public:
 
 private:
     void OnShowWindow(wxShowEvent& event);
+    // "全部替换" reads "停止" while a replace over the project goes.
+    void ShowReplaceButton(const ReplaceProgress& progress);
     void readControls();
     void refreshControls();
 
@@ -79,4 +96,5 @@ private:
     wxCheckBox* m_matchCase = nullptr;
     wxCheckBox* m_wholeWord = nullptr;
     wxChoice* m_scope = nullptr;
+    wxButton* m_replaceAll = nullptr;
 };

@@ -1,26 +1,17 @@
 #include "editors/find/FindReplacePresenter.h"
 
 #include "editors/find/ProjectSearch.h"
-#include "support/text/AsciiCase.h"
 #include "support/text/TextConversion.h"
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 namespace {
 
 // A selection taken as the search text must fit the 1024-byte buffer the
 // editor's selection is read into, with its terminating zero.
 constexpr std::size_t kMaxSelectionBytes = 1023;
-
-bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    std::u16string wideA;
-    std::u16string wideB;
-    Utf8ToWide(wideA, a);
-    Utf8ToWide(wideB, b);
-    return support::equalsIgnoringCase(wideA, wideB);
-}
 
 void append(std::vector<FindResult>& to, std::vector<FindResult> from)
 {
@@ -32,6 +23,17 @@ void append(std::vector<FindResult>& to, std::vector<FindResult> from)
 bool IsScriptPath(std::string_view path)
 {
     return path.size() >= 2 && path[path.size() - 2] == '.' && (path.back() == 't' || path.back() == 'T');
+}
+
+std::vector<std::string> FilesToReplaceIn(const std::vector<FindResult>& results)
+{
+    std::vector<std::string> files;
+    std::unordered_set<std::string_view> seen;
+    for (const FindResult& result : results) {
+        if (IsScriptPath(result.path) && seen.insert(result.path).second)
+            files.push_back(result.path);
+    }
+    return files;
 }
 
 void FindReplacePresenter::LoadHistory()
@@ -187,6 +189,10 @@ void FindReplacePresenter::Replace()
 
 void FindReplacePresenter::ReplaceAllMatches()
 {
+    if (ReplaceRunning()) {
+        StopReplace();
+        return;
+    }
     IFindDocument* active = nullptr;
     if (!begin(active))
         return;
@@ -204,25 +210,62 @@ void FindReplacePresenter::ReplaceAllMatches()
         findInOpenDocuments();
         if (active)
             append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
-        std::string lastPath;
-        bool any = false;
-        for (const FindResult& result : std::vector<FindResult>(m_results)) {
-            if (!IsScriptPath(result.path))
-                continue;
-            // A file's first hit replaces all of its hits: the file is not
-            // brought forward again for each of the others.
-            if (any && sameIgnoringCase(result.path, lastPath))
-                continue;
-            if (IFindDocument* document = m_host.ActivateScriptDocument(result.path))
-                document->ReplaceAll(searchText(), replacement(), flags());
-            lastPath = result.path;
-            any = true;
-        }
         if (!m_results.empty())
             saveHistory();
+        startProjectReplace(FilesToReplaceIn(m_results));
         break;
     }
     }
+}
+
+void FindReplacePresenter::startProjectReplace(std::vector<std::string> files)
+{
+    if (files.empty())
+        return;
+    ProjectReplace run;
+    run.progress.total = files.size();
+    run.files = std::move(files);
+    run.text = searchText();
+    run.replacement = replacement();
+    run.flags = flags();
+    run.sourceFolder = m_host.ProjectSourceFolder();
+    m_replace = std::move(run);
+    m_host.ShowReplaceProgress(m_replace->progress);
+    m_host.RunInSteps([this] { return replaceInNextFile(); });
+}
+
+bool FindReplacePresenter::replaceInNextFile()
+{
+    if (!m_replace)
+        return false;
+    ReplaceProgress& progress = m_replace->progress;
+    if (m_host.ProjectSourceFolder() != m_replace->sourceFolder)
+        progress.stopped = true;
+    if (!progress.Finished()) {
+        // A file's first hit replaces all of its hits: the file is brought
+        // forward once.
+        const std::string& path = m_replace->files[progress.done];
+        if (IFindDocument* document = m_host.ActivateScriptDocument(path)) {
+            document->ReplaceAll(m_replace->text, m_replace->replacement, m_replace->flags);
+            ++progress.replaced;
+        }
+        ++progress.done;
+    }
+    const ReplaceProgress shown = progress;
+    if (shown.Finished())
+        m_replace.reset();
+    m_host.ShowReplaceProgress(shown);
+    return !shown.Finished();
+}
+
+void FindReplacePresenter::StopReplace()
+{
+    if (!m_replace)
+        return;
+    m_replace->progress.stopped = true;
+    const ReplaceProgress shown = m_replace->progress;
+    m_replace.reset();
+    m_host.ShowReplaceProgress(shown);
 }
 
 void FindReplacePresenter::FindAll()

@@ -18,6 +18,8 @@
 #include "editors/script/ScriptSearch.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,19 @@ public:
     virtual void SetSelection(int64_t start, int64_t end) = 0;
 };
 
+// A replace of every match over the project, which opens each file with a
+// match as a tab and replaces there, one file per step: done of total files
+// gone through, replaced of them opened and replaced in (a file that would
+// not open has said why).
+struct ReplaceProgress {
+    std::size_t done = 0;
+    std::size_t total = 0;
+    bool stopped = false;
+    std::size_t replaced = 0;
+    bool Finished() const { return stopped || done == total; }
+    bool operator==(const ReplaceProgress&) const = default;
+};
+
 // What the dialog needs of the IDE.
 class IFindHost {
 public:
@@ -58,6 +73,17 @@ public:
     // A row of the output pane naming a file of the project that was not
     // searched and why (a link, a pipe).
     virtual void ReportSkippedFile(std::u16string_view row) { (void)row; }
+    // Runs step again and again until it answers false. The IDE runs the
+    // steps of a short while per turn of its event loop, so the window
+    // answers in between.
+    virtual void RunInSteps(std::function<bool()> step)
+    {
+        while (step()) {
+        }
+    }
+    // How far a replace of every match over the project has come: done of
+    // total files; finished once done is total or it was stopped.
+    virtual void ShowReplaceProgress(const ReplaceProgress& progress) { (void)progress; }
     virtual FindSettingsAccess Settings() = 0;
 };
 
@@ -82,8 +108,14 @@ public:
 
     void FindNext();
     void Replace();
+    // Over the project the replace goes one file per step (the host's
+    // RunInSteps); pressed again while it goes, it stops after the file
+    // at hand. It stops too once another project (or none) is open: its
+    // files are not opened into the next project's session.
     void ReplaceAllMatches();
     void FindAll();
+    bool ReplaceRunning() const { return m_replace.has_value(); }
+    void StopReplace();
 
     const FindHistory& History() const { return m_history; }
     const std::vector<FindResult>& Results() const { return m_results; }
@@ -105,11 +137,30 @@ private:
     // and moves the index on; the document shown, if any.
     IFindDocument* stepToResult();
 
+    // The project's files still to replace in, with what to replace.
+    struct ProjectReplace {
+        std::vector<std::string> files;
+        std::string text;
+        std::string replacement;
+        int flags = 0;
+        std::u16string sourceFolder;
+        ReplaceProgress progress;
+    };
+    void startProjectReplace(std::vector<std::string> files);
+    // Replaces in the next file; false once the replace has finished.
+    bool replaceInNextFile();
+
     IFindHost& m_host;
     FindHistory m_history;
+    std::optional<ProjectReplace> m_replace;
     std::vector<FindResult> m_results;
     std::size_t m_resultIndex = 0;
 };
 
 // Whether the path ends in ".t" in any letter case.
 bool IsScriptPath(std::string_view path);
+
+// The script files a replace of every match over the project replaces in,
+// from its hits in their order: each file once, at its first hit, by its
+// exact name. Two names that differ only in letter case are two files.
+std::vector<std::string> FilesToReplaceIn(const std::vector<FindResult>& results);

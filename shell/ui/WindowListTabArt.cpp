@@ -5,6 +5,12 @@
 #include <wx/aui/auibook.h>
 #include <wx/utils.h>
 
+namespace {
+
+constexpr std::size_t kMeasuredTabsKept = 4096;
+
+} // namespace
+
 WindowListTabArt::WindowListTabArt(std::function<void()> openWindowsDialog)
     : m_openWindowsDialog(std::move(openWindowsDialog))
 {
@@ -13,6 +19,59 @@ WindowListTabArt::WindowListTabArt(std::function<void()> openWindowsDialog)
 wxAuiTabArt* WindowListTabArt::Clone()
 {
     return new WindowListTabArt(*this);
+}
+
+std::size_t WindowListTabArt::MeasuredTabHash::operator()(const MeasuredTab& tab) const
+{
+    std::size_t hash = std::hash<std::wstring>()(tab.caption.ToStdWstring());
+    for (const int part : {tab.bitmap.x, tab.bitmap.y, int(tab.active), tab.closeButtonState, tab.fixedTabWidth})
+        hash = hash * 31 + std::hash<int>()(part);
+    return hash * 31 + std::hash<double>()(tab.scale);
+}
+
+wxSize WindowListTabArt::GetTabSize(wxDC& dc, wxWindow* wnd, const wxString& caption, const wxBitmapBundle& bitmap,
+                                    bool active, int closeButtonState, int* xExtent)
+{
+    const MeasuredTab tab{caption,           bitmap.IsOk() ? bitmap.GetDefaultSize() : wxSize(), active,
+                          closeButtonState, m_fixedTabWidth, wnd ? wnd->GetDPIScaleFactor() : 1.0};
+    auto found = m_measured.find(tab);
+    if (found == m_measured.end()) {
+        // Captions that come and go (renamed, closed documents) are not
+        // kept for ever.
+        if (m_measured.size() >= kMeasuredTabsKept)
+            m_measured.clear();
+        Measure measure;
+        measure.size = wxAuiGenericTabArt::GetTabSize(dc, wnd, caption, bitmap, active, closeButtonState,
+                                                      &measure.xExtent);
+        found = m_measured.emplace(tab, measure).first;
+    }
+    if (xExtent)
+        *xExtent = found->second.xExtent;
+    return found->second.size;
+}
+
+void WindowListTabArt::SetFlags(unsigned int flags)
+{
+    m_measured.clear();
+    wxAuiGenericTabArt::SetFlags(flags);
+}
+
+void WindowListTabArt::SetNormalFont(const wxFont& font)
+{
+    m_measured.clear();
+    wxAuiGenericTabArt::SetNormalFont(font);
+}
+
+void WindowListTabArt::SetSelectedFont(const wxFont& font)
+{
+    m_measured.clear();
+    wxAuiGenericTabArt::SetSelectedFont(font);
+}
+
+void WindowListTabArt::SetMeasuringFont(const wxFont& font)
+{
+    m_measured.clear();
+    wxAuiGenericTabArt::SetMeasuringFont(font);
 }
 
 std::unique_ptr<wxMenu> WindowListTabArt::BuildMenu(const wxAuiNotebookPageArray& pages, int activeIdx)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class WindowListTabArt final : public wxAuiGenericTabArt {
 public:
@@ -22,6 +23,17 @@ public:
     wxAuiTabArt* Clone() override;
     int ShowDropDown(wxWindow* wnd, const wxAuiNotebookPageArray& pages, int activeIdx) override;
 
+    // A tab's size is measured once per caption and kept: the notebook
+    // measures every tab each time one is added, chosen or renamed, which
+    // with hundreds of tabs costs more than opening the document. Changing
+    // a font or the flags measures anew.
+    wxSize GetTabSize(wxDC& dc, wxWindow* wnd, const wxString& caption, const wxBitmapBundle& bitmap, bool active,
+                      int closeButtonState, int* xExtent) override;
+    void SetFlags(unsigned int flags) override;
+    void SetNormalFont(const wxFont& font) override;
+    void SetSelectedFont(const wxFont& font) override;
+    void SetMeasuringFont(const wxFont& font) override;
+
     // The list: one checkable item per tab (the active one checked), a
     // separator and the windows dialog's item.
     static std::unique_ptr<wxMenu> BuildMenu(const wxAuiNotebookPageArray& pages, int activeIdx);
@@ -30,5 +42,25 @@ public:
     int Choose(int item) const;
 
 private:
+    // Everything a tab's measured size depends on besides the fonts and
+    // the flags.
+    struct MeasuredTab {
+        wxString caption;
+        wxSize bitmap;
+        bool active = false;
+        int closeButtonState = 0;
+        int fixedTabWidth = 0;
+        double scale = 1;
+        bool operator==(const MeasuredTab&) const = default;
+    };
+    struct MeasuredTabHash {
+        std::size_t operator()(const MeasuredTab& tab) const;
+    };
+    struct Measure {
+        wxSize size;
+        int xExtent = 0;
+    };
+
     std::function<void()> m_openWindowsDialog;
+    std::unordered_map<MeasuredTab, Measure, MeasuredTabHash> m_measured;
 };

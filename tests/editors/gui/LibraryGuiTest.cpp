@@ -22,11 +22,13 @@
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
 #include "shell/ui/OutputPane.h"
 #include "support/text/TextConversion.h"
 #include "support/webview/ScriptedWebPage.h"
 #include "support/webview/WebViewParking.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/choice.h>
@@ -44,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 using namespace std::chrono_literals;
 using namespace CommandId;
@@ -438,6 +441,82 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
     // line ends: a row is one line of the list.
     EXPECT_EQ(rows, (std::vector<std::string>{"行号:( 1 ) -- var total = 0 -- " + folder + "/main.t",
                                               "行号:( 1 ) -- total/> -- " + folder + "/data.xml"}));
+}
+
+// The script documents open in the IDE by their file names, with their
+// texts.
+std::map<std::string, std::string> OpenScriptTexts()
+{
+    std::map<std::string, std::string> texts;
+    for (wxDocument* document : wxDocManager::GetDocumentManager()->GetDocumentsVector()) {
+        for (wxView* view : document->GetViewsVector()) {
+            if (auto* script = dynamic_cast<CLumivaretView*>(view); script && script->Editor())
+                texts[std::filesystem::path(document->GetFilename().utf8_string()).filename().string()] =
+                    script->Editor()->GetBytes();
+        }
+    }
+    return texts;
+}
+
+std::string StatusText(CMainFrame& frame)
+{
+    return frame.MainStatusBar()->ElementText(ID_STATUS_TEXT).utf8_string();
+}
+
+TEST_F(LibraryGuiTest, ProjectReplaceAllOpensEachFileByItsExactName)
+{
+    WriteBytes(m_files / "A.t", "hit = 1\n");
+    WriteBytes(m_files / "a.t", "x = hit\n");
+    WriteBytes(m_files / "main.t", "// main\n");
+    g_project = {U16(m_files.path())};
+    ASSERT_NE(Open(m_files / "main.t"), nullptr);
+    CDiaTViewFind& dialog = FindDialog();
+    ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("hit");
+    ControlOf<wxComboBox>(dialog, kReplaceTextId).SetValue("sum");
+    ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
+    dialog.Press(kReplaceAllId);
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceRunning(); }));
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_EQ(OpenScriptTexts(), (std::map<std::string, std::string>{
+                                     {"A.t", "sum = 1\n"}, {"a.t", "x = sum\n"}, {"main.t", "// main\n"}}));
+    EXPECT_EQ(StatusText(*m_frame), "全部替换完成：已在 2 个文件中替换");
+    EXPECT_EQ(ControlOf<wxButton>(dialog, kReplaceAllId).GetLabel().utf8_string(), "全部替换");
+    // Nothing was written: the editors hold the change until saved.
+    EXPECT_EQ(ReadBytes(m_files / "a.t"), "x = hit\n");
+}
+
+TEST_F(LibraryGuiTest, ProjectReplaceAllAnswersBetweenFilesAndStopsWhenAsked)
+{
+    constexpr int kFiles = 40;
+    for (int i = 0; i < kFiles; ++i)
+        WriteBytes(m_files / ("f" + std::to_string(100 + i) + ".t"), "hit\n");
+    WriteBytes(m_files / "main.t", "// main\n");
+    g_project = {U16(m_files.path())};
+    ASSERT_NE(Open(m_files / "main.t"), nullptr);
+    CDiaTViewFind& dialog = FindDialog();
+    ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("hit");
+    ControlOf<wxComboBox>(dialog, kReplaceTextId).SetValue("sum");
+    ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
+    wxButton& button = ControlOf<wxButton>(dialog, kReplaceAllId);
+    dialog.Press(kReplaceAllId);
+    // The press returns before the files open; the button now stops it,
+    // and the progress bar shows how far it is.
+    EXPECT_EQ(OpenScriptTexts().size(), 1u);
+    EXPECT_EQ(button.GetLabel().utf8_string(), "停止");
+    ASSERT_TRUE(RunEventsUntil([] { return OpenScriptTexts().size() >= 3; }));
+    EXPECT_TRUE(m_frame->MainStatusBar()->HasProgressBar());
+    dialog.Press(kReplaceAllId);
+    EXPECT_FALSE(dialog.Presenter().ReplaceRunning());
+    EXPECT_TRUE(RunEventsUntilIdle());
+    const std::map<std::string, std::string> texts = OpenScriptTexts();
+    const int replaced = static_cast<int>(texts.size()) - 1;
+    EXPECT_LT(replaced, kFiles);
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(text, name == "main.t" ? "// main\n" : "sum\n") << name;
+    EXPECT_EQ(StatusText(*m_frame), "全部替换已停止：已在 " + std::to_string(replaced) + " 个文件中替换，" +
+                                        std::to_string(kFiles - replaced) + " 个文件未替换");
+    EXPECT_FALSE(m_frame->MainStatusBar()->HasProgressBar());
+    EXPECT_EQ(button.GetLabel().utf8_string(), "全部替换");
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "editors/find/FindReplacePresenter.h"
 
 #include "support/SupportTestUtil.h"
+#include "support/text/ContentLimit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -146,6 +149,8 @@ public:
     IFindDocument* ActivateScriptDocument(const std::string& path) override
     {
         activated.push_back(path);
+        if (std::find(wontOpen.begin(), wontOpen.end(), path) != wontOpen.end())
+            return nullptr;
         for (const auto& document : documents) {
             if (document->path == path)
                 return active = document.get();
@@ -157,6 +162,15 @@ public:
     }
     std::u16string ProjectSourceFolder() override { return sourceFolder; }
     void ListResults(const std::vector<FindResult>& results) override { listed.push_back(results); }
+    void ReportSkippedFile(std::u16string_view row) override { skipped.push_back(supporttest::Utf8(row)); }
+    void RunInSteps(std::function<bool()> step) override
+    {
+        if (stepByHand)
+            pendingStep = std::move(step);
+        else
+            IFindHost::RunInSteps(std::move(step));
+    }
+    void ShowReplaceProgress(const ReplaceProgress& shown) override { progress.push_back(shown); }
     FindSettingsAccess Settings() override
     {
         return {[this](std::u16string_view key) {
@@ -184,6 +198,11 @@ public:
     std::vector<std::string> activated;
     std::u16string sourceFolder;
     std::vector<std::vector<FindResult>> listed;
+    std::vector<std::string> skipped;
+    bool stepByHand = false;
+    std::function<bool()> pendingStep;
+    std::vector<ReplaceProgress> progress;
+    std::vector<std::string> wontOpen; // gone since the search, say
     std::map<std::u16string, std::u16string> settings;
     int writes = 0;
 };
@@ -403,6 +422,180 @@ TEST_F(FindReplaceTest, ReplaceAllInTheProjectOpensEachScriptFileOnce)
     // Brought forward once each, not once for each hit.
     EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t"}));
     EXPECT_EQ(supporttest::ReadBytes(folder / "c.xml"), "old\n");
+}
+
+// A project folder for a replace of every "hit" by "sum": its files on
+// disk, the files open in an editor (with the editor's text), and what the
+// replace must do: the files it brings forward in order (each replaced
+// there once) and the files it names as skipped.
+struct ProjectReplaceCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> onDisk;
+    std::vector<std::string> links;      // "<name>" pointing at the first file on disk
+    std::vector<std::string> pipes;
+    std::vector<std::string> oversized;  // holding "hit", larger than the reader takes
+    std::vector<std::pair<std::string, std::string>> open;
+    std::vector<std::string> replacedIn;
+    std::vector<std::string> skipped;
+};
+
+void PrintTo(const ProjectReplaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProjectReplaceFiles : public testing::TestWithParam<ProjectReplaceCase> {};
+
+TEST_P(ProjectReplaceFiles, EachFileWithAHitIsReplacedOnceByItsExactName)
+{
+    const ProjectReplaceCase& c = GetParam();
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    for (const auto& [name, text] : c.onDisk)
+        WriteBytes(folder / name, text);
+    for (const std::string& name : c.links)
+        std::filesystem::create_symlink(folder / c.onDisk.front().first, folder / name);
+    for (const std::string& name : c.pipes)
+        ASSERT_EQ(mkfifo((folder / name).c_str(), 0600), 0);
+    for (const std::string& name : c.oversized) {
+        WriteBytes(folder / name, "hit\n");
+        std::filesystem::resize_file(folder / name, support::kLargestContentFile + 1);
+    }
+    FakeFindHost host;
+    FindReplacePresenter dialog{host};
+    host.sourceFolder = U16(folder.path());
+    for (const auto& [name, text] : c.open)
+        host.Open(base + name, text);
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"sum";
+    dialog.ReplaceAllMatches();
+
+    std::vector<std::string> replacedIn;
+    for (const std::string& path : host.activated) {
+        replacedIn.push_back(path.substr(base.size()));
+        const auto document = std::find_if(host.documents.begin(), host.documents.end(),
+                                           [&](const auto& open) { return open->path == path; });
+        ASSERT_NE(document, host.documents.end()) << path;
+        EXPECT_EQ((*document)->replaceAllCalls, 1) << path;
+        EXPECT_EQ((*document)->text.find("hit"), std::string::npos) << path << ": " << (*document)->text;
+    }
+    EXPECT_EQ(replacedIn, c.replacedIn);
+    std::vector<std::string> skipped;
+    for (const std::string& row : host.skipped)
+        skipped.push_back(row.substr(base.size(), row.find("：") - base.size()));
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, c.skipped);
+    // A replace changes editors only, never a file behind them.
+    for (const auto& [name, text] : c.onDisk)
+        EXPECT_EQ(supporttest::ReadBytes(folder / name), text) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectReplaceFiles,
+    testing::Values(
+        ProjectReplaceCase{"names differing only in letter case are two files",
+                           {{"A.t", "hit\n"}, {"a.t", "x = hit\n"}, {"main.t", "\n"}},
+                           {}, {}, {}, {{"main.t", "\n"}}, {"A.t", "a.t"}, {}},
+        ProjectReplaceCase{"an upper-case extension is a script file too",
+                           {{"B.T", "hit hit\n"}, {"c.t", "hit\n"}}, {}, {}, {}, {{"c.t", "hit\n"}}, {"c.t", "B.T"}, {}},
+        ProjectReplaceCase{"a file with many hits is brought forward once",
+                           {{"m.t", "hit\nhit hit\n\nhit\n"}, {"n.t", "none\n"}, {"o.t", "hit\n"}},
+                           {}, {}, {}, {{"n.t", "none\n"}}, {"m.t", "o.t"}, {}},
+        ProjectReplaceCase{"an open file is replaced in its editor, its namesake in another case from disk",
+                           {{"a.t", "no match on disk\n"}, {"A.t", "hit\n"}},
+                           {}, {}, {}, {{"a.t", "edited: hit\n"}}, {"a.t", "A.t"}, {}},
+        ProjectReplaceCase{"other kinds of files are searched but not replaced",
+                           {{"a.t", "hit\n"}, {"d.xml", "hit\n"}, {"e.twin", "hit\n"}, {"f.txt", "hit\n"}},
+                           {}, {}, {}, {{"a.t", "hit\n"}}, {"a.t"}, {}},
+        ProjectReplaceCase{"links, pipes and oversized files are named as skipped, never opened",
+                           {{"a.t", "hit\n"}}, {"link.t"}, {"pipe.t"}, {"big.t"}, {{"a.t", "hit\n"}}, {"a.t"},
+                           {"big.t", "link.t", "pipe.t"}}),
+    [](const testing::TestParamInfo<ProjectReplaceCase>& info) { return "Case" + std::to_string(info.index); });
+
+} // namespace
+
+void PrintTo(const ReplaceProgress& p, std::ostream* os)
+{
+    *os << p.done << "/" << p.total << (p.stopped ? " stopped" : "") << ", replaced in " << p.replaced;
+}
+
+namespace {
+
+TEST_F(FindReplaceTest, AProjectReplaceGoesAFileAStepAndStopsWhenPressedAgain)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    for (const char* name : {"a.t", "b.t", "c.t", "d.t"})
+        WriteBytes(folder / name, "hit\n");
+    host.sourceFolder = U16(folder.path());
+    host.Open(base + "a.t", "hit\n");
+    host.stepByHand = true;
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"sum";
+    dialog.ReplaceAllMatches();
+    // Nothing is opened before the first step: the window answers first.
+    EXPECT_TRUE(dialog.ReplaceRunning());
+    EXPECT_TRUE(host.activated.empty());
+    EXPECT_EQ(host.progress, (std::vector<ReplaceProgress>{{0, 4, false, 0}}));
+    ASSERT_TRUE(host.pendingStep);
+    EXPECT_TRUE(host.pendingStep());
+    EXPECT_TRUE(host.pendingStep());
+    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t"}));
+    // Pressed again while it goes: it stops, and says how far it came.
+    dialog.ReplaceAllMatches();
+    EXPECT_FALSE(dialog.ReplaceRunning());
+    EXPECT_FALSE(host.pendingStep());
+    EXPECT_EQ(host.activated.size(), 2u);
+    EXPECT_EQ(host.progress,
+              (std::vector<ReplaceProgress>{{0, 4, false, 0}, {1, 4, false, 1}, {2, 4, false, 2}, {2, 4, true, 2}}));
+    // A new press starts anew and runs to the end.
+    host.stepByHand = false;
+    dialog.ReplaceAllMatches();
+    EXPECT_FALSE(dialog.ReplaceRunning());
+    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t", base + "d.t"}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{2, 2, false, 2}));
+}
+
+TEST_F(FindReplaceTest, AFileThatWillNotOpenIsNotCountedAsReplaced)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    for (const char* name : {"a.t", "b.t", "c.t"})
+        WriteBytes(folder / name, "hit\n");
+    host.sourceFolder = U16(folder.path());
+    host.Open(base + "a.t", "hit\n");
+    host.wontOpen = {base + "b.t"};
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"sum";
+    dialog.ReplaceAllMatches();
+    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t"}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{3, 3, false, 2}));
+}
+
+TEST_F(FindReplaceTest, AProjectReplaceStopsWhenAnotherProjectIsOpened)
+{
+    TemporaryFolder folder;
+    TemporaryFolder next;
+    const std::string base = folder.path().string() + "/";
+    for (const char* name : {"a.t", "b.t", "c.t"})
+        WriteBytes(folder / name, "hit\n");
+    host.sourceFolder = U16(folder.path());
+    host.Open(base + "a.t", "hit\n");
+    host.stepByHand = true;
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"sum";
+    dialog.ReplaceAllMatches();
+    ASSERT_TRUE(host.pendingStep);
+    EXPECT_TRUE(host.pendingStep());
+    host.sourceFolder = U16(next.path());
+    EXPECT_FALSE(host.pendingStep());
+    EXPECT_FALSE(dialog.ReplaceRunning());
+    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t"}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{1, 3, true, 1}));
 }
 
 TEST_F(FindReplaceTest, ALineTooLongStopsTheCurrentDocumentsFind)

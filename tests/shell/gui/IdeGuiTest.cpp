@@ -28,6 +28,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/aui/auibook.h>
+#include <wx/dcclient.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
@@ -1508,6 +1509,48 @@ TEST_F(IdeGuiTest, TheWindowsDialogListsActivatesAndClosesDocuments)
     EXPECT_EQ(art->Choose(WindowListTabArt::kWindowsDialogItem), -1);
     EXPECT_TRUE(RunEventsUntil([&] { return runs == 1; }));
     EXPECT_EQ(art->Choose(WindowListTabArt::kFirstTabItem + 1), 1);
+}
+
+// The document tabs keep each tab's measured size; what they answer is
+// what the toolkit's own look measures, for every caption, close button
+// and picture, also after the fonts change.
+TEST_F(IdeGuiTest, TheDocumentTabsMeasureAsTheToolkitsLookDoes)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    wxWindow& tabs = *frame->GetNotebook();
+    WindowListTabArt art([] {});
+    wxAuiGenericTabArt plain;
+    wxClientDC dc(&tabs);
+    const wxBitmapBundle picture(wxBitmap(16, 16));
+    const auto expectSameSizes = [&](const char* when) {
+        for (const char* caption : {"a.t", "a.t*", "A.t", "一个很长的文件名.t", ""}) {
+            for (const int closeButton : {wxAUI_BUTTON_STATE_HIDDEN, wxAUI_BUTTON_STATE_NORMAL}) {
+                for (const wxBitmapBundle& bitmap : {wxBitmapBundle(), picture}) {
+                    const wxString text = wxString::FromUTF8(caption);
+                    int expectedExtent = 0;
+                    const wxSize expected = plain.GetTabSize(dc, &tabs, text, bitmap, true, closeButton, &expectedExtent);
+                    // Asked twice: measured, then kept.
+                    for (int ask = 0; ask < 2; ++ask) {
+                        int extent = -1;
+                        EXPECT_EQ(art.GetTabSize(dc, &tabs, text, bitmap, true, closeButton, &extent), expected)
+                            << when << ": " << caption << " " << closeButton;
+                        EXPECT_EQ(extent, expectedExtent) << when << ": " << caption;
+                    }
+                }
+            }
+        }
+    };
+    expectSameSizes("at first");
+    const wxFont larger = wxFont(wxFontInfo(24));
+    art.SetMeasuringFont(larger);
+    plain.SetMeasuringFont(larger);
+    expectSameSizes("with a larger font");
+    art.SetFlags(wxAUI_NB_TAB_FIXED_WIDTH);
+    plain.SetFlags(wxAUI_NB_TAB_FIXED_WIDTH);
+    art.SetSizingInfo(wxSize(400, 30), 3, &tabs);
+    plain.SetSizingInfo(wxSize(400, 30), 3, &tabs);
+    expectSameSizes("with fixed widths");
 }
 
 // "更多" in the 视图 tab and its panel's caption are not left highlighted
