@@ -2,8 +2,13 @@
 # Runs a GUI test program on a private Xvfb display that it starts and
 # stops itself, so the tests need no desktop. Listing the tests needs no
 # display, so the program then runs as it is. With --window-manager first,
-# openbox manages the display (for tests of where windows land).
+# openbox manages the display (for tests of where windows land); with
+# LUMIVARET_TESTS_UNDER_WINDOW_MANAGER=1 in the environment it manages every
+# test's display, as a user's desktop does.
 window_manager=
+if [ -n "${LUMIVARET_TESTS_UNDER_WINDOW_MANAGER:-}" ]; then
+  window_manager=openbox
+fi
 if [ "$1" = "--window-manager" ]; then
   window_manager=openbox
   shift
