@@ -288,7 +288,10 @@ void CMainFrame::BindCommands()
             m_normalRect = GetRect();
         event.Skip();
     };
-    Bind(wxEVT_SIZE, rememberNormalRect);
+    Bind(wxEVT_SIZE, [this, rememberNormalRect](wxSizeEvent& event) {
+        PlaceWindowBeforeItsFirstMap();
+        rememberNormalRect(event);
+    });
     // Coming back to the IDE puts the keyboard focus into the document in
     // front (its editor), as the user left it.
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
@@ -395,12 +398,11 @@ void CMainFrame::MarkPlaceAsChosen()
 {
     GtkWindow* window = GTK_WINDOW(GetHandle());
     // The hints are the toolkit's, which counts them without the window
-    // manager's frame around the window.
-    int insideWidth = 0;
-    int insideHeight = 0;
-    gtk_window_get_size(window, &insideWidth, &insideHeight);
-    const wxSize frameSize = GetSize();
-    const wxSize border(std::max(0, frameSize.x - insideWidth), std::max(0, frameSize.y - insideHeight));
+    // manager's frame around the window: the frame's size as the window
+    // manager told it (nothing before it has told it). The window's own
+    // size is no measure of it before the first show, when it still lags
+    // behind the size the frame asks for.
+    const wxSize border = WindowManagerBorder();
     const wxSize minimum = GetMinSize();
     const wxSize maximum = GetMaxSize();
     GdkGeometry hints{};
@@ -411,6 +413,34 @@ void CMainFrame::MarkPlaceAsChosen()
     gtk_window_set_geometry_hints(window, nullptr, &hints,
                                   static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE
                                                               | GDK_HINT_USER_POS | GDK_HINT_USER_SIZE));
+}
+
+wxSize CMainFrame::WindowManagerBorder() const
+{
+    return {m_decorSize.left + m_decorSize.right, m_decorSize.top + m_decorSize.bottom};
+}
+
+// The first show of the frame waits until the window manager has told the
+// size of its frame around the window, so that the window's inside gets the
+// saved size less that frame. The toolkit then shows the window, but under a
+// window manager that answers at once it may map it without first asking
+// for its place and size: the window manager then puts it where it was
+// created (the screen's corner, at its least size) and the toolkit resizes
+// it a moment later, undoing a size another client asked for meanwhile. So
+// the frame asks for its place and size itself, in the size event that
+// comes just before that show, when the frame around the window is known:
+// the window is mapped where it was left, at its size, and the toolkit's own
+// request, when it makes one, asks for the same place and size.
+void CMainFrame::PlaceWindowBeforeItsFirstMap()
+{
+    GtkWidget* widget = GetHandle();
+    if (!m_placeRestored || !IsShown() || !gtk_widget_get_realized(widget) || gtk_widget_get_visible(widget))
+        return;
+    GdkWindow* window = gtk_widget_get_window(widget);
+    const wxRect rect = m_normalRect;
+    const wxSize border = WindowManagerBorder();
+    gdk_window_move_resize(window, rect.x, rect.y, std::max(1, rect.width - border.x),
+                           std::max(1, rect.height - border.y));
 }
 
 void CMainFrame::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH)

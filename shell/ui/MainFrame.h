@@ -167,6 +167,12 @@ private:
     void RestoreLayout();
     // Marks the frame's place and size as the user's choice.
     void MarkPlaceAsChosen();
+    // Gives the window its place and size on the display itself while it
+    // waits, unmapped, to be shown for the first time.
+    void PlaceWindowBeforeItsFirstMap();
+    // The width and height that the window manager's frame adds around the
+    // window, as far as it has told them.
+    wxSize WindowManagerBorder() const;
     void DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) override;
     std::u16string GroupsText() const;
     void ApplyGroupsText(std::u16string_view text);

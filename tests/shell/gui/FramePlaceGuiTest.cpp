@@ -5,6 +5,7 @@
 // so a place or size another client asks for stays.
 
 #include "shell/core/BackgroundThreads.h"
+#include "shell/core/FrameLayout.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 
@@ -27,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include <poll.h>
 #include <sys/types.h>
 
 using namespace std::chrono_literals;
@@ -38,16 +40,36 @@ namespace {
 
 using guitest::RunEventsUntil;
 
+// The layout a first run of the program saves at its close: the panes as
+// they come, the frame at 40,30.
+const FrameLayout kLayoutOfAFirstRun{
+    {40, 30, 1000, 700, false},
+    u"layout2|name=mdiclient;caption=;state=16640;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=100;besth=100;"
+    u"minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1"
+    u"|name=documents;caption=;state=16640;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=100;besth=100;"
+    u"minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1"
+    u"|name=ribbon;caption=;state=2097152;dir=1;layer=10;row=0;pos=0;prop=100000;bestw=-1;besth=128;"
+    u"minw=-1;minh=128;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1"
+    u"|name=projectGroup;caption=;state=1020;dir=4;layer=1;row=0;pos=0;prop=100000;bestw=270;besth=400;"
+    u"minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1"
+    u"|name=outputGroup;caption=;state=1020;dir=3;layer=0;row=0;pos=0;prop=100000;bestw=700;besth=220;"
+    u"minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1"
+    u"|name=properties;caption=属性;state=2099196;dir=2;layer=1;row=0;pos=0;prop=100000;bestw=240;besth=300;"
+    u"minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1"
+    u"|dock_size(5,0,0)=100|dock_size(1,10,0)=128|dock_size(4,1,0)=272|dock_size(3,0,0)=222|dock_size(2,1,0)=242|",
+    u"projectGroup=project,library;library|outputGroup=output,functionDescription;output"};
+
 class FramePlaceGuiTest : public guitest::IdeWindowFixture {
 protected:
+    // The frame each test starts is the first window of its process, as
+    // when a user starts the program: its first show waits for the window
+    // manager to tell the size of its frame (a later window of the same
+    // process knows it already).
     void SetUp() override
     {
         ShellFixture::SetUp();
         PrepareIdeFolders();
-        // A layout of this program's panes, saved by a first run.
-        ASSERT_NE(Start(), nullptr);
-        CloseIde();
-        g_bStopThreads = false;
+        SaveFrameLayout(kLayoutOfAFirstRun);
     }
 
     void TearDown() override
@@ -59,14 +81,74 @@ protected:
 
     CMainFrame* Start()
     {
-        wxGetApp().SetCommandLineText(u"");
-        EXPECT_TRUE(wxGetApp().OnInit());
-        CMainFrame* frame = wxGetApp().MainFrame();
+        CMainFrame* frame = StartProgram();
         // Mapped, and its place is what the window manager gave it.
         if (frame)
             RunEventsUntil([frame] { return frame->IsShownOnScreen(); });
         guitest::RunEventsUntilIdle();
         return frame;
+    }
+
+    // Starts the program as on a desktop, whose window manager answers at
+    // once: the frame's first show asks the window manager for the size of
+    // its frame around the window, and the answer is in before the
+    // program's event loop runs again. The frame is not yet shown.
+    static CMainFrame* StartProgram()
+    {
+        wxGetApp().SetCommandLineText(u"");
+        EXPECT_TRUE(wxGetApp().OnInit());
+        CMainFrame* frame = wxGetApp().MainFrame();
+        if (frame) {
+            EXPECT_TRUE(WaitForFrameExtents(*frame)) << "the window manager did not tell the size of its frame";
+        }
+        return frame;
+    }
+
+    // Waits, without running the program's event loop, until the window
+    // manager has put the size of its frame on the frame's window.
+    static bool WaitForFrameExtents(wxWindow& frame)
+    {
+        GdkWindow* window = gtk_widget_get_window(frame.GetHandle());
+        if (!window || !GDK_IS_X11_WINDOW(window))
+            return false;
+        // The program's request goes out now.
+        gdk_display_flush(gdk_window_get_display(window));
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        const ::Window xid = gdk_x11_window_get_xid(window);
+        const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+        XSelectInput(display, xid, PropertyChangeMask);
+        XSync(display, False);
+        const auto hasExtents = [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty(display, xid, extents, 0, 4, False, AnyPropertyType, &type, &format,
+                                                  &items, &after, &data)
+                                   == Success
+                               && items == 4;
+            if (data)
+                XFree(data);
+            return found;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        bool found = hasExtents();
+        while (!found && std::chrono::steady_clock::now() < deadline) {
+            // Wakes for the property's change, or at the deadline.
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (XPending(display) == 0 && poll(&connection, 1, static_cast<int>(std::max<long long>(0, left.count()))) <= 0)
+                continue;
+            XEvent event;
+            while (XPending(display) > 0)
+                XNextEvent(display, &event);
+            found = hasExtents();
+        }
+        XCloseDisplay(display);
+        return found;
     }
 
     static void SavePlacement(std::u16string_view placement)
@@ -155,6 +237,44 @@ TEST_F(FramePlaceGuiTest, TheFrameOpensWhereItWasLeft)
     EXPECT_TRUE(placed) << Describe(*frame);
 }
 
+// A frame moved by the user to 300,200 and closed: the next start maps it
+// there at its size from the first moment the display shows it, and its
+// close saves that place again.
+TEST_F(FramePlaceGuiTest, TheFrameIsMappedAtItsSavedPlaceAndSizeAndItsCloseKeepsThem)
+{
+    SavePlacement(u"300,200,902,625,0");
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    std::optional<wxRect> firstShown;
+    ASSERT_TRUE(RunEventsUntil([&] { return (firstShown = InsideOnDisplay(*frame)).has_value(); }, 30s))
+        << Describe(*frame);
+    ASSERT_TRUE(guitest::RunEventsUntilIdle());
+    const std::optional<wxRect> settled = InsideOnDisplay(*frame);
+    ASSERT_TRUE(settled);
+    EXPECT_TRUE(Near(firstShown->GetPosition(), wxPoint(300, 200)))
+        << "first shown at " << firstShown->x << "," << firstShown->y;
+    EXPECT_EQ(firstShown->GetSize(), settled->GetSize())
+        << "first shown " << firstShown->width << "x" << firstShown->height << ", then " << settled->width << "x"
+        << settled->height;
+    EXPECT_TRUE(ShownAt(*frame, wxPoint(300, 200), wxSize(902, 625))) << Describe(*frame);
+
+    CloseIde();
+    EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"300,200,902,625,0");
+}
+
+// A start after the program's window was shown once in the same process:
+// the size of the window manager's frame is known from then on.
+class FramePlaceAfterAFirstWindowGuiTest : public FramePlaceGuiTest {
+protected:
+    void SetUp() override
+    {
+        FramePlaceGuiTest::SetUp();
+        ASSERT_NE(Start(), nullptr);
+        CloseIde();
+        g_bStopThreads = false;
+    }
+};
+
 // Where the frame is when it is first shown: a filter of every event notes
 // the main frame's place and size at its first show.
 class FirstShowRecorder final : public wxEventFilter {
@@ -182,7 +302,7 @@ public:
 // program showed it. The window manager is held back while the program
 // starts: the frame already has its saved place and size when it is first
 // shown, and the window manager then maps it there.
-TEST_F(FramePlaceGuiTest, AFrameMappedLateIsShownAtItsSavedPlace)
+TEST_F(FramePlaceAfterAFirstWindowGuiTest, AFrameMappedLateIsShownAtItsSavedPlace)
 {
     const wxRect saved(40, 30, 1000, 700);
     SavePlacement(u"40,30,1000,700,0");
@@ -212,7 +332,7 @@ TEST_F(FramePlaceGuiTest, AFrameMappedLateIsShownAtItsSavedPlace)
 
 // A frame left maximised is maximised before it is first shown, and its
 // normal place is the saved one.
-TEST_F(FramePlaceGuiTest, AMaximisedFrameIsMaximisedWhenFirstShown)
+TEST_F(FramePlaceAfterAFirstWindowGuiTest, AMaximisedFrameIsMaximisedWhenFirstShown)
 {
     SavePlacement(u"60,40,900,640,1");
     const FirstShowRecorder firstShow;
@@ -251,9 +371,7 @@ TEST_P(FramePlaceRequestGuiTest, AnotherClientsResizeOrMoveRightAfterTheShowStay
     const ClientRequest& c = GetParam();
     const wxRect saved(40, 30, 1000, 700);
     SavePlacement(u"40,30,1000,700,0");
-    wxGetApp().SetCommandLineText(u"");
-    ASSERT_TRUE(wxGetApp().OnInit());
-    CMainFrame* frame = wxGetApp().MainFrame();
+    CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
     // On the screen at its place: the request follows at once.
     ASSERT_TRUE(RunEventsUntil([&] { return frame->IsShownOnScreen() && ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s))
