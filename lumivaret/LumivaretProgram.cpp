@@ -54,6 +54,7 @@ LumivaretProgram::LumivaretProgram()
     // The project tree feeds and reads code assistance's tables and
     // drives the script editor.
     m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
+    m_projects = projects.get();
     projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
     projects->OutlineFilesOnWorker();
     editors->SetFunctionPrototypeSink([projectsFeature = projects.get()](std::u16string_view prototype) {

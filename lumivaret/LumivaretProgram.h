@@ -9,12 +9,18 @@
 #include <memory>
 
 class ProjectCodeAssistance;
+class ProjectsFeature;
 
 class LumivaretProgram final : public CLumivaretApp {
 public:
     LumivaretProgram();
     ~LumivaretProgram() override;
 
+    // The projects feature, for the programs that measure the whole IDE
+    // (the project tree's progress).
+    ProjectsFeature& Projects() const { return *m_projects; }
+
 private:
+    ProjectsFeature* m_projects = nullptr;
     std::unique_ptr<ProjectCodeAssistance> m_codeAssistance;
 };

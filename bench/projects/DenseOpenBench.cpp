@@ -1,9 +1,10 @@
 // Opening a project with eight dense sources just under the largest size a
 // project's file may have (16,773,120 bytes, about 420,000 functions each,
 // written as "功能 f…()" / "结束"), against the same project without them
-// (200 sources of 20 functions). The project tree is filled as the IDE
-// fills it on ProjectOpened, with the symbol tables of code assistance, in
-// two ways:
+// (200 sources of 20 functions).
+//
+// Headless, the project tree is filled as the IDE fills it on
+// ProjectOpened, with the symbol tables of code assistance, in two ways:
 // - all at once: every file read and outlined on the window's thread, its
 //   outline kept whole (the way before the outline worker and its budget);
 // - worker: the files read and outlined on the outline worker, its chunks
@@ -13,15 +14,33 @@
 // thread is free again (the window shows the project and answers), the
 // longest single turn the window's thread spent on the outline after
 // that, the seconds until every file is outlined, and the peak resident
-// memory (ru_maxrss). Goal: the worker's window within 2x of the plain
-// project's, and its peak memory within the plain project's plus one
-// dense file's outline on the worker (a few hundred MB), not growing with
-// the number of dense files. The files are generated in a temporary folder
-// and removed at the end.
+// memory (ru_maxrss).
+//
+// In the IDE (needs a display: run the program under
+// tests/shell/gui/run-under-xvfb.sh), the real program with every feature
+// wired in is started with the project on its command line, in a child
+// process per project: the seconds until the main window is shown and a
+// call posted to it runs a command through its id, the longest the
+// window's thread was then busy in one go (the largest gap between the
+// ticks of a 10 ms timer) until every file is outlined, the seconds until
+// then, and the child's peak resident memory.
+//
+// Goal: the window of the dense project within 2x of the plain project's,
+// and its peak memory within the plain project's plus one dense file's
+// outline on the worker: the bound stated is 300 MB over the plain
+// project's (a dense file's text and outline take about 200 MB while the
+// worker reads it), and it does not grow with the number of dense files.
+// "rows" counts the rows of the output pane: one per file left out of the
+// outline. The files are generated in a temporary folder and removed at
+// the end.
+//
+//   bench_open_dense                 headless, both ways, and in the IDE
+//   bench_open_dense --worker-only   without the "all at once" runs
 
 #include "projects/tree/ProjectTree.h"
 
 #include "BenchSymbols.h"
+#include "DenseOpenIde.h"
 
 #include "support/text/PathHelpers.h"
 
@@ -45,6 +64,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+constexpr unsigned kChildLimitSeconds = 600;
+// The peak memory the dense project may take over the plain one's: one
+// dense file's text and outline on the worker, with room to spare.
+constexpr int kPeakBoundMegabytes = 300;
 
 class NoHost final : public IProjectTreeHost {
 public:
@@ -114,6 +138,9 @@ void Write(const fs::path& path, const std::string& text)
 // sources of 16,773,120 bytes.
 fs::path MakeProject(const fs::path& folder, bool dense)
 {
+    Write(folder / "Pj.lmvproj",
+          "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<Project>\n<ProjInfo>\n<EnterFile>Pj.t</EnterFile>\n"
+          "<Language>1</Language>\n<Version>1.12</Version>\n<ExeIco/>\n<ProjType>LMV</ProjType>\n</ProjInfo>\n</Project>\n");
     Write(folder / "Pj/Pj.t", "var started = 0\n");
     for (int file = 0; file < 200; ++file) {
         std::string text = "var counter" + std::to_string(file) + " = 0\n";
@@ -171,11 +198,13 @@ int FillOnce(const char* folder, bool worker)
     figures.windowSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.longestTurn = ui.RunUntil([&] { return !tree.Outlining(); });
     figures.outlinedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.4f %.4f %.4f %zu\n", figures.windowSeconds, figures.longestTurn, figures.outlinedSeconds, host.rows);
+    std::printf("figures %.4f %.4f %.4f %zu\n", figures.windowSeconds, figures.longestTurn, figures.outlinedSeconds, host.rows);
     return 0;
 }
 
-Figures Measure(const fs::path& folder, bool worker)
+// Runs the child of that kind ("child-worker", "child-at-once",
+// "child-ide") on the project and takes its figures and peak memory.
+Figures Measure(const fs::path& folder, const char* kind)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -184,24 +213,27 @@ Figures Measure(const fs::path& folder, bool worker)
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
-        ::execl("/proc/self/exe", "bench_open_dense", worker ? "child-worker" : "child-at-once", folder.c_str(),
-                static_cast<char*>(nullptr));
+        ::close(out[1]);
+        // A child that hangs (a dialog nobody answers) ends here.
+        ::alarm(kChildLimitSeconds);
+        ::execl("/proc/self/exe", "bench_open_dense", kind, folder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
-    char text[256] = {};
-    std::size_t filled = 0;
-    for (ssize_t got; (got = ::read(out[0], text + filled, sizeof text - 1 - filled)) > 0;)
-        filled += static_cast<std::size_t>(got);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
     ::close(out[0]);
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
     Figures figures;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text, "%lf %lf %lf %zu", &figures.windowSeconds, &figures.longestTurn, &figures.outlinedSeconds,
-                    &figures.rows) != 4) {
-        std::printf("  the fill of %s ended with status %d\n", folder.c_str(), status);
+    const std::size_t line = text.rfind("figures ");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line == std::string::npos ||
+        std::sscanf(text.c_str() + line, "figures %lf %lf %lf %zu", &figures.windowSeconds, &figures.longestTurn,
+                    &figures.outlinedSeconds, &figures.rows) != 4) {
+        std::printf("  %s on %s ended with status %d\n", kind, folder.c_str(), status);
         figures.windowSeconds = -1;
     }
     figures.peakKilobytes = usage.ru_maxrss;
@@ -214,10 +246,22 @@ void Print(const char* name, const Figures& f)
                 f.peakKilobytes / 1024.0, f.rows);
 }
 
+// The goal: the dense project's window within 2x of the plain one's, its
+// peak memory within the stated bound over the plain one's.
+void PrintGoal(const char* way, const Figures& plain, const Figures& dense)
+{
+    std::printf("  %s: window dense/plain %.2f (goal: within 2x), peak %.0f MB over the plain project's"
+                " (bound: %d MB)\n",
+                way, dense.windowSeconds / plain.windowSeconds, (dense.peakKilobytes - plain.peakKilobytes) / 1024.0,
+                kPeakBoundMegabytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "child-ide") == 0)
+        return OpenInIdeOnce(argc, argv, argv[2]);
     if (argc == 3 && std::strncmp(argv[1], "child-", 6) == 0)
         return FillOnce(argv[2], std::strcmp(argv[1], "child-worker") == 0);
     const fs::path root = fs::temp_directory_path() / ("lumivaret-dense-bench-" + std::to_string(::getpid()));
@@ -226,18 +270,31 @@ int main(int argc, char** argv)
     const bool skipOld = argc > 1 && std::strcmp(argv[1], "--worker-only") == 0;
 
     std::printf("opening a project of 200 sources, and with eight dense sources of 16,773,120 bytes\n");
+    std::printf("headless: the project tree filled, this thread standing for the window's\n");
     std::printf("  %-34s %10s %10s %10s %10s %6s\n", "", "window s", "turn s", "outlined s", "peak MB", "rows");
-    const Figures plainWorker = Measure(plain, true);
-    const Figures denseWorker = Measure(dense, true);
+    const Figures plainWorker = Measure(plain, "child-worker");
+    const Figures denseWorker = Measure(dense, "child-worker");
     Print("plain, worker", plainWorker);
     Print("eight dense, worker", denseWorker);
     if (!skipOld) {
-        Print("plain, all at once", Measure(plain, false));
-        Print("eight dense, all at once", Measure(dense, false));
+        Print("plain, all at once", Measure(plain, "child-at-once"));
+        Print("eight dense, all at once", Measure(dense, "child-at-once"));
     }
-    std::printf("  worker: window dense/plain %.2f (goal: within 2x), peak %.0f MB over the plain project's\n",
-                denseWorker.windowSeconds / plainWorker.windowSeconds,
-                (denseWorker.peakKilobytes - plainWorker.peakKilobytes) / 1024.0);
+    PrintGoal("worker", plainWorker, denseWorker);
+    std::fflush(stdout);
+
+    std::printf("in the IDE: started with the project on its command line\n");
+    std::printf("  %-34s %10s %10s %10s %10s %6s\n", "", "window s", "busy s", "outlined s", "peak MB", "rows");
+    const Figures plainIde = Measure(plain, "child-ide");
+    if (plainIde.windowSeconds > 0) {
+        const Figures denseIde = Measure(dense, "child-ide");
+        Print("plain, IDE", plainIde);
+        Print("eight dense, IDE", denseIde);
+        if (denseIde.windowSeconds > 0)
+            PrintGoal("IDE", plainIde, denseIde);
+    } else {
+        std::printf("  the IDE did not start: run the program under tests/shell/gui/run-under-xvfb.sh\n");
+    }
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return 0;
