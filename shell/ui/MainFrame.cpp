@@ -283,9 +283,15 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseFrame, this);
+    // The place and size the frame has when neither maximised nor
+    // minimised, which a maximised frame saves. A size below the frame's
+    // least one is none the window had on the screen: the toolkit passes
+    // through it while a frame that is to be maximised is first mapped.
     const auto rememberNormalRect = [this](wxEvent& event) {
-        if (!IsMaximized() && !IsIconized() && IsShown())
-            m_normalRect = GetRect();
+        const wxRect rect = GetRect();
+        const wxSize least = GetMinSize();
+        if (!IsMaximized() && !IsIconized() && IsShown() && rect.width >= least.x && rect.height >= least.y)
+            m_normalRect = rect;
         event.Skip();
     };
     Bind(wxEVT_SIZE, [this, rememberNormalRect](wxSizeEvent& event) {

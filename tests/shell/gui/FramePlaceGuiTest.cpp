@@ -262,6 +262,20 @@ TEST_F(FramePlaceGuiTest, TheFrameIsMappedAtItsSavedPlaceAndSizeAndItsCloseKeeps
     EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"300,200,902,625,0");
 }
 
+// A frame closed maximised, started as the first window of its program:
+// once maximised, its close saves the place and size it has when not
+// maximised, not a size the toolkit passed through while mapping it.
+TEST_F(FramePlaceGuiTest, AMaximisedFrameStartedFirstKeepsItsPlaceForWhenItIsNotMaximised)
+{
+    SavePlacement(u"60,40,900,640,1");
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(RunEventsUntil([frame] { return frame->IsMaximized(); }, 30s)) << Describe(*frame);
+    ASSERT_TRUE(guitest::RunEventsUntilIdle());
+    CloseIde();
+    EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"60,40,900,640,1");
+}
+
 // A start after the program's window was shown once in the same process:
 // the size of the window manager's frame is known from then on.
 class FramePlaceAfterAFirstWindowGuiTest : public FramePlaceGuiTest {
