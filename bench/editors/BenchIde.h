@@ -4,6 +4,7 @@
 // the benchmark's own, so a run reads and changes nothing of the user's,
 // the IDE started without a project and ended with its window closed.
 
+#include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/ScriptMessages.h"
 
 #include "shell/core/AppState.h"
@@ -19,9 +20,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace bench {
+
+// The IDE with the editors alone wired in, for the benchmarks of an editor.
+class EditorsIde final : public CLumivaretApp {
+public:
+    EditorsIde() { AddFeature(std::make_unique<EditorsFeature>()); }
+};
 
 // Runs the program's events (painting, idle work) for a while.
 inline void RunEvents(int milliseconds)

@@ -13,7 +13,6 @@
 // Needs a display:
 //   tests/shell/gui/run-under-xvfb.sh build/bench/editors/bench_long_line
 
-#include "editors/feature/EditorsFeature.h"
 #include "editors/script/EditorLineLimit.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
@@ -32,17 +31,8 @@
 #include <fstream>
 #include <string>
 
-namespace {
-
-class BenchApp final : public CLumivaretApp {
-public:
-    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
-};
-
-} // namespace
-
-wxDECLARE_APP(BenchApp);
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxDECLARE_APP(bench::EditorsIde);
+wxIMPLEMENT_APP_NO_MAIN(bench::EditorsIde);
 
 namespace {
 

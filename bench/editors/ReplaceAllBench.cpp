@@ -7,7 +7,6 @@
 // up to 20,000 matches; "--all" times it for 200,000 too (over a minute).
 // Each time runs until what the editor then shows is styled.
 
-#include "editors/feature/EditorsFeature.h"
 #include "editors/script/ScriptSearch.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
@@ -24,17 +23,8 @@
 #include <cstring>
 #include <fstream>
 
-namespace {
-
-class BenchApp final : public CLumivaretApp {
-public:
-    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
-};
-
-} // namespace
-
-wxDECLARE_APP(BenchApp);
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxDECLARE_APP(bench::EditorsIde);
+wxIMPLEMENT_APP_NO_MAIN(bench::EditorsIde);
 
 namespace {
 

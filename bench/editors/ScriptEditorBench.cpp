@@ -7,7 +7,6 @@
 // - the memory the open file takes;
 // each next to wxStyledTextCtrl's built-in C++ lexer on the same text.
 
-#include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
 
@@ -22,17 +21,8 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
-
-class BenchApp final : public CLumivaretApp {
-public:
-    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
-};
-
-} // namespace
-
-wxDECLARE_APP(BenchApp);
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxDECLARE_APP(bench::EditorsIde);
+wxIMPLEMENT_APP_NO_MAIN(bench::EditorsIde);
 
 namespace {
 

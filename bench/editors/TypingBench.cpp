@@ -13,7 +13,6 @@
 
 #include "editors/assist/CompletionList.h"
 #include "editors/catalog/ApiCatalog.h"
-#include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptTypingAids.h"
@@ -33,17 +32,8 @@
 #include <random>
 #include <vector>
 
-namespace {
-
-class BenchApp final : public CLumivaretApp {
-public:
-    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
-};
-
-} // namespace
-
-wxDECLARE_APP(BenchApp);
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxDECLARE_APP(bench::EditorsIde);
+wxIMPLEMENT_APP_NO_MAIN(bench::EditorsIde);
 
 namespace {
 
