@@ -115,7 +115,6 @@ inline BenchProject SetUpProgramAndProject(const std::filesystem::path& folder, 
     const BenchProject made{project / (name + ".lmvproj"), project / name};
     std::filesystem::create_directories(program);
     std::filesystem::create_directories(made.sources);
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, program / "api.json");
     std::filesystem::copy_file(LUMIVARET_PINYIN_TABLE, program / "pinyin.txt");
     WriteFile(made.file, "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<Project>\n<ProjInfo>\n"
                          "<EnterFile>" + entryFile + "</EnterFile>\n<Language>1</Language>\n<Version>1.12</Version>\n"

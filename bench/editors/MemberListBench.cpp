@@ -105,10 +105,8 @@ std::string RunChild(const char* kind, int count)
 int main(int argc, char** argv)
 {
     if (argc == 3) {
-        if (!wxEntryStart(argc, argv)) {
-            std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+        if (!bench::StartToolkitOnDisplay(argc, argv))
             return 1;
-        }
         const int result = RunCase(std::strcmp(argv[1], "functions") == 0, std::atoi(argv[2]));
         wxEntryCleanup();
         return result;

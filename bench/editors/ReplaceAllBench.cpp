@@ -94,13 +94,10 @@ double SecondsOf(CLumivaretView& view, const std::string& text, Replace replace)
 int main(int argc, char** argv)
 {
     const bool all = argc > 1 && std::strcmp(argv[1], "--all") == 0;
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+    if (!bench::StartToolkitOnDisplay(argc, argv))
         return 1;
-    }
     // A program folder of its own with the sample catalogue.
     bench::ScratchFolder folder;
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
     bench::UseProgramFolder(folder.path());
     if (!bench::StartIde())
         return 1;

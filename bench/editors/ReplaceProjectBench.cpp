@@ -200,10 +200,8 @@ std::string RunChild(int files, int lines, const char* way)
 int main(int argc, char** argv)
 {
     if (argc == 4) {
-        if (!wxEntryStart(argc, argv)) {
-            std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+        if (!bench::StartToolkitOnDisplay(argc, argv))
             return 1;
-        }
         const int result = RunCase(std::atoi(argv[1]), std::atoi(argv[2]), std::strcmp(argv[3], "steps") == 0);
         wxEntryCleanup();
         return result;

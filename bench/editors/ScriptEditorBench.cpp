@@ -169,13 +169,10 @@ void Print(const char* name, const Figures& figures)
 
 int main(int argc, char** argv)
 {
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+    if (!bench::StartToolkitOnDisplay(argc, argv))
         return 1;
-    }
     // A program folder of its own with the sample catalogue.
     bench::ScratchFolder folder;
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
     bench::UseProgramFolder(folder.path());
 
     const std::filesystem::path file = folder.path() / "bench.t";

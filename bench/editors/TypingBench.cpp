@@ -185,12 +185,9 @@ void Measure(const char* title, const std::filesystem::path& file, int caretLine
 
 int main(int argc, char** argv)
 {
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+    if (!bench::StartToolkitOnDisplay(argc, argv))
         return 1;
-    }
     bench::ScratchFolder folder;
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
     std::filesystem::copy_file(LUMIVARET_PINYIN_TABLE, folder.path() / "pinyin.txt");
     bench::UseProgramFolder(folder.path());
     if (!bench::StartIde())
