@@ -13,20 +13,17 @@
 #include "shell/ui/MainFrame.h"
 #include "support/text/Utf8Codec.h"
 
+#include "../support/BenchChild.h"
 #include "BenchIde.h"
 
 #include <wx/docview.h>
 #include <wx/evtloop.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -166,53 +163,16 @@ inline void EndWiredIde(const SettleFunction& settle)
 inline std::string RunCaseInChild(const std::vector<std::string>& arguments, int limitSeconds,
                                   const std::string& notFinished)
 {
-    const char* self = "/proc/self/exe";
-    std::vector<char*> argv{const_cast<char*>(self)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        execv(self, argv.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string output;
-    const auto deadline = Clock::now() + std::chrono::seconds(limitSeconds);
-    bool timedOut = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd watched{pipeEnds[0], POLLIN, 0};
-        if (poll(&watched, 1, static_cast<int>(left)) <= 0)
-            continue;
-        char buffer[512];
-        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeEnds[0]);
-    if (timedOut)
-        kill(child, SIGKILL); // a busy event loop does not take a termination request
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (timedOut)
+    std::vector<std::string> command{"/proc/self/exe"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ChildRun run = RunSelfInChild(command, std::chrono::seconds(limitSeconds));
+    if (run.stopped)
         return notFinished + " after " + std::to_string(limitSeconds) + " s (stopped)";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.empty())
-        return "failed (status " + std::to_string(status) + ")";
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
+    if (!run.Succeeded() || run.output.empty())
+        return "failed (status " + std::to_string(run.status) + ")";
+    while (!run.output.empty() && run.output.back() == '\n')
+        run.output.pop_back();
+    return run.output;
 }
 
 } // namespace bench

@@ -21,7 +21,9 @@
 
 #include "projects/tree/ProjectTree.h"
 
+#include "../support/BenchChild.h"
 #include "BenchSymbols.h"
+#include "BenchTreeHost.h"
 
 #include "support/text/PathHelpers.h"
 
@@ -37,36 +39,12 @@
 #include <limits>
 #include <mutex>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class NoHost final : public IProjectTreeHost {
-public:
-    void ShowProjectProperties(std::u16string_view, std::u16string_view) override {}
-    void ShowFileProperties(std::u16string_view, std::u16string_view) override {}
-    void ShowFunctionDescription(std::u16string_view, std::u16string_view, const FunctionDescriptionParts&) override {}
-    void OpenScriptFile(std::u16string_view) override {}
-    bool GoToLineAndSelect(std::u16string_view, int, std::u16string_view) override { return false; }
-    void OpenWithDesktop(std::u16string_view) override {}
-    void OpenFileByType(std::u16string_view) override {}
-    void GoToEntryFileFunction(std::u16string_view) override {}
-    void RenameOpenDocument(std::u16string_view, std::u16string_view) override {}
-    void CloseDocumentsOfFile(std::u16string_view) override {}
-    void SaveAllDocuments() override {}
-    std::u16string NewSourceFileIn(std::u16string_view) override { return {}; }
-    void RunCommand(int) override {}
-    void ShowPropertiesPane() override {}
-    std::u16string CloudAppName() const override { return {}; }
-    void ReportRefusedFile(std::u16string_view, std::u16string_view) override { ++rows; }
-    void ReportOutlineLeftOut(std::u16string_view) override { ++rows; }
-    std::size_t rows = 0;
-};
 
 // The window's thread: work the worker posts waits here.
 class UiQueue {
@@ -158,7 +136,7 @@ int FillOnce(const char* folder, bool worker)
     state.ProjectType = kModuleProject;
     state.IsOpen = true;
     BenchSymbols symbols;
-    NoHost host;
+    BenchTreeHost host;
     UiQueue ui;
     ProjectTree tree([&] { return state; }, symbols, host);
     if (worker)
@@ -177,34 +155,15 @@ int FillOnce(const char* folder, bool worker)
 
 Figures Measure(const fs::path& folder, bool worker)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        std::exit(1);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::execl("/proc/self/exe", "bench_open_dense", worker ? "child-worker" : "child-at-once", folder.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    char text[256] = {};
-    std::size_t filled = 0;
-    for (ssize_t got; (got = ::read(out[0], text + filled, sizeof text - 1 - filled)) > 0;)
-        filled += static_cast<std::size_t>(got);
-    ::close(out[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
+    const bench::ChildRun run =
+        bench::RunSelfInChild({"bench_open_dense", worker ? "child-worker" : "child-at-once", folder.string()});
     Figures figures;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text, "%lf %lf %lf %zu", &figures.windowSeconds, &figures.longestTurn, &figures.outlinedSeconds,
-                    &figures.rows) != 4) {
-        std::printf("  the fill of %s ended with status %d\n", folder.c_str(), status);
+    if (!run.Succeeded() || std::sscanf(run.output.c_str(), "%lf %lf %lf %zu", &figures.windowSeconds,
+                                        &figures.longestTurn, &figures.outlinedSeconds, &figures.rows) != 4) {
+        std::printf("  the fill of %s ended with status %d\n", folder.c_str(), run.status);
         figures.windowSeconds = -1;
     }
-    figures.peakKilobytes = usage.ru_maxrss;
+    figures.peakKilobytes = run.usage.ru_maxrss;
     return figures;
 }
 
