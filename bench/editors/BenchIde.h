@@ -1,9 +1,11 @@
 #pragma once
 
-// The running IDE that the editor benchmarks measure: a program folder of
-// the benchmark's own, so a run reads and changes nothing of the user's,
-// the IDE started without a project and ended with its window closed.
+// The running IDE that the editor benchmarks measure: the toolkit started
+// on the display, a program folder of the benchmark's own, so a run reads
+// and changes nothing of the user's, the IDE started without a project and
+// ended with its window closed.
 
+#include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/ScriptMessages.h"
 
 #include "shell/core/AppState.h"
@@ -14,14 +16,33 @@
 #include "support/text/Utf8Codec.h"
 
 #include <wx/evtloop.h>
+#include <wx/init.h>
 #include <wx/timer.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace bench {
+
+// The IDE with the editors alone wired in, for the benchmarks of an editor.
+class EditorsIde final : public CLumivaretApp {
+public:
+    EditorsIde() { AddFeature(std::make_unique<EditorsFeature>()); }
+};
+
+// Starts the toolkit on the display; false, saying so on stderr, when
+// there is none.
+inline bool StartToolkitOnDisplay(int& argc, char** argv)
+{
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+        return false;
+    }
+    return true;
+}
 
 // Runs the program's events (painting, idle work) for a while.
 inline void RunEvents(int milliseconds)
@@ -33,10 +54,12 @@ inline void RunEvents(int milliseconds)
     loop.Run();
 }
 
-// `folder` becomes the program folder and the user's data and settings
-// folder, with the default settings; the program's messages go to stderr.
+// `folder` becomes the program folder, with the sample catalogue, and the
+// user's data and settings folder, with the default settings; the
+// program's messages go to stderr.
 inline void UseProgramFolder(const std::filesystem::path& folder)
 {
+    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder / "api.json");
     const std::string folderText = folder.string();
     SetAppDir(support::FromUtf8(folderText));
     ClearAppPaths();

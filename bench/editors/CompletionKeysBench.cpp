@@ -25,14 +25,11 @@
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScintillaWnd.h"
 #include "editors/scriptview/ScriptCommands.h"
-#include "editors/scriptview/ScriptMessages.h"
 
-#include "shell/core/AppState.h"
-#include "shell/core/MainSettings.h"
 #include "shell/ui/MainFrame.h"
-#include "support/text/Utf8Codec.h"
 
 #include "../support/BenchTiming.h"
+#include "BenchWiredIde.h"
 
 #include <wx/evtloop.h>
 #include <wx/toplevel.h>
@@ -40,16 +37,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 wxDECLARE_APP(LumivaretProgram);
@@ -60,43 +52,8 @@ namespace {
 constexpr int kLimitSeconds = 240;
 constexpr int kTries = 5;
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// An entry file of `count` functions (three lines each) or of `count`
-// global declarations (one line each).
-std::string EntryText(bool functions, int count)
-{
-    std::string text;
-    if (functions) {
-        for (int i = 0; i < count; ++i)
-            text += "function f" + std::to_string(i) + "(a, b)\n    return a + b\nend\n";
-    } else {
-        for (int i = 0; i < count; ++i)
-            text += "var g" + std::to_string(i) + " = " + std::to_string(i) + "\n";
-    }
-    return text;
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string Utf16LeFile(std::u16string_view text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
+using bench::Clock;
+using bench::SecondsSince;
 
 // Handles what the display and the program have queued: the display's
 // events, then deferred calls and posted events.
@@ -229,40 +186,15 @@ bool MeasureAt(CLumivaretView& view, int line, char letter, const std::string& f
 int RunCase(bool functions, int count)
 {
     bench::ScratchFolder folder;
-    const std::filesystem::path program = folder.path() / "program";
-    const std::filesystem::path project = folder.path() / "大项目";
-    std::filesystem::create_directories(program);
-    std::filesystem::create_directories(project / "大项目");
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, program / "api.json");
-    std::filesystem::copy_file(LUMIVARET_PINYIN_TABLE, program / "pinyin.txt");
-    WriteFile(project / "大项目.lmvproj",
-              "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<Project>\n<ProjInfo>\n"
-              "<EnterFile>main.t</EnterFile>\n<Language>1</Language>\n<Version>1.12</Version>\n<ExeIco/>\n"
-              "<ProjType>LMV</ProjType>\n</ProjInfo>\n</Project>\n");
-    WriteFile(project / "大项目" / "main.t", EntryText(functions, count));
-
-    const std::string programText = program.string();
-    SetAppDir(support::FromUtf8(programText));
-    ClearAppPaths();
-    ResetSettingsToDefaults();
-    g_App.strSettingsFile = support::FromUtf8((program / "MainSettings.ini").string());
-    WriteFile(program / "MainSettings.ini", Utf16LeFile(u"[StartPage]\r\nShow=False\r\n"));
-    setenv("XDG_DATA_HOME", programText.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", programText.c_str(), 1);
-    SetScriptMessageSink([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
+    const bench::BenchProject project = bench::SetUpProgramAndProject(folder.path(), "大项目", "main.t");
+    bench::WriteFile(project.sources / "main.t", bench::EntryText(functions, count));
 
     wxGUIEventLoop loop;
     wxEventLoopActivator activeLoop(&loop);
-    const std::string projectFile = (project / "大项目.lmvproj").string();
-    wxGetApp().SetCommandLineText(u"");
-    if (!wxGetApp().OnInit())
-        return 1;
-    if (!RunUntilSettled([] { return wxGetApp().MainFrame() && wxGetApp().MainFrame()->IsShownOnScreen(); }))
-        return 2;
-    if (!wxGetApp().OpenProjectByPath(support::FromUtf8(projectFile)))
-        return 1;
-    if (!RunUntilSettled([] { return ActiveScriptView() && ActiveScriptView()->Editor()->IsShownOnScreen(); }))
-        return 2;
+    if (const int failed = bench::StartWiredIde(RunUntilSettled))
+        return failed;
+    if (const int failed = bench::OpenBenchProject(project, RunUntilSettled))
+        return failed;
     CLumivaretView& view = *ActiveScriptView();
     CScintillaWnd& editor = *view.Editor();
     wxGetApp().MainFrame()->Raise();
@@ -284,60 +216,8 @@ int RunCase(bool functions, int count)
                 atEnd.fresh * 1e3, atEnd.afresh * 1e3, atEnd.open * 1e3, inMiddle.fresh * 1e3, inMiddle.afresh * 1e3,
                 inMiddle.open * 1e3);
     std::fflush(stdout);
-    view.GetDocument()->Modify(false);
-    wxGetApp().MainFrame()->Close(true);
-    RunUntilSettled([] { return true; });
-    wxGetApp().OnExit();
+    bench::EndWiredIde(RunUntilSettled);
     return 0;
-}
-
-// Runs one case in a child process of this program and returns its line of
-// figures, or the reason there is none.
-std::string RunChild(const char* self, const char* kind, int count)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return "no pipe";
-    const std::string countText = std::to_string(count);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        execl(self, self, kind, countText.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string output;
-    const auto deadline = Clock::now() + std::chrono::seconds(kLimitSeconds);
-    bool timedOut = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd watched{pipeEnds[0], POLLIN, 0};
-        if (poll(&watched, 1, static_cast<int>(left)) <= 0)
-            continue;
-        char buffer[512];
-        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeEnds[0]);
-    if (timedOut)
-        kill(child, SIGKILL); // a busy event loop does not take a termination request
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (timedOut)
-        return "not done after " + std::to_string(kLimitSeconds) + " s (stopped)";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.empty())
-        return "failed (status " + std::to_string(status) + ")";
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
 }
 
 } // namespace
@@ -345,10 +225,8 @@ std::string RunChild(const char* self, const char* kind, int count)
 int main(int argc, char** argv)
 {
     if (argc == 3) {
-        if (!wxEntryStart(argc, argv)) {
-            std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+        if (!bench::StartToolkitOnDisplay(argc, argv))
             return 1;
-        }
         const int result = RunCase(std::strcmp(argv[1], "functions") == 0, std::atoi(argv[2]));
         wxEntryCleanup();
         return result;
@@ -365,7 +243,7 @@ int main(int argc, char** argv)
     std::vector<double> peer;
     for (const Case& run : {Case{"declarations", 100}, Case{"declarations", 20000}, Case{"declarations", 100000},
                             Case{"functions", 33334}}) {
-        const std::string figures = RunChild("/proc/self/exe", run.kind, run.count);
+        const std::string figures = bench::RunCaseInChild({run.kind, std::to_string(run.count)}, kLimitSeconds, "not done");
         std::vector<double> values;
         std::istringstream in(figures);
         for (double value = 0; in >> value;)

@@ -13,7 +13,6 @@
 // Needs a display:
 //   tests/shell/gui/run-under-xvfb.sh build/bench/editors/bench_long_line
 
-#include "editors/feature/EditorsFeature.h"
 #include "editors/script/EditorLineLimit.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
@@ -32,17 +31,8 @@
 #include <fstream>
 #include <string>
 
-namespace {
-
-class BenchApp final : public CLumivaretApp {
-public:
-    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
-};
-
-} // namespace
-
-wxDECLARE_APP(BenchApp);
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxDECLARE_APP(bench::EditorsIde);
+wxIMPLEMENT_APP_NO_MAIN(bench::EditorsIde);
 
 namespace {
 
@@ -214,12 +204,9 @@ void printRow(const char* label, const Figures& old, const Figures& now)
 
 int main(int argc, char** argv)
 {
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+    if (!bench::StartToolkitOnDisplay(argc, argv))
         return 1;
-    }
     bench::ScratchFolder folder;
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
     bench::UseProgramFolder(folder.path());
     // The refusal's box would wait for a click.
     SetScriptMessageSink([](const std::string&) {});

@@ -7,7 +7,6 @@
 // up to 20,000 matches; "--all" times it for 200,000 too (over a minute).
 // Each time runs until what the editor then shows is styled.
 
-#include "editors/feature/EditorsFeature.h"
 #include "editors/script/ScriptSearch.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
@@ -24,17 +23,8 @@
 #include <cstring>
 #include <fstream>
 
-namespace {
-
-class BenchApp final : public CLumivaretApp {
-public:
-    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
-};
-
-} // namespace
-
-wxDECLARE_APP(BenchApp);
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxDECLARE_APP(bench::EditorsIde);
+wxIMPLEMENT_APP_NO_MAIN(bench::EditorsIde);
 
 namespace {
 
@@ -104,13 +94,10 @@ double SecondsOf(CLumivaretView& view, const std::string& text, Replace replace)
 int main(int argc, char** argv)
 {
     const bool all = argc > 1 && std::strcmp(argv[1], "--all") == 0;
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+    if (!bench::StartToolkitOnDisplay(argc, argv))
         return 1;
-    }
     // A program folder of its own with the sample catalogue.
     bench::ScratchFolder folder;
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
     bench::UseProgramFolder(folder.path());
     if (!bench::StartIde())
         return 1;

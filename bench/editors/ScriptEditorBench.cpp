@@ -7,7 +7,6 @@
 // - the memory the open file takes;
 // each next to wxStyledTextCtrl's built-in C++ lexer on the same text.
 
-#include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
 
@@ -22,17 +21,8 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
-
-class BenchApp final : public CLumivaretApp {
-public:
-    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
-};
-
-} // namespace
-
-wxDECLARE_APP(BenchApp);
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxDECLARE_APP(bench::EditorsIde);
+wxIMPLEMENT_APP_NO_MAIN(bench::EditorsIde);
 
 namespace {
 
@@ -179,13 +169,10 @@ void Print(const char* name, const Figures& figures)
 
 int main(int argc, char** argv)
 {
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+    if (!bench::StartToolkitOnDisplay(argc, argv))
         return 1;
-    }
     // A program folder of its own with the sample catalogue.
     bench::ScratchFolder folder;
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
     bench::UseProgramFolder(folder.path());
 
     const std::filesystem::path file = folder.path() / "bench.t";

@@ -13,7 +13,6 @@
 
 #include "editors/assist/CompletionList.h"
 #include "editors/catalog/ApiCatalog.h"
-#include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
 #include "editors/scriptview/ScriptTypingAids.h"
@@ -33,17 +32,8 @@
 #include <random>
 #include <vector>
 
-namespace {
-
-class BenchApp final : public CLumivaretApp {
-public:
-    BenchApp() { AddFeature(std::make_unique<EditorsFeature>()); }
-};
-
-} // namespace
-
-wxDECLARE_APP(BenchApp);
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxDECLARE_APP(bench::EditorsIde);
+wxIMPLEMENT_APP_NO_MAIN(bench::EditorsIde);
 
 namespace {
 
@@ -195,12 +185,9 @@ void Measure(const char* title, const std::filesystem::path& file, int caretLine
 
 int main(int argc, char** argv)
 {
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under tests/shell/gui/run-under-xvfb.sh\n");
+    if (!bench::StartToolkitOnDisplay(argc, argv))
         return 1;
-    }
     bench::ScratchFolder folder;
-    std::filesystem::copy_file(LUMIVARET_SAMPLE_API_JSON, folder.path() / "api.json");
     std::filesystem::copy_file(LUMIVARET_PINYIN_TABLE, folder.path() / "pinyin.txt");
     bench::UseProgramFolder(folder.path());
     if (!bench::StartIde())

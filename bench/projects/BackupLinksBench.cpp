@@ -13,18 +13,19 @@
 #include "support/text/PathHelpers.h"
 
 #include "../support/BenchTiming.h"
+#include "support/SparseFileFixture.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
+using supporttest::BytesOnDisk;
 
 namespace {
 
@@ -46,20 +47,6 @@ public:
 std::u16string u16(const fs::path& path)
 {
     return FromFileSystemPath(path);
-}
-
-// The blocks the regular files below folder take, each file once.
-std::uint64_t bytesOnDisk(const fs::path& folder)
-{
-    std::set<ino_t> counted;
-    std::uint64_t bytes = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat status {};
-        if (::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            counted.insert(status.st_ino).second)
-            bytes += static_cast<std::uint64_t>(status.st_blocks) * 512;
-    }
-    return bytes;
 }
 
 // Every name of every file copied anew, as the copies did before.
@@ -120,7 +107,7 @@ int main(int argc, char** argv)
     makeProject(project, megabytes, links);
     std::printf("A project of one %llu MB file under %d names (%.1f MB on disk)\n",
                 static_cast<unsigned long long>(megabytes), links + 1,
-                static_cast<double>(bytesOnDisk(project)) / (1 << 20));
+                static_cast<double>(BytesOnDisk(project)) / (1 << 20));
     std::printf("  %-40s %13s  %10s\n", "", "written", "time");
 
     const BackupProject demo{u16(project), u"Demo"};
@@ -131,7 +118,7 @@ int main(int argc, char** argv)
         MakeManualBackup(demo, u16(manualRoot), name, std::nullopt, manualReport);
         ::sync();
     });
-    printRow("manual backup (a file's names kept)", bytesOnDisk(manualRoot / "Demo_bak_20251213010000"), manualSeconds);
+    printRow("manual backup (a file's names kept)", BytesOnDisk(manualRoot / "Demo_bak_20251213010000"), manualSeconds);
 
     std::atomic<bool> autoRun{true};
     QuietAutoReport autoReport;
@@ -141,7 +128,7 @@ int main(int argc, char** argv)
         RunAutoBackup(demo, u16(autoRoot), [&] { return stamp; }, autoRun, autoReport);
         ::sync();
     });
-    printRow("automatic backup (a file's names kept)", bytesOnDisk(autoRoot / "Demo_autobak_20251213020002"),
+    printRow("automatic backup (a file's names kept)", BytesOnDisk(autoRoot / "Demo_autobak_20251213020002"),
              autoSeconds);
 
     run = 0;
@@ -150,7 +137,7 @@ int main(int argc, char** argv)
         copyEveryNameAnew(project, to);
         ::sync();
     });
-    printRow("every name copied anew (the old way)", bytesOnDisk(root / "anew0"), oldSeconds);
+    printRow("every name copied anew (the old way)", BytesOnDisk(root / "anew0"), oldSeconds);
     if (manualReport.failed || autoReport.failed)
         std::printf("  a backup failed\n");
     fs::remove_all(root);

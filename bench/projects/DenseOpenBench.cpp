@@ -39,8 +39,10 @@
 
 #include "projects/tree/ProjectTree.h"
 
+#include "../support/BenchChild.h"
 #include "BenchSymbols.h"
 #include "DenseOpenIde.h"
+#include "BenchTreeHost.h"
 
 #include "support/text/PathHelpers.h"
 
@@ -56,8 +58,6 @@
 #include <limits>
 #include <mutex>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -69,28 +69,6 @@ constexpr unsigned kChildLimitSeconds = 600;
 // The peak memory the dense project may take over the plain one's: one
 // dense file's text and outline on the worker, with room to spare.
 constexpr int kPeakBoundMegabytes = 300;
-
-class NoHost final : public IProjectTreeHost {
-public:
-    void ShowProjectProperties(std::u16string_view, std::u16string_view) override {}
-    void ShowFileProperties(std::u16string_view, std::u16string_view) override {}
-    void ShowFunctionDescription(std::u16string_view, std::u16string_view, const FunctionDescriptionParts&) override {}
-    void OpenScriptFile(std::u16string_view) override {}
-    bool GoToLineAndSelect(std::u16string_view, int, std::u16string_view) override { return false; }
-    void OpenWithDesktop(std::u16string_view) override {}
-    void OpenFileByType(std::u16string_view) override {}
-    void GoToEntryFileFunction(std::u16string_view) override {}
-    void RenameOpenDocument(std::u16string_view, std::u16string_view) override {}
-    void CloseDocumentsOfFile(std::u16string_view) override {}
-    void SaveAllDocuments() override {}
-    std::u16string NewSourceFileIn(std::u16string_view) override { return {}; }
-    void RunCommand(int) override {}
-    void ShowPropertiesPane() override {}
-    std::u16string CloudAppName() const override { return {}; }
-    void ReportRefusedFile(std::u16string_view, std::u16string_view) override { ++rows; }
-    void ReportOutlineLeftOut(std::u16string_view) override { ++rows; }
-    std::size_t rows = 0;
-};
 
 // The window's thread: work the worker posts waits here.
 class UiQueue {
@@ -185,7 +163,7 @@ int FillOnce(const char* folder, bool worker)
     state.ProjectType = kModuleProject;
     state.IsOpen = true;
     BenchSymbols symbols;
-    NoHost host;
+    BenchTreeHost host;
     UiQueue ui;
     ProjectTree tree([&] { return state; }, symbols, host);
     if (worker)
@@ -206,37 +184,18 @@ int FillOnce(const char* folder, bool worker)
 // "child-ide") on the project and takes its figures and peak memory.
 Figures Measure(const fs::path& folder, const char* kind)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        std::exit(1);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        // A child that hangs (a dialog nobody answers) ends here.
-        ::alarm(kChildLimitSeconds);
-        ::execl("/proc/self/exe", "bench_open_dense", kind, folder.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(got));
-    ::close(out[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
+    const bench::ChildRun run =
+        bench::RunSelfInChild({"bench_open_dense", kind, folder.string()}, std::chrono::seconds(kChildLimitSeconds));
     Figures figures;
-    const std::size_t line = text.rfind("figures ");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line == std::string::npos ||
-        std::sscanf(text.c_str() + line, "figures %lf %lf %lf %zu", &figures.windowSeconds, &figures.longestTurn,
+    // The IDE may print rows of its own before the figures.
+    const std::size_t line = run.output.rfind("figures ");
+    if (!run.Succeeded() || line == std::string::npos ||
+        std::sscanf(run.output.c_str() + line, "figures %lf %lf %lf %zu", &figures.windowSeconds, &figures.longestTurn,
                     &figures.outlinedSeconds, &figures.rows) != 4) {
-        std::printf("  %s on %s ended with status %d\n", kind, folder.c_str(), status);
+        std::printf("  %s on %s ended with status %d\n", kind, folder.c_str(), run.status);
         figures.windowSeconds = -1;
     }
-    figures.peakKilobytes = usage.ru_maxrss;
+    figures.peakKilobytes = run.usage.ru_maxrss;
     return figures;
 }
 

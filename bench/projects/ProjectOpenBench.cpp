@@ -13,6 +13,7 @@
 #include "projects/feature/ProjectsFeature.h"
 #include "projects/tree/ProjectSymbols.h"
 
+#include "../support/BenchChild.h"
 #include "BenchSymbols.h"
 
 #include "shell/FakeShell.h"
@@ -28,8 +29,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -123,39 +122,21 @@ struct Figures {
 Figures Measure(const fs::path& projectFile, int runs)
 {
     Figures best;
-    for (int run = 0; run < runs; ++run) {
-        int out[2];
-        if (::pipe(out) != 0)
-            std::exit(1);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::execl("/proc/self/exe", "bench_project_open", run == 0 ? "child-rows" : "child", projectFile.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char text[256] = {};
-        std::size_t filled = 0;
-        for (ssize_t got; (got = ::read(out[0], text + filled, sizeof text - 1 - filled)) > 0;)
-            filled += static_cast<std::size_t>(got);
-        ::close(out[0]);
-        int status = 0;
-        rusage usage {};
-        ::wait4(child, &status, 0, &usage);
+    for (int index = 0; index < runs; ++index) {
+        const bench::ChildRun run = bench::RunSelfInChild(
+            {"bench_project_open", index == 0 ? "child-rows" : "child", projectFile.string()});
         double seconds = 0;
         std::size_t rows = 0;
         int opened = 0;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text, "%lf %zu %d", &seconds, &rows, &opened) != 3) {
-            std::printf("  the open of %s failed (status %d): %s\n", projectFile.c_str(), status, text);
+        if (!run.Succeeded() || std::sscanf(run.output.c_str(), "%lf %zu %d", &seconds, &rows, &opened) != 3) {
+            std::printf("  the open of %s failed (status %d): %s\n", projectFile.c_str(), run.status, run.output.c_str());
             std::exit(1);
         }
         if (seconds < best.seconds) {
             best.seconds = seconds;
             best.rows = rows;
         }
-        best.peakKilobytes = std::max(best.peakKilobytes, usage.ru_maxrss);
+        best.peakKilobytes = std::max(best.peakKilobytes, run.usage.ru_maxrss);
     }
     return best;
 }

@@ -9,6 +9,7 @@
 #include "projects/tree/ProjectTree.h"
 
 #include "BenchSymbols.h"
+#include "BenchTreeHost.h"
 
 #include "support/text/PathHelpers.h"
 
@@ -23,25 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class NoHost final : public IProjectTreeHost {
-public:
-    void ShowProjectProperties(std::u16string_view, std::u16string_view) override {}
-    void ShowFileProperties(std::u16string_view, std::u16string_view) override {}
-    void ShowFunctionDescription(std::u16string_view, std::u16string_view, const FunctionDescriptionParts&) override {}
-    void OpenScriptFile(std::u16string_view) override {}
-    bool GoToLineAndSelect(std::u16string_view, int, std::u16string_view) override { return false; }
-    void OpenWithDesktop(std::u16string_view) override {}
-    void OpenFileByType(std::u16string_view) override {}
-    void GoToEntryFileFunction(std::u16string_view) override {}
-    void RenameOpenDocument(std::u16string_view, std::u16string_view) override {}
-    void CloseDocumentsOfFile(std::u16string_view) override {}
-    void SaveAllDocuments() override {}
-    std::u16string NewSourceFileIn(std::u16string_view) override { return {}; }
-    void RunCommand(int) override {}
-    void ShowPropertiesPane() override {}
-    std::u16string CloudAppName() const override { return {}; }
-};
 
 // The resident memory of this process in kB (VmRSS), 0 when unknown.
 long ResidentKilobytes()
@@ -92,7 +74,7 @@ int main()
     state.SourceDir = FromFileSystemPath(source);
     state.IsOpen = true;
     BenchSymbols symbols;
-    NoHost host;
+    BenchTreeHost host;
     ProjectTree tree([&] { return state; }, symbols, host);
 
     auto start = std::chrono::steady_clock::now();

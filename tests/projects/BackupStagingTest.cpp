@@ -65,6 +65,15 @@ protected:
         return times;
     }
 
+    // Restores the first backup the page of the kind lists into `target`.
+    void RestoreFirstListed(BackupKind kind, const fs::path& target)
+    {
+        BackupListPage page(kind, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+        page.Refresh();
+        page.Select(0);
+        page.RestoreTo(U16(target));
+    }
+
     // Files (not folders) below the folder, any depth.
     static std::size_t FileCount(const fs::path& folder)
     {
@@ -265,10 +274,7 @@ TEST_F(BackupStagingTest, EveryBackupCopyKeepsASparseFilesHoles)
          folders.autoRoot() / "Demo_autobak_20251213010000" / "Demo" / "资源" / "big.bin"},
         {"the restore",
          [&] {
-             BackupListPage page(BackupKind::Manual, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
-             page.Refresh();
-             page.Select(0);
-             page.RestoreTo(U16(target));
+             RestoreFirstListed(BackupKind::Manual, target);
              return prompts.messages == std::vector<std::u16string>{u"还原项目 Demo 成功！"};
          },
          target / "Demo" / "Demo" / "资源" / "big.bin"},
@@ -311,11 +317,8 @@ TEST_F(BackupStagingTest, ABackupThatWouldNotFitSaysSoAndKeepsTheLastOne)
         const FreeSpaceOf more(64 << 20);
         ASSERT_EQ(AutoBackup(u"20251213030000"), AutoBackupResult::Done);
     }
-    BackupListPage page(BackupKind::Automatic, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
-    page.Refresh();
-    page.Select(0);
     prompts.answers = {true};
-    page.RestoreTo(U16(target));
+    RestoreFirstListed(BackupKind::Automatic, target);
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 失败！" + cause);
     EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
@@ -389,10 +392,7 @@ TEST_F(BackupStagingTest, EveryBackupCopyKeepsAFilesNamesAsNamesOfOneCopy)
          folders.autoRoot() / "Demo_autobak_20251213020000" / "Demo" / "资源"},
         {"the restore",
          [&] {
-             BackupListPage page(BackupKind::Manual, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
-             page.Refresh();
-             page.Select(0);
-             page.RestoreTo(U16(target));
+             RestoreFirstListed(BackupKind::Manual, target);
              return prompts.messages == std::vector<std::u16string>{u"还原项目 Demo 成功！"};
          },
          target / "Demo" / "Demo" / "资源"},
@@ -432,10 +432,7 @@ TEST_F(BackupStagingTest, AnUnreadableFileIsNamedWithItsCauseByEveryBackup)
             GTEST_SKIP() << "mode bits do not bind here";
         manual = ManualBackup(u"20251213020000");
         automatic = {AutoBackup(u"20251213020000"), AutoBackup(u"20251213030000")};
-        BackupListPage page(BackupKind::Manual, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
-        page.Refresh();
-        page.Select(0);
-        page.RestoreTo(U16(target));
+        RestoreFirstListed(BackupKind::Manual, target);
     }
     EXPECT_EQ(manual, ManualBackupResult::CopyFailed);
     EXPECT_EQ(manualReport.rows.back(), std::make_pair(u"备份失败！" + cause + u"，本次备份已停止", true));

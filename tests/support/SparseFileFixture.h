@@ -2,7 +2,7 @@
 
 // A sparse file of 3 GB that holds a few bytes (a downloaded project's
 // archive stores such a file in a few bytes too), what a copy of it must
-// be, a test's own answer for the free space of every disk, and a small
+// be, the room a copied tree takes, a test's own answer for the free space of every disk, and a small
 // disk of its own. Shared by
 // the tests of every copy: the folder copies, staging, backups, restores.
 
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,21 @@ inline const std::pair<off_t, std::string> kSparseData[] = {
     {(off_t{1} << 30) + 4090, "across a block edge"},
     {kSparseLength - 3, "end"},
 };
+
+// The bytes of the blocks that the regular files below `folder` take, a
+// file of several names counted once.
+inline std::uint64_t BytesOnDisk(const std::filesystem::path& folder)
+{
+    std::set<ino_t> counted;
+    std::uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat status {};
+        if (::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            counted.insert(status.st_ino).second)
+            bytes += static_cast<std::uint64_t>(status.st_blocks) * 512;
+    }
+    return bytes;
+}
 
 // Makes the sparse file; false when it could not.
 inline bool MakeSparseFile(const std::filesystem::path& file)

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using supporttest::BytesOnDisk;
 using supporttest::FreeSpaceOf;
 using supporttest::MakeSparseFile;
 using supporttest::ReadBytes;
@@ -89,19 +90,6 @@ std::set<std::set<std::string>> NamesByFile(const fs::path& folder, std::set<ino
             inodes->insert(inode);
     }
     return names;
-}
-
-std::uint64_t BytesOnDisk(const fs::path& folder)
-{
-    std::set<ino_t> counted;
-    std::uint64_t bytes = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat status {};
-        if (::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            counted.insert(status.st_ino).second)
-            bytes += static_cast<std::uint64_t>(status.st_blocks) * 512;
-    }
-    return bytes;
 }
 
 } // namespace

@@ -185,6 +185,15 @@ protected:
         return dynamic_cast<Control&>(*dialog.FindWindow(id));
     }
 
+    // The find dialog set to look for `text` in the whole project.
+    CDiaTViewFind& FindInProject(const char* text)
+    {
+        CDiaTViewFind& dialog = FindDialog();
+        ControlOf<wxComboBox>(dialog, kFindTextId).SetValue(text);
+        ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
+        return dialog;
+    }
+
     LibraryPanes* m_library = nullptr;
 };
 
@@ -423,9 +432,7 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
     g_project = {U16(m_files.path())};
     CLumivaretView* view = Open(m_files / "main.t");
     ASSERT_NE(view, nullptr);
-    CDiaTViewFind& dialog = FindDialog();
-    ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("total");
-    ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
+    CDiaTViewFind& dialog = FindInProject("total");
     dialog.Press(kFindAllId);
     CKXListCtrl* list = m_frame->OutputPane()->FindList();
     ASSERT_NE(list, nullptr);
@@ -470,10 +477,8 @@ TEST_F(LibraryGuiTest, ProjectReplaceAllOpensEachFileByItsExactName)
     WriteBytes(m_files / "main.t", "// main\n");
     g_project = {U16(m_files.path())};
     ASSERT_NE(Open(m_files / "main.t"), nullptr);
-    CDiaTViewFind& dialog = FindDialog();
-    ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("hit");
+    CDiaTViewFind& dialog = FindInProject("hit");
     ControlOf<wxComboBox>(dialog, kReplaceTextId).SetValue("sum");
-    ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
     dialog.Press(kReplaceAllId);
     ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceRunning(); }));
     EXPECT_TRUE(RunEventsUntilIdle());
@@ -493,10 +498,8 @@ TEST_F(LibraryGuiTest, ProjectReplaceAllAnswersBetweenFilesAndStopsWhenAsked)
     WriteBytes(m_files / "main.t", "// main\n");
     g_project = {U16(m_files.path())};
     ASSERT_NE(Open(m_files / "main.t"), nullptr);
-    CDiaTViewFind& dialog = FindDialog();
-    ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("hit");
+    CDiaTViewFind& dialog = FindInProject("hit");
     ControlOf<wxComboBox>(dialog, kReplaceTextId).SetValue("sum");
-    ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
     wxButton& button = ControlOf<wxButton>(dialog, kReplaceAllId);
     dialog.Press(kReplaceAllId);
     // The press returns before the files open; the button now stops it,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -209,6 +210,22 @@ public:
 
 class FindReplaceTest : public testing::Test {
 protected:
+    // Writes files that each hold "hit" into the project's folder, opens
+    // the first of them and sets the dialog to replace "hit" by "sum" over
+    // the project; returns the folder's path with a slash at the end.
+    std::string SetUpHitProject(const TemporaryFolder& folder, std::initializer_list<const char*> names)
+    {
+        const std::string base = folder.path().string() + "/";
+        for (const char* name : names)
+            WriteBytes(folder / name, "hit\n");
+        host.sourceFolder = U16(folder.path());
+        host.Open(base + *names.begin(), "hit\n");
+        dialog.scope = FindScope::Project;
+        dialog.findText = u"hit";
+        dialog.replaceText = u"sum";
+        return base;
+    }
+
     FakeFindHost host;
     FindReplacePresenter dialog{host};
 };
@@ -525,15 +542,8 @@ namespace {
 TEST_F(FindReplaceTest, AProjectReplaceGoesAFileAStepAndStopsWhenPressedAgain)
 {
     TemporaryFolder folder;
-    const std::string base = folder.path().string() + "/";
-    for (const char* name : {"a.t", "b.t", "c.t", "d.t"})
-        WriteBytes(folder / name, "hit\n");
-    host.sourceFolder = U16(folder.path());
-    host.Open(base + "a.t", "hit\n");
+    const std::string base = SetUpHitProject(folder, {"a.t", "b.t", "c.t", "d.t"});
     host.stepByHand = true;
-    dialog.scope = FindScope::Project;
-    dialog.findText = u"hit";
-    dialog.replaceText = u"sum";
     dialog.ReplaceAllMatches();
     // Nothing is opened before the first step: the window answers first.
     EXPECT_TRUE(dialog.ReplaceRunning());
@@ -561,15 +571,8 @@ TEST_F(FindReplaceTest, AProjectReplaceGoesAFileAStepAndStopsWhenPressedAgain)
 TEST_F(FindReplaceTest, AFileThatWillNotOpenIsNotCountedAsReplaced)
 {
     TemporaryFolder folder;
-    const std::string base = folder.path().string() + "/";
-    for (const char* name : {"a.t", "b.t", "c.t"})
-        WriteBytes(folder / name, "hit\n");
-    host.sourceFolder = U16(folder.path());
-    host.Open(base + "a.t", "hit\n");
+    const std::string base = SetUpHitProject(folder, {"a.t", "b.t", "c.t"});
     host.wontOpen = {base + "b.t"};
-    dialog.scope = FindScope::Project;
-    dialog.findText = u"hit";
-    dialog.replaceText = u"sum";
     dialog.ReplaceAllMatches();
     EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t"}));
     EXPECT_EQ(host.progress.back(), (ReplaceProgress{3, 3, false, 2}));
@@ -579,15 +582,8 @@ TEST_F(FindReplaceTest, AProjectReplaceStopsWhenAnotherProjectIsOpened)
 {
     TemporaryFolder folder;
     TemporaryFolder next;
-    const std::string base = folder.path().string() + "/";
-    for (const char* name : {"a.t", "b.t", "c.t"})
-        WriteBytes(folder / name, "hit\n");
-    host.sourceFolder = U16(folder.path());
-    host.Open(base + "a.t", "hit\n");
+    const std::string base = SetUpHitProject(folder, {"a.t", "b.t", "c.t"});
     host.stepByHand = true;
-    dialog.scope = FindScope::Project;
-    dialog.findText = u"hit";
-    dialog.replaceText = u"sum";
     dialog.ReplaceAllMatches();
     ASSERT_TRUE(host.pendingStep);
     EXPECT_TRUE(host.pendingStep());

@@ -114,14 +114,22 @@ protected:
         ShellFixture::TearDown();
     }
 
+    // A copy of the example project `name` in the projects folder; its
+    // folder.
+    std::filesystem::path CopyExample(const std::string& name) const
+    {
+        const std::filesystem::path project = m_projects.path() / name;
+        std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法" / name, project,
+                              std::filesystem::copy_options::recursive);
+        return project;
+    }
+
     supporttest::TemporaryFolder m_projects;
 };
 
 TEST_F(BuildGuiTest, BuildCommandPackagesTheOpenProjectOffTheUiThread)
 {
-    const std::filesystem::path project = m_projects.path() / "问候";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", project,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path project = CopyExample("问候");
     wxGetApp().SetCommandLineText(U16(project / "问候.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
     CMainFrame* frame = WaitUntilIdeShown();
@@ -165,9 +173,7 @@ TEST_F(BuildGuiTest, BuildCommandPackagesTheOpenProjectOffTheUiThread)
 
 TEST_F(BuildGuiTest, CompileErrorIsARedRowThatOpensTheFile)
 {
-    const std::filesystem::path project = m_projects.path() / "Greeting";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path project = CopyExample("Greeting");
     supporttest::WriteBytes(project / "Greeting/Broken.t", "function f()\n    var = = 3\nend\n");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
@@ -372,10 +378,8 @@ TEST_F(BuildGuiTest, EveryWayToAnotherProjectKeepsTheTextOfEveryKindOfEditor)
     namespace fs = std::filesystem;
     const supporttest::PermissionChecksForRoot checks;
     ASSERT_TRUE(checks.active()) << "could not make the file's modes hold";
-    const fs::path project = m_projects.path() / "Greeting";
-    const fs::path other = m_projects.path() / "问候";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
+    const fs::path other = CopyExample("问候");
     WriteResourceFiles(project / "Greeting");
     const fs::path projectFile = project / "Greeting.lmvproj";
     const fs::path otherFile = other / "问候.lmvproj";
@@ -494,8 +498,7 @@ TEST_F(BuildGuiTest, EveryWayThatClosesAnEditorAsksAboutEveryKind)
     namespace fs = std::filesystem;
     const supporttest::PermissionChecksForRoot checks;
     ASSERT_TRUE(checks.active()) << "could not make the file's modes hold";
-    const fs::path project = m_projects.path() / "Greeting";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
     WriteResourceFiles(project / "Greeting");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
@@ -594,8 +597,7 @@ TEST_F(BuildGuiTest, EveryWayThatClosesAnEditorAsksAboutEveryKind)
 TEST_F(BuildGuiTest, EveryWayThatClosesSeveralEditorsKeepsThemAllOpenOnALaterCancel)
 {
     namespace fs = std::filesystem;
-    const fs::path project = m_projects.path() / "Greeting";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
     WriteResourceFiles(project / "Greeting");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
@@ -668,8 +670,7 @@ TEST_F(BuildGuiTest, EveryWayThatClosesSeveralEditorsKeepsThemAllOpenOnALaterCan
 TEST_F(BuildGuiTest, EveryJobSavesEveryKindOfEditorFirst)
 {
     namespace fs = std::filesystem;
-    const fs::path project = m_projects.path() / "Greeting";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
     WriteResourceFiles(project / "Greeting");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
@@ -752,10 +753,8 @@ TEST_F(BuildGuiTest, AFailedSaveStopsEveryWayThatSavesFirst)
     namespace fs = std::filesystem;
     const supporttest::PermissionChecksForRoot checks;
     ASSERT_TRUE(checks.active()) << "could not make the file's modes hold";
-    const fs::path project = m_projects.path() / "Greeting";
-    const fs::path other = m_projects.path() / "问候";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
+    const fs::path other = CopyExample("问候");
     WriteResourceFiles(project / "Greeting");
     const fs::path projectFile = project / "Greeting.lmvproj";
     const fs::path otherFile = other / "问候.lmvproj";
@@ -881,8 +880,7 @@ std::vector<std::filesystem::path> FilesOfEveryKind(const std::filesystem::path&
 TEST_F(BuildGuiTest, AFileDeletedInTheTreeClosesItsEditorOfEveryKind)
 {
     namespace fs = std::filesystem;
-    const fs::path project = m_projects.path() / "Greeting";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
     const std::vector<fs::path> files = FilesOfEveryKind(project / "Greeting");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
@@ -923,8 +921,7 @@ TEST_F(BuildGuiTest, ADeletionTheSystemRefusesSaysWhyAndKeepsTheRowAndTheTypedTe
     namespace fs = std::filesystem;
     const supporttest::PermissionChecksForRoot checks;
     ASSERT_TRUE(checks.active()) << "could not make the folders' modes hold";
-    const fs::path project = m_projects.path() / "Greeting";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
     const fs::path sources = project / "Greeting";
     FilesOfEveryKind(sources);
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
@@ -984,10 +981,8 @@ TEST_F(BuildGuiTest, ADeletionTheSystemRefusesSaysWhyAndKeepsTheRowAndTheTypedTe
 TEST_F(BuildGuiTest, AFileAnotherProgramRemovedIsAskedAboutByEveryWayThatSavesFirst)
 {
     namespace fs = std::filesystem;
-    const fs::path project = m_projects.path() / "Greeting";
-    const fs::path other = m_projects.path() / "问候";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
+    const fs::path other = CopyExample("问候");
     const std::vector<fs::path> files = FilesOfEveryKind(project / "Greeting");
     const fs::path projectFile = project / "Greeting.lmvproj";
     const fs::path otherFile = other / "问候.lmvproj";
@@ -1082,11 +1077,9 @@ TEST_F(BuildGuiTest, AFileAnotherProgramRemovedIsAskedAboutByEveryWayThatSavesFi
 TEST_F(BuildGuiTest, AFileWhoseFoldersAnotherProgramRemovedIsWrittenAgainWithItsFolders)
 {
     namespace fs = std::filesystem;
-    const fs::path project = m_projects.path() / "Greeting";
-    const fs::path other = m_projects.path() / "问候";
+    const fs::path project = CopyExample("Greeting");
+    const fs::path other = CopyExample("问候");
     const fs::path outside = m_projects.path() / "outside";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
     const fs::path sources = project / "Greeting";
     const fs::path projectFile = project / "Greeting.lmvproj";
     const fs::path otherFile = other / "问候.lmvproj";
@@ -1194,10 +1187,8 @@ TEST_F(BuildGuiTest, AFailedSaveOfSeveralEditorsIsOneBoxNamingEveryFileAndWhatWa
     namespace fs = std::filesystem;
     const supporttest::PermissionChecksForRoot checks;
     ASSERT_TRUE(checks.active()) << "could not make the file's modes hold";
-    const fs::path project = m_projects.path() / "Greeting";
-    const fs::path other = m_projects.path() / "问候";
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project, fs::copy_options::recursive);
-    fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/问候", other, fs::copy_options::recursive);
+    const fs::path project = CopyExample("Greeting");
+    const fs::path other = CopyExample("问候");
     WriteResourceFiles(project / "Greeting");
     const fs::path projectFile = project / "Greeting.lmvproj";
     const fs::path otherFile = other / "问候.lmvproj";
@@ -1292,9 +1283,7 @@ bool SamePixels(const wxImage& one, const wxImage& other)
 // button is not left highlighted once the pointer has moved on.
 TEST_F(BuildGuiTest, AfterABuildClickedOnTheRibbonTheKeysGoToTheEditorAgain)
 {
-    const std::filesystem::path project = m_projects.path() / "Greeting";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path project = CopyExample("Greeting");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
     CMainFrame* frame = WaitUntilIdeShown();
@@ -1361,9 +1350,7 @@ TEST_F(BuildGuiTest, AfterABuildClickedOnTheRibbonTheKeysGoToTheEditorAgain)
 
 TEST_F(BuildGuiTest, ClosingTheIdeDuringABuildWaitsForTheWorker)
 {
-    const std::filesystem::path project = m_projects.path() / "Greeting";
-    std::filesystem::copy(std::filesystem::path(LUMIVARET_DATA_DIR) / "Examples/基本语法/Greeting", project,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path project = CopyExample("Greeting");
     wxGetApp().SetCommandLineText(U16(project / "Greeting.lmvproj"));
     ASSERT_TRUE(wxGetApp().OnInit());
     ASSERT_NE(WaitUntilIdeShown(), nullptr);
