@@ -296,6 +296,7 @@ void CMainFrame::BindCommands()
     };
     Bind(wxEVT_SIZE, [this, rememberNormalRect](wxSizeEvent& event) {
         PlaceWindowBeforeItsFirstMap();
+        KeepSavedSizeOnceTheBorderIsKnown();
         rememberNormalRect(event);
     });
     // Coming back to the IDE puts the keyboard focus into the document in
@@ -388,6 +389,8 @@ void CMainFrame::RestoreLayout()
     SetSize(rect, wxSIZE_ALLOW_MINUS_ONE);
     m_normalRect = rect;
     m_placeRestored = true;
+    m_savedSize = rect.GetSize();
+    m_savedSizeAwaitsBorder = WindowManagerBorder() == wxSize(0, 0);
     MarkPlaceAsChosen();
     if (placement.maximised)
         Maximize(true);
@@ -447,6 +450,24 @@ void CMainFrame::PlaceWindowBeforeItsFirstMap()
     const wxSize border = WindowManagerBorder();
     gdk_window_move_resize(window, rect.x, rect.y, std::max(1, rect.width - border.x),
                            std::max(1, rect.height - border.y));
+}
+
+// A window manager that tells the size of its frame around the window only
+// after the first show (the toolkit waits a second for it) has the toolkit
+// grow the window by that frame, keeping the inside's size: the saved size,
+// which is the whole frame's, would grow at every such start. So the saved
+// size is asked for once more when that frame becomes known.
+void CMainFrame::KeepSavedSizeOnceTheBorderIsKnown()
+{
+    if (!m_savedSizeAwaitsBorder || WindowManagerBorder() == wxSize(0, 0))
+        return;
+    m_savedSizeAwaitsBorder = false;
+    if (!IsShown() || IsMaximized() || IsIconized() || GetSize() == m_savedSize)
+        return;
+    CallAfter([this] {
+        if (!IsMaximized() && !IsIconized())
+            SetSize(m_savedSize);
+    });
 }
 
 void CMainFrame::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH)

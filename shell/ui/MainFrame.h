@@ -170,6 +170,7 @@ private:
     // Gives the window its place and size on the display itself while it
     // waits, unmapped, to be shown for the first time.
     void PlaceWindowBeforeItsFirstMap();
+    void KeepSavedSizeOnceTheBorderIsKnown();
     // The width and height that the window manager's frame adds around the
     // window, as far as it has told them.
     wxSize WindowManagerBorder() const;
@@ -239,5 +240,9 @@ private:
     bool m_askingToClose = false;
     // The frame has its saved place (else the window manager chooses one).
     bool m_placeRestored = false;
+    // The saved size is asked for again once the window manager has told
+    // the size of its frame, when it told it only after the first show.
+    bool m_savedSizeAwaitsBorder = false;
+    wxSize m_savedSize;
     std::function<void()> m_keepCloseForLater;
 };

@@ -276,6 +276,38 @@ TEST_F(FramePlaceGuiTest, AMaximisedFrameStartedFirstKeepsItsPlaceForWhenItIsNot
     EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"60,40,900,640,1");
 }
 
+// A window manager that tells the size of its frame around the window only
+// after the program's first window was shown (the toolkit waits a second
+// for it): the frame still ends at its saved size, and its close saves that
+// size, not one grown by the window manager's frame at every start.
+TEST_F(FramePlaceGuiTest, AFrameShownBeforeTheWindowManagerAnswersKeepsItsSavedSize)
+{
+    const wxRect saved(40, 30, 1000, 700);
+    SavePlacement(u"40,30,1000,700,0");
+    const char* managerPid = std::getenv("WINDOW_MANAGER_PID");
+    ASSERT_TRUE(managerPid && *managerPid) << "the test runs with a window manager";
+    const pid_t manager = static_cast<pid_t>(std::atol(managerPid));
+    ASSERT_EQ(kill(manager, SIGSTOP), 0);
+    struct Resume {
+        pid_t manager;
+        ~Resume() { kill(manager, SIGCONT); }
+    } resume{manager};
+
+    wxGetApp().SetCommandLineText(u"");
+    ASSERT_TRUE(wxGetApp().OnInit());
+    CMainFrame* frame = wxGetApp().MainFrame();
+    ASSERT_NE(frame, nullptr);
+    // The toolkit gives up waiting and shows the window.
+    ASSERT_TRUE(RunEventsUntil([frame] { return gtk_widget_get_visible(frame->GetHandle()) != FALSE; }, 30s));
+    kill(manager, SIGCONT);
+
+    EXPECT_TRUE(RunEventsUntil([&] { return ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s))
+        << Describe(*frame);
+    ASSERT_TRUE(guitest::RunEventsUntilIdle());
+    CloseIde();
+    EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"40,30,1000,700,0");
+}
+
 // A start after the program's window was shown once in the same process:
 // the size of the window manager's frame is known from then on.
 class FramePlaceAfterAFirstWindowGuiTest : public FramePlaceGuiTest {
