@@ -276,6 +276,31 @@ TEST_F(FramePlaceGuiTest, AMaximisedFrameStartedFirstKeepsItsPlaceForWhenItIsNot
     EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"60,40,900,640,1");
 }
 
+// The window manager of the test's display held back (SIGSTOP), as on a
+// busy machine, until Resume or the end of the scope.
+class HeldWindowManager {
+public:
+    HeldWindowManager()
+    {
+        const char* pid = std::getenv("WINDOW_MANAGER_PID");
+        if (pid && *pid && kill(static_cast<pid_t>(std::atol(pid)), SIGSTOP) == 0)
+            m_manager = static_cast<pid_t>(std::atol(pid));
+    }
+    ~HeldWindowManager() { Resume(); }
+    HeldWindowManager(const HeldWindowManager&) = delete;
+    HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+    bool Held() const { return m_manager != 0; }
+    void Resume()
+    {
+        if (m_manager != 0)
+            kill(m_manager, SIGCONT);
+        m_manager = 0;
+    }
+
+private:
+    pid_t m_manager = 0;
+};
+
 // A window manager that tells the size of its frame around the window only
 // after the program's first window was shown (the toolkit waits a second
 // for it): the frame still ends at its saved size, and its close saves that
@@ -284,14 +309,8 @@ TEST_F(FramePlaceGuiTest, AFrameShownBeforeTheWindowManagerAnswersKeepsItsSavedS
 {
     const wxRect saved(40, 30, 1000, 700);
     SavePlacement(u"40,30,1000,700,0");
-    const char* managerPid = std::getenv("WINDOW_MANAGER_PID");
-    ASSERT_TRUE(managerPid && *managerPid) << "the test runs with a window manager";
-    const pid_t manager = static_cast<pid_t>(std::atol(managerPid));
-    ASSERT_EQ(kill(manager, SIGSTOP), 0);
-    struct Resume {
-        pid_t manager;
-        ~Resume() { kill(manager, SIGCONT); }
-    } resume{manager};
+    HeldWindowManager manager;
+    ASSERT_TRUE(manager.Held()) << "the test runs with a window manager";
 
     wxGetApp().SetCommandLineText(u"");
     ASSERT_TRUE(wxGetApp().OnInit());
@@ -299,7 +318,7 @@ TEST_F(FramePlaceGuiTest, AFrameShownBeforeTheWindowManagerAnswersKeepsItsSavedS
     ASSERT_NE(frame, nullptr);
     // The toolkit gives up waiting and shows the window.
     ASSERT_TRUE(RunEventsUntil([frame] { return gtk_widget_get_visible(frame->GetHandle()) != FALSE; }, 30s));
-    kill(manager, SIGCONT);
+    manager.Resume();
 
     EXPECT_TRUE(RunEventsUntil([&] { return ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s))
         << Describe(*frame);
@@ -352,14 +371,8 @@ TEST_F(FramePlaceAfterAFirstWindowGuiTest, AFrameMappedLateIsShownAtItsSavedPlac
 {
     const wxRect saved(40, 30, 1000, 700);
     SavePlacement(u"40,30,1000,700,0");
-    const char* managerPid = std::getenv("WINDOW_MANAGER_PID");
-    ASSERT_TRUE(managerPid && *managerPid) << "the test runs with a window manager";
-    const pid_t manager = static_cast<pid_t>(std::atol(managerPid));
-    ASSERT_EQ(kill(manager, SIGSTOP), 0);
-    struct Resume {
-        pid_t manager;
-        ~Resume() { kill(manager, SIGCONT); }
-    } resume{manager};
+    HeldWindowManager manager;
+    ASSERT_TRUE(manager.Held()) << "the test runs with a window manager";
 
     const FirstShowRecorder firstShow;
     wxGetApp().SetCommandLineText(u"");
@@ -370,7 +383,7 @@ TEST_F(FramePlaceAfterAFirstWindowGuiTest, AFrameMappedLateIsShownAtItsSavedPlac
     EXPECT_EQ(*firstShow.rect, saved);
     EXPECT_FALSE(firstShow.maximised);
     ASSERT_TRUE(guitest::RunEventsUntilIdle());
-    kill(manager, SIGCONT);
+    manager.Resume();
 
     const bool placed = RunEventsUntil([&] { return ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s);
     EXPECT_TRUE(placed) << Describe(*frame);
