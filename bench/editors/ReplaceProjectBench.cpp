@@ -4,7 +4,8 @@
 // case: the seconds from the start until every file is open in a tab with
 // its match replaced and the event loop has gone idle, and the longest the
 // window went without answering (the largest gap between the ticks of a
-// 10 ms timer) meanwhile; done two ways:
+// 10 ms timer) meanwhile, and the seconds the window's close then takes
+// with every file open in a tab; done two ways:
 // - before: each file opened and replaced in turn inside one handler, as
 //   the dialog did, with the toolkit's own tab look, which measures every
 //   tab's text each time a tab is added, chosen or renamed;
@@ -184,7 +185,10 @@ int RunCase(int files, int lines, bool inSteps)
     std::printf("%10.3f s %21.3f s", seconds, watch.LongestSeconds());
     std::fflush(stdout);
 
+    const auto closing = Clock::now();
     bench::EndWiredIde(RunUntilSettled);
+    std::printf(" %8.3f s", SecondsSince(closing));
+    std::fflush(stdout);
     return 0;
 }
 
@@ -207,14 +211,14 @@ int main(int argc, char** argv)
         return result;
     }
     std::printf("replace of every \"hit\" by \"sum\" over the current project, one hit per file\n");
-    std::printf("%6s %6s  %-36s  %-36s\n", "", "", "before: in one go", "now: in steps, tab sizes kept");
-    std::printf("%6s %6s  %12s %23s  %12s %23s\n", "files", "lines", "all done", "longest without answer",
-                "all done", "longest without answer");
+    std::printf("%6s %6s  %-47s  %-47s\n", "", "", "before: in one go", "now: in steps, tab sizes kept");
+    std::printf("%6s %6s  %12s %23s %10s  %12s %23s %10s\n", "files", "lines", "all done", "longest without answer",
+                "close", "all done", "longest without answer", "close");
     for (const int lines : {10, 1000}) {
         for (const int files : {20, 200, 1000}) {
             const std::string before = RunChild(files, lines, "before");
             const std::string now = RunChild(files, lines, "steps");
-            std::printf("%6d %6d  %-36s  %-36s\n", files, lines, before.c_str(), now.c_str());
+            std::printf("%6d %6d  %-47s  %-47s\n", files, lines, before.c_str(), now.c_str());
             std::fflush(stdout);
         }
     }

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -105,31 +106,65 @@ CLumivaretView* ActivateOrOpenScriptView(IShell& shell, std::u16string_view path
 ScriptFindHost::ScriptFindHost(IShell& shell, FindSettingsAccess settings, std::function<std::u16string()> sourceFolder)
     : m_shell(shell), m_settings(std::move(settings)), m_sourceFolder(std::move(sourceFolder))
 {
-    m_stepTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { runStep(); });
 }
 
 ScriptFindHost::~ScriptFindHost()
 {
-    m_stepTimer.Stop();
+    stopSteps();
 }
 
 void ScriptFindHost::RunInSteps(std::function<bool()> step)
 {
     m_step = std::move(step);
-    m_stepTimer.StartOnce(1);
+    if (!m_idleBound && wxTheApp) {
+        wxTheApp->Bind(wxEVT_IDLE, &ScriptFindHost::onIdle, this);
+        m_idleBound = true;
+    }
+    wxWakeUpIdle();
 }
 
-void ScriptFindHost::runStep()
+void ScriptFindHost::stopSteps()
+{
+    m_step = nullptr;
+    if (m_idleBound && wxTheApp)
+        wxTheApp->Unbind(wxEVT_IDLE, &ScriptFindHost::onIdle, this);
+    m_idleBound = false;
+}
+
+// The idle time comes after every key, click and drawing waiting (a step
+// run from a timer instead held the toolkit's input back for the whole
+// replace). A box that a step shows runs a loop of its own, with idle
+// times of its own: no turn runs inside the turn that showed it.
+void ScriptFindHost::onIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!m_step) {
+        stopSteps();
+        return;
+    }
+    if (m_inTurn)
+        return;
+    m_inTurn = true;
+    runTurn();
+    m_inTurn = false;
+    if (m_step)
+        event.RequestMore();
+    else
+        stopSteps();
+}
+
+void ScriptFindHost::runTurn()
 {
     // The frame closing takes its documents away: nothing more is opened.
     wxWindow* frame = m_shell.FrameWindow();
-    if (!m_step || !frame || frame->IsBeingDeleted())
+    if (!frame || frame->IsBeingDeleted()) {
+        m_step = nullptr;
         return;
+    }
     bool more = true;
     {
         // The frame draws once per turn rather than at every tab the steps
-        // add, and a turn takes steps for a short while, so the window
-        // still answers several times a second.
+        // add, and a turn takes steps for a short while only.
         wxWindowUpdateLocker drawnOnce(frame);
         const auto start = std::chrono::steady_clock::now();
         do {
@@ -137,10 +172,19 @@ void ScriptFindHost::runStep()
         } while (more && m_step && std::chrono::steady_clock::now() - start < kStepTurn);
     }
     Reset();
-    if (more && m_step)
-        m_stepTimer.StartOnce(1);
-    else
+    if (!more)
         m_step = nullptr;
+}
+
+void ScriptFindHost::AfterPendingInput(std::function<void()> then)
+{
+    m_deferred.CallAfter(std::move(then));
+}
+
+void ScriptFindHost::ShowReplaceButton(bool stops)
+{
+    if (onReplaceButton)
+        onReplaceButton(stops);
 }
 
 void ScriptFindHost::ShowReplaceProgress(const ReplaceProgress& progress)
@@ -159,8 +203,6 @@ void ScriptFindHost::ShowReplaceProgress(const ReplaceProgress& progress)
         m_shell.ShowProgressBar(true);
         m_shell.SetProgressPos(static_cast<int>(progress.done * 100 / std::max<std::size_t>(progress.total, 1)));
     }
-    if (onReplaceProgress)
-        onReplaceProgress(progress);
 }
 
 void ScriptFindHost::Reset()
@@ -204,6 +246,14 @@ IFindDocument* ScriptFindHost::ActivateScriptDocument(const std::string& path)
     std::u16string wide;
     Utf8ToWide(wide, path);
     return adapterFor(ActivateOrOpenScriptView(m_shell, wide));
+}
+
+IFindDocument* ScriptFindHost::OpenScriptDocumentBehind(const std::string& path)
+{
+    std::u16string wide;
+    Utf8ToWide(wide, path);
+    auto* view = dynamic_cast<CLumivaretView*>(m_shell.OpenScriptViewBehind(wide));
+    return view && view->Editor() ? adapterFor(view) : nullptr;
 }
 
 std::u16string ScriptFindHost::ProjectSourceFolder()
@@ -279,8 +329,8 @@ CDiaTViewFind::CDiaTViewFind(wxWindow* parent, IShell& shell, FindSettingsAccess
     SetSizerAndFit(top);
     SetEscapeId(kFindExitId);
 
-    m_host.onReplaceProgress = [this](const ReplaceProgress& progress) { ShowReplaceButton(progress); };
-    ShowReplaceButton({});
+    m_host.onReplaceButton = [this](bool stops) { ShowReplaceButton(stops); };
+    ShowReplaceButton(false);
     Bind(wxEVT_SHOW, &CDiaTViewFind::OnShowWindow, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
     m_presenter.LoadHistory();
@@ -299,9 +349,9 @@ void CDiaTViewFind::OnShowWindow(wxShowEvent& event)
     event.Skip();
 }
 
-void CDiaTViewFind::ShowReplaceButton(const ReplaceProgress& progress)
+void CDiaTViewFind::ShowReplaceButton(bool stops)
 {
-    if (progress.Finished()) {
+    if (!stops) {
         m_replaceAll->SetLabel(text("全部替换"));
         m_replaceAll->SetToolTip(text("替换所有匹配的内容"));
     } else {
@@ -347,7 +397,7 @@ void CDiaTViewFind::Press(int buttonId)
     switch (buttonId) {
     case kFindNextId: m_presenter.FindNext(); break;
     case kReplaceId: m_presenter.Replace(); break;
-    case kReplaceAllId: m_presenter.ReplaceAllMatches(); break;
+    case kReplaceAllId: m_presenter.PressReplaceAll(); break;
     case kFindAllId: m_presenter.FindAll(); break;
     default: break;
     }

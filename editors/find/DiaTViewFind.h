@@ -7,7 +7,7 @@
 #include "editors/find/FindReplacePresenter.h"
 
 #include <wx/dialog.h>
-#include <wx/timer.h>
+#include <wx/event.h>
 
 #include <memory>
 
@@ -16,6 +16,7 @@ class wxButton;
 class wxCheckBox;
 class wxComboBox;
 class wxChoice;
+class wxIdleEvent;
 class CLumivaretView;
 
 inline constexpr int kFindTextId = 1002;
@@ -42,31 +43,41 @@ public:
     IFindDocument* ActiveScriptDocument() override;
     std::vector<IFindDocument*> OpenScriptDocuments() override;
     IFindDocument* ActivateScriptDocument(const std::string& path) override;
+    IFindDocument* OpenScriptDocumentBehind(const std::string& path) override;
     std::u16string ProjectSourceFolder() override;
     void ListResults(const std::vector<FindResult>& results) override;
     void ReportSkippedFile(std::u16string_view row) override;
-    // Steps for a short while per turn of the event loop, the frame drawn
-    // once per turn; the next turn is scheduled once the last has returned,
-    // so a message box a step shows never runs another step.
+    // Steps for a short while per turn, in the event loop's idle time: a
+    // turn comes only once the keys, clicks and drawing waiting are done,
+    // and never inside another turn (a box a step shows). The frame is
+    // drawn once per turn.
     void RunInSteps(std::function<bool()> step) override;
+    // Deferred to the idle time, which comes after the input waiting.
+    void AfterPendingInput(std::function<void()> then) override;
     // The status bar's progress bar while the replace goes, and at its end
     // a status text saying in how many files it replaced.
     void ShowReplaceProgress(const ReplaceProgress& progress) override;
+    void ShowReplaceButton(bool stops) override;
     FindSettingsAccess Settings() override { return m_settings; }
 
-    // Told of every progress of a replace (the dialog's stop button).
-    std::function<void(const ReplaceProgress&)> onReplaceProgress;
+    // Shows "全部替换" (false) or "停止" (true) on the dialog's button.
+    std::function<void(bool stops)> onReplaceButton;
 
 private:
     IFindDocument* adapterFor(CLumivaretView* view);
-    void runStep();
+    void onIdle(wxIdleEvent& event);
+    void runTurn();
+    void stopSteps();
 
     IShell& m_shell;
     FindSettingsAccess m_settings;
     std::function<std::u16string()> m_sourceFolder;
     std::vector<std::unique_ptr<IFindDocument>> m_adapters;
     std::function<bool()> m_step;
-    wxTimer m_stepTimer;
+    bool m_idleBound = false;
+    bool m_inTurn = false;
+    // Holds the deferred calls: they go with the host.
+    wxEvtHandler m_deferred;
 };
 
 // Activates the script view that shows the file, or opens the file in one;
@@ -85,7 +96,7 @@ public:
 private:
     void OnShowWindow(wxShowEvent& event);
     // "全部替换" reads "停止" while a replace over the project goes.
-    void ShowReplaceButton(const ReplaceProgress& progress);
+    void ShowReplaceButton(bool stops);
     void readControls();
     void refreshControls();
 

@@ -92,13 +92,6 @@ void FindReplacePresenter::findInOpenDocuments()
         document->FindText(text, flags(), m_results);
 }
 
-std::string FindReplacePresenter::projectRoot()
-{
-    std::string root;
-    WideToUtf8(ProjectRootOf(m_host.ProjectSourceFolder()), root);
-    return root;
-}
-
 std::vector<std::string> FindReplacePresenter::remainingProjectFiles()
 {
     std::vector<std::string> openPaths;
@@ -139,6 +132,12 @@ IFindDocument* FindReplacePresenter::stepToResult()
     return shown;
 }
 
+void FindReplacePresenter::findInProjectFilesOnDisk()
+{
+    append(m_results, SearchProjectFiles(flags(), remainingProjectFiles(), searchText(),
+                                         ProjectRootOf(m_host.ProjectSourceFolder())));
+}
+
 void FindReplacePresenter::FindNext()
 {
     IFindDocument* active = nullptr;
@@ -155,7 +154,7 @@ void FindReplacePresenter::FindNext()
         break;
     case FindScope::Project:
         findInOpenDocuments();
-        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
+        findInProjectFilesOnDisk();
         stepToResult();
         break;
     }
@@ -180,19 +179,25 @@ void FindReplacePresenter::Replace()
         findInOpenDocuments();
         if (!active)
             break;
-        append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
+        findInProjectFilesOnDisk();
         if (IFindDocument* shown = stepToResult())
             shown->FindNextForReplace(searchText(), replacement(), flags());
         break;
     }
 }
 
+void FindReplacePresenter::PressReplaceAll()
+{
+    if (m_buttonStops)
+        StopReplace();
+    else
+        ReplaceAllMatches();
+}
+
 void FindReplacePresenter::ReplaceAllMatches()
 {
-    if (ReplaceRunning()) {
-        StopReplace();
+    if (ReplaceRunning())
         return;
-    }
     IFindDocument* active = nullptr;
     if (!begin(active))
         return;
@@ -207,9 +212,10 @@ void FindReplacePresenter::ReplaceAllMatches()
         saveHistory();
         break;
     case FindScope::Project: {
+        // Whichever view is in front: what is replaced is what "查找全部"
+        // lists.
         findInOpenDocuments();
-        if (active)
-            append(m_results, ::FindInFiles(remainingProjectFiles(), searchText(), projectRoot()));
+        findInProjectFilesOnDisk();
         if (!m_results.empty())
             saveHistory();
         startProjectReplace(FilesToReplaceIn(m_results));
@@ -230,6 +236,8 @@ void FindReplacePresenter::startProjectReplace(std::vector<std::string> files)
     run.flags = flags();
     run.sourceFolder = m_host.ProjectSourceFolder();
     m_replace = std::move(run);
+    ++m_replaceRun;
+    showReplaceButton(true);
     m_host.ShowReplaceProgress(m_replace->progress);
     m_host.RunInSteps([this] { return replaceInNextFile(); });
 }
@@ -242,20 +250,22 @@ bool FindReplacePresenter::replaceInNextFile()
     if (m_host.ProjectSourceFolder() != m_replace->sourceFolder)
         progress.stopped = true;
     if (!progress.Finished()) {
-        // A file's first hit replaces all of its hits: the file is brought
-        // forward once.
+        // A file's first hit replaces all of its hits: the file is opened
+        // once. Its matches are found again in its editor, as they stand
+        // now: the user may have typed there since the search.
         const std::string& path = m_replace->files[progress.done];
-        if (IFindDocument* document = m_host.ActivateScriptDocument(path)) {
-            document->ReplaceAll(m_replace->text, m_replace->replacement, m_replace->flags);
-            ++progress.replaced;
+        if (IFindDocument* document = m_host.OpenScriptDocumentBehind(path)) {
+            if (document->ReplaceAll(m_replace->text, m_replace->replacement, m_replace->flags) > 0)
+                ++progress.replaced;
         }
         ++progress.done;
     }
-    const ReplaceProgress shown = progress;
-    if (shown.Finished())
-        m_replace.reset();
-    m_host.ShowReplaceProgress(shown);
-    return !shown.Finished();
+    if (!progress.Finished()) {
+        m_host.ShowReplaceProgress(progress);
+        return true;
+    }
+    endProjectReplace(progress);
+    return false;
 }
 
 void FindReplacePresenter::StopReplace()
@@ -263,9 +273,25 @@ void FindReplacePresenter::StopReplace()
     if (!m_replace)
         return;
     m_replace->progress.stopped = true;
-    const ReplaceProgress shown = m_replace->progress;
+    endProjectReplace(m_replace->progress);
+}
+
+void FindReplacePresenter::endProjectReplace(ReplaceProgress shown)
+{
     m_replace.reset();
     m_host.ShowReplaceProgress(shown);
+    // A press of "停止" that was on its way while the last file was
+    // replaced finds the button still reading "停止": it does nothing.
+    m_host.AfterPendingInput([this, run = m_replaceRun] {
+        if (run == m_replaceRun && !ReplaceRunning())
+            showReplaceButton(false);
+    });
+}
+
+void FindReplacePresenter::showReplaceButton(bool stops)
+{
+    m_buttonStops = stops;
+    m_host.ShowReplaceButton(stops);
 }
 
 void FindReplacePresenter::FindAll()
@@ -289,7 +315,7 @@ void FindReplacePresenter::FindAll()
         break;
     case FindScope::Project:
         findInOpenDocuments();
-        append(m_results, SearchProjectFiles(flags(), remainingProjectFiles(), searchText(), ProjectRootOf(m_host.ProjectSourceFolder())));
+        findInProjectFilesOnDisk();
         m_host.ListResults(m_results);
         saveHistory();
         break;

@@ -42,9 +42,10 @@ public:
 };
 
 // A replace of every match over the project, which opens each file with a
-// match as a tab and replaces there, one file per step: done of total files
-// gone through, replaced of them opened and replaced in (a file that would
-// not open has said why).
+// match as a tab behind the user's editor and replaces there, one file per
+// step: done of total files gone through, replaced of them changed (a file
+// that would not open has said why; one whose matches went meanwhile is
+// left as it is).
 struct ReplaceProgress {
     std::size_t done = 0;
     std::size_t total = 0;
@@ -66,6 +67,10 @@ public:
     virtual std::vector<IFindDocument*> OpenScriptDocuments() = 0;
     // Opens or activates the file's script document; nullptr when it cannot.
     virtual IFindDocument* ActivateScriptDocument(const std::string& path) = 0;
+    // The file's script document, opened in a tab behind the one in front
+    // when no editor shows it yet; the editor in front stays there and
+    // keeps the keys. nullptr when it cannot be opened.
+    virtual IFindDocument* OpenScriptDocumentBehind(const std::string& path) { return ActivateScriptDocument(path); }
     // The open project's source folder; empty without a project.
     virtual std::u16string ProjectSourceFolder() = 0;
     // Shows the output pane's find list with these hits.
@@ -74,16 +79,22 @@ public:
     // searched and why (a link, a pipe).
     virtual void ReportSkippedFile(std::u16string_view row) { (void)row; }
     // Runs step again and again until it answers false. The IDE runs the
-    // steps of a short while per turn of its event loop, so the window
-    // answers in between.
+    // steps of a short while per turn of its event loop, and only once the
+    // keys, clicks and drawing waiting then are done, so the window answers
+    // in between as it does without a replace.
     virtual void RunInSteps(std::function<bool()> step)
     {
         while (step()) {
         }
     }
+    // Runs then once every key and click the user gave before this call has
+    // been handled.
+    virtual void AfterPendingInput(std::function<void()> then) { then(); }
     // How far a replace of every match over the project has come: done of
     // total files; finished once done is total or it was stopped.
     virtual void ShowReplaceProgress(const ReplaceProgress& progress) { (void)progress; }
+    // "全部替换" (false) or "停止" (true) on the replace-all button.
+    virtual void ShowReplaceButton(bool stops) { (void)stops; }
     virtual FindSettingsAccess Settings() = 0;
 };
 
@@ -109,13 +120,23 @@ public:
     void FindNext();
     void Replace();
     // Over the project the replace goes one file per step (the host's
-    // RunInSteps); pressed again while it goes, it stops after the file
-    // at hand. It stops too once another project (or none) is open: its
+    // RunInSteps), in the files and with the options of the search that
+    // "查找全部" lists. It stops once another project (or none) is open: its
     // files are not opened into the next project's session.
     void ReplaceAllMatches();
     void FindAll();
     bool ReplaceRunning() const { return m_replace.has_value(); }
+    // Stops a replace over the project after the file at hand; nothing
+    // when none goes.
     void StopReplace();
+
+    // The replace-all button reads "停止" from the start of a replace over
+    // the project until the keys and clicks given before its end have been
+    // handled. A press does what the button read when the user pressed it:
+    // a press of "停止" stops the replace, or does nothing once it has
+    // ended, and never starts another.
+    void PressReplaceAll();
+    bool ReplaceButtonStops() const { return m_buttonStops; }
 
     const FindHistory& History() const { return m_history; }
     const std::vector<FindResult>& Results() const { return m_results; }
@@ -131,8 +152,11 @@ private:
     void findInOpenDocuments();
     // The project files that no open document shows.
     std::vector<std::string> remainingProjectFiles();
-    // The project folder (UTF-8) from which the project's files are read.
-    std::string projectRoot();
+    // The hits of the project files that no open document shows, found on
+    // disk with the options of the open documents' search: with those, the
+    // one search of the project scope, so what "查找全部" lists is what the
+    // other buttons step to and replace.
+    void findInProjectFilesOnDisk();
     // Shows the result at the index (".t" files only), saves the history
     // and moves the index on; the document shown, if any.
     IFindDocument* stepToResult();
@@ -149,10 +173,18 @@ private:
     void startProjectReplace(std::vector<std::string> files);
     // Replaces in the next file; false once the replace has finished.
     bool replaceInNextFile();
+    // The replace has finished: says how far it came, and gives the button
+    // back its first meaning once the input given before is handled.
+    void endProjectReplace(ReplaceProgress shown);
+    void showReplaceButton(bool stops);
 
     IFindHost& m_host;
     FindHistory m_history;
     std::optional<ProjectReplace> m_replace;
+    bool m_buttonStops = false;
+    // Counts the replaces, so that the end of one never gives back the
+    // button that a later one shows.
+    unsigned m_replaceRun = 0;
     std::vector<FindResult> m_results;
     std::size_t m_resultIndex = 0;
 };

@@ -60,6 +60,13 @@ void LibraryPanes::Register(IShell& shell)
         }
     });
     shell.Commands().Install(CommandId::ID_EDIT_FIND, [this](int) { ShowFindDialog(); });
+    // A replace over the project opens and changes editors: it ends before
+    // the user is asked about the unsaved ones, so each is asked about once
+    // and none changes behind the questions.
+    shell.Events().Subscribe(ShellEventKind::EditorsClosing, [this](const ShellEvent&) {
+        if (CDiaTViewFind* dialog = FindDialog())
+            dialog->Presenter().StopReplace();
+    });
     // The project tree's functions (default interfaces, module exports)
     // come to the same pane.
     shell.SetFunctionDescriptionPresenter([this](const FunctionDescriptionShown& texts) {

@@ -257,6 +257,10 @@ public:
     // Activates the script view of the file (path compared as IsSamePath
     // does), opening the file when no view shows it; false when none comes up.
     virtual bool ActivateScriptView(std::u16string_view path) = 0;
+    // The script view of the file, opened in a tab behind the one in front
+    // when no view shows it yet: the tab in front stays there, its editor
+    // keeps the keys and nothing is activated. nullptr when none comes up.
+    virtual wxView* OpenScriptViewBehind(std::u16string_view path) = 0;
     // Web files open in their web view, ".t" files in the script view, any
     // other file with the desktop's program for it.
     virtual void OpenFileByType(std::u16string_view path) = 0;

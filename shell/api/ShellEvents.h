@@ -23,6 +23,9 @@ enum class ShellEventKind {
     BuildStarted,
     BuildEnded,       // success: whether the build succeeded
     ShuttingDown,     // the main frame is closing; workers are being stopped
+    EditorsClosing,   // the window's close or a project switch is about to ask
+                      // about unsaved editors and close them: work that opens
+                      // or changes editors stops first
 };
 
 struct ShellEvent {

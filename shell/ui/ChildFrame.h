@@ -10,7 +10,10 @@ using CChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFra
 
 class CChildFrame : public CChildFrameBase {
 public:
-    CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+    // behind: the tab is added after the others without being chosen, and
+    // the tab in front stays the frame's active child.
+    CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title,
+                bool behind = false);
 
 #ifdef __WXGTK__
     // The tab is a top-level window class living inside the notebook, so

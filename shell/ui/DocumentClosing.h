@@ -25,6 +25,6 @@ enum class UnsavedChanges {
 // answered with 否 before get their mark back, so nothing is lost.
 bool AskAboutModifiedDocuments(const std::vector<wxDocument*>& documents);
 
-// Closes the documents (their views and tabs go with them); false when a
-// question stopped it, and then none was closed.
+// Closes the documents (their views and tabs go with them), the one in
+// front last; false when a question stopped it, and then none was closed.
 bool CloseDocuments(wxDocManager& manager, const std::vector<wxDocument*>& documents, UnsavedChanges changes);

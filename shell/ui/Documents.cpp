@@ -48,7 +48,9 @@ wxWindow* OpenChildFrame(wxDocument* document, wxView* view, const wxString& tit
     wxAuiMDIParentFrame* parent = mainFrame();
     if (!parent)
         return nullptr;
-    auto* frame = new CChildFrame(document, view, parent, title.empty() ? document->GetUserReadableName() : title);
+    const auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp);
+    auto* frame = new CChildFrame(document, view, parent, title.empty() ? document->GetUserReadableName() : title,
+                                  app && app->IsOpeningBehind());
     // The tab's icon tells scripts, web files and pages apart.
     const std::u16string path = FromWx(document->GetFilename());
     const char* icon = WebDocumentKindFor(path) ? "doc-web" : path.empty() ? "doc-start" : "doc-script";

@@ -35,6 +35,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 wxFont g_fontGui;
 
@@ -301,7 +302,7 @@ wxDocTemplate* CLumivaretApp::Template(DocumentKind kind) const
 wxDocument* CLumivaretApp::OpenDocumentFile(DocumentKind kind, std::u16string_view path)
 {
     if (!path.empty()) {
-        if (wxDocument* open = BringForwardIfOpen(path))
+        if (wxDocument* open = m_openingBehind ? FindOpenFile(path) : BringForwardIfOpen(path))
             return open;
     }
     wxDocTemplate* docTemplate = Template(kind);
@@ -319,7 +320,7 @@ wxDocument* CLumivaretApp::OpenDocumentFile(DocumentKind kind, std::u16string_vi
         CloseDocuments(*m_docManager, {document}, UnsavedChanges::Discard);
         return nullptr;
     }
-    if (wxView* view = document->GetFirstView())
+    if (wxView* view = document->GetFirstView(); view && !m_openingBehind)
         view->Activate(true);
     return document;
 }
@@ -399,6 +400,8 @@ bool CLumivaretApp::CloseEditorDocuments(bool allKinds)
 {
     if (!m_docManager)
         return true;
+    if (m_shell)
+        m_shell->Events().Publish({ShellEventKind::EditorsClosing, {}, false});
     const auto closes = [this, allKinds](const wxDocTemplate* documentTemplate) {
         if (documentTemplate == Template(DocumentKind::Script))
             return true;
@@ -530,6 +533,16 @@ bool CLumivaretApp::ActivateScriptView(std::u16string_view path)
         return false;
     ActivateView(document->GetFirstView());
     return true;
+}
+
+wxView* CLumivaretApp::OpenScriptViewBehind(std::u16string_view path)
+{
+    const bool outer = std::exchange(m_openingBehind, true);
+    wxDocument* document = OpenDocumentFile(DocumentKind::Script, path);
+    m_openingBehind = outer;
+    if (!document || document != FindDocumentOf(DocumentKind::Script, path))
+        return nullptr;
+    return document->GetFirstView();
 }
 
 bool CLumivaretApp::ActivateOpenScriptViews(std::u16string_view path)

@@ -59,6 +59,9 @@ public:
     // document's file; two paths are the same file when IsSameFile says so.
     bool OpenDocument(DocumentKind kind, std::u16string_view path) override;
     bool ActivateScriptView(std::u16string_view path) override;
+    wxView* OpenScriptViewBehind(std::u16string_view path) override;
+    // Set while a document opens behind the tab in front.
+    bool IsOpeningBehind() const { return m_openingBehind; }
     bool ActivateOpenScriptViews(std::u16string_view path) override;
     // Activates the first script view of the file, or opens the file in the
     // script template.
@@ -170,6 +173,7 @@ private:
     std::u16string m_commandLineOverride;
     bool m_hasOverride = false;
     bool m_editorsCheckQueued = false;
+    bool m_openingBehind = false;
     CloseRequest m_closeRequest;
     // Takes a pending close request on while it waits for the modal
     // windows to end.

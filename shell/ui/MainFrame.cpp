@@ -505,6 +505,7 @@ void CMainFrame::OnCloseFrame(wxCloseEvent& event)
         m_keepCloseForLater();
         return;
     }
+    m_shell.Events().Publish({ShellEventKind::EditorsClosing, {}, false});
     // Every question comes before the first document closes, so 取消 at
     // any of them leaves the IDE as it was.
     if (event.CanVeto() && GetDocumentManager()) {
@@ -517,6 +518,12 @@ void CMainFrame::OnCloseFrame(wxCloseEvent& event)
         }
     }
     SaveLayout();
+    // Asked about above (or a close that cannot be refused): the documents
+    // close through the one way, the one in front last.
+    if (wxDocManager* manager = GetDocumentManager()) {
+        const wxDocVector open = manager->GetDocumentsVector();
+        CloseDocuments(*manager, std::vector<wxDocument*>(open.begin(), open.end()), UnsavedChanges::Discard);
+    }
     event.Skip();
 }
 

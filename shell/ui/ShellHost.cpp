@@ -466,6 +466,11 @@ bool ShellHost::ActivateScriptView(std::u16string_view path)
     return m_documents && m_documents->ActivateScriptView(path);
 }
 
+wxView* ShellHost::OpenScriptViewBehind(std::u16string_view path)
+{
+    return m_documents ? m_documents->OpenScriptViewBehind(path) : nullptr;
+}
+
 void ShellHost::OpenFileByType(std::u16string_view path)
 {
     if (m_documents)

@@ -53,6 +53,7 @@ public:
     virtual ~IDocumentSide() = default;
     virtual bool OpenDocument(DocumentKind kind, std::u16string_view path) = 0;
     virtual bool ActivateScriptView(std::u16string_view path) = 0;
+    virtual wxView* OpenScriptViewBehind(std::u16string_view path) = 0;
     // Activates the open script views of the file without opening it;
     // false when none shows it.
     virtual bool ActivateOpenScriptViews(std::u16string_view path) = 0;
@@ -134,6 +135,7 @@ public:
     bool RunCompileGuarded(const std::function<bool()>& compile) override;
 
     bool ActivateScriptView(std::u16string_view path) override;
+    wxView* OpenScriptViewBehind(std::u16string_view path) override;
     void OpenFileByType(std::u16string_view path) override;
     bool CloseAllEditorDocuments() override;
     void CloseDocumentsOfFile(std::u16string_view path) override;

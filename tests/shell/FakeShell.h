@@ -189,6 +189,11 @@ public:
         activatedViews.emplace_back(path);
         return activateSucceeds;
     }
+    wxView* OpenScriptViewBehind(std::u16string_view path) override
+    {
+        openedBehind.emplace_back(path);
+        return nullptr;
+    }
     void OpenFileByType(std::u16string_view path) override { openedByType.emplace_back(path); }
     bool CloseAllEditorDocuments() override
     {

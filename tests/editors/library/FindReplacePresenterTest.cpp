@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <sys/stat.h>
 
 namespace {
@@ -150,16 +152,26 @@ public:
     IFindDocument* ActivateScriptDocument(const std::string& path) override
     {
         activated.push_back(path);
+        MemoryDocument* document = open(path);
+        return document ? active = document : nullptr;
+    }
+    IFindDocument* OpenScriptDocumentBehind(const std::string& path) override
+    {
+        openedBehind.push_back(path);
+        return open(path);
+    }
+    MemoryDocument* open(const std::string& path)
+    {
         if (std::find(wontOpen.begin(), wontOpen.end(), path) != wontOpen.end())
             return nullptr;
         for (const auto& document : documents) {
             if (document->path == path)
-                return active = document.get();
+                return document.get();
         }
         // The file opens from disk in a new editor.
         const std::string contents = supporttest::ReadBytes(path);
         documents.push_back(std::make_unique<MemoryDocument>(path, contents));
-        return active = documents.back().get();
+        return documents.back().get();
     }
     std::u16string ProjectSourceFolder() override { return sourceFolder; }
     void ListResults(const std::vector<FindResult>& results) override { listed.push_back(results); }
@@ -172,6 +184,22 @@ public:
             IFindHost::RunInSteps(std::move(step));
     }
     void ShowReplaceProgress(const ReplaceProgress& shown) override { progress.push_back(shown); }
+    void AfterPendingInput(std::function<void()> then) override
+    {
+        if (inputPending)
+            afterInput.push_back(std::move(then));
+        else
+            then();
+    }
+    // The user's input waiting before the deferred calls is handled.
+    void HandlePendingInput()
+    {
+        auto calls = std::move(afterInput);
+        afterInput.clear();
+        for (auto& call : calls)
+            call();
+    }
+    void ShowReplaceButton(bool stops) override { buttonShown.push_back(stops); }
     FindSettingsAccess Settings() override
     {
         return {[this](std::u16string_view key) {
@@ -197,6 +225,10 @@ public:
     MemoryDocument* active = nullptr;
     std::vector<std::unique_ptr<MemoryDocument>> documents;
     std::vector<std::string> activated;
+    std::vector<std::string> openedBehind;
+    bool inputPending = false;
+    std::vector<std::function<void()>> afterInput;
+    std::vector<bool> buttonShown;
     std::u16string sourceFolder;
     std::vector<std::vector<FindResult>> listed;
     std::vector<std::string> skipped;
@@ -436,8 +468,11 @@ TEST_F(FindReplaceTest, ReplaceAllInTheProjectOpensEachScriptFileOnce)
     EXPECT_EQ(host.documents[0]->replaceAllCalls, 1);
     EXPECT_EQ(host.documents[1]->path, base + "b.t");
     EXPECT_EQ(host.documents[1]->replaceAllCalls, 1);
-    // Brought forward once each, not once for each hit.
-    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t"}));
+    // Opened once each, not once for each hit, behind the editor in front,
+    // which stays there.
+    EXPECT_EQ(host.openedBehind, (std::vector<std::string>{base + "a.t", base + "b.t"}));
+    EXPECT_TRUE(host.activated.empty());
+    EXPECT_EQ(host.active, host.documents[0].get());
     EXPECT_EQ(supporttest::ReadBytes(folder / "c.xml"), "old\n");
 }
 
@@ -489,7 +524,7 @@ TEST_P(ProjectReplaceFiles, EachFileWithAHitIsReplacedOnceByItsExactName)
     dialog.ReplaceAllMatches();
 
     std::vector<std::string> replacedIn;
-    for (const std::string& path : host.activated) {
+    for (const std::string& path : host.openedBehind) {
         replacedIn.push_back(path.substr(base.size()));
         const auto document = std::find_if(host.documents.begin(), host.documents.end(),
                                            [&](const auto& open) { return open->path == path; });
@@ -544,27 +579,27 @@ TEST_F(FindReplaceTest, AProjectReplaceGoesAFileAStepAndStopsWhenPressedAgain)
     TemporaryFolder folder;
     const std::string base = SetUpHitProject(folder, {"a.t", "b.t", "c.t", "d.t"});
     host.stepByHand = true;
-    dialog.ReplaceAllMatches();
+    dialog.PressReplaceAll();
     // Nothing is opened before the first step: the window answers first.
     EXPECT_TRUE(dialog.ReplaceRunning());
-    EXPECT_TRUE(host.activated.empty());
+    EXPECT_TRUE(host.openedBehind.empty());
     EXPECT_EQ(host.progress, (std::vector<ReplaceProgress>{{0, 4, false, 0}}));
     ASSERT_TRUE(host.pendingStep);
     EXPECT_TRUE(host.pendingStep());
     EXPECT_TRUE(host.pendingStep());
-    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t"}));
+    EXPECT_EQ(host.openedBehind, (std::vector<std::string>{base + "a.t", base + "b.t"}));
     // Pressed again while it goes: it stops, and says how far it came.
-    dialog.ReplaceAllMatches();
+    dialog.PressReplaceAll();
     EXPECT_FALSE(dialog.ReplaceRunning());
     EXPECT_FALSE(host.pendingStep());
-    EXPECT_EQ(host.activated.size(), 2u);
+    EXPECT_EQ(host.openedBehind.size(), 2u);
     EXPECT_EQ(host.progress,
               (std::vector<ReplaceProgress>{{0, 4, false, 0}, {1, 4, false, 1}, {2, 4, false, 2}, {2, 4, true, 2}}));
     // A new press starts anew and runs to the end.
     host.stepByHand = false;
-    dialog.ReplaceAllMatches();
+    dialog.PressReplaceAll();
     EXPECT_FALSE(dialog.ReplaceRunning());
-    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t", base + "d.t"}));
+    EXPECT_EQ(host.openedBehind, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t", base + "d.t"}));
     EXPECT_EQ(host.progress.back(), (ReplaceProgress{2, 2, false, 2}));
 }
 
@@ -574,7 +609,7 @@ TEST_F(FindReplaceTest, AFileThatWillNotOpenIsNotCountedAsReplaced)
     const std::string base = SetUpHitProject(folder, {"a.t", "b.t", "c.t"});
     host.wontOpen = {base + "b.t"};
     dialog.ReplaceAllMatches();
-    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t"}));
+    EXPECT_EQ(host.openedBehind, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t"}));
     EXPECT_EQ(host.progress.back(), (ReplaceProgress{3, 3, false, 2}));
 }
 
@@ -590,9 +625,191 @@ TEST_F(FindReplaceTest, AProjectReplaceStopsWhenAnotherProjectIsOpened)
     host.sourceFolder = U16(next.path());
     EXPECT_FALSE(host.pendingStep());
     EXPECT_FALSE(dialog.ReplaceRunning());
-    EXPECT_EQ(host.activated, (std::vector<std::string>{base + "a.t"}));
+    EXPECT_EQ(host.openedBehind, (std::vector<std::string>{base + "a.t"}));
     EXPECT_EQ(host.progress.back(), (ReplaceProgress{1, 3, true, 1}));
 }
+
+TEST_F(FindReplaceTest, AFileWhoseMatchesWentMeanwhileIsNotCountedAsReplaced)
+{
+    TemporaryFolder folder;
+    const std::string base = SetUpHitProject(folder, {"a.t", "b.t"});
+    host.stepByHand = true;
+    dialog.PressReplaceAll();
+    // The user takes the match out of the open file before its step.
+    host.documents[0]->text = "gone\n";
+    while (host.pendingStep()) {
+    }
+    EXPECT_EQ(host.documents[0]->text, "gone\n");
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{2, 2, false, 1}));
+}
+
+// A project's files, some of them open, and a replace of "hit" by "hit2"
+// with the options: what "查找全部" lists with the same options is what
+// "全部替换" replaces, whichever files are open, and the count is the
+// number of files that changed.
+struct ListedIsReplacedCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> onDisk;
+    bool matchCase = false;
+    bool wholeWord = false;
+    std::map<std::string, std::string> afterwards; // every ".t" file's text after the replace
+};
+
+void PrintTo(const ListedIsReplacedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+enum class OpenFiles { None, All, FirstOnly };
+
+class ListedIsReplaced : public testing::TestWithParam<std::tuple<ListedIsReplacedCase, OpenFiles>> {};
+
+std::string ListedIsReplacedName(const testing::TestParamInfo<ListedIsReplaced::ParamType>& info)
+{
+    static const char* const open[] = {"NoneOpen", "AllOpen", "FirstOpen"};
+    return "Case" + std::to_string(info.index / 3) + open[static_cast<int>(std::get<1>(info.param))];
+}
+
+TEST_P(ListedIsReplaced, EveryListedMatchIsReplacedAndOnlyChangedFilesAreCounted)
+{
+    const auto& [c, openFiles] = GetParam();
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    FakeFindHost host;
+    FindReplacePresenter dialog{host};
+    host.sourceFolder = U16(folder.path());
+    host.anyView = true;
+    for (const auto& [name, text] : c.onDisk) {
+        WriteBytes(folder / name, text);
+        if (openFiles == OpenFiles::All || (openFiles == OpenFiles::FirstOnly && &name == &c.onDisk.front().first))
+            host.Open(base + name, text);
+    }
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"hit2";
+    dialog.matchCase = c.matchCase;
+    dialog.wholeWord = c.wholeWord;
+    dialog.FindAll();
+    ASSERT_EQ(host.listed.size(), 1u);
+    std::set<std::string> listedScripts;
+    for (const FindResult& hit : host.listed[0]) {
+        if (IsScriptPath(hit.path))
+            listedScripts.insert(hit.path.substr(base.size()));
+    }
+
+    dialog.PressReplaceAll();
+    ASSERT_FALSE(dialog.ReplaceRunning());
+    std::map<std::string, std::string> afterwards;
+    std::set<std::string> changed;
+    for (const auto& [name, text] : c.onDisk) {
+        if (!IsScriptPath(name))
+            continue;
+        const auto document = std::find_if(host.documents.begin(), host.documents.end(),
+                                           [&](const auto& open) { return open->path == base + name; });
+        afterwards[name] = document == host.documents.end() ? text : (*document)->text;
+        if (afterwards[name] != text)
+            changed.insert(name);
+    }
+    EXPECT_EQ(afterwards, c.afterwards);
+    EXPECT_EQ(changed, listedScripts);
+    // Only files with a listed match are opened.
+    for (const std::string& path : host.openedBehind)
+        EXPECT_TRUE(listedScripts.count(path.substr(base.size()))) << path;
+    ASSERT_FALSE(host.progress.empty());
+    EXPECT_EQ(host.progress.back().replaced, changed.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListedIsReplaced,
+    testing::Combine(
+        testing::Values(
+            ListedIsReplacedCase{"without match case, capitals are matches",
+                                 {{"low.t", "hit\n"}, {"UP.t", "HIT\n"}, {"none.t", "miss\n"}},
+                                 false, false,
+                                 {{"low.t", "hit2\n"}, {"UP.t", "hit2\n"}, {"none.t", "miss\n"}}},
+            ListedIsReplacedCase{"with match case, capitals stay",
+                                 {{"low.t", "hit\n"}, {"UP.t", "HIT\n"}},
+                                 true, false,
+                                 {{"low.t", "hit2\n"}, {"UP.t", "HIT\n"}}},
+            ListedIsReplacedCase{"with whole word, a longer word holds no match",
+                                 {{"word.t", "(hit)\n"}, {"part.t", "hitx\n"}},
+                                 false, true,
+                                 {{"word.t", "(hit2)\n"}, {"part.t", "hitx\n"}}},
+            ListedIsReplacedCase{"whole word and match case together",
+                                 {{"a.t", "Hit hit hits\n"}, {"b.t", "HIT_x\n"}},
+                                 true, true,
+                                 {{"a.t", "Hit hit2 hits\n"}, {"b.t", "HIT_x\n"}}},
+            ListedIsReplacedCase{"other kinds are listed, never replaced",
+                                 {{"a.t", "hit\n"}, {"b.xml", "hit\n"}},
+                                 false, false,
+                                 {{"a.t", "hit2\n"}}}),
+        testing::Values(OpenFiles::None, OpenFiles::All, OpenFiles::FirstOnly)),
+    ListedIsReplacedName);
+
+// The replace-all button pressed along a replace over a project of two
+// files: P a press, S the next file's step, I the input given so far
+// handled. A press does what the button read when it was pressed.
+struct ButtonPressCase {
+    const char* name;
+    const char* actions;
+    std::string aAfter, bAfter; // the files' texts, "hit" replaced by "hit2"
+    bool buttonStopsAtTheEnd;
+};
+
+void PrintTo(const ButtonPressCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.actions << ")";
+}
+
+class ReplaceButtonPress : public testing::TestWithParam<ButtonPressCase> {};
+
+TEST_P(ReplaceButtonPress, APressDoesWhatTheButtonReadWhenItWasPressed)
+{
+    const ButtonPressCase& c = GetParam();
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    FakeFindHost host;
+    FindReplacePresenter dialog{host};
+    WriteBytes(folder / "a.t", "hit\n");
+    WriteBytes(folder / "b.t", "hit\n");
+    host.sourceFolder = U16(folder.path());
+    host.Open(base + "a.t", "hit\n");
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"hit2";
+    host.stepByHand = true;
+    host.inputPending = true;
+    for (const char action : std::string(c.actions)) {
+        switch (action) {
+        case 'P': dialog.PressReplaceAll(); break;
+        case 'S': if (host.pendingStep) host.pendingStep(); break;
+        case 'I': host.HandlePendingInput(); break;
+        }
+    }
+    const auto textOf = [&](const std::string& name) {
+        for (const auto& document : host.documents) {
+            if (document->path == base + name)
+                return document->text;
+        }
+        return supporttest::ReadBytes(folder / name);
+    };
+    EXPECT_EQ(textOf("a.t"), c.aAfter);
+    EXPECT_EQ(textOf("b.t"), c.bAfter);
+    EXPECT_EQ(dialog.ReplaceButtonStops(), c.buttonStopsAtTheEnd);
+    ASSERT_FALSE(host.buttonShown.empty());
+    EXPECT_EQ(host.buttonShown.back(), c.buttonStopsAtTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceButtonPress,
+    testing::Values(
+        ButtonPressCase{"停止 stops after the file at hand", "PSP", "hit2\n", "hit\n", true},
+        ButtonPressCase{"停止 pressed as the replace ends does nothing", "PSSP", "hit2\n", "hit2\n", true},
+        ButtonPressCase{"停止 pressed as the replace ends starts nothing later", "PSSPISS", "hit2\n", "hit2\n", false},
+        ButtonPressCase{"停止 pressed twice stops once", "PSPPISS", "hit2\n", "hit\n", false},
+        ButtonPressCase{"全部替换 again once the button reads it", "PSSIPSSI", "hit22\n", "hit22\n", false},
+        ButtonPressCase{"a stopped replace can be started again", "PSPIPSSI", "hit22\n", "hit2\n", false}),
+    [](const testing::TestParamInfo<ButtonPressCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(FindReplaceTest, ALineTooLongStopsTheCurrentDocumentsFind)
 {

@@ -1,0 +1,367 @@
+// "全部替换" over the project in the running IDE, on a display that openbox
+// manages as a user's desktop, with the user's hands busy meanwhile: the
+// button pressed again through the X server without moving the pointer,
+// keys typed into the editor in front, the window closed, a termination
+// signal, a project switch; and closing many editors.
+
+#include "editors/gui/EditorIdeFixture.h"
+
+#include "editors/feature/EditorsFeature.h"
+#include "editors/find/DiaTViewFind.h"
+#include "editors/scriptview/LumivaretView.h"
+
+#include "shell/api/CommandIds.h"
+#include "shell/ui/ChildFrame.h"
+#include "shell/ui/LumivaretApp.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/uiaction.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+using namespace CommandId;
+using supporttest::U16;
+using supporttest::WriteBytes;
+
+namespace {
+
+EditorProjectFolders g_project;
+
+class ReplaceTestApp final : public CLumivaretApp {
+public:
+    ReplaceTestApp()
+    {
+        auto editors = std::make_unique<EditorsFeature>();
+        editors->SetProjectFolders([] { return g_project; });
+        m_editors = editors.get();
+        AddFeature(std::move(editors));
+    }
+    EditorsFeature* m_editors = nullptr;
+};
+
+} // namespace
+
+wxDECLARE_APP(ReplaceTestApp);
+wxIMPLEMENT_APP_NO_MAIN(ReplaceTestApp);
+
+namespace {
+
+using guitest::RunEventsUntil;
+using guitest::RunEventsUntilIdle;
+
+// The script documents open in the IDE by their file names, with their
+// texts.
+std::map<std::string, std::string> OpenScriptTexts()
+{
+    std::map<std::string, std::string> texts;
+    for (wxDocument* document : wxDocManager::GetDocumentManager()->GetDocumentsVector()) {
+        for (wxView* view : document->GetViewsVector()) {
+            if (auto* script = dynamic_cast<CLumivaretView*>(view); script && script->Editor())
+                texts[std::filesystem::path(document->GetFilename().utf8_string()).filename().string()] =
+                    script->Editor()->GetBytes();
+        }
+    }
+    return texts;
+}
+
+std::size_t ModifiedDocumentCount()
+{
+    std::size_t modified = 0;
+    for (wxDocument* document : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        modified += document->IsModified() ? 1 : 0;
+    return modified;
+}
+
+// Answers every question about unsaved text with 否 (and any other box with
+// OK), noting each question's file and what was open and unsaved when the
+// first came.
+class SaveQuestions final : public wxModalDialogHook {
+public:
+    SaveQuestions() { Register(); }
+    ~SaveQuestions() override { Unregister(); }
+
+    std::vector<std::string> asked;
+    std::size_t openAtFirst = 0;
+    std::size_t modifiedAtFirst = 0;
+
+private:
+    int Enter(wxDialog* dialog) override
+    {
+        const auto* message = dynamic_cast<wxMessageDialogBase*>(dialog);
+        const std::string text = message ? message->GetMessage().utf8_string() : std::string();
+        if (text.find("是否保存") == std::string::npos)
+            return wxID_OK;
+        if (asked.empty()) {
+            openAtFirst = OpenScriptTexts().size();
+            modifiedAtFirst = ModifiedDocumentCount();
+        }
+        asked.push_back(text);
+        return wxID_NO;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class ProjectReplaceGuiTest : public editortest::EditorIdeFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        g_project = {};
+        StartIde();
+    }
+
+    void TearDown() override
+    {
+        if (CDiaTViewFind* dialog = Dialog())
+            dialog->Destroy();
+        StopIde();
+        ShellFixture::TearDown();
+    }
+
+    static CDiaTViewFind* Dialog()
+    {
+        ReplaceTestApp& app = wxGetApp();
+        return app.m_editors ? app.m_editors->Library().FindDialog() : nullptr;
+    }
+
+    // A project of `files` sources holding "hit", and main.t without it,
+    // open in front.
+    CLumivaretView* MakeHitProject(int files)
+    {
+        for (int i = 0; i < files; ++i)
+            WriteBytes(m_files / ("f" + std::to_string(1000 + i) + ".t"), "x = hit\n");
+        WriteBytes(m_files / "main.t", "// main\n");
+        g_project = {U16(m_files.path())};
+        return OpenScript(m_files / "main.t");
+    }
+
+    template <typename Control>
+    static Control& ControlOf(wxWindow& dialog, int id)
+    {
+        return dynamic_cast<Control&>(*dialog.FindWindow(id));
+    }
+
+    // The find dialog, shown, set to replace "hit" by "hit2" over the
+    // project.
+    CDiaTViewFind& ReplaceDialog()
+    {
+        EXPECT_TRUE(wxGetApp().Shell().Commands().Run(ID_EDIT_FIND));
+        EXPECT_TRUE(RunEventsUntil([] { return Dialog() && Dialog()->IsShownOnScreen(); }));
+        CDiaTViewFind& dialog = *Dialog();
+        ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("hit");
+        ControlOf<wxComboBox>(dialog, kReplaceTextId).SetValue("hit2");
+        ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(2);
+        return dialog;
+    }
+
+    // Clicks the window through the X server, at its middle or at `at` in
+    // it, the pointer moved there first, once the window manager has put the
+    // window where it stays and the window is the one under the pointer.
+    static void ClickInto(wxWindow& window, std::optional<wxPoint> at = std::nullopt)
+    {
+        EXPECT_TRUE(RunEventsUntil([&window] {
+            const wxRect before = window.GetScreenRect();
+            return window.IsShownOnScreen() && RunEventsUntilIdle() && window.GetScreenRect() == before;
+        }));
+        const wxRect rect = window.GetScreenRect();
+        MovePointerTo(rect.GetPosition() + (at ? wxSize(at->x, at->y) : wxSize(rect.width / 2, rect.height / 2)));
+        EXPECT_TRUE(RunEventsUntil([&window] {
+            for (wxWindow* under = wxFindWindowAtPoint(wxGetMousePosition()); under; under = under->GetParent()) {
+                if (under == &window)
+                    return true;
+            }
+            return false;
+        }));
+        wxUIActionSimulator().MouseClick();
+    }
+
+    std::string StatusText() const { return m_frame->MainStatusBar()->ElementText(ID_STATUS_TEXT).utf8_string(); }
+};
+
+TEST_F(ProjectReplaceGuiTest, ThePressOfStopStopsTheReplaceAndNeverStartsAnother)
+{
+    constexpr int kFiles = 200;
+    ASSERT_NE(MakeHitProject(kFiles), nullptr);
+    CDiaTViewFind& dialog = ReplaceDialog();
+    wxButton& button = ControlOf<wxButton>(dialog, kReplaceAllId);
+    ClickInto(button);
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return dialog.Presenter().ReplaceRunning(); }));
+    EXPECT_EQ(button.GetLabel().utf8_string(), "停止");
+    ASSERT_TRUE(RunEventsUntil([] { return OpenScriptTexts().size() >= 6; }));
+    // The same button again, the pointer where it was.
+    wxUIActionSimulator().MouseClick();
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceButtonStops(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    EXPECT_FALSE(dialog.Presenter().ReplaceRunning());
+    EXPECT_EQ(button.GetLabel().utf8_string(), "全部替换");
+
+    const std::map<std::string, std::string> texts = OpenScriptTexts();
+    std::size_t replaced = 0;
+    for (const auto& [name, text] : texts) {
+        EXPECT_TRUE(text == "x = hit2\n" || name == "main.t") << name << ": " << text;
+        replaced += text == "x = hit2\n" ? 1 : 0;
+    }
+    EXPECT_LT(replaced, static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(StatusText(), "全部替换已停止：已在 " + std::to_string(replaced) + " 个文件中替换，" +
+                                std::to_string(kFiles - replaced) + " 个文件未替换");
+}
+
+TEST_F(ProjectReplaceGuiTest, KeysTypedDuringTheReplaceGoToTheEditorInFront)
+{
+    CLumivaretView* main = MakeHitProject(200);
+    ASSERT_NE(main, nullptr);
+    CScintillaWnd& editor = *main->Editor();
+    CDiaTViewFind& dialog = ReplaceDialog();
+    ClickInto(ControlOf<wxButton>(dialog, kReplaceAllId));
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return dialog.Presenter().ReplaceRunning(); }));
+    ASSERT_TRUE(RunEventsUntil([] { return OpenScriptTexts().size() >= 3; }));
+    // Back into the editor, at the end of its text, while the replace goes.
+    // Its top right corner: the dialog stands over its middle.
+    ClickInto(editor, wxPoint(editor.GetClientSize().x - 40, 10));
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor; }));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_END, wxMOD_CONTROL);
+    EXPECT_TRUE(dialog.Presenter().ReplaceRunning());
+    keys.Text("typed during");
+    EXPECT_TRUE(RunEventsUntil([&editor] { return editor.GetBytes() == "// main\ntyped during"; }))
+        << editor.GetBytes();
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceRunning(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    // The editor in front stayed in front, with the keys.
+    EXPECT_EQ(ActiveScriptView(), main);
+    keys.Text(" after");
+    EXPECT_TRUE(RunEventsUntil([&editor] { return editor.GetBytes() == "// main\ntyped during after"; }))
+        << editor.GetBytes();
+    EXPECT_EQ(OpenScriptTexts().size(), 201u);
+    EXPECT_EQ(StatusText(), "全部替换完成：已在 200 个文件中替换");
+}
+
+TEST_F(ProjectReplaceGuiTest, ATabClosedDuringTheReplaceClosesAndTheReplaceGoesOn)
+{
+    ASSERT_NE(MakeHitProject(200), nullptr);
+    WriteBytes(m_files / "other.txt", "no match here\n");
+    CLumivaretView* other = OpenScript(m_files / "other.txt");
+    ASSERT_NE(other, nullptr);
+    CDiaTViewFind& dialog = ReplaceDialog();
+    ClickInto(ControlOf<wxButton>(dialog, kReplaceAllId));
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return dialog.Presenter().ReplaceRunning(); }));
+    ClickInto(*other->Editor(), wxPoint(other->Editor()->GetClientSize().x - 40, 10));
+    ASSERT_TRUE(RunEventsUntil([other] { return wxWindow::FindFocus() == other->Editor(); }));
+    EXPECT_TRUE(dialog.Presenter().ReplaceRunning());
+    EXPECT_TRUE(wxGetApp().Shell().Commands().Run(ID_FILE_CLOSE)); // "关闭"
+    EXPECT_TRUE(RunEventsUntil([] { return OpenScriptTexts().count("other.txt") == 0; }));
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceRunning(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    EXPECT_EQ(OpenScriptTexts().size(), 201u);
+    EXPECT_EQ(StatusText(), "全部替换完成：已在 200 个文件中替换");
+}
+
+// The ways the IDE closes its editors while a replace goes: each stops the
+// replace first, then asks once about each editor left unsaved.
+enum class CloseRoute { WindowClose, TerminationSignal, ProjectSwitch };
+
+std::string CloseRouteName(const testing::TestParamInfo<CloseRoute>& info)
+{
+    static const char* const names[] = {"WindowClose", "TerminationSignal", "ProjectSwitch"};
+    return names[static_cast<int>(info.param)];
+}
+
+class ProjectReplaceCloseGuiTest : public ProjectReplaceGuiTest, public testing::WithParamInterface<CloseRoute> {};
+
+TEST_P(ProjectReplaceCloseGuiTest, ACloseStopsTheReplaceFirstThenAsksOnceAboutEachUnsavedEditor)
+{
+    CLumivaretView* main = MakeHitProject(200);
+    ASSERT_NE(main, nullptr);
+    main->Editor()->AppendText("// edited by the user\n");
+    CDiaTViewFind& dialog = ReplaceDialog();
+    dialog.Press(kReplaceAllId);
+    ASSERT_TRUE(RunEventsUntil([] { return OpenScriptTexts().size() >= 6; }));
+    SaveQuestions questions;
+    switch (GetParam()) {
+    case CloseRoute::WindowClose: m_frame->Close(); break;
+    case CloseRoute::TerminationSignal: std::raise(SIGTERM); break;
+    case CloseRoute::ProjectSwitch: EXPECT_TRUE(wxGetApp().Shell().CloseAllEditorDocuments()); break;
+    }
+    const bool frameCloses = GetParam() != CloseRoute::ProjectSwitch;
+    ASSERT_TRUE(RunEventsUntil([frameCloses] {
+        return frameCloses ? wxGetApp().MainFrame() == nullptr : OpenScriptTexts().empty();
+    })) << questions.asked.size() << " questions";
+    ASSERT_TRUE(RunEventsUntilIdle());
+    // Nothing was opened or changed behind the questions, and each unsaved
+    // editor was asked about once.
+    ASSERT_FALSE(questions.asked.empty());
+    EXPECT_EQ(questions.asked.size(), questions.modifiedAtFirst);
+    EXPECT_EQ(std::set<std::string>(questions.asked.begin(), questions.asked.end()).size(), questions.asked.size());
+    EXPECT_LT(questions.openAtFirst, 201u);
+    if (!frameCloses) {
+        EXPECT_FALSE(dialog.Presenter().ReplaceRunning());
+        EXPECT_TRUE(OpenScriptTexts().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ProjectReplaceCloseGuiTest,
+                         testing::Values(CloseRoute::WindowClose, CloseRoute::TerminationSignal,
+                                         CloseRoute::ProjectSwitch),
+                         CloseRouteName);
+
+// Closing many editors brings none of those behind forward on the way: each
+// tab that came forward was activated, laid out and drawn, for seconds over
+// 200 tabs.
+class ManyEditorsCloseGuiTest : public ProjectReplaceGuiTest, public testing::WithParamInterface<CloseRoute> {};
+
+TEST_P(ManyEditorsCloseGuiTest, NoEditorIsBroughtForwardWhileTheyClose)
+{
+    constexpr int kFiles = 30;
+    CLumivaretView* first = nullptr;
+    for (int i = 0; i < kFiles; ++i) {
+        const auto path = m_files / ("f" + std::to_string(i) + ".t");
+        WriteBytes(path, "x = 1\n");
+        CLumivaretView* view = OpenScript(path);
+        ASSERT_NE(view, nullptr);
+        if (!first)
+            first = view;
+    }
+    // The first tab in front: the others come after it in the list.
+    dynamic_cast<wxAuiMDIChildFrame&>(*first->GetFrame()).Activate();
+    ASSERT_TRUE(RunEventsUntil([first] { return ActiveScriptView() == first; }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    int broughtForward = 0;
+    for (wxDocument* document : wxDocManager::GetDocumentManager()->GetDocumentsVector()) {
+        wxWindow* frame = document->GetFirstView() ? document->GetFirstView()->GetFrame() : nullptr;
+        if (frame && frame != first->GetFrame())
+            frame->Bind(wxEVT_ACTIVATE, [&broughtForward](wxActivateEvent& event) {
+                broughtForward += event.GetActive() ? 1 : 0;
+                event.Skip();
+            });
+    }
+    if (GetParam() == CloseRoute::ProjectSwitch) {
+        EXPECT_TRUE(wxGetApp().Shell().CloseAllEditorDocuments());
+        EXPECT_TRUE(OpenScriptTexts().empty());
+    } else {
+        m_frame->Close();
+        ASSERT_TRUE(RunEventsUntil([] { return wxGetApp().MainFrame() == nullptr; }));
+    }
+    EXPECT_EQ(broughtForward, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ManyEditorsCloseGuiTest,
+                         testing::Values(CloseRoute::WindowClose, CloseRoute::ProjectSwitch),
+                         CloseRouteName);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return guitest::RunGuiTests(argc, argv);
+}
