@@ -30,33 +30,12 @@ std::unique_ptr<RichScriptTipWindows> RichScriptTipWindows::Create(wxWindow& edi
     wxWindow* frame = wxGetTopLevelParent(&editor);
     if (frame == nullptr)
         return nullptr;
-    // Until Create succeeds the windows are plain objects that delete frees.
-    auto itemTip = std::make_unique<CXInfoTip>();
-    if (!itemTip->Create(frame))
-        return nullptr;
-    auto hoverTip = std::make_unique<CXSuperTooltip>(std::move(editorFont));
-    if (!hoverTip->Create(&editor)) {
-        itemTip.release()->Destroy();
-        return nullptr;
-    }
-    hoverTip->InitStyle();
-    auto valueTip = std::make_unique<CXInfoTipDebug>();
-    if (!valueTip->Create(frame)) {
-        itemTip.release()->Destroy();
-        hoverTip.release()->Destroy();
-        return nullptr;
-    }
-    return std::unique_ptr<RichScriptTipWindows>(
-        new RichScriptTipWindows(editor, itemTip.release(), hoverTip.release(), valueTip.release()));
+    return std::unique_ptr<RichScriptTipWindows>(new RichScriptTipWindows(editor, *frame, std::move(editorFont)));
 }
 
-RichScriptTipWindows::RichScriptTipWindows(wxWindow& editor, CXInfoTip* itemTip, CXSuperTooltip* hoverTip,
-                                           CXInfoTipDebug* valueTip)
-    : m_editor(editor), m_editorAlive(&editor), m_itemTip(itemTip), m_hoverTip(hoverTip), m_valueTip(valueTip)
+RichScriptTipWindows::RichScriptTipWindows(wxWindow& editor, wxWindow& frame, std::function<FontRequest()> editorFont)
+    : m_editor(editor), m_editorAlive(&editor), m_frame(frame), m_editorFont(std::move(editorFont))
 {
-    m_itemTip->SetActiveViewProvider([this]() -> std::optional<CompletionViewRef> {
-        return CompletionViewRef{&m_editor, this};
-    });
     m_editor.Bind(wxEVT_KEY_DOWN, &RichScriptTipWindows::OnEditorKey, this);
     m_editor.Bind(wxEVT_KEY_UP, &RichScriptTipWindows::OnEditorKey, this);
     for (const auto& type : kRelayedMouseEvents)
@@ -82,15 +61,59 @@ RichScriptTipWindows::~RichScriptTipWindows()
         m_valueTip->Destroy();
 }
 
+// Each tip window is made when it is first needed, once: most editors
+// (every file a replace over the project opened, say) never show a tip,
+// and a pop-up window costs the display a window of its own to make and
+// to take away again.
+CXInfoTip* RichScriptTipWindows::itemTip()
+{
+    if (!m_itemTipMade) {
+        m_itemTipMade = true;
+        auto tip = std::make_unique<CXInfoTip>();
+        if (tip->Create(&m_frame)) {
+            tip->SetActiveViewProvider([this]() -> std::optional<CompletionViewRef> {
+                return CompletionViewRef{&m_editor, this};
+            });
+            m_itemTip = tip.release();
+        }
+    }
+    return m_itemTip.get();
+}
+
+CXSuperTooltip* RichScriptTipWindows::hoverTip()
+{
+    if (!m_hoverTipMade) {
+        m_hoverTipMade = true;
+        auto tip = std::make_unique<CXSuperTooltip>(m_editorFont);
+        if (tip->Create(&m_editor)) {
+            tip->InitStyle();
+            m_hoverTip = tip.release();
+        }
+    }
+    return m_hoverTip.get();
+}
+
+CXInfoTipDebug* RichScriptTipWindows::valueTip()
+{
+    if (!m_valueTipMade) {
+        m_valueTipMade = true;
+        auto tip = std::make_unique<CXInfoTipDebug>();
+        if (tip->Create(&m_frame))
+            m_valueTip = tip.release();
+    }
+    return m_valueTip.get();
+}
+
 void RichScriptTipWindows::ShowItemTip(const wxString& text, const wxRect& listRect)
 {
-    if (!m_itemTip)
+    CXInfoTip* tip = itemTip();
+    if (!tip)
         return;
     m_listRect = listRect;
-    m_itemTip->AddTool(&m_editor, toU16(text));
+    tip->AddTool(&m_editor, toU16(text));
     // As if a key had just been released: the tip shows beside the list
     // once the keys rest.
-    m_itemTip->RelayEvent(TipMessage{TipMessage::Kind::KeyUp, {}, 0});
+    tip->RelayEvent(TipMessage{TipMessage::Kind::KeyUp, {}, 0});
 }
 
 void RichScriptTipWindows::HideItemTip()
@@ -115,7 +138,9 @@ wxString RichScriptTipWindows::ItemTipText() const
 
 void RichScriptTipWindows::SetHoverTip(const wxString& text)
 {
-    if (!m_hoverTip)
+    if (text.empty() && !m_hoverTip)
+        return;
+    if (!hoverTip())
         return;
     m_hoverTip->RemoveAllTools();
     if (text.empty()) {
@@ -133,12 +158,12 @@ void RichScriptTipWindows::SetHoverTip(const wxString& text)
 
 void RichScriptTipWindows::SetValueTip(const wxString& text)
 {
-    if (!m_valueTip)
-        return;
-    if (text.empty())
-        m_valueTip->RemoveKey(&m_editor);
-    else
-        m_valueTip->AddTool(&m_editor, toU16(text));
+    if (text.empty()) {
+        if (m_valueTip)
+            m_valueTip->RemoveKey(&m_editor);
+    } else if (CXInfoTipDebug* tip = valueTip()) {
+        tip->AddTool(&m_editor, toU16(text));
+    }
 }
 
 bool RichScriptTipWindows::IsAutoCompleteActive()
@@ -170,6 +195,8 @@ void RichScriptTipWindows::OnEditorMouse(wxMouseEvent& event)
         m_itemTip->RelayEvent(event);
     if (m_valueTip)
         m_valueTip->RelayEvent(event);
-    if (!m_hoverTip || !m_hoverTip->RelayEvent(event))
+    // The hover tip follows the pointer from its first move over the text.
+    CXSuperTooltip* tip = hoverTip();
+    if (!tip || !tip->RelayEvent(event))
         event.Skip();
 }

@@ -22,8 +22,8 @@
 
 class RichScriptTipWindows final : public IScriptTipWindows, private ICompletionListView {
 public:
-    // nullptr when either tip window cannot be created (no frame above the
-    // editor, no display for a popup).
+    // nullptr without a frame above the editor. The tip windows are made
+    // when first needed; one that cannot be made does not show.
     static std::unique_ptr<RichScriptTipWindows> Create(wxWindow& editor, std::function<FontRequest()> editorFont);
     ~RichScriptTipWindows() override;
     RichScriptTipWindows(const RichScriptTipWindows&) = delete;
@@ -37,7 +37,10 @@ public:
     void SetValueTip(const wxString& text) override;
 
 private:
-    RichScriptTipWindows(wxWindow& editor, CXInfoTip* itemTip, CXSuperTooltip* hoverTip, CXInfoTipDebug* valueTip);
+    RichScriptTipWindows(wxWindow& editor, wxWindow& frame, std::function<FontRequest()> editorFont);
+    CXInfoTip* itemTip();
+    CXSuperTooltip* hoverTip();
+    CXInfoTipDebug* valueTip();
 
     // ICompletionListView: the editor's list as the item tip sees it.
     bool IsAutoCompleteActive() override;
@@ -49,6 +52,11 @@ private:
     wxWindow& m_editor;
     // The windows may go with their parents before this object.
     wxWeakRef<wxWindow> m_editorAlive;
+    wxWindow& m_frame;
+    std::function<FontRequest()> m_editorFont;
+    bool m_itemTipMade = false;
+    bool m_hoverTipMade = false;
+    bool m_valueTipMade = false;
     wxWeakRef<CXInfoTip> m_itemTip;
     wxWeakRef<CXSuperTooltip> m_hoverTip;
     wxWeakRef<CXInfoTipDebug> m_valueTip;

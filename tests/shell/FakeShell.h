@@ -277,6 +277,7 @@ public:
     bool entryFunctionFound = false;
     std::vector<NavigationEntry> navigatedTo;
     std::vector<std::u16string> activatedViews;
+    std::vector<std::u16string> openedBehind;
     bool activateSucceeds = true;
     std::vector<std::u16string> openedByType;
     int closeAllCalls = 0;

@@ -7,6 +7,7 @@
 
 #include "shell/gui/IdeWindowFixture.h"
 
+#include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptMessages.h"
 #include "editors/scriptview/ScriptCommands.h"
@@ -27,10 +28,42 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace editortest {
+
+// The IDE with the editors feature wired in; the project's folders are
+// those a test sets in projectFolders.
+class EditorsTestApp : public CLumivaretApp {
+public:
+    EditorsTestApp()
+    {
+        auto editors = std::make_unique<EditorsFeature>();
+        editors->SetProjectFolders([this] { return projectFolders; });
+        m_editors = editors.get();
+        AddFeature(std::move(editors));
+    }
+    EditorsFeature* m_editors = nullptr;
+    EditorProjectFolders projectFolders;
+};
+
+// The script documents open in the IDE by their file names, with their
+// texts.
+inline std::map<std::string, std::string> OpenScriptTexts()
+{
+    std::map<std::string, std::string> texts;
+    for (wxDocument* document : wxDocManager::GetDocumentManager()->GetDocumentsVector()) {
+        for (wxView* view : document->GetViewsVector()) {
+            if (auto* script = dynamic_cast<CLumivaretView*>(view); script && script->Editor())
+                texts[std::filesystem::path(document->GetFilename().utf8_string()).filename().string()] =
+                    script->Editor()->GetBytes();
+        }
+    }
+    return texts;
+}
 
 class EditorIdeFixture : public guitest::IdeWindowFixture {
 protected:

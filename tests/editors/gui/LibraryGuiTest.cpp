@@ -57,8 +57,6 @@ using supporttest::WriteBytes;
 
 namespace {
 
-EditorProjectFolders g_project;
-
 // The open project as the shell sees it: only its entry file matters here.
 class TestProject final : public IProjectProvider {
 public:
@@ -72,17 +70,7 @@ public:
 };
 TestProject g_testProject;
 
-class LibraryTestApp final : public CLumivaretApp {
-public:
-    LibraryTestApp()
-    {
-        auto editors = std::make_unique<EditorsFeature>();
-        editors->SetProjectFolders([] { return g_project; });
-        m_editors = editors.get();
-        AddFeature(std::move(editors));
-    }
-    EditorsFeature* m_editors = nullptr;
-};
+using LibraryTestApp = editortest::EditorsTestApp;
 
 } // namespace
 
@@ -93,6 +81,7 @@ namespace {
 
 using guitest::RunEventsUntil;
 using guitest::RunEventsUntilIdle;
+using editortest::OpenScriptTexts;
 
 // The description page's first load starts the web engine's own
 // processes, which takes longer than a window on a busy machine.
@@ -132,7 +121,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        g_project = {};
+        wxGetApp().projectFolders = {};
         g_testProject.entryFile.clear();
         StartIde();
         wxGetApp().Shell().SetProjectProvider(&g_testProject);
@@ -429,7 +418,7 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
     WriteBytes(m_files / "main.t", "var total = 0\n");
     WriteBytes(m_files / "data.xml", "<total/>\n");
     WriteBytes(m_files / "notes.txt", "total\n");
-    g_project = {U16(m_files.path())};
+    wxGetApp().projectFolders = {U16(m_files.path())};
     CLumivaretView* view = Open(m_files / "main.t");
     ASSERT_NE(view, nullptr);
     CDiaTViewFind& dialog = FindInProject("total");
@@ -450,21 +439,6 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
                                               "行号:( 1 ) -- total/> -- " + folder + "/data.xml"}));
 }
 
-// The script documents open in the IDE by their file names, with their
-// texts.
-std::map<std::string, std::string> OpenScriptTexts()
-{
-    std::map<std::string, std::string> texts;
-    for (wxDocument* document : wxDocManager::GetDocumentManager()->GetDocumentsVector()) {
-        for (wxView* view : document->GetViewsVector()) {
-            if (auto* script = dynamic_cast<CLumivaretView*>(view); script && script->Editor())
-                texts[std::filesystem::path(document->GetFilename().utf8_string()).filename().string()] =
-                    script->Editor()->GetBytes();
-        }
-    }
-    return texts;
-}
-
 std::string StatusText(CMainFrame& frame)
 {
     return frame.MainStatusBar()->ElementText(ID_STATUS_TEXT).utf8_string();
@@ -475,7 +449,7 @@ TEST_F(LibraryGuiTest, ProjectReplaceAllOpensEachFileByItsExactName)
     WriteBytes(m_files / "A.t", "hit = 1\n");
     WriteBytes(m_files / "a.t", "x = hit\n");
     WriteBytes(m_files / "main.t", "// main\n");
-    g_project = {U16(m_files.path())};
+    wxGetApp().projectFolders = {U16(m_files.path())};
     ASSERT_NE(Open(m_files / "main.t"), nullptr);
     CDiaTViewFind& dialog = FindInProject("hit");
     ControlOf<wxComboBox>(dialog, kReplaceTextId).SetValue("sum");
@@ -496,7 +470,7 @@ TEST_F(LibraryGuiTest, ProjectReplaceAllAnswersBetweenFilesAndStopsWhenAsked)
     for (int i = 0; i < kFiles; ++i)
         WriteBytes(m_files / ("f" + std::to_string(100 + i) + ".t"), "hit\n");
     WriteBytes(m_files / "main.t", "// main\n");
-    g_project = {U16(m_files.path())};
+    wxGetApp().projectFolders = {U16(m_files.path())};
     ASSERT_NE(Open(m_files / "main.t"), nullptr);
     CDiaTViewFind& dialog = FindInProject("hit");
     ControlOf<wxComboBox>(dialog, kReplaceTextId).SetValue("sum");

@@ -36,19 +36,7 @@ using supporttest::WriteBytes;
 
 namespace {
 
-EditorProjectFolders g_project;
-
-class ReplaceTestApp final : public CLumivaretApp {
-public:
-    ReplaceTestApp()
-    {
-        auto editors = std::make_unique<EditorsFeature>();
-        editors->SetProjectFolders([] { return g_project; });
-        m_editors = editors.get();
-        AddFeature(std::move(editors));
-    }
-    EditorsFeature* m_editors = nullptr;
-};
+using ReplaceTestApp = editortest::EditorsTestApp;
 
 } // namespace
 
@@ -59,21 +47,7 @@ namespace {
 
 using guitest::RunEventsUntil;
 using guitest::RunEventsUntilIdle;
-
-// The script documents open in the IDE by their file names, with their
-// texts.
-std::map<std::string, std::string> OpenScriptTexts()
-{
-    std::map<std::string, std::string> texts;
-    for (wxDocument* document : wxDocManager::GetDocumentManager()->GetDocumentsVector()) {
-        for (wxView* view : document->GetViewsVector()) {
-            if (auto* script = dynamic_cast<CLumivaretView*>(view); script && script->Editor())
-                texts[std::filesystem::path(document->GetFilename().utf8_string()).filename().string()] =
-                    script->Editor()->GetBytes();
-        }
-    }
-    return texts;
-}
+using editortest::OpenScriptTexts;
 
 std::size_t ModifiedDocumentCount()
 {
@@ -117,7 +91,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        g_project = {};
+        wxGetApp().projectFolders = {};
         StartIde();
     }
 
@@ -142,7 +116,7 @@ protected:
         for (int i = 0; i < files; ++i)
             WriteBytes(m_files / ("f" + std::to_string(1000 + i) + ".t"), "x = hit\n");
         WriteBytes(m_files / "main.t", "// main\n");
-        g_project = {U16(m_files.path())};
+        wxGetApp().projectFolders = {U16(m_files.path())};
         return OpenScript(m_files / "main.t");
     }
 
