@@ -83,8 +83,10 @@ DocumentSaveResult writeOrReload(wxDocument& document, CScintillaWnd& editor, co
     case ChangedFileAnswer::ReloadFromDisk:
         if (gone)
             return dropChanges(document, editor);
+        // Read as a restore reads it: a file the editor refuses is said
+        // once, by the reading, and the editor keeps its text.
         return document.OnOpenDocument(document.GetFilename()) ? DocumentSaveResult::Reloaded
-                                                               : DocumentSaveResult::NotSaved;
+                                                               : DocumentSaveResult::ReloadRefused;
     case ChangedFileAnswer::Cancel:
         break;
     }

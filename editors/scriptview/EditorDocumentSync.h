@@ -29,8 +29,11 @@ void ShowScriptFileProperties(const wxView& view);
 // other path writes nothing (NotSaved), and so does a failed write. When
 // another program changed the file since the editor read or wrote it, the
 // user is asked first (ChangedFileSave.h): 是 writes; 否 reads the file
-// again through the document's OnOpenDocument (Reloaded; NotSaved, the
-// text kept, when the file cannot be read); 取消 writes nothing
+// again through the document's OnOpenDocument, the one way an open
+// document reads its file again (Reloaded; ReloadRefused when the editor
+// refuses the file: its box named the file and why, the editor keeps its
+// text and stays modified, and no save failure is claimed, none having
+// been asked for); 取消 writes nothing
 // (Cancelled). A file another program deleted or renamed is asked about
 // too: 是 writes the text at its place again, 否 drops the editor's
 // changes (Reloaded: nothing is left to save), 取消 writes nothing. The

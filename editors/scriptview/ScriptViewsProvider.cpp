@@ -9,11 +9,14 @@
 #include "editors/scriptview/ScriptViewHost.h"
 #include "editors/symbols/FileSymbolTable.h"
 
+#include "shell/api/FilesNotWritten.h"
+
 #include "support/text/Utf8Codec.h"
 
 #include <wx/docview.h>
 
 #include <algorithm>
+#include <utility>
 
 void ScriptViewsProvider::GoToLine(int line)
 {
@@ -59,23 +62,14 @@ DocumentsSaved ScriptViewsProvider::SaveAllScriptViews()
         if (!script || script->GetFilename().empty())
             continue;
         // A document that cannot be written stays modified and is listed
-        // (the shell names them all in one box); one the user would not
-        // save stops the saving.
-        const std::u16string path = support::FromUtf8(script->GetFilename().utf8_string());
+        // (the shell names them all in one box), as is one whose file the
+        // editor refused to read again (said by the reading, in no such
+        // box); one the user would not save stops the saving.
+        std::u16string path = support::FromUtf8(script->GetFilename().utf8_string());
         std::u16string failure;
-        switch (script->SaveOverItsFile(failure)) {
-        case DocumentSaveResult::Saved:
-            saved.written.push_back(path);
-            break;
-        case DocumentSaveResult::Cancelled:
-            saved.cancelled = true;
+        const DocumentSaveResult result = script->SaveOverItsFile(failure);
+        if (!NoteDocumentSave(saved, std::move(path), result, std::move(failure)))
             return saved;
-        case DocumentSaveResult::NotSaved:
-            saved.notWritten.push_back({path, failure});
-            break;
-        case DocumentSaveResult::Reloaded:
-            break;
-        }
     }
     return saved;
 }

@@ -179,6 +179,24 @@ std::u16string causeOf(int error)
     return u" (" + FileErrorCause(error) + u")";
 }
 
+constexpr std::u16string_view kFolderNotMadeRow = u">错误:无法创建文件夹:";
+constexpr std::u16string_view kFolderNotReadRow = u">错误:无法读取文件夹:";
+
+// The one row of a folder a step could not make, open or list: what was
+// not done (kFolderNotMadeRow, kFolderNotReadRow, kFolderUnopenedRow), the
+// folder, and why, as every row about a file ends.
+std::u16string folderFailureRow(std::u16string_view notDone, std::u16string_view folder, int error)
+{
+    return std::u16string(notDone) + std::u16string(folder) + causeOf(error);
+}
+
+// The private folder's row when it could not be made: in the system's
+// temporary folder, with why.
+std::u16string workFolderNotMadeRow(int error)
+{
+    return folderFailureRow(kFolderNotMadeRow, FromFileSystemPath(temporaryRoot()), error);
+}
+
 std::u16string replaceFirst(std::u16string_view format, std::u16string_view value)
 {
     std::u16string text(format);
@@ -263,7 +281,7 @@ bool ProjectBuilder::OpenBuildFolder(support::FolderHandle& buildFolder)
     for (const std::u16string* folder : {&m_project.BuildDir, &m_project.CompileDir}) {
         support::FolderHandle made = project.MakeChild(nameInFolder(m_project.ProjectDir, *folder));
         if (!made.Valid())
-            return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + *folder);
+            return Fail(folderFailureRow(kFolderNotMadeRow, *folder, errno));
         if (folder == &m_project.BuildDir)
             buildFolder = std::move(made);
     }
@@ -337,7 +355,7 @@ bool ProjectBuilder::DoCompile(CompilePurpose purpose)
     const support::PrivateFolder work(kBuildWorkFolderPrefix);
     std::u16string failure;
     if (!work.Valid())
-        failure = std::u16string(kErrorRow) + u"无法创建文件夹:" + FromFileSystemPath(temporaryRoot());
+        failure = workFolderNotMadeRow(errno);
     if (!work.Valid() || !CompileStagedSources(work, nullptr, failure)) {
         m_output.AddRow(failure, true);
         return false;
@@ -355,7 +373,7 @@ std::u16string ProjectBuilder::EntryFileRow() const
     int error = 0;
     const fs::path barring = support::FolderNotEntered(ToFileSystemPath(m_project.ProjectDir), entry, error);
     if (!barring.empty() && error != ENOENT)
-        return std::u16string(kEntryFolderUnopenedRow) + FromFileSystemPath(barring) + causeOf(error);
+        return folderFailureRow(kEntryFolderUnopenedRow, FromFileSystemPath(barring), error);
     return u">没有获得项目默认文件";
 }
 
@@ -389,8 +407,7 @@ ProjectBuilder::CleanOutcome ProjectBuilder::Clean(CompilePurpose purpose)
         // A folder the clean cannot look into is no empty folder: what the
         // build wrote there may stay, so the clean failed.
         if (!build.Valid() && buildError != ENOENT) {
-            m_output.AddRow(std::u16string(kFolderUnopenedRow) + p.BuildDir + u" (" + FileErrorCause(buildError) + u")",
-                            true);
+            m_output.AddRow(folderFailureRow(kFolderUnopenedRow, p.BuildDir, buildError), true);
             filesRemain = true;
         }
         // Outside the project only in a build path the user chose here.
@@ -402,9 +419,7 @@ ProjectBuilder::CleanOutcome ProjectBuilder::Clean(CompilePurpose purpose)
         if (output.path == p.BuildDir || sameFolder(output.folder, build))
             output = OutputFolder();
         if (output.use == OutputFolder::Use::Unusable && output.error != 0 && output.error != ENOENT) {
-            m_output.AddRow(std::u16string(kFolderUnopenedRow) + output.path + u" (" + FileErrorCause(output.error) +
-                                u")",
-                            true);
+            m_output.AddRow(folderFailureRow(kFolderUnopenedRow, output.path, output.error), true);
             filesRemain = true;
         }
         const std::u16string packageName = p.ProjectName + u".lmv";
@@ -488,7 +503,7 @@ bool ProjectBuilder::BuildTll()
     support::PrivateFolder::RemoveLeftovers(kBuildWorkFolderPrefix);
     const support::PrivateFolder work(kBuildWorkFolderPrefix);
     if (!work.Valid())
-        return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + FromFileSystemPath(temporaryRoot()));
+        return Fail(workFolderNotMadeRow(errno));
     // The engine writes the module into the private folder; it replaces
     // the one in the build folder only once it is complete.
     const std::u16string modulePath = ModulePath(p.BuildDir);
@@ -537,7 +552,7 @@ support::FolderHandle ProjectBuilder::OpenSourceFolder(std::u16string& refusal)
     if (!sourceFolder.Valid())
         refusal = FolderRefusal();
     if (!sourceFolder.Valid() && refusal.empty())
-        refusal = std::u16string(kErrorRow) + u"无法读取文件夹:" + m_project.SourceDir + causeOf(error);
+        refusal = folderFailureRow(kFolderNotReadRow, m_project.SourceDir, error);
     return sourceFolder;
 }
 
@@ -552,15 +567,26 @@ bool ProjectBuilder::StageSources(const support::FolderHandle& staged, const fs:
                                              ? StageSourceFiles(sourceFolder, staged, copied, stopped, &shortage)
                                              : support::CopyOutcome::Failed;
     const int error = errno;
-    if (outcome == support::CopyOutcome::Refused)
-        failureRow = sourceRefusal(m_project.SourceDir, stopped);
-    else if (outcome == support::CopyOutcome::Failed && shortage.IsShort())
-        failureRow = noRoomRow(stagedPath, shortage);
-    else if (outcome == support::CopyOutcome::Failed && !stopped.empty())
-        failureRow = StagingFailureRow(stagedPath, stopped, error);
-    else if (outcome == support::CopyOutcome::Failed && failureRow.empty())
-        failureRow = std::u16string(kErrorRow) + u"无法读取文件夹:" + m_project.SourceDir;
+    // The source folder that did not open has said why already.
+    if (sourceFolder.Valid() || failureRow.empty())
+        failureRow = SourceStagingRow(outcome, stopped, shortage, stagedPath, error);
     return outcome == support::CopyOutcome::Copied;
+}
+
+std::u16string ProjectBuilder::SourceStagingRow(support::CopyOutcome outcome, const std::string& stopped,
+                                                const support::SpaceShortage& shortage, const fs::path& stagedPath,
+                                                int error) const
+{
+    if (outcome == support::CopyOutcome::Refused)
+        return sourceRefusal(m_project.SourceDir, stopped);
+    if (outcome == support::CopyOutcome::Copied)
+        return {};
+    if (shortage.IsShort())
+        return noRoomRow(stagedPath, shortage);
+    if (!stopped.empty())
+        return StagingFailureRow(stagedPath, stopped, error);
+    // Stopped at the source folder itself: it could not be listed.
+    return folderFailureRow(kFolderNotReadRow, m_project.SourceDir, error);
 }
 
 std::u16string ProjectBuilder::StagingFailureRow(const fs::path& stagedFolder, const std::string& name,
@@ -580,7 +606,7 @@ bool ProjectBuilder::CompileStagedSources(const support::PrivateFolder& work, co
     const support::FolderHandle staged = work.Handle().MakeChild(kSourcesFolder);
     const std::u16string stagedFolder = FromFileSystemPath(work.Path() / kSourcesFolder);
     if (!staged.Valid()) {
-        failureRow = std::u16string(kErrorRow) + u"无法创建文件夹:" + stagedFolder;
+        failureRow = folderFailureRow(kFolderNotMadeRow, stagedFolder, errno);
         return false;
     }
     if (!StageSources(staged, work.Path() / kSourcesFolder, failureRow))
@@ -613,18 +639,13 @@ bool ProjectBuilder::PackSourceFiles(const support::FolderHandle& sourceFolder, 
     std::string stopped;
     support::SpaceShortage shortage;
     const support::FolderHandle staged = work.Handle().MakeChild(kSourcesFolder);
-    switch (StageSourceFiles(sourceFolder, staged, copied, stopped, &shortage)) {
-    case support::CopyOutcome::Copied:
-        break;
-    case support::CopyOutcome::Refused:
-        failureRow = sourceRefusal(m_project.SourceDir, stopped);
+    if (!staged.Valid()) {
+        failureRow = folderFailureRow(kFolderNotMadeRow, FromFileSystemPath(work.Path() / kSourcesFolder), errno);
         return false;
-    case support::CopyOutcome::Failed:
-        if (shortage.IsShort())
-            failureRow = noRoomRow(work.Path() / kSourcesFolder, shortage);
-        else if (!stopped.empty())
-            failureRow = StagingFailureRow(work.Path() / kSourcesFolder, stopped, errno);
-        m_output.Progress(0);
+    }
+    const support::CopyOutcome outcome = StageSourceFiles(sourceFolder, staged, copied, stopped, &shortage);
+    if (outcome != support::CopyOutcome::Copied) {
+        failureRow = SourceStagingRow(outcome, stopped, shortage, work.Path() / kSourcesFolder, errno);
         return false;
     }
     std::vector<std::u16string> items;
@@ -677,19 +698,21 @@ bool ProjectBuilder::PackageApp()
     support::PrivateFolder::RemoveLeftovers(kBuildWorkFolderPrefix);
     const support::PrivateFolder work(kBuildWorkFolderPrefix);
     if (!work.Valid())
-        return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + FromFileSystemPath(temporaryRoot()));
+        return Fail(workFolderNotMadeRow(errno));
     std::u16string refusal;
     const support::FolderHandle sourceFolder = OpenSourceFolder(refusal);
     if (!refusal.empty())
         return Fail(refusal);
     const support::FolderHandle staged = work.Handle().MakeChild(kStagedFolder);
     const fs::path stagedPath = work.Path() / kStagedFolder;
+    if (!staged.Valid())
+        return Fail(folderFailureRow(kFolderNotMadeRow, FromFileSystemPath(stagedPath), errno));
 
     m_output.AddRow(u">开始打包附件...", false);
     m_output.Progress(20);
     m_output.AddRow(u">打包源文件", false);
     const fs::path sourceArchive = stagedPath / ToFileSystemPath(kSourceArchiveName);
-    if (!staged.Valid() || !PackSourceFiles(sourceFolder, work, sourceArchive, refusal) ||
+    if (!PackSourceFiles(sourceFolder, work, sourceArchive, refusal) ||
         !isRegularFile(sourceArchive))
         return Fail(refusal.empty() ? std::u16string(u">没有发现编译后的源文件") : refusal);
 
@@ -733,7 +756,7 @@ bool ProjectBuilder::PackageApp()
         }
     }
     if (!staged.MakeChild("web").Valid())
-        return Fail(std::u16string(kErrorRow) + u"无法创建文件夹:" + JoinPath(resourcePath, u"web"));
+        return Fail(folderFailureRow(kFolderNotMadeRow, JoinPath(resourcePath, u"web"), errno));
     m_output.AddRow(u">打包资源文件", false);
 
     std::vector<std::u16string> items;
@@ -741,7 +764,7 @@ bool ProjectBuilder::PackageApp()
         items.push_back(p.PackageExtraItem);
     std::vector<support::FolderEntry> stagedEntries;
     if (!support::ListFolderAt(staged, stagedEntries))
-        return Fail(std::u16string(kErrorRow) + u"无法读取文件夹:" + FromFileSystemPath(stagedPath));
+        return Fail(folderFailureRow(kFolderNotReadRow, FromFileSystemPath(stagedPath), errno));
     for (const support::FolderEntry& entry : stagedEntries) {
         if (entry.kind != support::EntryKind::Folder)
             items.push_back(FromFileSystemPath(stagedPath / entry.name));

@@ -221,6 +221,12 @@ private:
     // a full disk names the temporary file, anything else the source.
     std::u16string StagingFailureRow(const std::filesystem::path& stagedFolder, const std::string& name,
                                      int error) const;
+    // The row of a staging of the sources that did not copy everything
+    // (empty when it did): a refused source, no room in stagedPath, the
+    // source it stopped at, or the source folder that could not be listed.
+    std::u16string SourceStagingRow(support::CopyOutcome outcome, const std::string& stopped,
+                                    const support::SpaceShortage& shortage, const std::filesystem::path& stagedPath,
+                                    int error) const;
     // Stages the sources in work and has the engine compile the copy: a
     // check, or with module set (a module project) the module written
     // there. failureRow receives the marked row of a refusal or an error.

@@ -15,6 +15,9 @@ enum class DocumentSaveResult {
                // or it was gone and the user dropped the changes
     NotSaved,  // the write failed or was refused (reported); still modified
     Cancelled, // the user answered 取消; still modified, nothing written
+    ReloadRefused, // the user took the text on disk, which the editor
+                   // refused to read (its box named the file and why): no
+                   // save was asked; still modified, nothing written
 };
 
 class IEditorDocument {

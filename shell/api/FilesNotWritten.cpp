@@ -1,5 +1,7 @@
 #include "shell/api/FilesNotWritten.h"
 
+#include <utility>
+
 std::u16string FilesNotWrittenMessage(const std::vector<FileNotWritten>& files, std::u16string_view notDone)
 {
     std::u16string message = u"文件保存失败,";
@@ -10,4 +12,25 @@ std::u16string FilesNotWrittenMessage(const std::vector<FileNotWritten>& files, 
         message += file.reason.empty() ? file.path : file.reason;
     }
     return message;
+}
+
+bool NoteDocumentSave(DocumentsSaved& saved, std::u16string path, DocumentSaveResult result, std::u16string failure)
+{
+    switch (result) {
+    case DocumentSaveResult::Saved:
+        saved.written.push_back(std::move(path));
+        break;
+    case DocumentSaveResult::NotSaved:
+        saved.notWritten.push_back({std::move(path), std::move(failure)});
+        break;
+    case DocumentSaveResult::ReloadRefused:
+        saved.notReloaded.push_back(std::move(path));
+        break;
+    case DocumentSaveResult::Cancelled:
+        saved.cancelled = true;
+        return false;
+    case DocumentSaveResult::Reloaded:
+        break;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 // written: every such file in it, and what was not done because of them,
 // so a full disk under eight editors gives one box, not eight alike.
 
+#include "shell/api/EditorDocument.h"
 #include "shell/api/IScriptViews.h"
 
 #include <string>
@@ -14,6 +15,12 @@
 // its reason when that says more). Without `notDone` (a plain save):
 // "文件保存失败,请重试!文件路径：" and the lines.
 std::u16string FilesNotWrittenMessage(const std::vector<FileNotWritten>& files, std::u16string_view notDone);
+
+// Notes in saved what the save of the document at path did (failure: the
+// message of a failed write, see IEditorDocument): the one rule by which
+// every save of all editors sorts its documents. False when the saving
+// stops there (the user's 取消).
+bool NoteDocumentSave(DocumentsSaved& saved, std::u16string path, DocumentSaveResult result, std::u16string failure);
 
 // What a route that saves first did not do, in the box's words.
 inline constexpr std::u16string_view kProjectNotSwitched = u"未切换项目";

@@ -34,17 +34,21 @@ struct FileNotWritten {
 
 // What saving the open documents did: the files written, whether the user
 // answered 取消 to a question about a file another program had changed (the
-// documents after it were not saved then), and the files that could not be
+// documents after it were not saved then), the files that could not be
 // written (the others were still saved; IShell::SaveAllDocuments shows
-// them in one box). Work that asked for the save goes on only when it is
-// complete: otherwise it would act on text that is on no disk, or close
-// an editor whose text is nowhere else.
+// them in one box), and the files whose text on disk the user took (否 to
+// that question) but the editor refused to read (its own box said why; no
+// save was asked of them, so they are in no box about saving, and their
+// editors keep their text). Work that asked for the save goes on only when
+// it is complete: otherwise it would act on text that is on no disk, or
+// close an editor whose text is nowhere else.
 struct DocumentsSaved {
     std::vector<std::u16string> written;
     bool cancelled = false;
     std::vector<FileNotWritten> notWritten;
+    std::vector<std::u16string> notReloaded;
 
-    bool Complete() const { return !cancelled && notWritten.empty(); }
+    bool Complete() const { return !cancelled && notWritten.empty() && notReloaded.empty(); }
     explicit operator bool() const { return Complete(); }
 };
 

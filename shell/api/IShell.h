@@ -231,7 +231,9 @@ public:
     // asked for the save goes on only when the result is complete (true as
     // a condition): a file that could not be written or a 取消 to the
     // question about a file another program had changed or removed stops
-    // it, and the editors keep their text. The files that could not be
+    // it, and so does a 否 whose text on disk the editor refused to read
+    // (said in the editor's own box, in no box about saving); the editors
+    // keep their text. The files that could not be
     // written are named in one box that says what was not done
     // (FilesNotWrittenMessage with `notDone`, such as u"未切换项目"; empty
     // for the save command itself).

@@ -333,22 +333,10 @@ bool saveModifiedDocument(IEditorDocument& editor, wxDocument& document, Documen
 {
     if (!document.IsModified())
         return true;
-    const std::u16string path = FromWx(document.GetFilename());
+    std::u16string path = FromWx(document.GetFilename());
     std::u16string failure;
-    switch (editor.SaveOverItsFile(failure)) {
-    case DocumentSaveResult::Saved:
-        saved.written.push_back(path);
-        break;
-    case DocumentSaveResult::NotSaved:
-        saved.notWritten.push_back({path, failure});
-        break;
-    case DocumentSaveResult::Cancelled:
-        saved.cancelled = true;
-        return false;
-    case DocumentSaveResult::Reloaded:
-        break;
-    }
-    return true;
+    const DocumentSaveResult result = editor.SaveOverItsFile(failure);
+    return NoteDocumentSave(saved, std::move(path), result, std::move(failure));
 }
 
 } // namespace

@@ -397,6 +397,7 @@ DocumentsSaved ShellHost::saveEveryEditor()
     DocumentsSaved others = m_appServices.saveEditorDocuments(m_scriptViews == nullptr);
     saved.written.insert(saved.written.end(), others.written.begin(), others.written.end());
     saved.notWritten.insert(saved.notWritten.end(), others.notWritten.begin(), others.notWritten.end());
+    saved.notReloaded.insert(saved.notReloaded.end(), others.notReloaded.begin(), others.notReloaded.end());
     saved.cancelled = others.cancelled;
     return saved;
 }

@@ -675,8 +675,10 @@ PrivateFolder::PrivateFolder(std::string_view prefix)
 {
     std::error_code error;
     const fs::path temporaryRoot = fs::temp_directory_path(error);
-    if (error)
+    if (error) {
+        errno = error.value();
         return;
+    }
     std::string pattern =
         (temporaryRoot / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     // mkdtemp makes the folder with mode 0700 under a new name.
@@ -685,8 +687,10 @@ PrivateFolder::PrivateFolder(std::string_view prefix)
     m_path = pattern;
     m_handle = FolderHandle::Open(m_path);
     if (!m_handle.Valid()) {
+        const int openError = errno;
         ::rmdir(m_path.c_str());
         m_path.clear();
+        errno = openError;
     }
 }
 

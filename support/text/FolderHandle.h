@@ -279,7 +279,8 @@ bool DeleteEntryAt(const FolderHandle& folder, std::string_view name);
 
 // A new folder in the system's temporary folder, "<prefix><process id>-"
 // and six letters, that only this user can enter; deleted with all it
-// holds when the object goes. Only this process writes into it.
+// holds when the object goes. Only this process writes into it. When it
+// could not be made (not Valid), errno says why.
 class PrivateFolder {
 public:
     explicit PrivateFolder(std::string_view prefix);

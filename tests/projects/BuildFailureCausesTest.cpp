@@ -145,6 +145,70 @@ TEST_F(BuildFailureCausesTest, WhatCannotBeReadIsNamedWithTheCause)
     }
 }
 
+// A folder the build has to make or enter and cannot stops the step with a
+// red row naming the folder and why, as the build's other rows do: the
+// build and staging folders of the project (mode 000, the IDE run by their
+// owner), the system's temporary folder, and the package's "web" folder
+// where the resources hold a file of that name.
+TEST_F(BuildFailureCausesTest, AFolderThatCannotBeMadeOrEnteredIsNamedWithTheCause)
+{
+    enum class Step { Compile, Package, Module };
+    const struct {
+        const char* what;
+        const char* project;
+        Step step;
+        const char* locked; // below the project folder, or the temporary folder when empty
+        const char* webFile; // a resource file called "web", or nothing
+        const char* named;   // the folder the row names, below the project folder, or empty: the temporary folder
+        const char* cause;
+    } cases[] = {
+        {"the build folder of a package", "Greeting", Step::Package, "生成", nullptr, "生成", "没有权限"},
+        {"the build folder of a module", "TextTools", Step::Module, "生成", nullptr, "生成", "没有权限"},
+        {"the staging folder", "Greeting", Step::Package, "编译", nullptr, "编译", "没有权限"},
+        {"the temporary folder", "Greeting", Step::Compile, "", nullptr, "", "没有权限"},
+        {"a resource file called web", "Greeting", Step::Package, nullptr, "Greeting/资源/web", "Greeting/资源/web",
+         "路径中有不是文件夹的项"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool module = c.step == Step::Module;
+        ProjectState state = CopyExample(c.project, module ? kModuleProject : kApplicationProject);
+        const fs::path project = Folder() / c.project;
+        const fs::path temporary = Folder() / "temporary";
+        fs::create_directories(temporary);
+        const TemporaryFolderAt temporaryFolder(temporary);
+        if (c.webFile)
+            Write(project / c.webFile, "not a folder");
+        const fs::path locked = !c.locked ? fs::path() : *c.locked ? project / c.locked : temporary;
+        if (!locked.empty())
+            fs::create_directories(locked);
+        const fs::path named = *c.named ? project / c.named : temporary;
+        bool succeeded = false;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            if (!locked.empty())
+                fs::permissions(locked, fs::perms::none);
+            ProjectBuilder builder(state, output, RealTools());
+            switch (c.step) {
+            case Step::Compile: succeeded = builder.DoCompile(); break;
+            case Step::Package: succeeded = builder.PackageApp(); break;
+            case Step::Module: succeeded = builder.BuildTll(); break;
+            }
+            if (!locked.empty())
+                fs::permissions(locked, fs::perms::owner_all);
+        }
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(output.marked,
+                  (std::vector<std::u16string>{u">错误:无法创建文件夹:" + U16(named) + u" (" + U16(c.cause) + u")"}));
+        EXPECT_FALSE(anyRowStartsWith(output.rows, u">项目编译成功"));
+        EXPECT_FALSE(fs::exists(project / "生成" / (std::string(c.project) + (module ? ".tll" : ".lmv"))));
+        fs::remove_all(project);
+        fs::remove_all(temporary);
+        output = RecordingOutput();
+    }
+}
+
 // A full disk is named as the cause, with the file that could not be
 // written: the package copied into the build path the user chose, and the
 // module the engine writes in the temporary folder. Needs a small file

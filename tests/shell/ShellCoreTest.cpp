@@ -37,6 +37,45 @@ TEST(FilesNotWrittenTest, OneBoxNamesEveryFileAndWhatWasNotDone)
     EXPECT_EQ(FilesNotWrittenMessage({files[0]}, u""), u"文件保存失败,请重试!文件路径：\n/p/Demo/Demo.t");
 }
 
+// How a save of every editor sorts each document's outcome: a file whose
+// text on disk the user took but the editor refused to read was asked no
+// save, so it is in no box about saving; the work that saved first still
+// does not go on, its editor's text being on no disk. Only 取消 stops the
+// saving of the documents after it.
+TEST(FilesNotWrittenTest, ARefusedReloadIsNoFailedSaveButStopsTheWork)
+{
+    DocumentsSaved saved;
+    const struct {
+        const char16_t* path;
+        DocumentSaveResult result;
+        const char16_t* failure;
+    } documents[] = {
+        {u"/p/a.t", DocumentSaveResult::Saved, u""},
+        {u"/p/wide.t", DocumentSaveResult::ReloadRefused, u""},
+        {u"/p/theirs.t", DocumentSaveResult::Reloaded, u""},
+        {u"/p/full.t", DocumentSaveResult::NotSaved, u"磁盘空间不足"},
+    };
+    for (const auto& document : documents)
+        EXPECT_TRUE(NoteDocumentSave(saved, document.path, document.result, document.failure)) << Utf8(document.path);
+    EXPECT_EQ(saved.written, std::vector<std::u16string>{u"/p/a.t"});
+    EXPECT_EQ(saved.notReloaded, std::vector<std::u16string>{u"/p/wide.t"});
+    EXPECT_EQ(saved.notWritten, (std::vector<FileNotWritten>{{u"/p/full.t", u"磁盘空间不足"}}));
+    EXPECT_FALSE(saved.cancelled);
+    EXPECT_FALSE(saved.Complete());
+
+    DocumentsSaved onlyRefused;
+    EXPECT_TRUE(NoteDocumentSave(onlyRefused, u"/p/wide.t", DocumentSaveResult::ReloadRefused, u""));
+    EXPECT_TRUE(onlyRefused.notWritten.empty()) << "no box says a save failed";
+    EXPECT_FALSE(onlyRefused) << "the work that saved first does not go on";
+
+    DocumentsSaved cancelled;
+    EXPECT_FALSE(NoteDocumentSave(cancelled, u"/p/a.t", DocumentSaveResult::Cancelled, u""));
+    EXPECT_TRUE(cancelled.cancelled);
+    DocumentsSaved reloaded;
+    EXPECT_TRUE(NoteDocumentSave(reloaded, u"/p/theirs.t", DocumentSaveResult::Reloaded, u""));
+    EXPECT_TRUE(reloaded.Complete());
+}
+
 TEST(CommandLineTest, TheWholeTextIsOnePath)
 {
     TemporaryFolder folder;

@@ -19,6 +19,7 @@
 #include "editors/web/WebView.h"
 
 #include "shell/api/CommandIds.h"
+#include "shell/api/FilesNotWritten.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
@@ -41,6 +42,7 @@
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace std::chrono_literals;
 using namespace CommandId;
@@ -240,6 +242,58 @@ TEST_F(ScriptEditorGuiTest, SavingOverAFileAnotherProgramChangedAsksFirst)
     EXPECT_EQ(answerer.asked[0].text, (m_files / "cancel.t").string() + " 已被其他程序修改，是否覆盖？");
     EXPECT_EQ(ReadBytes(m_files / "yes.t"), mine + "var c = 4\n");
     EXPECT_EQ(ReadBytes(m_files / "no.t"), theirs + "var c = 4\n");
+}
+
+// 否 takes the other program's text, but the editor refuses it (a line
+// longer than it holds): the reading's box names the file and why, and it
+// is the only box; no save was asked, so none is said to have failed. The
+// editor keeps its text and its changes, the file stays as the other
+// program left it, and work that saved first (a build) does not go on. 是
+// at the next save writes the editor's text.
+TEST_F(ScriptEditorGuiTest, AChangedFileTheEditorRefusesToReadIsSaidOnceAndLosesNothing)
+{
+    const auto path = m_files / "wide.t";
+    WriteBytes(path, "var a = 1\n");
+    CLumivaretView* view = Open(path);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    editor.DocumentEnd();
+    editor.AddText(wxString::FromUTF8("var 我的 = 2\n"));
+    ASSERT_TRUE(RunEventsUntil([view] { return view->GetDocument()->IsModified(); }));
+    const std::string mine = "var a = 1\nvar 我的 = 2\n";
+    const std::string theirs = "var a = 1\n" + editortest::OneLineOfStatements(kMaxEditorLineBytes + 16);
+    editortest::AppendAsAnotherProgram(path, theirs.substr(10));
+    const std::string refused =
+        "不能打开文件 " + path.string() + "\n第 2 行太长，编辑器最多能打开每行 64 KB 的文件。";
+    const std::string question = path.string() + " 已被其他程序修改，是否覆盖？";
+
+    IShell& shell = wxGetApp().Shell();
+    const std::function<void()> saves[] = {
+        [this] { EXPECT_TRUE(Run(ID_FILE_SAVE)); },
+        [&shell] { EXPECT_FALSE(shell.SaveAllDocuments(kNotBuilt)) << "the build does not go on"; },
+    };
+    for (const auto& save : saves) {
+        m_messages.clear();
+        editortest::QuestionAnswerer answerer(wxID_NO);
+        save();
+        EXPECT_TRUE(RunEventsUntilIdle());
+        for (std::size_t box = 1; box < answerer.asked.size(); ++box)
+            ADD_FAILURE() << "a box after the question: " << answerer.asked[box].text;
+        ASSERT_FALSE(answerer.asked.empty());
+        EXPECT_EQ(answerer.asked[0].text, question);
+        EXPECT_EQ(m_messages, std::vector<std::string>{refused});
+        EXPECT_EQ(editor.GetBytes(), mine);
+        EXPECT_TRUE(view->GetDocument()->IsModified());
+        EXPECT_EQ(TabTitle(*view), "wide.t*");
+        EXPECT_EQ(ReadBytes(path), theirs);
+    }
+
+    editortest::QuestionAnswerer answerer(wxID_YES);
+    EXPECT_TRUE(shell.SaveAllDocuments({}));
+    EXPECT_TRUE(RunEventsUntilIdle());
+    EXPECT_EQ(answerer.asked.size(), 1u);
+    EXPECT_EQ(ReadBytes(path), mine);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
 }
 
 // The save every build and compile starts with: a 取消 stops it there, the

@@ -524,7 +524,7 @@ public:
     {
         calls.push_back("entry " + std::to_string(entry.line) + " " + ActiveFile());
     }
-    DocumentsSaved SaveAllScriptViews() override { return {saved, false, {}}; }
+    DocumentsSaved SaveAllScriptViews() override { return {saved, false, {}, {}}; }
     std::vector<ScriptFunctionSymbol> FunctionsOf(std::u16string_view) override { return functions; }
     std::u16string DefaultInterfaceText(std::u16string_view) override { return {}; }
     std::optional<std::u16string> ConvertKeywords(std::u16string_view, KeywordDirection) override { return {}; }
