@@ -447,6 +447,66 @@ TEST_F(BackupStagingTest, AnUnreadableFileIsNamedWithItsCauseByEveryBackup)
     EXPECT_TRUE(Names(target).empty());
 }
 
+// A folder the program may not enter (mode 000, the program run by the
+// project's owner) is named with no permission as its cause by each backup
+// and by the restore, as the compile names it: never as missing.
+TEST_F(BackupStagingTest, AFolderThatCannotBeEnteredIsNamedWithNoPermission)
+{
+    const struct {
+        const char* what;
+        fs::path locked; // below the project folder (the restore: below the backup)
+    } cases[] = {
+        {"the source folder", "Demo"},
+        {"the resource folder", fs::path("Demo") / "资源"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolders fresh;
+        const BackupProject project{U16(fresh.project()), u"Demo"};
+        const fs::path target = fresh.path() / "restored";
+        fs::create_directory(target);
+        SilentManualReport manual;
+        SilentAutoReport automatic;
+        std::atomic<bool> on{true};
+        ASSERT_EQ(MakeManualBackup(project, U16(fresh.manualRoot()), u"Demo_bak_20251213010000", u"note", manual),
+                  ManualBackupResult::Done);
+        const fs::path backupLocked = fresh.manualRoot() / "Demo_bak_20251213010000" / c.locked;
+        ManualBackupResult manualResult = ManualBackupResult::Done;
+        AutoBackupResult autoResult = AutoBackupResult::Done;
+        ScriptedBackupPrompts restorePrompts;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            fs::permissions(fresh.project() / c.locked, fs::perms::none);
+            fs::permissions(backupLocked, fs::perms::none);
+            manualResult = MakeManualBackup(project, U16(fresh.manualRoot()), u"Demo_bak_20251213020000", u"note", manual);
+            autoResult = RunAutoBackup(project, U16(fresh.autoRoot()), [] { return std::u16string(u"20251213020000"); },
+                                       on, automatic);
+            BackupListPage page(BackupKind::Manual, fresh.Locations(), restorePrompts,
+                                [] { return std::u16string(u"Demo"); });
+            page.Refresh();
+            page.Select(0);
+            page.RestoreTo(U16(target));
+            fs::permissions(fresh.project() / c.locked, fs::perms::owner_all);
+            fs::permissions(backupLocked, fs::perms::owner_all);
+        }
+        const std::u16string cause = U16(fresh.project() / c.locked) + u"：没有权限，未能复制";
+        EXPECT_EQ(manualResult, ManualBackupResult::CopyFailed);
+        ASSERT_FALSE(manual.rows.empty());
+        EXPECT_EQ(manual.rows.back(), std::make_pair(u"备份失败！" + cause + u"，本次备份已停止", true));
+        EXPECT_EQ(autoResult, AutoBackupResult::CopyFailed);
+        EXPECT_EQ(automatic.rows, (std::vector<std::pair<std::u16string, bool>>{
+                                      {u"自动备份异常！" + cause + u"，本次备份已停止", true}}));
+        EXPECT_TRUE(on.load()) << "a copy that stops is no folder error";
+        EXPECT_EQ(restorePrompts.messages,
+                  (std::vector<std::u16string>{u"还原项目 Demo 失败！" + U16(backupLocked) + u"：没有权限，未能复制"}));
+        EXPECT_EQ(Names(fresh.manualRoot()),
+                  (std::vector<std::string>{"Demo_bak_20251213010000", "Demo_bak_20251213010000.txt"}));
+        EXPECT_TRUE(Names(fresh.autoRoot()).empty());
+        EXPECT_TRUE(Names(target).empty());
+    }
+}
+
 namespace {
 
 bool IsShortageRow(const std::u16string& row, std::u16string_view start)

@@ -307,34 +307,38 @@ TEST(CopyStopTest, ADiskWithFewEntriesLeftRefusesTheCopyBeforeWriting)
     }
 }
 
-// A file that cannot be read (mode 000, the program not run as root) stops
-// every copy there, and the cause names it and says there was no
-// permission.
-TEST(CopyStopTest, AnUnreadableFileIsNamedWithNoPermission)
+// A file that cannot be read or a folder that cannot be entered (mode
+// 000, the program not run as root) stops every copy there, and the cause
+// names it and says there was no permission, never that it is missing.
+TEST(CopyStopTest, WhatCannotBeReadIsNamedWithNoPermission)
 {
-    TemporaryFolder root;
-    fs::create_directories(root / "from" / "资源");
-    WriteBytes(root / "from" / "a.t", "function main() end");
-    WriteBytes(root / "from" / "资源" / "secret.png", "secret");
-    ASSERT_EQ(::chmod((root / "from" / "资源" / "secret.png").c_str(), 0), 0);
-    for (const CopyRoute& route : kCopyRoutes) {
-        SCOPED_TRACE(route.what);
-        const fs::path to = root / "to";
-        fs::create_directory(to);
-        FolderCopyStop stop;
-        bool copied = true;
-        {
-            const supporttest::PermissionChecksForRoot checks;
-            if (!checks.active())
-                GTEST_SKIP() << "mode bits do not bind here";
-            copied = route.copy(root / "from", to, stop);
+    for (const char* locked : {"资源/secret.png", "资源", "资源/深"}) {
+        SCOPED_TRACE(locked);
+        TemporaryFolder root;
+        fs::create_directories(root / "from" / "资源" / "深");
+        WriteBytes(root / "from" / "a.t", "function main() end");
+        WriteBytes(root / "from" / "资源" / "secret.png", "secret");
+        WriteBytes(root / "from" / "资源" / "深" / "b.t", "b");
+        for (const CopyRoute& route : kCopyRoutes) {
+            SCOPED_TRACE(route.what);
+            const fs::path to = root / "to";
+            fs::create_directory(to);
+            FolderCopyStop stop;
+            bool copied = true;
+            {
+                const supporttest::PermissionChecksForRoot checks;
+                if (!checks.active())
+                    GTEST_SKIP() << "mode bits do not bind here";
+                fs::permissions(root / "from" / locked, fs::perms::none);
+                copied = route.copy(root / "from", to, stop);
+                fs::permissions(root / "from" / locked, fs::perms::owner_all);
+            }
+            EXPECT_FALSE(copied);
+            EXPECT_EQ(stop.error, EACCES);
+            EXPECT_EQ(stop.entry, locked);
+            EXPECT_EQ(CopyStopCause(U16(root / "from"), stop), U16(root / "from" / locked) + u"：没有权限，未能复制");
+            fs::remove_all(to);
         }
-        EXPECT_FALSE(copied);
-        EXPECT_EQ(stop.error, EACCES);
-        EXPECT_EQ(stop.entry, "资源/secret.png");
-        EXPECT_EQ(CopyStopCause(U16(root / "from"), stop),
-                  U16(root / "from" / "资源" / "secret.png") + u"：没有权限，未能复制");
-        fs::remove_all(to);
     }
 }
 
