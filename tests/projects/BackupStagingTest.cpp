@@ -538,3 +538,31 @@ TEST_F(BackupStagingTest, ManyTinyFilesAreCountedInBlocksOfTheBackupDisk)
     EXPECT_TRUE(Names(folders.manualRoot()).empty());
     EXPECT_TRUE(Names(folders.autoRoot()).empty());
 }
+
+// A folder of 3,000 names takes about 90 blocks of 1 KB on an ext4 disk,
+// not one: with 3,040 KB free, enough for the 3,000 blocks of its files
+// and one block a folder, the manual and the automatic backup are refused
+// before they write, with the shortage in their rows, instead of failing
+// midway.
+TEST_F(BackupStagingTest, AFolderOfManyNamesIsCountedAsTheBackupDiskLaysItOut)
+{
+    const supporttest::ExtDisk disk(folders.data(), 8 << 10, 1024, 4096);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no ext4 disk can be mounted here";
+    fs::create_directories(folders.manualRoot());
+    fs::create_directories(folders.autoRoot());
+    const fs::path many = folders.project() / "Demo" / "资源" / "many";
+    fs::create_directories(many);
+    for (int i = 0; i < 3000; ++i)
+        WriteBytes(many / ("tiny" + std::to_string(10000 + i) + ".png"), std::string(100, 'p'));
+    ASSERT_TRUE(disk.LeaveFree(3040 << 10));
+
+    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
+    ASSERT_FALSE(manualReport.rows.empty());
+    EXPECT_TRUE(IsShortageRow(manualReport.rows.back().first, u"备份失败！")) << Utf8(manualReport.rows.back().first);
+    EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::CopyFailed);
+    ASSERT_EQ(autoReport.rows.size(), 1u);
+    EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
+    EXPECT_TRUE(Names(folders.manualRoot()).empty());
+    EXPECT_TRUE(Names(folders.autoRoot()).empty());
+}
