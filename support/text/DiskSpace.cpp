@@ -157,6 +157,12 @@ void CopyNeeds::AddEntry(const struct stat& status)
     }
 }
 
+void CopyNeeds::AddFile(std::uint64_t bytes)
+{
+    m_bytes += roundUp(bytes, m_blockSize);
+    ++m_entries;
+}
+
 void CopyNeeds::addFolderGrowth(const std::vector<FolderEntry>& entries)
 {
     // The folder's first block is counted already: a sub-folder's by

@@ -69,6 +69,9 @@ public:
     // A regular file (counted once per st_dev and st_ino), a folder or a
     // link, by its status (lstat); anything else is never copied.
     void AddEntry(const struct stat& status);
+    // A file of that many bytes that the copy writes besides what it
+    // copies (a backup's note beside it).
+    void AddFile(std::uint64_t bytes);
     // Every entry below folder, at any depth, no link followed, and what
     // each folder of the copy takes beyond its first block for the names
     // it will hold (folder's own copy included: the target folder); false

@@ -35,9 +35,10 @@ public:
 
 class SilentAutoReport final : public IAutoBackupReport {
 public:
-    void ShowMessage(std::u16string_view) override {}
+    void SwitchedOff(std::u16string_view cause) override { switchedOff.emplace_back(cause); }
     void AddRow(std::u16string_view text, bool mark) override { rows.emplace_back(text, mark); }
     std::vector<std::pair<std::u16string, bool>> rows;
+    std::vector<std::u16string> switchedOff;
 };
 
 class BackupStagingTest : public ::testing::Test {
@@ -565,4 +566,77 @@ TEST_F(BackupStagingTest, AFolderOfManyNamesIsCountedAsTheBackupDiskLaysItOut)
     EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
     EXPECT_TRUE(Names(folders.manualRoot()).empty());
     EXPECT_TRUE(Names(folders.autoRoot()).empty());
+}
+
+// A manual backup that cannot make its folder or write its note names the
+// cause, and leaves no backup, no note and no staging folder: a backup
+// root that cannot be written, a disk whose file table is full, a disk
+// with room for the copy but not for the note (refused before anything is
+// written, as the note is counted), and that disk when its free room was
+// misread (the note fails after the copy).
+TEST_F(BackupStagingTest, AManualBackupThatCannotBeMadeNamesTheCause)
+{
+    const std::u16string path = U16(folders.manualRoot() / "Demo_bak_20251213010000");
+    const struct {
+        const char* what;
+        const char* disk;       // "": none of its own; "tmpfs…": a tmpfs; "ext": 1 KB blocks
+        std::function<bool()> prepare;
+        bool misread;           // the free room is misread as 1 GB
+        std::u16string row;     // empty: a shortage row
+    } cases[] = {
+        {"a root that cannot be written", "",
+         [&] { fs::permissions(folders.manualRoot(), fs::perms::owner_read | fs::perms::owner_exec); return true; },
+         false, u"备份失败！请检查目录" + path + u" (没有权限)"},
+        {"a full file table", "size=1m,nr_inodes=8",
+         [&] {
+             for (int i = 0; ::close(::open((folders.data() / ("f" + std::to_string(i))).c_str(),
+                                            O_WRONLY | O_CREAT | O_CLOEXEC, 0600)) == 0;
+                  ++i) {
+             }
+             return true;
+         },
+         false, u""},
+        {"room for the copy, not for the note", "ext", [] { return true; }, false, u""},
+        {"room for the copy, not for the note, misread", "ext", [] { return true; }, true,
+         u"备份失败！请检查目录" + path + u" (磁盘空间不足)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folders.data());
+        fs::create_directories(folders.data());
+        const std::string disk = c.disk;
+        std::optional<supporttest::SmallDisk> tmpfs;
+        std::optional<supporttest::ExtDisk> extDisk;
+        if (disk.starts_with("size"))
+            tmpfs.emplace(folders.data(), disk);
+        else if (disk == "ext")
+            extDisk.emplace(folders.data(), 4 << 10, 1024, 256);
+        if ((tmpfs && !tmpfs->Mounted()) || (extDisk && !extDisk->Mounted()))
+            GTEST_SKIP() << "no small disk can be mounted here";
+        fs::create_directories(folders.manualRoot());
+        // The copy takes 6 blocks (its folder, "Demo" and "资源", three
+        // files), the note a seventh.
+        if (extDisk) {
+            ASSERT_TRUE(extDisk->LeaveFree(6 << 10));
+        }
+        ASSERT_TRUE(c.prepare());
+        manualReport.rows.clear();
+        ManualBackupResult result = ManualBackupResult::Done;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            std::optional<FreeSpaceOf> misread;
+            if (c.misread)
+                misread.emplace(support::DiskRoom{std::uint64_t{1} << 30, 1024, 0, false});
+            result = ManualBackup(u"20251213010000");
+        }
+        fs::permissions(folders.manualRoot(), fs::perms::owner_all);
+        EXPECT_NE(result, ManualBackupResult::Done);
+        ASSERT_EQ(manualReport.rows.size(), 1u);
+        if (c.row.empty())
+            EXPECT_TRUE(IsShortageRow(manualReport.rows[0].first, u"备份失败！")) << Utf8(manualReport.rows[0].first);
+        else
+            EXPECT_EQ(manualReport.rows[0].first, c.row);
+        EXPECT_TRUE(Names(folders.manualRoot()).empty());
+    }
 }
