@@ -640,3 +640,111 @@ TEST_F(BackupStagingTest, AManualBackupThatCannotBeMadeNamesTheCause)
         EXPECT_TRUE(Names(folders.manualRoot()).empty());
     }
 }
+
+namespace {
+
+// The names in folder that are not in before.
+std::vector<std::string> NewNames(const fs::path& folder, const std::vector<std::string>& before)
+{
+    std::vector<std::string> added;
+    for (const std::string& name : Names(folder))
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            added.push_back(name);
+    return added;
+}
+
+// A child process, killed and waited for when the test ends however it ends.
+class KilledAtEnd {
+public:
+    explicit KilledAtEnd(pid_t pid) : m_pid(pid) {}
+    ~KilledAtEnd() { Kill(); }
+    KilledAtEnd(const KilledAtEnd&) = delete;
+    KilledAtEnd& operator=(const KilledAtEnd&) = delete;
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid;
+};
+
+} // namespace
+
+// A restore killed while it copies leaves its hidden half-made copy in the
+// chosen folder; the next restore into that folder removes it, but not
+// the one a restore that still runs is building, and nothing else of the
+// user's that merely looks alike: a link of that name (and what it points
+// to), a file, a folder of another user, other lengths, other projects.
+TEST_F(BackupStagingTest, ALaterRestoreRemovesWhatAKilledRestoreLeftAndNothingElse)
+{
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    const fs::path target = folders.path() / "restored";
+    fs::create_directories(target);
+    const fs::path elsewhere = folders.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    WriteBytes(elsewhere / "keep.t", "keep");
+    fs::create_directory_symlink(elsewhere, target / ".Demo.restore.Link01");
+    WriteBytes(target / ".Demo.restore.File01", "a file");
+    const std::vector<std::string> lookAlikes{".Demo.restore.abc12", ".Demo.restore.abc1234", ".Other.restore.abc123",
+                                              "Demo.restore.abc123", ".Demo.replaced.abc123", ".Demo.restore.Other1"};
+    for (const std::string& name : lookAlikes) {
+        fs::create_directories(target / name);
+        WriteBytes(target / name / "mine.t", "mine");
+    }
+    ASSERT_EQ(::chown((target / ".Demo.restore.Other1").c_str(), 65534, 65534), 0);
+
+    const std::vector<std::string> before = Names(target);
+
+    // A child restores into the same folder and stops once its staging
+    // folder is made (when the copy asks for the disk's room).
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        support::ReplaceFreeSpaceAnswer([&ready](int, support::DiskRoom&) {
+            if (::write(ready[1], "r", 1) == 1)
+                for (;;)
+                    ::pause();
+            _exit(2);
+            return false;
+        });
+        RestoreFirstListed(BackupKind::Manual, target);
+        _exit(1);
+    }
+    KilledAtEnd restoring(child);
+    ::close(ready[1]);
+    char byte = 0;
+    const bool stopped = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_TRUE(stopped) << "the child's restore ended before it copied";
+    const std::vector<std::string> building = NewNames(target, before);
+    ASSERT_EQ(building.size(), 1u);
+    EXPECT_TRUE(building[0].starts_with(".Demo.restore.")) << building[0];
+
+    // While it runs, its folder stays.
+    RestoreFirstListed(BackupKind::Manual, target);
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！"}));
+    EXPECT_EQ(NewNames(target, before), (std::vector<std::string>{building[0], "Demo"}));
+
+    restoring.Kill();
+    EXPECT_TRUE(fs::is_directory(target / building[0])) << "the killed restore left nothing to remove";
+    prompts.answers = {true};
+    RestoreFirstListed(BackupKind::Manual, target);
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！", u"还原项目 Demo 成功！"}));
+    std::vector<std::string> expected = lookAlikes;
+    expected.insert(expected.end(), {".Demo.restore.File01", ".Demo.restore.Link01", "Demo"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(target), expected);
+    for (const std::string& name : lookAlikes)
+        EXPECT_EQ(ReadBytes(target / name / "mine.t"), "mine") << name;
+    EXPECT_EQ(ReadBytes(target / ".Demo.restore.File01"), "a file");
+    EXPECT_EQ(ReadBytes(target / ".Demo.restore.Link01" / "keep.t"), "keep");
+    EXPECT_EQ(ReadBytes(target / "Demo" / "Demo" / "main.t"), "function main() end");
+}
