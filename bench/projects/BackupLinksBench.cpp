@@ -39,7 +39,7 @@ public:
 
 class QuietAutoReport final : public IAutoBackupReport {
 public:
-    void ShowMessage(std::u16string_view) override { failed = true; }
+    void SwitchedOff(std::u16string_view) override { failed = true; }
     void AddRow(std::u16string_view, bool mark) override { failed = failed || mark; }
     bool failed = false;
 };

@@ -40,6 +40,29 @@ std::optional<int32_t> ParseBackupMinutes(std::u16string_view text)
     return static_cast<int32_t>(value);
 }
 
+void AutoBackupStop::Set(std::u16string_view cause)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_cause = cause;
+}
+
+void AutoBackupStop::Clear()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_cause.clear();
+}
+
+std::u16string AutoBackupStop::Cause() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cause;
+}
+
+std::u16string AutoBackupSwitchedOffMessage(std::u16string_view cause)
+{
+    return std::u16string(cause) + u"\n" + std::u16string(kAutoBackupOffForThisRun);
+}
+
 std::optional<std::u16string> SaveAutoBackupSettings(bool run, std::u16string_view minutesText,
                                                      AutoBackupSettingsTarget target)
 {
@@ -48,11 +71,17 @@ std::optional<std::u16string> SaveAutoBackupSettings(bool run, std::u16string_vi
     if (!parsed)
         message = std::u16string(kIntervalMustBePositive);
     const int32_t minutes = parsed.value_or(1);
+    // Off for this run by an error, and left off: the stored choice stays
+    // the user's, not the error's.
+    const bool offForThisRun = !run && target.stop && !target.stop->Cause().empty();
+    if (run && target.stop)
+        target.stop->Clear();
     target.run = run;
     target.minutes = minutes;
     if (!target.settingsFile.empty()) {
         const std::filesystem::path file = ToFileSystemPath(target.settingsFile);
-        platform::ProfileStore::Write(file, kSection, kRunKey, run ? u"true" : u"false");
+        if (!offForThisRun)
+            platform::ProfileStore::Write(file, kSection, kRunKey, run ? u"true" : u"false");
         const std::string digits = std::to_string(minutes);
         platform::ProfileStore::Write(file, kSection, kTimeKey, std::u16string(digits.begin(), digits.end()));
     }

@@ -306,7 +306,9 @@ bool PlaceBackupNote(std::u16string_view staging, std::u16string_view root, std:
     written = ::close(fd) == 0 && written;
     if (written && std::rename(temporary.c_str(), ToFileSystemPath(notePath(root, folderName)).c_str()) == 0)
         return true;
+    const int error = errno; // why, for the row
     ::unlink(temporary.c_str());
+    errno = error;
     return false;
 }
 

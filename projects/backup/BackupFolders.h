@@ -91,6 +91,7 @@ bool WriteBackupNote(std::u16string_view root, std::u16string_view folderName, s
 // new file inside staging, then renamed to "<root>/<folder>.txt", before
 // the backup itself is renamed into place. A kill meanwhile leaves no
 // temporary file beside the backups and no backup listed without its note.
+// False, errno saying why, when it could not.
 bool PlaceBackupNote(std::u16string_view staging, std::u16string_view root, std::u16string_view folderName,
                      std::u16string_view note);
 

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,50 @@ std::string freshNameAt(const support::FolderHandle& folder, const std::string& 
             return candidate;
     }
     return {};
+}
+
+// The staging folder a restore of project builds in the chosen folder:
+// ".<project>.restore." and six letters or digits (MakeTemporaryChild).
+constexpr std::string_view kRestoreStagingTail = ".restore";
+
+bool isRestoreStagingName(const std::string& name, const std::string& project)
+{
+    const std::string staged = project + std::string(kRestoreStagingTail);
+    return name.size() == staged.size() + 2 + 6 && support::IsTemporaryNameOf(name, staged);
+}
+
+// A restore holds its staging folder locked while it builds it (flock on
+// the folder's descriptor): the lock goes with the process, so a folder
+// of a restore that was killed is unlocked, and one that another running
+// instance of the program is building is not.
+bool lockStaging(const support::FolderHandle& staged)
+{
+    return ::flock(staged.Descriptor(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes from place the staging folders that earlier restores of these
+// projects left when they were killed: only entries of exactly that name
+// form that are real folders (never links), of this user, and that no
+// running restore holds. Anything else of the user's stays untouched.
+void removeLeftoverRestoreStaging(const support::FolderHandle& place, const std::vector<std::u16string>& projects)
+{
+    std::vector<support::FolderEntry> entries;
+    if (!support::ListFolderAt(place, entries))
+        return;
+    for (const support::FolderEntry& entry : entries) {
+        const bool ours = entry.kind == support::EntryKind::Folder &&
+                          std::any_of(projects.begin(), projects.end(), [&entry](const std::u16string& project) {
+                              return isRestoreStagingName(entry.name, ToFileSystemPath(project).string());
+                          });
+        if (!ours)
+            continue;
+        const support::FolderHandle leftover = place.OpenChild(entry.name);
+        struct stat status {};
+        if (!leftover.Valid() || ::fstat(leftover.Descriptor(), &status) != 0 || status.st_uid != ::geteuid() ||
+            !lockStaging(leftover))
+            continue;
+        support::DeleteEntryAt(place, entry.name);
+    }
 }
 
 // What a backup of the project lacks to be restored: its project file
@@ -342,8 +387,17 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, std::u16
         return false;
     }
     const std::string name = ToFileSystemPath(project).string();
+    // What a killed restore left here (a hidden half-made copy) goes first.
+    std::vector<std::u16string> projects{project};
+    for (const BackupRow& row : m_rows)
+        projects.push_back(row.project);
+    removeLeftoverRestoreStaging(place, projects);
     std::string staging;
-    const support::FolderHandle staged = place.MakeTemporaryChild(name + ".restore", staging);
+    const support::FolderHandle staged = place.MakeTemporaryChild(name + std::string(kRestoreStagingTail), staging);
+    // Where the disk keeps no locks the folder is built unlocked; nobody can
+    // then lock a leftover either, so none is removed there.
+    if (staged.Valid())
+        lockStaging(staged);
     if (!staged.Valid() || ::fchmod(staged.Descriptor(), 0700) != 0) {
         cause = CopyStopCause(target, FolderCopyStop{{}, errno, {}});
         support::DeleteEntryAt(place, staging);

@@ -19,6 +19,11 @@
 // folder (not a link) whose name is a backup name of the page's kind and
 // whose canonical path lies inside the page's backup folder, compared
 // component by component, never following links.
+// The result is built in a staging folder ".<project>.restore." and six
+// letters or digits, held locked (flock) while it is built. A restore into
+// a folder first removes the staging folders that killed restores of the
+// page's projects left there: exactly that name form, real folders of this
+// user that no running restore holds, nothing else.
 // A restore also refuses a backup that lacks its project file or its source
 // folder ("还原项目 <name> 失败，备份中没有项目文件:<path>", "…没有源文件夹:<path>").
 // Delete first renames the backup aside with its note (RetireBackupFolder),

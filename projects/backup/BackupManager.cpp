@@ -17,6 +17,12 @@ std::u16string BackupManager::InitialMinutes() const
     return std::u16string(digits.begin(), digits.end());
 }
 
+std::u16string BackupManager::OffNotice() const
+{
+    const std::u16string cause = m_settings.stop ? m_settings.stop->Cause() : std::u16string();
+    return cause.empty() ? cause : std::u16string(kAutoBackupOffNotice) + cause;
+}
+
 std::optional<std::u16string> BackupManager::Close(bool run, std::u16string_view minutesText)
 {
     return SaveAutoBackupSettings(run, minutesText, m_settings);

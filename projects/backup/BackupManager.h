@@ -17,6 +17,7 @@ inline constexpr std::array<std::u16string_view, 2> kBackupManagerTabs{u"手动�
 inline constexpr std::u16string_view kAutoBackupCheckLabel = u"开启自动备份";
 inline constexpr std::u16string_view kAutoBackupIntervalLabel = u"自动备份项目的间隔时间:";
 inline constexpr std::u16string_view kAutoBackupMinutesLabel = u"分钟";
+inline constexpr std::u16string_view kAutoBackupOffNotice = u"本次运行中自动备份已关闭：";
 
 class BackupManager {
 public:
@@ -33,8 +34,13 @@ public:
     BackupListPage& Automatic() { return m_automatic; }
 
     // The controls' first values: the switch and the minutes as a number.
+    // A backup switched off for this run by an error shows off.
     bool InitialRun() const { return m_settings.run; }
     std::u16string InitialMinutes() const;
+    // The line under the switch while the automatic backup is off for
+    // this run by an error: "本次运行中自动备份已关闭：" and the cause;
+    // empty otherwise.
+    std::u16string OffNotice() const;
 
     // The manager closes: the settings are applied and stored; a bad
     // interval is replaced by 1 and the message returned for showing.

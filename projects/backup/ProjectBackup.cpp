@@ -3,6 +3,8 @@
 #include "projects/core/ProjectFolderGuard.h"
 
 #include "support/text/DiskSpace.h"
+#include "support/text/FileErrorCause.h"
+#include "support/text/FolderHandle.h"
 #include "support/text/FolderTree.h"
 #include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
@@ -28,6 +30,13 @@ std::u16string concat(std::u16string_view a, std::u16string_view b, std::u16stri
     std::u16string text(a);
     text.append(b).append(c);
     return text;
+}
+
+// "<start><path> (<cause>)": a backup folder that could not be made or
+// completed, with why, in the words of the build's rows.
+std::u16string folderFailedText(std::u16string_view start, std::u16string_view path, int error)
+{
+    return concat(start, path, concat(u" (", support::FileErrorCause(error), u")"));
 }
 
 bool entryExists(std::u16string_view path)
@@ -131,21 +140,43 @@ private:
     std::u16string m_path;
 };
 
+// True when the whole manual backup fits on the backup disk: its folder,
+// the project's content and the note (its ANSI form takes at most two
+// bytes a unit); false with shortage filled when it does not. True when
+// that cannot be told (a folder that cannot be opened or listed): the
+// steps after meet it and say why.
+bool manualBackupFits(const BackupProject& project, std::u16string_view manualRoot,
+                      const std::optional<std::u16string>& note, support::SpaceShortage& shortage)
+{
+    const support::FolderHandle root = support::FolderHandle::OpenFollowing(ToFileSystemPath(manualRoot));
+    const support::FolderHandle source = support::FolderHandle::OpenFollowing(ToFileSystemPath(project.folder));
+    struct stat folder {};
+    if (!root.Valid() || !source.Valid() || ::fstat(source.Descriptor(), &folder) != 0)
+        return true;
+    support::CopyNeeds needs(root);
+    needs.AddEntry(folder);
+    if (!needs.AddBelow(source))
+        return true;
+    if (note)
+        needs.AddFile(note->size() * 2);
+    return needs.Fits(shortage);
+}
+
 ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string_view manualRoot,
                                     std::u16string_view folderName, const std::optional<std::u16string>& note,
                                     IManualBackupReport& report)
 {
     const std::u16string path = JoinPath(manualRoot, folderName);
     report.ShowProgress(10);
-    const auto fail = [&](ManualBackupResult result) {
-        report.AddRow(concat(kManualBackupFailed, path), true);
+    const auto fail = [&](ManualBackupResult result, int error) {
+        report.AddRow(folderFailedText(kManualBackupFailed, path, error), true);
         report.HideProgress();
         return result;
     };
     // Without a backup folder (its set-up failed) the name alone would be a
     // folder relative to wherever the program runs.
     if (manualRoot.empty())
-        return fail(ManualBackupResult::FolderFailed);
+        return fail(ManualBackupResult::FolderFailed, ENOENT);
     // A linked folder of the project would put what lies outside it into
     // the backup, and back into the project at a restore.
     if (const std::u16string refusal = ProjectFolderRefusal(ProjectFoldersOf(project.folder, project.name));
@@ -158,10 +189,16 @@ ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string
     // A second backup within the same second never takes the first one's
     // name, nor its note.
     if (entryExists(path))
-        return fail(ManualBackupResult::FolderFailed);
+        return fail(ManualBackupResult::FolderFailed, EEXIST);
+    // Nothing is made of a backup that would not fit, its note included.
+    if (support::SpaceShortage shortage; !manualBackupFits(project, manualRoot, note, shortage)) {
+        report.AddRow(ManualBackupStoppedRow(support::SpaceShortageText(shortage)), true);
+        report.HideProgress();
+        return ManualBackupResult::CopyFailed;
+    }
     const std::u16string staging = MakeStagingFolder(manualRoot, folderName);
     if (staging.empty())
-        return fail(ManualBackupResult::FolderFailed);
+        return fail(ManualBackupResult::FolderFailed, errno);
     StagingCleanup cleanup(manualRoot);
     cleanup.Watch(staging);
     report.ShowProgress(30);
@@ -179,9 +216,9 @@ ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string
     // The note is in place before the backup is: a backup is never listed
     // without the note it was made with.
     if (note && !PlaceBackupNote(staging, manualRoot, folderName, *note))
-        return fail(ManualBackupResult::CopyFailed);
+        return fail(ManualBackupResult::CopyFailed, errno);
     if (!renameNoReplace(staging, path))
-        return fail(ManualBackupResult::FolderFailed);
+        return fail(ManualBackupResult::FolderFailed, errno);
     cleanup.Watch({});
     report.AddRow(concat(u"项目 ", project.name, u" 备份成功！"), false);
     report.HideProgress();
@@ -205,13 +242,11 @@ AutoBackupResult runAutoBackup(const BackupProject& project, std::u16string_view
     RemoveLeftoverStagingFolders(autoRoot);
     const std::u16string staging = MakeStagingFolder(autoRoot, newName);
     if (staging.empty()) {
+        // Off for the rest of this run, and the user learns why.
         const int reason = errno;
-        const std::u16string newPath = JoinPath(autoRoot, newName);
         run = false;
-        if (reason == ENOENT)
-            report.ShowMessage(concat(kAutoBackupFolderMissing, newPath));
-        else
-            report.AddRow(concat(kAutoBackupFolderFailed, newPath), true);
+        report.SwitchedOff(folderFailedText(reason == ENOENT ? kAutoBackupFolderMissing : kAutoBackupFolderFailed,
+                                            JoinPath(autoRoot, newName), reason));
         return AutoBackupResult::FolderFailed;
     }
     StagingCleanup cleanup(autoRoot);

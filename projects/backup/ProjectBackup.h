@@ -12,10 +12,13 @@
 // a link or lies outside it, with the marked row of ProjectFolderRefusal.
 //
 // Manual: "<project>_bak_<stamp>" in the manual root; its note is written
-// in the staging folder and put beside it just before it is renamed in. A second backup in the same second fails
-// with "备份失败！请检查目录%s" and leaves the first one's note; so does a
-// copy that fails. The steps report to IManualBackupReport (the output pane
-// and the progress bar).
+// in the staging folder and put beside it just before it is renamed in. A
+// backup folder that cannot be made (a second backup in the same second, a
+// root that cannot be written), and a note that cannot be written, fail
+// with "备份失败！请检查目录%s" and the cause, as the build rows give it
+// ("<path> (没有权限)"), and leave the first one's note and no staging
+// folder. The steps report to IManualBackupReport (the output pane and the
+// progress bar).
 //
 // Automatic: skipped when a project file of the folder is not XML. The new
 // backup starts from the project's last one (the newest "<project>_autobak_"
@@ -23,12 +26,15 @@
 // project over it, so files deleted from the project stay; once it is whole
 // it takes the fresh stamp's name and the project's older automatic backups
 // are removed. A root that cannot be written switches the automatic backup
-// off in memory and is reported ("自动备份异常！请检查目录:%s" in a box when
-// the folder is missing, a marked row otherwise).
+// off in memory for this run, and SwitchedOff tells why:
+// "自动备份异常！请检查目录:%s" when the folder is missing,
+// "自动备份异常！请检查目录%s" otherwise, each with the cause after it.
 //
-// Both sum what the copy will write before writing it: a backup that
-// would not fit on the disk writes nothing, leaves the last backups as
-// they were, and says so in the marked row
+// Both sum what the copy will write before writing it (the manual one on
+// the backup disk before it makes anything: its folder, the project's
+// content and its note): a backup that would not fit on the disk, in bytes
+// or in entries of its file table, writes nothing, leaves the last backups
+// as they were, and says so in the marked row
 // "备份失败！磁盘空间不足：需要 <n> MB，可用 <m> MB，本次备份已停止" (the
 // automatic one "自动备份异常！…"). A sparse file's holes stay holes.
 //
@@ -58,7 +64,10 @@ public:
 class IAutoBackupReport {
 public:
     virtual ~IAutoBackupReport() = default;
-    virtual void ShowMessage(std::u16string_view text) = 0;
+    // The automatic backup switched itself off for this run of the program;
+    // cause says where and why ("自动备份异常！请检查目录…"). The user must
+    // learn it (AutoBackupSwitchedOffMessage, in a box).
+    virtual void SwitchedOff(std::u16string_view cause) = 0;
     virtual void AddRow(std::u16string_view text, bool mark) = 0;
 };
 

@@ -28,18 +28,22 @@ private:
     IShell& m_shell;
 };
 
-// The automatic backup's reports, handed to the UI thread.
+// The automatic backup's reports, handed to the UI thread. Switched off,
+// it keeps why for the manager and tells the user in a box.
 class BridgeAutoReport final : public IAutoBackupReport {
 public:
-    explicit BridgeAutoReport(IShellBridge& bridge) : m_bridge(bridge) {}
-    void ShowMessage(std::u16string_view text) override
+    BridgeAutoReport(IShellBridge& bridge, AutoBackupStop& stop) : m_bridge(bridge), m_stop(stop) {}
+    void SwitchedOff(std::u16string_view cause) override
     {
-        m_bridge.PostMessageBox(std::u16string(text), std::u16string(kProductName), MessageIcon::Warning);
+        m_stop.Set(cause);
+        m_bridge.PostMessageBox(AutoBackupSwitchedOffMessage(cause), std::u16string(kProductName),
+                                MessageIcon::Warning);
     }
     void AddRow(std::u16string_view text, bool mark) override { m_bridge.PostOutputLine(std::u16string(text), mark); }
 
 private:
     IShellBridge& m_bridge;
+    AutoBackupStop& m_stop;
 };
 
 // Counts a running backup for as long as it lives.
@@ -133,7 +137,8 @@ void BackupFeature::RunBackupManager()
         return state.IsOpen ? FromFileSystemPath(ToFileSystemPath(state.ProjectDir).parent_path()) : std::u16string();
     };
     BackupManager manager(Locations(), m_windows->Prompts(), [this] { return m_projects.Snapshot().ProjectName; },
-                          {globals.bAutoBakRun, globals.nAutoBakMinutes, globals.strSettingsFile}, projectsFolder);
+                          {globals.bAutoBakRun, globals.nAutoBakMinutes, globals.strSettingsFile, &m_autoStop},
+                          projectsFolder);
     // A restore over the open project: its editors must not keep (and
     // later save) the text the restore replaced.
     manager.SetRestoredHandler([this](std::u16string_view folder) { m_shell->ReloadDocumentsInFolder(folder); });
@@ -164,7 +169,7 @@ std::optional<AutoBackupResult> BackupFeature::PollAutoBackupNow()
     AutoBackupResult result;
     {
         const RunningBackup running(m_running);
-        BridgeAutoReport report(m_shell->Bridge());
+        BridgeAutoReport report(m_shell->Bridge(), m_autoStop);
         result = RunAutoBackup({state.ProjectDir, state.ProjectName}, globals.AutoBackupRoot, m_clocks.stamp,
                                globals.bAutoBakRun, report, [this] { return m_stopping.load(); });
     }

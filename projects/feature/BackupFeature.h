@@ -10,6 +10,7 @@
 #include "shell/api/IShell.h"
 
 #include "projects/backup/AutoBackupScheduler.h"
+#include "projects/backup/AutoBackupSettings.h"
 #include "projects/backup/BackupWindows.h"
 #include "projects/backup/ProjectBackup.h"
 
@@ -56,6 +57,9 @@ private:
     std::unique_ptr<IBackupWindows> m_windows;
     BackupClocks m_clocks;
     AutoBackupScheduler m_scheduler;
+    // Why the automatic backup is off for this run, when a folder error
+    // switched it off.
+    AutoBackupStop m_autoStop;
     IShell* m_shell = nullptr;
     std::atomic<int> m_running{0};
     // Set when the shell stops its threads: a running copy ends.

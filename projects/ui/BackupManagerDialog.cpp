@@ -152,6 +152,12 @@ wxWindow* BackupManagerDialog::MakeAutoPage(wxWindow* parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list, 1, wxEXPAND);
     sizer->Add(settings, 0, wxALL, 8);
+    // Off for this run by an error: the switch shows off, and this says why.
+    if (const std::u16string notice = m_manager.OffNotice(); !notice.empty()) {
+        m_offNotice = new wxStaticText(panel, kAutoOffNotice, ToWx(notice));
+        m_offNotice->Wrap(panel->FromDIP(580));
+        sizer->Add(m_offNotice, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    }
     panel->SetSizer(sizer);
     return panel;
 }

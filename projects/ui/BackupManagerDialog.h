@@ -5,7 +5,8 @@
 // "还原" and "删除" (greyed without a selected row), a header click sorts, a
 // double click on a manual row edits its note, and the mouse over a note
 // shows it in a tip. The automatic tab also holds the switch and the
-// minutes, which the caller reads when the dialog has closed.
+// minutes, which the caller reads when the dialog has closed, and, while
+// the automatic backup is off for this run by an error, why.
 
 #include "projects/backup/BackupManager.h"
 
@@ -17,6 +18,7 @@ class wxCheckBox;
 class wxListCtrl;
 class wxMouseEvent;
 class wxNotebook;
+class wxStaticText;
 class wxTextCtrl;
 class CXSuperTooltip;
 
@@ -25,6 +27,7 @@ inline constexpr int kTabs = 1192;
 inline constexpr int kList = 1086; // + 0 manual, + 1000 automatic (ids are per page in the resource)
 inline constexpr int kAutoRunCheck = 1196;
 inline constexpr int kMinutesEdit = 1193;
+inline constexpr int kAutoOffNotice = 1197; // shown while the automatic backup is off for this run
 inline constexpr int kRestoreCommand = 33031;
 inline constexpr int kDeleteCommand = 33032;
 } // namespace backupmanagerids
@@ -68,4 +71,5 @@ private:
     Page m_automatic;
     wxCheckBox* m_autoRun = nullptr;
     wxTextCtrl* m_minutes = nullptr;
+    wxStaticText* m_offNotice = nullptr;
 };

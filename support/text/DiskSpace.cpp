@@ -42,7 +42,55 @@ std::uint64_t roundUp(std::uint64_t bytes, std::uint64_t blockSize)
     return (bytes + blockSize - 1) / blockSize * blockSize;
 }
 
+// How ext2, ext3 and ext4 lay out a folder. Each name is a record of 8
+// bytes and the name, rounded up to 4 bytes; "." and ".." take 12 bytes
+// each; a block of names may end in a 12-byte checksum tail. A folder
+// whose names fit in one block is that block. A larger one is indexed: its
+// first block holds the root of the index, the names go into leaf blocks,
+// and a leaf that is full is split into two halves by the names' hashes.
+// A copy only adds names, so every leaf stays at least half full, less
+// the longest record (the half that was split off may stop one record
+// short). The root points to (block - 32) / 8 leaves; more leaves than
+// that take a level of index blocks, each pointing to (block - 16) / 8.
+// These disks' blocks are 1 KB at least: smaller ones are counted as 1 KB.
+constexpr std::uint64_t kSmallestFolderBlock = 1024;
+constexpr std::uint64_t kFolderBlockTail = 12;
+constexpr std::uint64_t kDotRecords = 24;
+
+std::uint64_t nameRecordBytes(std::size_t nameLength)
+{
+    return roundUp(8 + nameLength, 4);
+}
+
+std::uint64_t divideRoundingUp(std::uint64_t count, std::uint64_t each)
+{
+    return (count + each - 1) / each;
+}
+
 } // namespace
+
+std::uint64_t FolderBytesOf(const std::vector<FolderEntry>& entries, std::uint64_t blockSize)
+{
+    const std::uint64_t block = std::max(blockSize, kSmallestFolderBlock);
+    const std::uint64_t usable = block - kFolderBlockTail;
+    std::uint64_t names = 0;
+    std::uint64_t longest = 0;
+    for (const FolderEntry& entry : entries) {
+        const std::uint64_t record = nameRecordBytes(entry.name.size());
+        names += record;
+        longest = std::max(longest, record);
+    }
+    if (kDotRecords + names <= usable)
+        return block;
+    const std::uint64_t leafFill = std::max(usable / 2 - std::min(usable / 2, longest), longest);
+    const std::uint64_t leaves = divideRoundingUp(names, leafFill);
+    std::uint64_t blocks = 1 + leaves;
+    for (std::uint64_t level = leaves; level > (block - 32) / 8;) {
+        level = divideRoundingUp(level, (block - 16) / 8);
+        blocks += level;
+    }
+    return blocks * block;
+}
 
 bool SystemDiskRoom(int folderDescriptor, DiskRoom& room)
 {
@@ -109,6 +157,20 @@ void CopyNeeds::AddEntry(const struct stat& status)
     }
 }
 
+void CopyNeeds::AddFile(std::uint64_t bytes)
+{
+    m_bytes += roundUp(bytes, m_blockSize);
+    ++m_entries;
+}
+
+void CopyNeeds::addFolderGrowth(const std::vector<FolderEntry>& entries)
+{
+    // The folder's first block is counted already: a sub-folder's by
+    // AddEntry, and the target itself is there.
+    const std::uint64_t folder = FolderBytesOf(entries, m_blockSize);
+    m_bytes += folder - std::min(folder, m_blockSize);
+}
+
 bool CopyNeeds::AddBelow(const FolderHandle& folder)
 {
     // A stack of the folders on the way down, each with its listing, as
@@ -122,6 +184,7 @@ bool CopyNeeds::AddBelow(const FolderHandle& folder)
     levels.push_back({});
     if (!ListFolderAt(folder, levels.back().entries))
         return false;
+    addFolderGrowth(levels.back().entries);
     while (!levels.empty()) {
         Level& level = levels.back();
         const FolderHandle& at = levels.size() == 1 ? folder : level.folder;
@@ -139,6 +202,7 @@ bool CopyNeeds::AddBelow(const FolderHandle& folder)
             Level child{at.OpenChild(entry.name), {}, 0};
             if (!child.folder.Valid() || !ListFolderAt(child.folder, child.entries))
                 return false;
+            addFolderGrowth(child.entries);
             levels.push_back(std::move(child));
         }
     }

@@ -9,8 +9,10 @@
 // What a copy takes is counted as the copy writes it (CopyNeeds): a file's
 // data (st_blocks * 512, never more than its length: a sparse file's holes
 // stay holes in its copy) rounded up to the target's block size, so 3,000
-// files of 100 bytes count 3,000 blocks, not 300 KB; each folder a block;
-// a file with several names in the copy once (its other names become links
+// files of 100 bytes count 3,000 blocks, not 300 KB; each folder as the
+// target's disk will lay it out for the names it holds (FolderBytesOf: a
+// folder of 3,000 names takes about 90 blocks of 1 KB, not one); a file
+// with several names in the copy once (its other names become links
 // to its copy, see LinkedFileCopies); and every file, folder and link one
 // entry of the target's file table, which a disk with few of them (a small
 // tmpfs) runs out of before it runs out of bytes.
@@ -22,6 +24,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unordered_set>
+#include <vector>
 
 namespace support {
 
@@ -66,9 +69,14 @@ public:
     // A regular file (counted once per st_dev and st_ino), a folder or a
     // link, by its status (lstat); anything else is never copied.
     void AddEntry(const struct stat& status);
-    // Every entry below folder, at any depth, no link followed; false when
-    // a folder cannot be listed on the way (the copy then meets it and
-    // says why).
+    // A file of that many bytes that the copy writes besides what it
+    // copies (a backup's note beside it).
+    void AddFile(std::uint64_t bytes);
+    // Every entry below folder, at any depth, no link followed, and what
+    // each folder of the copy takes beyond its first block for the names
+    // it will hold (folder's own copy included: the target folder); false
+    // when a folder cannot be listed on the way (the copy then meets it
+    // and says why).
     bool AddBelow(const FolderHandle& folder);
 
     std::uint64_t Bytes() const { return m_bytes; }
@@ -78,6 +86,8 @@ public:
     bool Fits(SpaceShortage& shortage) const;
 
 private:
+    void addFolderGrowth(const std::vector<FolderEntry>& entries);
+
     DiskRoom m_room;
     bool m_roomKnown = false;
     std::uint64_t m_blockSize = 1;
@@ -85,6 +95,14 @@ private:
     std::uint64_t m_entries = 0;
     std::unordered_set<FileIdentity, FileIdentityHash> m_counted; // files of several names
 };
+
+// The bytes a folder made to hold these entries takes on a disk of that
+// block size. Counted for the folders of ext2, ext3 and ext4, the disks a
+// Linux user most often backs up to, as an upper bound that a copy into a
+// new folder does not exceed; other file systems lay folders out more
+// tightly or keep them apart from the bytes they report free. Never less
+// than one block.
+std::uint64_t FolderBytesOf(const std::vector<FolderEntry>& entries, std::uint64_t blockSize);
 
 // The bytes the file of that status takes on a disk of that block size:
 // its data, holes left out, rounded up to whole blocks.

@@ -174,8 +174,15 @@ bool copyTreeAt(const support::FolderHandle& from, const support::FolderHandle& 
                 return stoppedAt(true);
             continue;
         }
-        Level child{source.OpenChild(entry.name), makeFolderAt(target, entry.name), {}, 0, relative.size() + 1};
-        if (!child.from.Valid() || !child.to.Valid() || !support::ListFolderAt(child.from, child.entries))
+        // One step at a time, each failure said at once: a later step
+        // would overwrite errno (a folder that may not be entered would
+        // read as missing), and a source folder that cannot be opened
+        // leaves no empty folder in the copy.
+        Level child{source.OpenChild(entry.name), {}, {}, 0, relative.size() + 1};
+        if (!child.from.Valid())
+            return stoppedAt(true);
+        child.to = makeFolderAt(target, entry.name);
+        if (!child.to.Valid() || !support::ListFolderAt(child.from, child.entries))
             return stoppedAt(true);
         relative += '/';
         levels.push_back(std::move(child));

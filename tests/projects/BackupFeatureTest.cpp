@@ -14,6 +14,9 @@
 #include "shell/api/CommandIds.h"
 
 #include "support/text/FolderHandle.h"
+#include "support/PermissionChecks.h"
+
+#include "platform/profile/ProfileStore.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -33,7 +36,7 @@ using projectstest::NoProjectWindows;
 // The rows of an automatic backup.
 class RecordingAutoReport final : public IAutoBackupReport {
 public:
-    void ShowMessage(std::u16string_view text) override { rows.emplace_back(text); }
+    void SwitchedOff(std::u16string_view cause) override { rows.emplace_back(cause); }
     void AddRow(std::u16string_view text, bool) override { rows.emplace_back(text); }
     std::vector<std::u16string> rows;
 };
@@ -200,7 +203,7 @@ TEST_F(BackupFeatureTest, TwoBackupsInOneSecondKeepTheFirstNote)
     prompts.noteAnswer = u"second";
     EXPECT_EQ(backups.OnBackupProject(), ManualBackupResult::FolderFailed);
     const std::u16string path = U16(folders.manualRoot() / "Demo_bak_20251213010000");
-    EXPECT_EQ(shell.outputRows.back(), u"备份失败！请检查目录" + path);
+    EXPECT_EQ(shell.outputRows.back(), u"备份失败！请检查目录" + path + u" (同名的文件已存在)");
     EXPECT_EQ(shell.markedRows, (std::vector<std::size_t>{1}));
     EXPECT_EQ(ReadBytes(folders.manualRoot() / "Demo_bak_20251213010000.txt"), "first");
     EXPECT_FALSE(shell.progressShown);
@@ -293,7 +296,8 @@ TEST_F(BackupFeatureTest, WithoutBackupFoldersOrProjectFolderNothingIsWritten)
     OpenDemo();
     prompts.noteAnswer = u"note";
     EXPECT_EQ(backups.OnBackupProject(), ManualBackupResult::FolderFailed);
-    EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u"备份失败！请检查目录Demo_bak_20251213010000"}));
+    EXPECT_EQ(shell.outputRows,
+              (std::vector<std::u16string>{u"备份失败！请检查目录Demo_bak_20251213010000 (文件不存在)"}));
     EXPECT_FALSE(fs::exists("Demo_bak_20251213010000"));
     EXPECT_FALSE(fs::exists("Demo_bak_20251213010000.txt"));
     EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::Skipped}));
@@ -327,26 +331,84 @@ TEST_F(BackupFeatureTest, AnotherProjectsLookAlikeFolderIsLeftAlone)
                                                                    "aDemo_autobak_20240101000000"}));
 }
 
-TEST_F(BackupFeatureTest, AMissingRootSwitchesTheAutomaticBackupOffWithAMessage)
+// A backup folder that cannot be made (the root missing, a file, or not
+// writable) switches the automatic backup off for this run: a box says
+// where, why and that it is off; it stays off, and the manager shows the
+// switch off with the cause under it. Closed with the switch left off, the
+// manager keeps the stored setting on (the next start tries again);
+// switched on, the backup runs again.
+TEST_F(BackupFeatureTest, AFolderErrorSwitchesTheAutomaticBackupOffForThisRunAndSaysWhy)
 {
+    const fs::path settings = folders.path() / "MainSettings.ini";
+    shell.globals.strSettingsFile = U16(settings);
+    const std::u16string newPath = U16(folders.autoRoot() / "Demo_autobak_20251213010000");
+    const struct {
+        const char* what;
+        std::function<void()> breakRoot;
+        std::u16string cause;
+    } cases[] = {
+        {"a missing root", [&] { fs::remove_all(folders.autoRoot()); },
+         u"自动备份异常！请检查目录:" + newPath + u" (文件不存在)"},
+        {"a root that is a file", [&] { fs::remove_all(folders.autoRoot()); WriteBytes(folders.autoRoot(), "a file"); },
+         u"自动备份异常！请检查目录" + newPath + u" (路径中有不是文件夹的项)"},
+        {"a root that cannot be written", [&] { fs::permissions(folders.autoRoot(), fs::perms::owner_read | fs::perms::owner_exec); },
+         u"自动备份异常！请检查目录" + newPath + u" (没有权限)"},
+    };
     shell.globals.nAutoBakMinutes = 1;
-    fs::remove_all(folders.autoRoot());
     OpenDemo();
-    EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::FolderFailed}));
-    EXPECT_FALSE(shell.globals.bAutoBakRun.load());
-    ASSERT_EQ(shell.bridge.messageBoxes.size(), 1u);
-    EXPECT_EQ(shell.bridge.messageBoxes[0].text,
-              u"自动备份异常！请检查目录:" + U16(folders.autoRoot() / "Demo_autobak_20251213010000"));
-    EXPECT_TRUE(RunFor(10min).empty()); // off until switched on again
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folders.autoRoot());
+        fs::create_directories(folders.autoRoot());
+        platform::ProfileStore::Write(settings, u"BakManager", u"Run", u"true");
+        shell.globals.bAutoBakRun = true;
+        shell.bridge.messageBoxes.clear();
+        c.breakRoot();
+        std::vector<AutoBackupResult> results;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            results = RunFor(60s);
+            const std::vector<AutoBackupResult> later = RunFor(10min);
+            EXPECT_TRUE(later.empty()) << "off until switched on again";
+        }
+        EXPECT_EQ(results, (std::vector<AutoBackupResult>{AutoBackupResult::FolderFailed}));
+        EXPECT_FALSE(shell.globals.bAutoBakRun.load());
+        ASSERT_EQ(shell.bridge.messageBoxes.size(), 1u);
+        EXPECT_EQ(shell.bridge.messageBoxes[0].text,
+                  c.cause + u"\n本次运行中自动备份已关闭，可在“备份管理”中勾选“开启自动备份”重新开启");
 
-    // A root that is a file: off again, reported as a marked row.
-    WriteBytes(folders.autoRoot(), "a file");
-    shell.globals.bAutoBakRun = true;
-    EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::FolderFailed}));
-    EXPECT_FALSE(shell.globals.bAutoBakRun.load());
-    ASSERT_EQ(shell.bridge.outputLines.size(), 1u);
-    EXPECT_TRUE(shell.bridge.outputLines[0].second);
-    EXPECT_EQ(shell.bridge.messageBoxes.size(), 1u);
+        // The manager shows it off, and why; left off, the stored switch
+        // stays on and the backup stays off for this run.
+        windows->onManager = [&](BackupManager& manager) {
+            EXPECT_FALSE(manager.InitialRun());
+            EXPECT_EQ(manager.OffNotice(), u"本次运行中自动备份已关闭：" + c.cause);
+            EXPECT_FALSE(manager.Close(false, u"1"));
+        };
+        backups.OnBackupManager();
+        EXPECT_FALSE(shell.globals.bAutoBakRun.load());
+        EXPECT_EQ(platform::ProfileStore::Read(settings, u"BakManager", u"Run").value_or(u""), u"true");
+
+        // Switched on again: stored, and the notice is gone.
+        std::error_code missing;
+        fs::permissions(folders.autoRoot(), fs::perms::owner_all, missing);
+        fs::remove_all(folders.autoRoot());
+        fs::create_directories(folders.autoRoot());
+        windows->onManager = [&](BackupManager& manager) {
+            EXPECT_FALSE(manager.InitialRun());
+            EXPECT_FALSE(manager.Close(true, u"1"));
+        };
+        backups.OnBackupManager();
+        EXPECT_TRUE(shell.globals.bAutoBakRun.load());
+        windows->onManager = [&](BackupManager& manager) {
+            EXPECT_TRUE(manager.InitialRun());
+            EXPECT_EQ(manager.OffNotice(), u"");
+            EXPECT_FALSE(manager.Close(true, u"1"));
+        };
+        backups.OnBackupManager();
+        EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::Done}));
+        EXPECT_EQ(shell.bridge.messageBoxes.size(), 1u);
+    }
 }
 
 TEST(BackupProjectSwitchTest, AProjectSwitchIsRefusedWhileTheManualBackupCopies)

@@ -35,9 +35,10 @@ public:
 
 class SilentAutoReport final : public IAutoBackupReport {
 public:
-    void ShowMessage(std::u16string_view) override {}
+    void SwitchedOff(std::u16string_view cause) override { switchedOff.emplace_back(cause); }
     void AddRow(std::u16string_view text, bool mark) override { rows.emplace_back(text, mark); }
     std::vector<std::pair<std::u16string, bool>> rows;
+    std::vector<std::u16string> switchedOff;
 };
 
 class BackupStagingTest : public ::testing::Test {
@@ -447,6 +448,66 @@ TEST_F(BackupStagingTest, AnUnreadableFileIsNamedWithItsCauseByEveryBackup)
     EXPECT_TRUE(Names(target).empty());
 }
 
+// A folder the program may not enter (mode 000, the program run by the
+// project's owner) is named with no permission as its cause by each backup
+// and by the restore, as the compile names it: never as missing.
+TEST_F(BackupStagingTest, AFolderThatCannotBeEnteredIsNamedWithNoPermission)
+{
+    const struct {
+        const char* what;
+        fs::path locked; // below the project folder (the restore: below the backup)
+    } cases[] = {
+        {"the source folder", "Demo"},
+        {"the resource folder", fs::path("Demo") / "资源"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFolders fresh;
+        const BackupProject project{U16(fresh.project()), u"Demo"};
+        const fs::path target = fresh.path() / "restored";
+        fs::create_directory(target);
+        SilentManualReport manual;
+        SilentAutoReport automatic;
+        std::atomic<bool> on{true};
+        ASSERT_EQ(MakeManualBackup(project, U16(fresh.manualRoot()), u"Demo_bak_20251213010000", u"note", manual),
+                  ManualBackupResult::Done);
+        const fs::path backupLocked = fresh.manualRoot() / "Demo_bak_20251213010000" / c.locked;
+        ManualBackupResult manualResult = ManualBackupResult::Done;
+        AutoBackupResult autoResult = AutoBackupResult::Done;
+        ScriptedBackupPrompts restorePrompts;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            fs::permissions(fresh.project() / c.locked, fs::perms::none);
+            fs::permissions(backupLocked, fs::perms::none);
+            manualResult = MakeManualBackup(project, U16(fresh.manualRoot()), u"Demo_bak_20251213020000", u"note", manual);
+            autoResult = RunAutoBackup(project, U16(fresh.autoRoot()), [] { return std::u16string(u"20251213020000"); },
+                                       on, automatic);
+            BackupListPage page(BackupKind::Manual, fresh.Locations(), restorePrompts,
+                                [] { return std::u16string(u"Demo"); });
+            page.Refresh();
+            page.Select(0);
+            page.RestoreTo(U16(target));
+            fs::permissions(fresh.project() / c.locked, fs::perms::owner_all);
+            fs::permissions(backupLocked, fs::perms::owner_all);
+        }
+        const std::u16string cause = U16(fresh.project() / c.locked) + u"：没有权限，未能复制";
+        EXPECT_EQ(manualResult, ManualBackupResult::CopyFailed);
+        ASSERT_FALSE(manual.rows.empty());
+        EXPECT_EQ(manual.rows.back(), std::make_pair(u"备份失败！" + cause + u"，本次备份已停止", true));
+        EXPECT_EQ(autoResult, AutoBackupResult::CopyFailed);
+        EXPECT_EQ(automatic.rows, (std::vector<std::pair<std::u16string, bool>>{
+                                      {u"自动备份异常！" + cause + u"，本次备份已停止", true}}));
+        EXPECT_TRUE(on.load()) << "a copy that stops is no folder error";
+        EXPECT_EQ(restorePrompts.messages,
+                  (std::vector<std::u16string>{u"还原项目 Demo 失败！" + U16(backupLocked) + u"：没有权限，未能复制"}));
+        EXPECT_EQ(Names(fresh.manualRoot()),
+                  (std::vector<std::string>{"Demo_bak_20251213010000", "Demo_bak_20251213010000.txt"}));
+        EXPECT_TRUE(Names(fresh.autoRoot()).empty());
+        EXPECT_TRUE(Names(target).empty());
+    }
+}
+
 namespace {
 
 bool IsShortageRow(const std::u16string& row, std::u16string_view start)
@@ -477,4 +538,213 @@ TEST_F(BackupStagingTest, ManyTinyFilesAreCountedInBlocksOfTheBackupDisk)
     EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
     EXPECT_TRUE(Names(folders.manualRoot()).empty());
     EXPECT_TRUE(Names(folders.autoRoot()).empty());
+}
+
+// A folder of 3,000 names takes about 90 blocks of 1 KB on an ext4 disk,
+// not one: with 3,040 KB free, enough for the 3,000 blocks of its files
+// and one block a folder, the manual and the automatic backup are refused
+// before they write, with the shortage in their rows, instead of failing
+// midway.
+TEST_F(BackupStagingTest, AFolderOfManyNamesIsCountedAsTheBackupDiskLaysItOut)
+{
+    const supporttest::ExtDisk disk(folders.data(), 8 << 10, 1024, 4096);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no ext4 disk can be mounted here";
+    fs::create_directories(folders.manualRoot());
+    fs::create_directories(folders.autoRoot());
+    const fs::path many = folders.project() / "Demo" / "资源" / "many";
+    fs::create_directories(many);
+    for (int i = 0; i < 3000; ++i)
+        WriteBytes(many / ("tiny" + std::to_string(10000 + i) + ".png"), std::string(100, 'p'));
+    ASSERT_TRUE(disk.LeaveFree(3040 << 10));
+
+    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
+    ASSERT_FALSE(manualReport.rows.empty());
+    EXPECT_TRUE(IsShortageRow(manualReport.rows.back().first, u"备份失败！")) << Utf8(manualReport.rows.back().first);
+    EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::CopyFailed);
+    ASSERT_EQ(autoReport.rows.size(), 1u);
+    EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
+    EXPECT_TRUE(Names(folders.manualRoot()).empty());
+    EXPECT_TRUE(Names(folders.autoRoot()).empty());
+}
+
+// A manual backup that cannot make its folder or write its note names the
+// cause, and leaves no backup, no note and no staging folder: a backup
+// root that cannot be written, a disk whose file table is full, a disk
+// with room for the copy but not for the note (refused before anything is
+// written, as the note is counted), and that disk when its free room was
+// misread (the note fails after the copy).
+TEST_F(BackupStagingTest, AManualBackupThatCannotBeMadeNamesTheCause)
+{
+    const std::u16string path = U16(folders.manualRoot() / "Demo_bak_20251213010000");
+    const struct {
+        const char* what;
+        const char* disk;       // "": none of its own; "tmpfs…": a tmpfs; "ext": 1 KB blocks
+        std::function<bool()> prepare;
+        bool misread;           // the free room is misread as 1 GB
+        std::u16string row;     // empty: a shortage row
+    } cases[] = {
+        {"a root that cannot be written", "",
+         [&] { fs::permissions(folders.manualRoot(), fs::perms::owner_read | fs::perms::owner_exec); return true; },
+         false, u"备份失败！请检查目录" + path + u" (没有权限)"},
+        {"a full file table", "size=1m,nr_inodes=8",
+         [&] {
+             for (int i = 0; ::close(::open((folders.data() / ("f" + std::to_string(i))).c_str(),
+                                            O_WRONLY | O_CREAT | O_CLOEXEC, 0600)) == 0;
+                  ++i) {
+             }
+             return true;
+         },
+         false, u""},
+        {"room for the copy, not for the note", "ext", [] { return true; }, false, u""},
+        {"room for the copy, not for the note, misread", "ext", [] { return true; }, true,
+         u"备份失败！请检查目录" + path + u" (磁盘空间不足)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folders.data());
+        fs::create_directories(folders.data());
+        const std::string disk = c.disk;
+        std::optional<supporttest::SmallDisk> tmpfs;
+        std::optional<supporttest::ExtDisk> extDisk;
+        if (disk.starts_with("size"))
+            tmpfs.emplace(folders.data(), disk);
+        else if (disk == "ext")
+            extDisk.emplace(folders.data(), 4 << 10, 1024, 256);
+        if ((tmpfs && !tmpfs->Mounted()) || (extDisk && !extDisk->Mounted()))
+            GTEST_SKIP() << "no small disk can be mounted here";
+        fs::create_directories(folders.manualRoot());
+        // The copy takes 6 blocks (its folder, "Demo" and "资源", three
+        // files), the note a seventh.
+        if (extDisk) {
+            ASSERT_TRUE(extDisk->LeaveFree(6 << 10));
+        }
+        ASSERT_TRUE(c.prepare());
+        manualReport.rows.clear();
+        ManualBackupResult result = ManualBackupResult::Done;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            std::optional<FreeSpaceOf> misread;
+            if (c.misread)
+                misread.emplace(support::DiskRoom{std::uint64_t{1} << 30, 1024, 0, false});
+            result = ManualBackup(u"20251213010000");
+        }
+        fs::permissions(folders.manualRoot(), fs::perms::owner_all);
+        EXPECT_NE(result, ManualBackupResult::Done);
+        ASSERT_EQ(manualReport.rows.size(), 1u);
+        if (c.row.empty())
+            EXPECT_TRUE(IsShortageRow(manualReport.rows[0].first, u"备份失败！")) << Utf8(manualReport.rows[0].first);
+        else
+            EXPECT_EQ(manualReport.rows[0].first, c.row);
+        EXPECT_TRUE(Names(folders.manualRoot()).empty());
+    }
+}
+
+namespace {
+
+// The names in folder that are not in before.
+std::vector<std::string> NewNames(const fs::path& folder, const std::vector<std::string>& before)
+{
+    std::vector<std::string> added;
+    for (const std::string& name : Names(folder))
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            added.push_back(name);
+    return added;
+}
+
+// A child process, killed and waited for when the test ends however it ends.
+class KilledAtEnd {
+public:
+    explicit KilledAtEnd(pid_t pid) : m_pid(pid) {}
+    ~KilledAtEnd() { Kill(); }
+    KilledAtEnd(const KilledAtEnd&) = delete;
+    KilledAtEnd& operator=(const KilledAtEnd&) = delete;
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid;
+};
+
+} // namespace
+
+// A restore killed while it copies leaves its hidden half-made copy in the
+// chosen folder; the next restore into that folder removes it, but not
+// the one a restore that still runs is building, and nothing else of the
+// user's that merely looks alike: a link of that name (and what it points
+// to), a file, a folder of another user, other lengths, other projects.
+TEST_F(BackupStagingTest, ALaterRestoreRemovesWhatAKilledRestoreLeftAndNothingElse)
+{
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    const fs::path target = folders.path() / "restored";
+    fs::create_directories(target);
+    const fs::path elsewhere = folders.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    WriteBytes(elsewhere / "keep.t", "keep");
+    fs::create_directory_symlink(elsewhere, target / ".Demo.restore.Link01");
+    WriteBytes(target / ".Demo.restore.File01", "a file");
+    const std::vector<std::string> lookAlikes{".Demo.restore.abc12", ".Demo.restore.abc1234", ".Other.restore.abc123",
+                                              "Demo.restore.abc123", ".Demo.replaced.abc123", ".Demo.restore.Other1"};
+    for (const std::string& name : lookAlikes) {
+        fs::create_directories(target / name);
+        WriteBytes(target / name / "mine.t", "mine");
+    }
+    ASSERT_EQ(::chown((target / ".Demo.restore.Other1").c_str(), 65534, 65534), 0);
+
+    const std::vector<std::string> before = Names(target);
+
+    // A child restores into the same folder and stops once its staging
+    // folder is made (when the copy asks for the disk's room).
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        support::ReplaceFreeSpaceAnswer([&ready](int, support::DiskRoom&) {
+            if (::write(ready[1], "r", 1) == 1)
+                for (;;)
+                    ::pause();
+            _exit(2);
+            return false;
+        });
+        RestoreFirstListed(BackupKind::Manual, target);
+        _exit(1);
+    }
+    KilledAtEnd restoring(child);
+    ::close(ready[1]);
+    char byte = 0;
+    const bool stopped = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_TRUE(stopped) << "the child's restore ended before it copied";
+    const std::vector<std::string> building = NewNames(target, before);
+    ASSERT_EQ(building.size(), 1u);
+    EXPECT_TRUE(building[0].starts_with(".Demo.restore.")) << building[0];
+
+    // While it runs, its folder stays.
+    RestoreFirstListed(BackupKind::Manual, target);
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！"}));
+    EXPECT_EQ(NewNames(target, before), (std::vector<std::string>{building[0], "Demo"}));
+
+    restoring.Kill();
+    EXPECT_TRUE(fs::is_directory(target / building[0])) << "the killed restore left nothing to remove";
+    prompts.answers = {true};
+    RestoreFirstListed(BackupKind::Manual, target);
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！", u"还原项目 Demo 成功！"}));
+    std::vector<std::string> expected = lookAlikes;
+    expected.insert(expected.end(), {".Demo.restore.File01", ".Demo.restore.Link01", "Demo"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(target), expected);
+    for (const std::string& name : lookAlikes)
+        EXPECT_EQ(ReadBytes(target / name / "mine.t"), "mine") << name;
+    EXPECT_EQ(ReadBytes(target / ".Demo.restore.File01"), "a file");
+    EXPECT_EQ(ReadBytes(target / ".Demo.restore.Link01" / "keep.t"), "keep");
+    EXPECT_EQ(ReadBytes(target / "Demo" / "Demo" / "main.t"), "function main() end");
 }

@@ -2,8 +2,8 @@
 
 // A sparse file of 3 GB that holds a few bytes (a downloaded project's
 // archive stores such a file in a few bytes too), what a copy of it must
-// be, the room a copied tree takes, a test's own answer for the free space of every disk, and a small
-// disk of its own. Shared by
+// be, the room a copied tree takes, a test's own answer for the free space of every disk, and small
+// disks of its own (a tmpfs, and an ext4 disk whose folders grow with their names). Shared by
 // the tests of every copy: the folder copies, staging, backups, restores.
 
 #include "support/text/DiskSpace.h"
@@ -134,6 +134,72 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    bool m_mounted = false;
+};
+
+// A small ext4 disk of its own (a file system image beside folder, mounted
+// through a loop device at folder, an existing folder) while it lives: its
+// folders take blocks that grow with the names they hold, as on a user's
+// disk, which a tmpfs does not show. Blocks of blockSize bytes, room for
+// inodes files and folders, no journal and no reserve for root (root's
+// writes may use the reserve, so it would blur what is free). Only root
+// can mount: Mounted() tells whether the test has it or must skip.
+class ExtDisk {
+public:
+    ExtDisk(const std::filesystem::path& folder, std::uint64_t kilobytes, unsigned blockSize, unsigned inodes)
+        : m_folder(folder), m_image(folder.string() + ".img")
+    {
+        if (::geteuid() != 0)
+            return;
+        // O_EXCL: an image of that name that is there already is not ours.
+        const int fd = ::open(m_image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        m_made = fd >= 0;
+        const bool sized = m_made && ::ftruncate(fd, static_cast<off_t>(kilobytes * 1024)) == 0;
+        if (m_made)
+            ::close(fd);
+        m_mounted = sized &&
+                    std::system(("mkfs.ext4 -q -F -b " + std::to_string(blockSize) + " -N " + std::to_string(inodes) +
+                                 " -m 0 -O ^has_journal '" + m_image.string() + "' >/dev/null 2>&1")
+                                    .c_str()) == 0 &&
+                    std::system(("mount -o loop '" + m_image.string() + "' '" + folder.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~ExtDisk()
+    {
+        if (m_mounted)
+            std::system(("umount '" + m_folder.string() + "'").c_str());
+        std::error_code error;
+        if (m_made)
+            std::filesystem::remove(m_image, error);
+    }
+    ExtDisk(const ExtDisk&) = delete;
+    ExtDisk& operator=(const ExtDisk&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+    // Takes the disk's room down to bytes free, as the system tells it,
+    // with a file "filler" at its top; false when it could not.
+    bool LeaveFree(std::uint64_t bytes) const
+    {
+        const int fd = ::open((m_folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        bool done = false;
+        for (int step = 0; step < 8 && !done; ++step) {
+            struct stat filler {};
+            support::DiskRoom room;
+            if (::fstat(fd, &filler) != 0 || !support::SystemDiskRoom(fd, room) || room.freeBytes < bytes)
+                break;
+            done = room.freeBytes == bytes;
+            if (!done && ::posix_fallocate(fd, 0, filler.st_size + static_cast<off_t>(room.freeBytes - bytes)) != 0)
+                break;
+        }
+        ::close(fd);
+        return done;
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_image;
+    bool m_made = false;
     bool m_mounted = false;
 };
 

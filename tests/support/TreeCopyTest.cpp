@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,7 @@ using supporttest::ReadBytes;
 using supporttest::SparseCopyFault;
 using supporttest::TemporaryFolder;
 using supporttest::U16;
+using supporttest::Utf8;
 using supporttest::WriteBytes;
 
 // One way a tree is copied into an existing folder: false when it stopped,
@@ -249,6 +251,77 @@ TEST(CopyRoomTest, TheRoomACopyNeedsIsCountedAsTheTargetTakesIt)
     }
 }
 
+// A folder takes blocks that grow with the names it holds: on an ext4
+// disk of 1 KB and of 4 KB blocks, each folder a copy makes (names of 9
+// to 255 bytes, 40 to 3,000 of them) takes no more than the room check
+// counts for it, and the count stays below two and a half times what it
+// takes, so a backup that fits is not refused for long.
+TEST(CopyRoomTest, AFolderIsCountedAsTheDiskLaysItOutForItsNames)
+{
+    const struct {
+        std::size_t names;
+        std::size_t length;
+    } folders[] = {{40, 9}, {300, 20}, {3000, 12}, {1000, 100}, {300, 255}};
+    for (const unsigned blockSize : {1024u, 4096u}) {
+        SCOPED_TRACE(blockSize);
+        TemporaryFolder root;
+        fs::create_directories(root / "disk");
+        const supporttest::ExtDisk disk(root / "disk", 32 << 10, blockSize, 8192);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "no ext4 disk can be mounted here";
+        for (const auto& folder : folders) {
+            SCOPED_TRACE(std::to_string(folder.names) + " names of " + std::to_string(folder.length) + " bytes");
+            const fs::path made = root / "disk" / ("f" + std::to_string(folder.names) + "-" + std::to_string(folder.length));
+            fs::create_directory(made);
+            std::vector<support::FolderEntry> entries;
+            for (std::size_t i = 0; i < folder.names; ++i) {
+                std::string name = std::to_string(i);
+                name.insert(0, folder.length - name.size(), 'n');
+                entries.push_back({name, support::EntryKind::File});
+            }
+            // In the order the copies write them: by name.
+            std::sort(entries.begin(), entries.end(),
+                      [](const support::FolderEntry& a, const support::FolderEntry& b) { return a.name < b.name; });
+            for (const support::FolderEntry& entry : entries)
+                WriteBytes(made / entry.name, "");
+            struct stat status {};
+            ASSERT_EQ(::lstat(made.c_str(), &status), 0);
+            const std::uint64_t takes = static_cast<std::uint64_t>(status.st_blocks) * 512;
+            const std::uint64_t counted = support::FolderBytesOf(entries, blockSize);
+            EXPECT_GE(counted, takes);
+            EXPECT_LT(counted, takes * 5 / 2);
+        }
+    }
+}
+
+// A copy whose folders hold many names is refused before it writes when
+// their blocks would not fit: 3,000 names of 12 bytes take about 90 blocks
+// of 1 KB, so with 3,040 KB free the 3,000 blocks of their files and those
+// of the folders do not fit.
+TEST(CopyRoomTest, TheBlocksOfAFolderOfManyNamesAreCountedBeforeTheCopyWrites)
+{
+    TemporaryFolder root;
+    fs::create_directories(root / "from" / "many");
+    for (int i = 0; i < 3000; ++i)
+        WriteBytes(root / "from" / "many" / ("tiny" + std::to_string(10000 + i) + ".t"), std::string(100, 't'));
+    fs::create_directories(root / "disk");
+    const supporttest::ExtDisk disk(root / "disk", 8 << 10, 1024, 4096);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no ext4 disk can be mounted here";
+    for (const CopyRoute& route : kCopyRoutes) {
+        SCOPED_TRACE(route.what);
+        const fs::path to = root / "disk" / "to";
+        fs::create_directory(to);
+        ASSERT_TRUE(disk.LeaveFree(3040 << 10));
+        FolderCopyStop stop;
+        EXPECT_FALSE(route.copy(root / "from", to, stop));
+        EXPECT_EQ(stop.error, ENOSPC);
+        EXPECT_TRUE(stop.shortage.IsShort()) << "not refused before the copy: " << Utf8(CopyStopCause(U16(root / "from"), stop));
+        EXPECT_TRUE(fs::is_empty(to)) << "written before the check";
+        fs::remove_all(to);
+    }
+}
+
 // A disk that fills up while the copy runs (its free space misread, or
 // another program writing) stops the copy at the file it was writing,
 // which does not stay half-written, and the cause names that file.
@@ -307,34 +380,38 @@ TEST(CopyStopTest, ADiskWithFewEntriesLeftRefusesTheCopyBeforeWriting)
     }
 }
 
-// A file that cannot be read (mode 000, the program not run as root) stops
-// every copy there, and the cause names it and says there was no
-// permission.
-TEST(CopyStopTest, AnUnreadableFileIsNamedWithNoPermission)
+// A file that cannot be read or a folder that cannot be entered (mode
+// 000, the program not run as root) stops every copy there, and the cause
+// names it and says there was no permission, never that it is missing.
+TEST(CopyStopTest, WhatCannotBeReadIsNamedWithNoPermission)
 {
-    TemporaryFolder root;
-    fs::create_directories(root / "from" / "资源");
-    WriteBytes(root / "from" / "a.t", "function main() end");
-    WriteBytes(root / "from" / "资源" / "secret.png", "secret");
-    ASSERT_EQ(::chmod((root / "from" / "资源" / "secret.png").c_str(), 0), 0);
-    for (const CopyRoute& route : kCopyRoutes) {
-        SCOPED_TRACE(route.what);
-        const fs::path to = root / "to";
-        fs::create_directory(to);
-        FolderCopyStop stop;
-        bool copied = true;
-        {
-            const supporttest::PermissionChecksForRoot checks;
-            if (!checks.active())
-                GTEST_SKIP() << "mode bits do not bind here";
-            copied = route.copy(root / "from", to, stop);
+    for (const char* locked : {"资源/secret.png", "资源", "资源/深"}) {
+        SCOPED_TRACE(locked);
+        TemporaryFolder root;
+        fs::create_directories(root / "from" / "资源" / "深");
+        WriteBytes(root / "from" / "a.t", "function main() end");
+        WriteBytes(root / "from" / "资源" / "secret.png", "secret");
+        WriteBytes(root / "from" / "资源" / "深" / "b.t", "b");
+        for (const CopyRoute& route : kCopyRoutes) {
+            SCOPED_TRACE(route.what);
+            const fs::path to = root / "to";
+            fs::create_directory(to);
+            FolderCopyStop stop;
+            bool copied = true;
+            {
+                const supporttest::PermissionChecksForRoot checks;
+                if (!checks.active())
+                    GTEST_SKIP() << "mode bits do not bind here";
+                fs::permissions(root / "from" / locked, fs::perms::none);
+                copied = route.copy(root / "from", to, stop);
+                fs::permissions(root / "from" / locked, fs::perms::owner_all);
+            }
+            EXPECT_FALSE(copied);
+            EXPECT_EQ(stop.error, EACCES);
+            EXPECT_EQ(stop.entry, locked);
+            EXPECT_EQ(CopyStopCause(U16(root / "from"), stop), U16(root / "from" / locked) + u"：没有权限，未能复制");
+            fs::remove_all(to);
         }
-        EXPECT_FALSE(copied);
-        EXPECT_EQ(stop.error, EACCES);
-        EXPECT_EQ(stop.entry, "资源/secret.png");
-        EXPECT_EQ(CopyStopCause(U16(root / "from"), stop),
-                  U16(root / "from" / "资源" / "secret.png") + u"：没有权限，未能复制");
-        fs::remove_all(to);
     }
 }
 

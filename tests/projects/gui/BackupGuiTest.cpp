@@ -18,6 +18,7 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -150,6 +151,40 @@ TEST(BackupGuiTest, TheManagerShowsBothTabsWithTheirRowsAndKeepsTheSettings)
     EXPECT_EQ(manager.Close(dialog.AutoRun(), FromWx(dialog.MinutesText())), std::u16string(u"间隔时间必须大于0"));
     EXPECT_FALSE(run.load());
     EXPECT_EQ(minutes.load(), 1);
+}
+
+// While the automatic backup is off for this run (a folder error), its tab
+// shows the switch off and why, under the settings; otherwise no such line.
+TEST(BackupGuiTest, TheAutomaticTabSaysWhyTheBackupIsOffForThisRun)
+{
+    BackupFolders folders;
+    const std::u16string cause = u"自动备份异常！请检查目录/x/Demo_autobak_20251213010000 (没有权限)";
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "off for this run" : "on");
+        std::atomic<bool> run{!stopped};
+        std::atomic<int32_t> minutes{60};
+        AutoBackupStop stop;
+        if (stopped)
+            stop.Set(cause);
+        ScriptedBackupPrompts prompts;
+        BackupManager manager(folders.Locations(), prompts, [] { return std::u16string(u"Demo"); },
+                              {run, minutes, U16(folders.data() / "MainSettings.ini"), &stop});
+        BackupManagerDialog dialog(nullptr, manager);
+        RunModal(dialog, [&] {
+            dialog.Tabs()->SetSelection(1);
+            auto* check = dynamic_cast<wxCheckBox*>(dialog.FindWindow(kAutoRunCheck));
+            ASSERT_TRUE(check);
+            EXPECT_EQ(check->GetValue(), !stopped);
+            auto* notice = dynamic_cast<wxStaticText*>(dialog.FindWindow(kAutoOffNotice));
+            ASSERT_EQ(notice != nullptr, stopped);
+            if (notice) {
+                EXPECT_TRUE(notice->IsShownOnScreen());
+                EXPECT_EQ(FromWx(notice->GetLabel()).find(u"本次运行中自动备份已关闭："), 0u);
+                EXPECT_NE(FromWx(notice->GetLabel()).find(u"(没有权限)"), std::u16string::npos);
+                Screenshot("backup-manager-automatic-off");
+            }
+        });
+    }
 }
 
 TEST(BackupGuiTest, ARestoreFromARowWhoseBackupWasReplacedSaysSoAndShowsTheBackupsAnew)
