@@ -132,6 +132,7 @@ READERS = {
         "support::FolderHandle::OpenFollowing": ("a folder the user chose (a backup or build folder)",
                                                  ["projects/backup/BackupFolders.cpp",
                                                   "projects/backup/BackupListPage.cpp",
+                                                  "projects/backup/ProjectBackup.cpp",
                                                   "projects/build/DeleteFolderTree.cpp",
                                                   "projects/core/ProjectFolderGuard.cpp"]),
     },
