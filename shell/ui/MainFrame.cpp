@@ -417,6 +417,7 @@ void CMainFrame::TakeStartPlace(const std::optional<FramePlacement>& saved)
     SetSize(rect, wxSIZE_ALLOW_MINUS_ONE);
     m_normalRect = rect;
     m_startPlace = rect;
+    m_startMaximised = placement.maximised;
     m_startSizeAwaitsBorder = WindowManagerBorder() == wxSize(0, 0);
     MarkPlaceAsChosen();
     if (placement.maximised)
@@ -505,13 +506,18 @@ void CMainFrame::KeepStartSizeOnceTheBorderIsKnown()
 // size, which the window already has) when a report on the window came in
 // just before the first show. Put off past the show, it would go out once
 // another client's request for the window had come, and undo it. So it goes
-// out now, asking for the size the window has.
+// out now, right after the show, and asks for the start size: left to
+// itself, the toolkit may by then ask for a size it passed through on the
+// way (the frame's least one).
 void CMainFrame::SendToolkitsSizeRequestAtTheFirstShow()
 {
-    if (m_shownOnce)
+    if (m_shownOnce || !m_startPlace || m_startMaximised)
         return;
     m_shownOnce = true;
-    gtk_container_check_resize(GTK_CONTAINER(GetHandle()));
+    const wxSize border = WindowManagerBorder();
+    GtkWindow* window = GTK_WINDOW(GetHandle());
+    gtk_window_resize(window, std::max(1, m_startPlace->width - border.x), std::max(1, m_startPlace->height - border.y));
+    gtk_container_check_resize(GTK_CONTAINER(window));
 }
 
 void CMainFrame::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH)

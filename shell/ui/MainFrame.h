@@ -248,6 +248,7 @@ private:
     // The start size is asked for again once the window manager has told
     // the size of its frame, when it told it only after the first show.
     bool m_startSizeAwaitsBorder = false;
+    bool m_startMaximised = false;
     bool m_shownOnce = false;
     std::function<void()> m_keepCloseForLater;
 };
