@@ -516,7 +516,8 @@ void CMainFrame::SendToolkitsSizeRequestAtTheFirstShow()
     m_shownOnce = true;
     const wxSize border = WindowManagerBorder();
     GtkWindow* window = GTK_WINDOW(GetHandle());
-    gtk_window_resize(window, std::max(1, m_startPlace->width - border.x), std::max(1, m_startPlace->height - border.y));
+    gtk_window_resize(window, std::max(1, m_startPlace->width - border.x),
+                      std::max(1, m_startPlace->height - border.y));
     gtk_container_check_resize(GTK_CONTAINER(window));
 }
 
