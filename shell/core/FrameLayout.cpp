@@ -45,6 +45,19 @@ FramePlacement PlaceOnMonitors(const FramePlacement& saved, const std::vector<Sc
     return placed;
 }
 
+FramePlacement StartPlacement(const std::optional<FramePlacement>& saved, const std::vector<ScreenArea>& monitors)
+{
+    if (saved)
+        return PlaceOnMonitors(*saved, monitors);
+    if (monitors.empty())
+        return FramePlacement{0, 0, kDefaultFrameWidth, kDefaultFrameHeight, false};
+    const ScreenArea& primary = monitors.front();
+    const int width = std::min(kDefaultFrameWidth, primary.width);
+    const int height = std::min(kDefaultFrameHeight, primary.height);
+    return FramePlacement{primary.x + (primary.width - width) / 2, primary.y + (primary.height - height) / 2, width,
+                          height, false};
+}
+
 std::optional<FramePlacement> DecodePlacement(std::u16string_view text)
 {
     const std::string narrow = support::ToUtf8(text);

@@ -51,6 +51,16 @@ struct ScreenArea {
 // when larger). No monitor: as saved.
 FramePlacement PlaceOnMonitors(const FramePlacement& saved, const std::vector<ScreenArea>& monitors);
 
+// The frame's size at the first start, when no place was saved.
+inline constexpr int kDefaultFrameWidth = 1280;
+inline constexpr int kDefaultFrameHeight = 860;
+
+// Where the frame opens at a start: where it was saved (as PlaceOnMonitors
+// puts it), or, at the first start (nothing saved), at its default size as
+// far as the primary monitor holds it, centred on that monitor. No
+// monitor: at the default size in the desktop's corner.
+FramePlacement StartPlacement(const std::optional<FramePlacement>& saved, const std::vector<ScreenArea>& monitors);
+
 // True when the perspective names exactly these panes (in any order).
 bool PerspectiveNamesPanes(std::u16string_view perspective, const std::vector<std::u16string>& paneNames);
 

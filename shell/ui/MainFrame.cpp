@@ -101,6 +101,21 @@ std::vector<std::u16string_view> split(std::u16string_view text, char16_t separa
     }
 }
 
+// The monitors' work areas, the primary monitor first.
+std::vector<ScreenArea> monitorAreas()
+{
+    std::vector<ScreenArea> monitors;
+    for (unsigned index = 0; index < wxDisplay::GetCount(); ++index) {
+        const wxRect area = wxDisplay(index).GetClientArea();
+        const ScreenArea screen{area.x, area.y, area.width, area.height};
+        if (wxDisplay(index).IsPrimary())
+            monitors.insert(monitors.begin(), screen);
+        else
+            monitors.push_back(screen);
+    }
+    return monitors;
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(ShellHost& shell) : m_shell(shell), m_nAppLook(readApplicationLook())
@@ -118,7 +133,8 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::CreateFrame(wxDocManager* manager)
 {
-    if (!Create(manager, nullptr, wxID_ANY, ToWx(FormatFrameTitle(u"")), wxDefaultPosition, wxSize(1280, 860)))
+    if (!Create(manager, nullptr, wxID_ANY, ToWx(FormatFrameTitle(u"")), wxDefaultPosition,
+                wxSize(kDefaultFrameWidth, kDefaultFrameHeight)))
         return false;
     SetMinSize(wxSize(800, 560));
     SetIcon(OwnIcon("app", 32).GetIcon(wxSize(32, 32)));
@@ -160,7 +176,6 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
         if (m_outputPane)
             m_outputPane->ShowOutputList();
     });
-    m_normalRect = GetRect();
     RestoreLayout();
     m_dockManager.Update();
     return true;
@@ -287,16 +302,22 @@ void CMainFrame::BindCommands()
     // minimised, which a maximised frame saves. A size below the frame's
     // least one is none the window had on the screen: the toolkit passes
     // through it while a frame that is to be maximised is first mapped.
+    // Nor is what the display says of the window before it is mapped its
+    // place: once a window shown before the frame (a box at start-up) has
+    // told the toolkit the size of the window manager's frame, the toolkit
+    // takes the place the display gives the frame's still unmapped window
+    // (the screen's corner) for the frame's own.
     const auto rememberNormalRect = [this](wxEvent& event) {
         const wxRect rect = GetRect();
         const wxSize least = GetMinSize();
-        if (!IsMaximized() && !IsIconized() && IsShown() && rect.width >= least.x && rect.height >= least.y)
+        if (!IsMaximized() && !IsIconized() && gtk_widget_get_mapped(GetHandle()) && rect.width >= least.x
+            && rect.height >= least.y)
             m_normalRect = rect;
         event.Skip();
     };
     Bind(wxEVT_SIZE, [this, rememberNormalRect](wxSizeEvent& event) {
         PlaceWindowBeforeItsFirstMap();
-        KeepSavedSizeOnceTheBorderIsKnown();
+        KeepStartSizeOnceTheBorderIsKnown();
         rememberNormalRect(event);
     });
     // Coming back to the IDE puts the keyboard focus into the document in
@@ -307,6 +328,11 @@ void CMainFrame::BindCommands()
             CallAfter([this] { FocusActiveDocument(); });
     });
     Bind(wxEVT_MOVE, rememberNormalRect);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            SendToolkitsSizeRequestAtTheFirstShow();
+    });
 }
 
 // ---- layout ------------------------------------------------------------
@@ -362,35 +388,37 @@ void CMainFrame::ApplyGroupsText(std::u16string_view text)
 
 void CMainFrame::RestoreLayout()
 {
-    const std::optional<FrameLayout> layout = LoadFrameLayout();
+    std::optional<FrameLayout> layout = LoadFrameLayout();
     // A saved layout must name exactly the dock manager's panes.
     std::vector<std::u16string> paneNames;
     const wxAuiPaneInfoArray& panes = m_dockManager.GetAllPanes();
     for (size_t i = 0; i < panes.GetCount(); ++i)
         paneNames.push_back(FromWx(panes.Item(i).name));
-    if (!layout || !PerspectiveNamesPanes(layout->docking, paneNames))
-        return;
-    ApplyGroupsText(layout->groups);
-    m_dockManager.LoadPerspective(ToWx(layout->docking), false);
-    std::vector<ScreenArea> monitors;
-    for (unsigned index = 0; index < wxDisplay::GetCount(); ++index) {
-        const wxRect area = wxDisplay(index).GetClientArea();
-        const ScreenArea screen{area.x, area.y, area.width, area.height};
-        // The primary monitor first: a lost place is centred on it.
-        if (wxDisplay(index).IsPrimary())
-            monitors.insert(monitors.begin(), screen);
-        else
-            monitors.push_back(screen);
+    if (layout && !PerspectiveNamesPanes(layout->docking, paneNames))
+        layout.reset();
+    if (layout) {
+        ApplyGroupsText(layout->groups);
+        m_dockManager.LoadPerspective(ToWx(layout->docking), false);
     }
-    const FramePlacement placement = PlaceOnMonitors(layout->placement, monitors);
+    TakeStartPlace(layout ? std::optional<FramePlacement>(layout->placement) : std::nullopt);
+}
+
+// Every start passes here, before the command line can show a box and
+// before the frame is shown: the frame takes its saved place, or its
+// default one at the first start, and holds it until its first map, which
+// then happens there (PlaceWindowBeforeItsFirstMap), whatever was shown
+// before it.
+void CMainFrame::TakeStartPlace(const std::optional<FramePlacement>& saved)
+{
+    const FramePlacement placement = StartPlacement(saved, monitorAreas());
     const wxRect rect(placement.x, placement.y, placement.width, placement.height);
     // A frame one pixel past the top-left corner is saved at -1,-1: that is
     // a place, not "let the window manager choose".
     SetSize(rect, wxSIZE_ALLOW_MINUS_ONE);
     m_normalRect = rect;
-    m_placeRestored = true;
-    m_savedSize = rect.GetSize();
-    m_savedSizeAwaitsBorder = WindowManagerBorder() == wxSize(0, 0);
+    m_startPlace = rect;
+    m_startMaximised = placement.maximised;
+    m_startSizeAwaitsBorder = WindowManagerBorder() == wxSize(0, 0);
     MarkPlaceAsChosen();
     if (placement.maximised)
         Maximize(true);
@@ -398,10 +426,10 @@ void CMainFrame::RestoreLayout()
 
 // A window manager puts a window whose place is the program's by its own
 // rules (one reaching past the screen's edge is pushed onto it); a place
-// marked as the user's it keeps. The frame is given its saved place before
-// it is shown and is never moved after, so a place or size another client
-// asks for once it is shown stays: the mark makes the saved place hold from
-// the start. The toolkit sets the frame's size hints again whenever its
+// marked as the user's it keeps. The frame is given its start place (saved
+// or default) before it is shown and is never moved after, so a place or
+// size another client asks for once it is shown stays: the mark makes the
+// start place hold from the first show. The toolkit sets the frame's size hints again whenever its
 // size limits change, without the mark.
 void CMainFrame::MarkPlaceAsChosen()
 {
@@ -438,15 +466,17 @@ wxSize CMainFrame::WindowManagerBorder() const
 // it a moment later, undoing a size another client asked for meanwhile. So
 // the frame asks for its place and size itself, in the size event that
 // comes just before that show, when the frame around the window is known:
-// the window is mapped where it was left, at its size, and the toolkit's own
-// request, when it makes one, asks for the same place and size.
+// the window is mapped at its start place and size, and the toolkit's own
+// request, when it makes one, asks for the same place and size. The place
+// is the one the start took, not the toolkit's idea of it by now, which a
+// report on the unmapped window may have moved to the screen's corner.
 void CMainFrame::PlaceWindowBeforeItsFirstMap()
 {
     GtkWidget* widget = GetHandle();
-    if (!m_placeRestored || !IsShown() || !gtk_widget_get_realized(widget) || gtk_widget_get_visible(widget))
+    if (!m_startPlace || !IsShown() || !gtk_widget_get_realized(widget) || gtk_widget_get_visible(widget))
         return;
     GdkWindow* window = gtk_widget_get_window(widget);
-    const wxRect rect = m_normalRect;
+    const wxRect rect = *m_startPlace;
     const wxSize border = WindowManagerBorder();
     gdk_window_move_resize(window, rect.x, rect.y, std::max(1, rect.width - border.x),
                            std::max(1, rect.height - border.y));
@@ -454,26 +484,47 @@ void CMainFrame::PlaceWindowBeforeItsFirstMap()
 
 // A window manager that tells the size of its frame around the window only
 // after the first show (the toolkit waits a second for it) has the toolkit
-// grow the window by that frame, keeping the inside's size: the saved size,
-// which is the whole frame's, would grow at every such start. So the saved
-// size is asked for once more when that frame becomes known.
-void CMainFrame::KeepSavedSizeOnceTheBorderIsKnown()
+// grow the window by that frame, keeping the inside's size: the start size
+// (saved or default), which is the whole frame's, would be saved grown at
+// every such start. So it is asked for once more when that frame becomes
+// known.
+void CMainFrame::KeepStartSizeOnceTheBorderIsKnown()
 {
-    if (!m_savedSizeAwaitsBorder || WindowManagerBorder() == wxSize(0, 0))
+    if (!m_startSizeAwaitsBorder || WindowManagerBorder() == wxSize(0, 0))
         return;
-    m_savedSizeAwaitsBorder = false;
-    if (!IsShown() || IsMaximized() || IsIconized() || GetSize() == m_savedSize)
+    m_startSizeAwaitsBorder = false;
+    const wxSize startSize = m_startPlace->GetSize();
+    if (!IsShown() || IsMaximized() || IsIconized() || GetSize() == startSize)
         return;
-    CallAfter([this] {
+    CallAfter([this, startSize] {
         if (!IsMaximized() && !IsIconized())
-            SetSize(m_savedSize);
+            SetSize(startSize);
     });
+}
+
+// The toolkit puts off its own request for the window's size (the start
+// size, which the window already has) when a report on the window came in
+// just before the first show. Put off past the show, it would go out once
+// another client's request for the window had come, and undo it. So it goes
+// out now, right after the show, and asks for the start size: left to
+// itself, the toolkit may by then ask for a size it passed through on the
+// way (the frame's least one).
+void CMainFrame::SendToolkitsSizeRequestAtTheFirstShow()
+{
+    if (m_shownOnce || !m_startPlace || m_startMaximised)
+        return;
+    m_shownOnce = true;
+    const wxSize border = WindowManagerBorder();
+    GtkWindow* window = GTK_WINDOW(GetHandle());
+    gtk_window_resize(window, std::max(1, m_startPlace->width - border.x),
+                      std::max(1, m_startPlace->height - border.y));
+    gtk_container_check_resize(GTK_CONTAINER(window));
 }
 
 void CMainFrame::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH)
 {
     CMainFrameBase::DoSetSizeHints(minW, minH, maxW, maxH, incW, incH);
-    if (m_placeRestored)
+    if (m_startPlace)
         MarkPlaceAsChosen();
 }
 

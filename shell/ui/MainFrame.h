@@ -165,12 +165,16 @@ private:
     void LogRibbonGeometry();
     void DockPanes();
     void RestoreLayout();
+    // Gives the frame its place at the start: the saved one, else the
+    // default one.
+    void TakeStartPlace(const std::optional<FramePlacement>& saved);
     // Marks the frame's place and size as the user's choice.
     void MarkPlaceAsChosen();
     // Gives the window its place and size on the display itself while it
     // waits, unmapped, to be shown for the first time.
     void PlaceWindowBeforeItsFirstMap();
-    void KeepSavedSizeOnceTheBorderIsKnown();
+    void KeepStartSizeOnceTheBorderIsKnown();
+    void SendToolkitsSizeRequestAtTheFirstShow();
     // The width and height that the window manager's frame adds around the
     // window, as far as it has told them.
     wxSize WindowManagerBorder() const;
@@ -238,11 +242,13 @@ private:
     int m_nAppLook;
     int m_buildStartedToken = -1;
     bool m_askingToClose = false;
-    // The frame has its saved place (else the window manager chooses one).
-    bool m_placeRestored = false;
-    // The saved size is asked for again once the window manager has told
+    // The place and size the frame takes at the start, which its first map
+    // shows.
+    std::optional<wxRect> m_startPlace;
+    // The start size is asked for again once the window manager has told
     // the size of its frame, when it told it only after the first show.
-    bool m_savedSizeAwaitsBorder = false;
-    wxSize m_savedSize;
+    bool m_startSizeAwaitsBorder = false;
+    bool m_startMaximised = false;
+    bool m_shownOnce = false;
     std::function<void()> m_keepCloseForLater;
 };

@@ -337,3 +337,28 @@ TEST(FramePlacementTest, APlaceOnNoMonitorIsCentredOnThePrimaryOne)
     EXPECT_EQ(PlaceOnMonitors({6000, 5000, 800, 600, false}, {}), (FramePlacement{6000, 5000, 800, 600, false}));
 }
 
+
+// Where the frame opens: where it was saved (as PlaceOnMonitors puts it),
+// else, at the first start, its default size as far as the primary monitor
+// holds it, centred on that monitor.
+TEST(FramePlacementTest, TheFirstStartCentresTheDefaultSizeOnThePrimaryMonitor)
+{
+    struct Case {
+        const char* name;
+        std::optional<FramePlacement> saved;
+        std::vector<ScreenArea> monitors;
+        FramePlacement expected;
+    };
+    const Case cases[] = {
+        {"saved", FramePlacement{100, 50, 1000, 700, true}, {{0, 0, 1280, 900}}, {100, 50, 1000, 700, true}},
+        {"saved place lost", FramePlacement{6000, 5000, 800, 600, false}, {{0, 0, 1280, 900}},
+         {240, 150, 800, 600, false}},
+        {"first start", std::nullopt, {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}, {320, 110, 1280, 860, false}},
+        {"first start, primary second", std::nullopt, {{1920, 30, 1600, 1170}}, {2080, 185, 1280, 860, false}},
+        {"first start, small monitor", std::nullopt, {{0, 0, 1024, 738}}, {0, 0, 1024, 738, false}},
+        {"first start, narrow monitor", std::nullopt, {{0, 24, 1000, 1000}}, {0, 94, 1000, 860, false}},
+        {"first start, no monitor", std::nullopt, {}, {0, 0, 1280, 860, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartPlacement(c.saved, c.monitors), c.expected) << c.name;
+}

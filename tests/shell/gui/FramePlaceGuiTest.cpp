@@ -1,9 +1,13 @@
 // Where the main frame opens, on a display that a window manager (openbox)
 // manages as a desktop would: at the place it was left, or centred on the
-// primary monitor when that place is on no monitor any more; it has that
-// place before it is first shown and is never moved by the program after,
-// so a place or size another client asks for stays.
+// primary monitor when that place is on no monitor any more, or at its
+// default place at the first start; it has that place before it is first
+// shown, also when a box came on the screen before it, and is never moved
+// by the program after, so a place or size another client asks for stays.
 
+#include "editors/feature/EditorsFeature.h"
+#include "projects/feature/ProjectsFeature.h"
+#include "projects/ui/WxProjectWindows.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/core/FrameLayout.h"
 #include "shell/ui/LumivaretApp.h"
@@ -14,6 +18,8 @@
 
 #include "shell/gui/GuiTestMain.h"
 #include "shell/gui/IdeWindowFixture.h"
+#include "shell/gui/TitleWidth.h"
+#include "support/PermissionChecks.h"
 
 #include <wx/display.h>
 #include <wx/eventfilter.h>
@@ -25,6 +31,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,8 +41,20 @@
 
 using namespace std::chrono_literals;
 
-wxDECLARE_APP(CLumivaretApp);
-wxIMPLEMENT_APP_NO_MAIN(CLumivaretApp);
+// The program with the editors and the projects: their refusals of a file
+// or a project named on the command line are boxes shown before the frame.
+class FramePlaceGuiApp final : public CLumivaretApp {
+public:
+    FramePlaceGuiApp()
+    {
+        AddFeature(std::make_unique<EditorsFeature>());
+        AddFeature(std::make_unique<ProjectsFeature>(
+            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; })));
+    }
+};
+
+wxDECLARE_APP(FramePlaceGuiApp);
+wxIMPLEMENT_APP_NO_MAIN(FramePlaceGuiApp);
 
 namespace {
 
@@ -58,6 +78,44 @@ const FrameLayout kLayoutOfAFirstRun{
     u"minw=-1;minh=-1;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1"
     u"|dock_size(5,0,0)=100|dock_size(1,10,0)=128|dock_size(4,1,0)=272|dock_size(3,0,0)=222|dock_size(2,1,0)=242|",
     u"projectGroup=project,library;library|outputGroup=output,functionDescription;output"};
+
+// The window manager of the test's display held back (SIGSTOP), as on a
+// busy machine, until Resume or the end of the scope.
+class HeldWindowManager {
+public:
+    HeldWindowManager()
+    {
+        const char* pid = std::getenv("WINDOW_MANAGER_PID");
+        if (pid && *pid && kill(static_cast<pid_t>(std::atol(pid)), SIGSTOP) == 0)
+            m_manager = static_cast<pid_t>(std::atol(pid));
+    }
+    ~HeldWindowManager() { Resume(); }
+    HeldWindowManager(const HeldWindowManager&) = delete;
+    HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+    bool Held() const { return m_manager != 0; }
+    void Resume()
+    {
+        if (m_manager != 0)
+            kill(m_manager, SIGCONT);
+        m_manager = 0;
+    }
+
+private:
+    pid_t m_manager = 0;
+};
+
+// Another client's request for the frame's window (its inside): a place, a
+// size, or both.
+struct ClientRequest {
+    const char* name;
+    std::optional<wxPoint> place;
+    std::optional<wxSize> size;
+};
+
+void PrintTo(const ClientRequest& request, std::ostream* out)
+{
+    *out << request.name;
+}
 
 class FramePlaceGuiTest : public guitest::IdeWindowFixture {
 protected:
@@ -221,6 +279,99 @@ protected:
                + ", the frame at " + std::to_string(frame.GetPosition().x) + "," + std::to_string(frame.GetPosition().y)
                + " " + std::to_string(frame.GetSize().x) + "x" + std::to_string(frame.GetSize().y);
     }
+
+    // The frame, started and not yet on the screen, comes on it at this
+    // place and size from the first moment the display shows it, and keeps
+    // them once the start has settled.
+    static void ExpectMappedFromTheStartAt(wxWindow& frame, const wxRect& place)
+    {
+        std::optional<wxRect> firstShown;
+        ASSERT_TRUE(RunEventsUntil([&] { return (firstShown = InsideOnDisplay(frame)).has_value(); }, 30s))
+            << Describe(frame);
+        ASSERT_TRUE(guitest::RunEventsUntilIdle());
+        const std::optional<wxRect> settled = InsideOnDisplay(frame);
+        ASSERT_TRUE(settled);
+        EXPECT_TRUE(Near(firstShown->GetPosition(), place.GetPosition()))
+            << "first shown at " << firstShown->x << "," << firstShown->y;
+        EXPECT_EQ(firstShown->GetSize(), settled->GetSize())
+            << "first shown " << firstShown->width << "x" << firstShown->height << ", then " << settled->width << "x"
+            << settled->height;
+        EXPECT_TRUE(ShownAt(frame, place.GetPosition(), place.GetSize())) << Describe(frame);
+    }
+
+    // Asks for a place or size of the frame's window as another client
+    // does: from a display connection of its own, through the window
+    // manager. The inside the display then shows.
+    static wxRect AskAsAnotherClient(wxWindow& frame, const ClientRequest& c)
+    {
+        const std::optional<wxRect> before = InsideOnDisplay(frame);
+        GdkWindow* window = gtk_widget_get_window(frame.GetHandle());
+        Display* display = XOpenDisplay(nullptr);
+        if (!before || !window || !GDK_IS_X11_WINDOW(window) || !display) {
+            ADD_FAILURE() << "the frame is not on the display";
+            return {};
+        }
+        const ::Window xid = gdk_x11_window_get_xid(window);
+        if (c.place && c.size)
+            XMoveResizeWindow(display, xid, c.place->x, c.place->y, static_cast<unsigned>(c.size->x),
+                              static_cast<unsigned>(c.size->y));
+        else if (c.place)
+            XMoveWindow(display, xid, c.place->x, c.place->y);
+        else
+            XResizeWindow(display, xid, static_cast<unsigned>(c.size->x), static_cast<unsigned>(c.size->y));
+        XCloseDisplay(display); // sends what is queued
+        return wxRect(c.place.value_or(before->GetPosition()), c.size.value_or(before->GetSize()));
+    }
+
+    // The display shows the asked place and size; once the frame has
+    // handled what that told it, it has not asked for its start place
+    // again.
+    static void ExpectShownAsAskedAfterTheStart(wxWindow& frame, const wxRect& asked)
+    {
+        const auto shownAsAsked = [&] {
+            const std::optional<wxRect> inside = InsideOnDisplay(frame);
+            return inside && Near(inside->GetPosition(), asked.GetPosition()) && inside->GetSize() == asked.GetSize();
+        };
+        EXPECT_TRUE(RunEventsUntil(shownAsAsked, 30s)) << Describe(frame);
+        EXPECT_TRUE(guitest::RunEventsUntilIdle());
+        EXPECT_TRUE(shownAsAsked()) << Describe(frame);
+    }
+
+    // The box on the screen now, if any.
+    static wxDialog* ShownBox()
+    {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxDialog*>(window);
+            if (box && box->IsModal())
+                return box;
+        }
+        return nullptr;
+    }
+
+    // Starts the program with a command line that shows a box before the
+    // frame. The box comes on the screen, managed by the window manager, so
+    // the toolkit knows the size of the window manager's frame from then
+    // on. Then the window manager is held back, as on a busy machine, while
+    // 确定 is pressed and the frame is shown and makes its requests; it
+    // answers them once they are all made. The frame, not yet on the
+    // screen, and the boxes shown.
+    static CMainFrame* StartProgramAfterABox(std::u16string_view commandLine,
+                                             std::vector<guitest::BoxMeasurer::Box>& boxes)
+    {
+        std::optional<HeldWindowManager> manager;
+        guitest::BoxMeasurer measurer(wxID_OK, [&manager] {
+            wxDialog* box = ShownBox();
+            EXPECT_TRUE(box && RunEventsUntil([box] { return PlaceOnDisplay(*box).has_value(); }, 30s))
+                << "the box did not come on the screen";
+            manager.emplace();
+        });
+        wxGetApp().SetCommandLineText(std::u16string(commandLine));
+        EXPECT_TRUE(wxGetApp().OnInit());
+        boxes = measurer.boxes;
+        EXPECT_TRUE(manager && manager->Held()) << "no box came before the frame, or no window manager to hold";
+        EXPECT_TRUE(guitest::RunEventsUntilIdle());
+        return wxGetApp().MainFrame();
+    }
 };
 
 // The frame was as wide as the screen and moved to the right, so it
@@ -245,18 +396,7 @@ TEST_F(FramePlaceGuiTest, TheFrameIsMappedAtItsSavedPlaceAndSizeAndItsCloseKeeps
     SavePlacement(u"300,200,902,625,0");
     CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
-    std::optional<wxRect> firstShown;
-    ASSERT_TRUE(RunEventsUntil([&] { return (firstShown = InsideOnDisplay(*frame)).has_value(); }, 30s))
-        << Describe(*frame);
-    ASSERT_TRUE(guitest::RunEventsUntilIdle());
-    const std::optional<wxRect> settled = InsideOnDisplay(*frame);
-    ASSERT_TRUE(settled);
-    EXPECT_TRUE(Near(firstShown->GetPosition(), wxPoint(300, 200)))
-        << "first shown at " << firstShown->x << "," << firstShown->y;
-    EXPECT_EQ(firstShown->GetSize(), settled->GetSize())
-        << "first shown " << firstShown->width << "x" << firstShown->height << ", then " << settled->width << "x"
-        << settled->height;
-    EXPECT_TRUE(ShownAt(*frame, wxPoint(300, 200), wxSize(902, 625))) << Describe(*frame);
+    ExpectMappedFromTheStartAt(*frame, wxRect(300, 200, 902, 625));
 
     CloseIde();
     EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"300,200,902,625,0");
@@ -275,31 +415,6 @@ TEST_F(FramePlaceGuiTest, AMaximisedFrameStartedFirstKeepsItsPlaceForWhenItIsNot
     CloseIde();
     EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"60,40,900,640,1");
 }
-
-// The window manager of the test's display held back (SIGSTOP), as on a
-// busy machine, until Resume or the end of the scope.
-class HeldWindowManager {
-public:
-    HeldWindowManager()
-    {
-        const char* pid = std::getenv("WINDOW_MANAGER_PID");
-        if (pid && *pid && kill(static_cast<pid_t>(std::atol(pid)), SIGSTOP) == 0)
-            m_manager = static_cast<pid_t>(std::atol(pid));
-    }
-    ~HeldWindowManager() { Resume(); }
-    HeldWindowManager(const HeldWindowManager&) = delete;
-    HeldWindowManager& operator=(const HeldWindowManager&) = delete;
-    bool Held() const { return m_manager != 0; }
-    void Resume()
-    {
-        if (m_manager != 0)
-            kill(m_manager, SIGCONT);
-        m_manager = 0;
-    }
-
-private:
-    pid_t m_manager = 0;
-};
 
 // A window manager that tells the size of its frame around the window only
 // after the program's first window was shown (the toolkit waits a second
@@ -412,17 +527,6 @@ TEST_F(FramePlaceAfterAFirstWindowGuiTest, AMaximisedFrameIsMaximisedWhenFirstSh
 // of its own, through the window manager, for the frame's window (its
 // inside). Each case starts the program once in a test process of its own,
 // as a user starts it.
-struct ClientRequest {
-    const char* name;
-    std::optional<wxPoint> place;
-    std::optional<wxSize> size;
-};
-
-void PrintTo(const ClientRequest& request, std::ostream* out)
-{
-    *out << request.name;
-}
-
 class FramePlaceRequestGuiTest : public FramePlaceGuiTest, public testing::WithParamInterface<ClientRequest> {};
 
 TEST_P(FramePlaceRequestGuiTest, AnotherClientsResizeOrMoveRightAfterTheShowStays)
@@ -435,34 +539,8 @@ TEST_P(FramePlaceRequestGuiTest, AnotherClientsResizeOrMoveRightAfterTheShowStay
     // On the screen at its place: the request follows at once.
     ASSERT_TRUE(RunEventsUntil([&] { return frame->IsShownOnScreen() && ShownAt(*frame, saved.GetPosition(), saved.GetSize()); }, 30s))
         << Describe(*frame);
-    const std::optional<wxRect> before = InsideOnDisplay(*frame);
-    ASSERT_TRUE(before);
-
-    GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
-    ASSERT_TRUE(window && GDK_IS_X11_WINDOW(window));
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const ::Window xid = gdk_x11_window_get_xid(window);
-    if (c.place && c.size)
-        XMoveResizeWindow(display, xid, c.place->x, c.place->y, static_cast<unsigned>(c.size->x),
-                          static_cast<unsigned>(c.size->y));
-    else if (c.place)
-        XMoveWindow(display, xid, c.place->x, c.place->y);
-    else
-        XResizeWindow(display, xid, static_cast<unsigned>(c.size->x), static_cast<unsigned>(c.size->y));
-    XCloseDisplay(display); // sends what is queued
-
-    // The display shows the asked place; once the frame has handled what
-    // that told it, it has not asked for its saved place again.
-    const wxRect asked(c.place.value_or(before->GetPosition()), c.size.value_or(before->GetSize()));
-    const auto shownAsAsked = [&] {
-        const std::optional<wxRect> inside = InsideOnDisplay(*frame);
-        return inside && Near(inside->GetPosition(), asked.GetPosition()) && inside->GetSize() == asked.GetSize();
-    };
-    EXPECT_TRUE(RunEventsUntil(shownAsAsked, 30s)) << Describe(*frame);
-    EXPECT_TRUE(guitest::RunEventsUntilIdle());
+    ExpectShownAsAskedAfterTheStart(*frame, AskAsAnotherClient(*frame, c));
     EXPECT_NE(frame->GetRect(), saved) << Describe(*frame);
-    EXPECT_TRUE(shownAsAsked()) << Describe(*frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, FramePlaceRequestGuiTest,
@@ -480,6 +558,121 @@ TEST_F(FramePlaceGuiTest, APlaceOnNoMonitorFallsBackToTheCentreOfThePrimaryOne)
     const wxPoint centred(screen.x + (screen.width - 800) / 2, screen.y + (screen.height - 600) / 2);
     const bool placed = RunEventsUntil([&] { return ShownAt(*frame, centred, wxSize(800, 600)); }, 30s);
     EXPECT_TRUE(placed) << Describe(*frame);
+}
+
+// A box before the frame: the file or project named on the command line is
+// refused with a box, which is then the program's first window on the
+// screen. The frame after it is still mapped at its saved place and size
+// from its first show, and its close saves that place again (it used to
+// come at the screen's corner and save that).
+struct BoxFirstCase {
+    const char* name;
+    // Makes what the command line names in the folder; the command line.
+    std::function<std::u16string(const std::filesystem::path& folder)> prepare;
+    // What the box says.
+    std::string boxSays;
+    // Root is refused a folder's entry by its mode too.
+    bool permissionChecksForRoot = false;
+};
+
+void PrintTo(const BoxFirstCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FramePlaceAfterABoxGuiTest : public FramePlaceGuiTest, public testing::WithParamInterface<BoxFirstCase> {
+protected:
+    supporttest::TemporaryFolder m_files;
+};
+
+TEST_P(FramePlaceAfterABoxGuiTest, TheFrameAfterTheBoxIsMappedAtItsSavedPlaceAndItsCloseKeepsIt)
+{
+    const BoxFirstCase& c = GetParam();
+    SavePlacement(u"300,200,902,625,0");
+    const std::u16string commandLine = c.prepare(m_files.path());
+    std::optional<supporttest::PermissionChecksForRoot> permissionChecks;
+    if (c.permissionChecksForRoot) {
+        permissionChecks.emplace();
+        ASSERT_TRUE(permissionChecks->active());
+    }
+    std::vector<guitest::BoxMeasurer::Box> boxes;
+    CMainFrame* frame = StartProgramAfterABox(commandLine, boxes);
+    permissionChecks.reset();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(c.boxSays), std::string::npos) << boxes[0].text;
+
+    ExpectMappedFromTheStartAt(*frame, wxRect(300, 200, 902, 625));
+    CloseIde();
+    EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"300,200,902,625,0");
+}
+
+std::u16string fileWithALineOf100KB(const std::filesystem::path& folder)
+{
+    const std::filesystem::path file = folder / "long.t";
+    supporttest::WriteBytes(file, std::string(100 * 1024, 'a') + "\n");
+    return supporttest::U16(file);
+}
+
+// A project whose source folder cannot be entered (mode 000).
+std::u16string projectWithALockedSourceFolder(const std::filesystem::path& folder)
+{
+    const std::filesystem::path project = folder / "locked";
+    std::filesystem::create_directories(project / "locked");
+    supporttest::WriteBytes(project / "locked" / "main.t", "");
+    supporttest::WriteBytes(project / "locked.lmvproj",
+                            "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\r\n<Project>\r\n<ProjInfo>\r\n"
+                            "<EnterFile>main.t</EnterFile>\r\n<Language>0</Language>\r\n<ProjType>LMV</ProjType>\r\n"
+                            "</ProjInfo>\r\n</Project>\r\n");
+    std::filesystem::permissions(project / "locked", std::filesystem::perms::none);
+    return supporttest::U16(project / "locked.lmvproj");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, FramePlaceAfterABoxGuiTest,
+    testing::Values(BoxFirstCase{"refusedFile", fileWithALineOf100KB, "64 KB"},
+                    BoxFirstCase{"lockedSourceFolder", projectWithALockedSourceFolder, "locked", true}),
+    [](const testing::TestParamInfo<BoxFirstCase>& info) { return std::string(info.param.name); });
+
+// The first start: no place saved yet.
+class FramePlaceFirstStartGuiTest : public FramePlaceGuiTest {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        PrepareIdeFolders();
+    }
+
+    // The test's display is 1280x900 (run-under-xvfb.sh): the frame's
+    // default size, 1280x860, centred on it.
+    static wxRect DefaultPlace()
+    {
+        EXPECT_EQ(wxDisplay(0u).GetClientArea(), wxRect(0, 0, 1280, 900));
+        return wxRect(0, 20, 1280, 860);
+    }
+};
+
+// The frame is mapped at its default place and size from its first show
+// (it used to come at its least size in the screen's corner and be moved a
+// moment later), and its close saves that place.
+TEST_F(FramePlaceFirstStartGuiTest, TheFrameIsMappedAtItsDefaultPlaceAndSizeAndItsCloseSavesThem)
+{
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    ExpectMappedFromTheStartAt(*frame, DefaultPlace());
+    CloseIde();
+    EXPECT_EQ(platform::ConfigStore::ReadValue(u"Workspace", u"FramePlacement").value_or(u""), u"0,20,1280,860,0");
+}
+
+// A size another client asks for right after the first show stays: the
+// program does not size the frame again a moment later.
+TEST_F(FramePlaceFirstStartGuiTest, AResizeByAnotherClientRightAfterTheFirstShowStays)
+{
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(RunEventsUntil([frame] { return InsideOnDisplay(*frame).has_value(); }, 30s)) << Describe(*frame);
+    ExpectShownAsAskedAfterTheStart(*frame, AskAsAnotherClient(*frame, {"resized", std::nullopt, wxSize(880, 600)}));
+    EXPECT_NE(frame->GetSize(), DefaultPlace().GetSize()) << Describe(*frame);
 }
 
 } // namespace
