@@ -827,22 +827,25 @@ class Day:
               "the replaced call does not run: %d %s %s" % (result.returncode, result.stdout, result.stderr))
 
     def step_definition_and_back(self):
-        """F3 on a call in 欢迎.t goes to the function in the entry file;
-        Ctrl+Left comes back."""
+        """F3 on the name of 欢迎.t's function, typed into the entry file (the
+        editor in front: the replacement opened 欢迎.t behind it), shows 欢迎.t
+        at the function; Ctrl+Left comes back."""
         ide, screen = self.ide, self.screen
         welcome = os.path.join(self.app_folder(), APP, "欢迎.t")
-        check(read_text(welcome).split("\n")[1] == '    返回 问候("访客")', "欢迎.t is not as expected")
-        definition = read_text(self.app_entry()).split("\n").index("功能 问候(名字)") + 1
+        check(read_text(welcome).split("\n")[0] == "功能 欢迎()", "欢迎.t is not as expected")
         ide.click_into_editor()
-        # Into the name 问候 on line 2 of 欢迎.t, the editor in front.
-        screen.key("ctrl+Home", "Down", "End", *(["Left"] * 7))
-        wait_for(lambda: ide.log.last_caret() and ide.log.last_caret()[0] == 2, "the caret on line 2")
+        screen.key("ctrl+End", "Return")
+        screen.type("// 欢迎")
+        screen.key("Escape")
+        typed = ide.log.last_caret()
+        check(typed and typed[0] > 1, "the caret did not stay on the typed line (at %s)" % (typed,))
         screen.key("F3")
-        wait_for(lambda: ide.log.last_caret()[0] == definition,
-                 "the caret on the definition, line %d (at %s)" % (definition, ide.log.last_caret()))
+        wait_for(lambda: ide.log.last_caret()[0] == 1,
+                 "the caret on the definition in 欢迎.t, line 1 (at %s)" % (ide.log.last_caret(),))
         screen.screenshot("definition")
         screen.key("ctrl+Left")
-        wait_for(lambda: ide.log.last_caret()[0] == 2, "the caret back on line 2 (at %s)" % (ide.log.last_caret(),))
+        wait_for(lambda: ide.log.last_caret()[0] == typed[0],
+                 "the caret back on line %d (at %s)" % (typed[0], ide.log.last_caret()))
         screen.screenshot("definition-and-back")
 
     # ---- 7. a backup ----------------------------------------------------------
@@ -869,7 +872,9 @@ class Day:
         screen.screenshot("backup-made")
 
         # A change after the backup, which the copy does not see: in the
-        # editor in front, 欢迎.t, which the replacement opened.
+        # editor in front, the entry file; and 欢迎.t, which the replacement
+        # opened, is in the copy as it was.
+        entry = self.app_entry()
         welcome = os.path.join(self.app_folder(), APP, "欢迎.t")
         welcome_copy = os.path.join(root, backups[0], APP, "欢迎.t")
         check(os.path.isfile(welcome_copy) and read_text(welcome_copy) == read_text(welcome),
@@ -878,8 +883,8 @@ class Day:
         screen.key("ctrl+End", "Return")
         screen.type("// 下午的改动")
         screen.key("Escape", "ctrl+s")
-        wait_for(lambda: "下午的改动" in read_text(welcome), "the saved change of 欢迎.t")
-        check("下午的改动" not in read_text(welcome_copy), "the backup changed with the project")
+        wait_for(lambda: "下午的改动" in read_text(entry), "the saved change of the entry file")
+        check("下午的改动" not in read_text(copy), "the backup changed with the project")
 
         # The manager lists the backup; "还原" asks for the folder to restore
         # into (the chooser starts beside the open project), asks before it
@@ -903,7 +908,8 @@ class Day:
         time.sleep(0.5)
         screen.screenshot("restore-overwrite")
         screen.key("Return")  # OK
-        wait_for(lambda: "下午的改动" not in read_text(welcome), "the restored 欢迎.t without the afternoon's change")
+        wait_for(lambda: "下午的改动" not in read_text(entry), "the restored entry file without the afternoon's change")
+        check(read_text(entry) == read_text(copy), "the restored entry file is not the backup's")
         check(read_text(welcome) == read_text(welcome_copy), "the restored 欢迎.t is not the backup's")
         screen.wait_active_window("Lumivaret")  # "还原项目 日程 成功！"
         time.sleep(0.5)
