@@ -704,8 +704,9 @@ TEST_P(ListedIsReplaced, EveryListedMatchIsReplacedAndOnlyChangedFilesAreCounted
     for (const auto& [name, text] : c.onDisk) {
         if (!IsScriptPath(name))
             continue;
+        const std::string path = base + name;
         const auto document = std::find_if(host.documents.begin(), host.documents.end(),
-                                           [&](const auto& open) { return open->path == base + name; });
+                                           [&path](const auto& open) { return open->path == path; });
         afterwards[name] = document == host.documents.end() ? text : (*document)->text;
         if (afterwards[name] != text)
             changed.insert(name);
