@@ -92,6 +92,8 @@ protected:
         return false;
     }
 
+    void ExpectBothBackupsRefusedBeforeTheyWrite();
+
     BackupFolders folders;
     std::atomic<bool> run{true};
     SilentManualReport manualReport;
@@ -517,6 +519,20 @@ bool IsShortageRow(const std::u16string& row, std::u16string_view start)
 
 } // namespace
 
+// The manual and the automatic backup are refused before they write, with
+// the shortage in their rows; nothing is left in either backup folder.
+void BackupStagingTest::ExpectBothBackupsRefusedBeforeTheyWrite()
+{
+    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
+    ASSERT_FALSE(manualReport.rows.empty());
+    EXPECT_TRUE(IsShortageRow(manualReport.rows.back().first, u"备份失败！")) << Utf8(manualReport.rows.back().first);
+    EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::CopyFailed);
+    ASSERT_EQ(autoReport.rows.size(), 1u);
+    EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
+    EXPECT_TRUE(Names(folders.manualRoot()).empty());
+    EXPECT_TRUE(Names(folders.autoRoot()).empty());
+}
+
 // 300 files of 100 bytes take 300 blocks, not 30 KB: on a backup disk of
 // 1 MB the manual and the automatic backup are refused before they write,
 // with the shortage in their rows, instead of failing midway; nothing is
@@ -530,14 +546,7 @@ TEST_F(BackupStagingTest, ManyTinyFilesAreCountedInBlocksOfTheBackupDisk)
     for (int i = 0; i < 300; ++i)
         WriteBytes(folders.project() / "Demo" / "资源" / ("tiny" + std::to_string(i) + ".png"), std::string(100, 'p'));
 
-    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
-    ASSERT_FALSE(manualReport.rows.empty());
-    EXPECT_TRUE(IsShortageRow(manualReport.rows.back().first, u"备份失败！")) << Utf8(manualReport.rows.back().first);
-    EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::CopyFailed);
-    ASSERT_EQ(autoReport.rows.size(), 1u);
-    EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
-    EXPECT_TRUE(Names(folders.manualRoot()).empty());
-    EXPECT_TRUE(Names(folders.autoRoot()).empty());
+    ExpectBothBackupsRefusedBeforeTheyWrite();
 }
 
 // A folder of 3,000 names takes about 90 blocks of 1 KB on an ext4 disk,
@@ -558,14 +567,7 @@ TEST_F(BackupStagingTest, AFolderOfManyNamesIsCountedAsTheBackupDiskLaysItOut)
         WriteBytes(many / ("tiny" + std::to_string(10000 + i) + ".png"), std::string(100, 'p'));
     ASSERT_TRUE(disk.LeaveFree(3040 << 10));
 
-    EXPECT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::CopyFailed);
-    ASSERT_FALSE(manualReport.rows.empty());
-    EXPECT_TRUE(IsShortageRow(manualReport.rows.back().first, u"备份失败！")) << Utf8(manualReport.rows.back().first);
-    EXPECT_EQ(AutoBackup(u"20251213010000"), AutoBackupResult::CopyFailed);
-    ASSERT_EQ(autoReport.rows.size(), 1u);
-    EXPECT_TRUE(IsShortageRow(autoReport.rows.back().first, u"自动备份异常！")) << Utf8(autoReport.rows.back().first);
-    EXPECT_TRUE(Names(folders.manualRoot()).empty());
-    EXPECT_TRUE(Names(folders.autoRoot()).empty());
+    ExpectBothBackupsRefusedBeforeTheyWrite();
 }
 
 // A manual backup that cannot make its folder or write its note names the
