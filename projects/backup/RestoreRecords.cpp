@@ -27,33 +27,6 @@ constexpr std::size_t kLargestRecord = 64 << 10;
 // left by a writer that was killed before it renamed it.
 constexpr time_t kStaleTemporarySeconds = 60;
 
-std::string hexOf(std::string_view bytes)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 15]);
-    }
-    return text;
-}
-
-std::optional<std::string> bytesOfHex(std::string_view text)
-{
-    if (text.size() % 2 != 0)
-        return std::nullopt;
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (error != std::errc() || end != text.data() + i + 2)
-            return std::nullopt;
-        bytes.push_back(static_cast<char>(value));
-    }
-    return bytes;
-}
-
 std::optional<unsigned long long> numberOf(std::string_view text)
 {
     unsigned long long value = 0;
@@ -61,12 +34,6 @@ std::optional<unsigned long long> numberOf(std::string_view text)
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
-}
-
-// One component: no separator, not "." or "..".
-bool isPlainName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
 // What a record says.
@@ -79,23 +46,25 @@ struct RecordContent {
     FolderIdentity staged;
 };
 
+// The record's text: the header and "<key> <value>" fields, each ended by
+// a NUL byte, which no path or name holds.
 std::string textOf(const RecordContent& record)
 {
     std::string text(kRecordHeader);
+    text.push_back('\0');
     const auto line = [&text](std::string_view key, const std::string& value) {
-        text.append("\n").append(key).append(" ").append(value);
+        text.append(key).append(" ").append(value).push_back('\0');
     };
     line("process", std::to_string(record.process));
-    line("project", hexOf(record.project));
-    line("place", hexOf(record.placePath));
+    line("project", record.project);
+    line("place", record.placePath);
     line("place-device", std::to_string(record.place.device));
     line("place-inode", std::to_string(record.place.inode));
-    line("staging", hexOf(record.staging));
+    line("staging", record.staging);
     line("device", std::to_string(record.staged.device));
     line("inode", std::to_string(record.staged.inode));
     line("owner", std::to_string(record.staged.owner));
     line("born", std::to_string(record.staged.born));
-    text.append("\n");
     return text;
 }
 
@@ -104,7 +73,7 @@ std::optional<RecordContent> parseRecord(std::string_view text)
     std::map<std::string, std::string, std::less<>> fields;
     bool first = true;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
+        const std::size_t end = text.find('\0');
         if (end == std::string_view::npos)
             return std::nullopt; // cut short
         const std::string_view line = text.substr(0, end);
@@ -126,23 +95,23 @@ std::optional<RecordContent> parseRecord(std::string_view text)
     };
     RecordContent record;
     const auto process = numberOf(field("process"));
-    const auto project = bytesOfHex(field("project"));
-    const auto placePath = bytesOfHex(field("place"));
+    const std::string_view project = field("project");
+    const std::string_view placePath = field("place");
     const auto placeDevice = numberOf(field("place-device"));
     const auto placeInode = numberOf(field("place-inode"));
-    const auto staging = bytesOfHex(field("staging"));
+    const std::string_view staging = field("staging");
     const auto device = numberOf(field("device"));
     const auto inode = numberOf(field("inode"));
     const auto owner = numberOf(field("owner"));
     const auto born = numberOf(field("born"));
-    if (!process || !project || !placePath || placePath->empty() || !placeDevice || !placeInode || !staging ||
-        !isPlainName(*staging) || !device || !inode || !owner || !born)
+    if (!process || project.empty() || placePath.empty() || !placeDevice || !placeInode || staging.empty() ||
+        !device || !inode || !owner || !born)
         return std::nullopt;
     record.process = static_cast<long long>(*process);
-    record.project = *project;
-    record.placePath = *placePath;
+    record.project = project;
+    record.placePath = placePath;
     record.place = {*placeDevice, *placeInode, 0, 0};
-    record.staging = *staging;
+    record.staging = staging;
     record.staged = {*device, *inode, *owner, *born};
     return record;
 }
@@ -222,9 +191,12 @@ Leftover removeLeftover(const RecordContent& record)
     const support::FolderHandle place = support::FolderHandle::OpenFollowing(fs::path(record.placePath));
     if (!place.Valid() || !(placeIdentityOf(place.Descriptor()) == record.place))
         return Leftover::PlaceAbsent;
+    // OpenChild takes one plain name only (EINVAL otherwise): nothing
+    // below is reached by a name that leads elsewhere.
     const support::FolderHandle leftover = place.OpenChild(record.staging);
     if (!leftover.Valid())
-        return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? Leftover::Gone : Leftover::Kept;
+        return errno == ENOENT || errno == ELOOP || errno == ENOTDIR || errno == EINVAL ? Leftover::Gone
+                                                                                         : Leftover::Kept;
     FolderIdentity identity;
     if (!IdentityOfFolder(leftover.Descriptor(), identity))
         return Leftover::Kept;
