@@ -1,9 +1,11 @@
 #include "projects/backup/BackupListPage.h"
 
+#include "projects/backup/RestoreRecords.h"
 #include "projects/core/ProjectLayout.h"
 
 #include "support/text/AsciiCase.h"
 #include "support/text/DiskSpace.h"
+#include "support/text/FileErrorCause.h"
 #include "support/text/FolderTree.h"
 #include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
@@ -18,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,9 @@ constexpr std::u16string_view kRestoreGone = u"还原项目 %s 失败，%s 的�
 constexpr std::u16string_view kRestoreLink = u"还原项目 %s 失败，备份文件夹是链接，不能还原:%s";
 constexpr std::u16string_view kRestoreNoProjectFile = u"还原项目 %s 失败，备份中没有项目文件:%s";
 constexpr std::u16string_view kRestoreNoSourceFolder = u"还原项目 %s 失败，备份中没有源文件夹:%s";
+constexpr std::u16string_view kRestoreCheckFolder = u"请检查目录%s (%s)";
+constexpr std::u16string_view kRestoreBusy = u"另一个还原正在写入同一项目";
+constexpr std::u16string_view kLeftoverNotRemoved = u"\n上次中断的还原留下的文件夹未能全部删除:%s";
 constexpr std::u16string_view kDeleteQuestion = u"确定要删除备份项目 %s 吗！";
 constexpr std::u16string_view kDeleteDone = u"删除备份项目 %s 成功！";
 constexpr std::u16string_view kDeleteFailed = u"删除备份项目 %s 失败！";
@@ -123,44 +127,16 @@ std::string freshNameAt(const support::FolderHandle& folder, const std::string& 
 // ".<project>.restore." and six letters or digits (MakeTemporaryChild).
 constexpr std::string_view kRestoreStagingTail = ".restore";
 
-bool isRestoreStagingName(const std::string& name, const std::string& project)
+// The cause of a restore that failed at a folder, in the words of the
+// backups' rows: "请检查目录<path> (<cause>)".
+std::u16string folderCause(std::u16string_view path, std::u16string_view cause)
 {
-    const std::string staged = project + std::string(kRestoreStagingTail);
-    return name.size() == staged.size() + 2 + 6 && support::IsTemporaryNameOf(name, staged);
+    return format(kRestoreCheckFolder, {path, cause});
 }
 
-// A restore holds its staging folder locked while it builds it (flock on
-// the folder's descriptor): the lock goes with the process, so a folder
-// of a restore that was killed is unlocked, and one that another running
-// instance of the program is building is not.
-bool lockStaging(const support::FolderHandle& staged)
+std::u16string folderCause(std::u16string_view path, int error)
 {
-    return ::flock(staged.Descriptor(), LOCK_EX | LOCK_NB) == 0;
-}
-
-// Removes from place the staging folders that earlier restores of these
-// projects left when they were killed: only entries of exactly that name
-// form that are real folders (never links), of this user, and that no
-// running restore holds. Anything else of the user's stays untouched.
-void removeLeftoverRestoreStaging(const support::FolderHandle& place, const std::vector<std::u16string>& projects)
-{
-    std::vector<support::FolderEntry> entries;
-    if (!support::ListFolderAt(place, entries))
-        return;
-    for (const support::FolderEntry& entry : entries) {
-        const bool ours = entry.kind == support::EntryKind::Folder &&
-                          std::any_of(projects.begin(), projects.end(), [&entry](const std::u16string& project) {
-                              return isRestoreStagingName(entry.name, ToFileSystemPath(project).string());
-                          });
-        if (!ours)
-            continue;
-        const support::FolderHandle leftover = place.OpenChild(entry.name);
-        struct stat status {};
-        if (!leftover.Valid() || ::fstat(leftover.Descriptor(), &status) != 0 || status.st_uid != ::geteuid() ||
-            !lockStaging(leftover))
-            continue;
-        support::DeleteEntryAt(place, entry.name);
-    }
+    return folderCause(path, support::FileErrorCause(error));
 }
 
 // What a backup of the project lacks to be restored: its project file
@@ -324,12 +300,16 @@ bool BackupListPage::RestoreInto(std::u16string_view target)
         return false;
     std::u16string found;
     bool restored = false;
+    // What the restore has to say besides its outcome (leftovers of killed
+    // restores that could not be removed).
+    std::u16string note;
     if (FindSubFolder(*folder, Root(), found)) {
         // The backup folder is opened once, never through a link: what is
         // copied is what the backup root holds under that name.
         const support::FolderHandle root = support::FolderHandle::OpenFollowing(ToFileSystemPath(Root()));
         const std::string name = ToFileSystemPath(found).string();
         const support::FolderHandle backup = root.OpenChild(name);
+        const int openError = errno;
         if (!backup.Valid() && isLinkAt(root, name)) {
             m_prompts.ShowMessage(format(kRestoreLink, {project, JoinPath(Root(), found)}));
             return false;
@@ -344,16 +324,20 @@ bool BackupListPage::RestoreInto(std::u16string_view target)
             return false;
         }
         std::u16string cause;
-        restored = backup.Valid() &&
-                   CopyIntoPlace(backup, JoinPath(Root(), found), std::u16string(target), project, cause);
+        if (backup.Valid())
+            restored = CopyIntoPlace(backup, JoinPath(Root(), found), std::u16string(target), project, cause, note);
+        else if (!ReportedGone())
+            cause = folderCause(JoinPath(Root(), found), openError);
+        else
+            return true;
         if (!restored && !cause.empty()) {
-            m_prompts.ShowMessage(format(kRestoreFailed, {project}) + cause);
+            m_prompts.ShowMessage(format(kRestoreFailed, {project}) + cause + note);
             return false;
         }
     }
     if (!restored && ReportedGone())
         return true;
-    m_prompts.ShowMessage(format(restored ? kRestoreDone : kRestoreFailed, {project}));
+    m_prompts.ShowMessage(format(restored ? kRestoreDone : kRestoreFailed, {project}) + note);
     if (restored && m_restored)
         m_restored(JoinPath(target, project));
     return false;
@@ -377,7 +361,8 @@ bool BackupListPage::ReportedGone()
 }
 
 bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, std::u16string_view backupPath,
-                                   const std::u16string& target, const std::u16string& project, std::u16string& cause)
+                                   const std::u16string& target, const std::u16string& project, std::u16string& cause,
+                                   std::u16string& note)
 {
     // The folder the user chose, opened once: the staging folder, the
     // renames and the clean-up all happen at its descriptor.
@@ -387,19 +372,32 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, std::u16
         return false;
     }
     const std::string name = ToFileSystemPath(project).string();
-    // What a killed restore left here (a hidden half-made copy) goes first.
-    std::vector<std::u16string> projects{project};
-    for (const BackupRow& row : m_rows)
-        projects.push_back(row.project);
-    removeLeftoverRestoreStaging(place, projects);
+    const std::u16string destinationPath = JoinPath(target, project);
     std::string staging;
     const support::FolderHandle staged = place.MakeTemporaryChild(name + std::string(kRestoreStagingTail), staging);
-    // Where the disk keeps no locks the folder is built unlocked; nobody can
-    // then lock a leftover either, so none is removed there.
-    if (staged.Valid())
-        lockStaging(staged);
     if (!staged.Valid() || ::fchmod(staged.Descriptor(), 0700) != 0) {
         cause = CopyStopCause(target, FolderCopyStop{{}, errno, {}});
+        support::DeleteEntryAt(place, staging);
+        return false;
+    }
+    // The staging folder is recorded before anything is written into it:
+    // a kill from here on leaves a folder that a later restore removes.
+    std::u16string recordsPath;
+    int recordError = 0;
+    const RestoreRecord record = RestoreRecord::Write(m_locations.manualBase, target, place, staging, staged, project,
+                                                      recordsPath, recordError);
+    if (!record.Valid()) {
+        cause = folderCause(recordsPath, recordError);
+        support::DeleteEntryAt(place, staging);
+        return false;
+    }
+    // What killed restores left goes now; a running restore of the same
+    // project into the same folder makes this one stop.
+    const OtherRestores others = CheckOtherRestores(m_locations.manualBase, record);
+    for (const std::u16string& leftover : others.notRemoved)
+        note += format(kLeftoverNotRemoved, {leftover});
+    if (others.sameDestinationRunning) {
+        cause = folderCause(destinationPath, kRestoreBusy);
         support::DeleteEntryAt(place, staging);
         return false;
     }
@@ -414,7 +412,7 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, std::u16
             try {
                 support::DeleteEntryAt(place, staging);
             } catch (...) {
-                // Memory still short: the staging folder stays, unlisted.
+                // Memory still short: the staging folder stays, recorded.
             }
         }
     } guard{place, staging};
@@ -428,10 +426,17 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, std::u16
     const bool exists = ::fstatat(place.Descriptor(), name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0;
     const bool existingFolder = exists && S_ISDIR(present.st_mode);
     if (exists && !existingFolder && !S_ISLNK(present.st_mode)) {
-        support::DeleteEntryAt(place, staging); // a file of the project's name is left alone
+        // A file of the project's name is left alone.
+        cause = folderCause(destinationPath, EEXIST);
+        support::DeleteEntryAt(place, staging);
         return false;
     }
     const support::FolderHandle destination = existingFolder ? place.OpenChild(name) : support::FolderHandle();
+    if (existingFolder && !destination.Valid()) {
+        cause = folderCause(destinationPath, errno);
+        support::DeleteEntryAt(place, staging);
+        return false;
+    }
     // The staging folder is private while it is built; the restored folder
     // takes the permission bits the project folder had (or the backup's).
     // Both copies are summed before either writes: a restore that would
@@ -446,7 +451,7 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, std::u16
     // Each copy's stop is said with the folder it copied from.
     FolderCopyStop stop;
     if (existingFolder && !CopyFolderTreeAt(destination, staged, &stop)) {
-        cause = CopyStopCause(JoinPath(target, project), stop);
+        cause = CopyStopCause(destinationPath, stop);
         support::DeleteEntryAt(place, staging);
         return false;
     }
@@ -458,18 +463,25 @@ bool BackupListPage::CopyIntoPlace(const support::FolderHandle& backup, std::u16
     struct stat mode {};
     if (::fstat((existingFolder ? destination : backup).Descriptor(), &mode) != 0 ||
         ::fchmod(staged.Descriptor(), mode.st_mode & 07777) != 0) {
+        cause = folderCause(JoinPath(target, FromFileSystemPath(staging)), errno);
         support::DeleteEntryAt(place, staging);
         return false;
     }
+    // The project folder (or what has its name) is put aside, the restored
+    // folder takes its name, and what was put aside goes.
     std::string aside;
     if (exists) {
         aside = freshNameAt(place, name + ".replaced");
         if (aside.empty() || !support::RenameNoReplaceAt(place, name, aside)) {
+            cause = folderCause(destinationPath, aside.empty() ? EEXIST : errno);
             support::DeleteEntryAt(place, staging);
             return false;
         }
     }
     if (!support::RenameNoReplaceAt(place, staging, name)) {
+        // Something took the name meanwhile (EEXIST): another program
+        // writes there.
+        cause = folderCause(destinationPath, errno);
         if (!aside.empty())
             support::RenameNoReplaceAt(place, aside, name);
         support::DeleteEntryAt(place, staging);

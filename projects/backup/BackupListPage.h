@@ -20,10 +20,18 @@
 // whose canonical path lies inside the page's backup folder, compared
 // component by component, never following links.
 // The result is built in a staging folder ".<project>.restore." and six
-// letters or digits, held locked (flock) while it is built. A restore into
-// a folder first removes the staging folders that killed restores of the
-// page's projects left there: exactly that name form, real folders of this
-// user that no running restore holds, nothing else.
+// letters or digits, recorded before anything is written into it
+// (RestoreRecords.h). Each restore first removes the staging folders that
+// killed restores recorded, wherever they are and whichever project they
+// were, and nothing else: a folder of that name that is not the recorded
+// one stays. A leftover that cannot be removed whole is named under the
+// restore's outcome ("上次中断的还原留下的文件夹未能全部删除:<path>"). A
+// restore of a project into a folder while another runs there for the same
+// project stops before it copies. A restore that fails at a folder says
+// which and why: "还原项目 <name> 失败！请检查目录<path> (<cause>)" (a file
+// of the project's name in the chosen folder, "同名的文件已存在"; the project
+// folder that cannot be moved aside, "没有权限"; another restore of it
+// running, "另一个还原正在写入同一项目").
 // A restore also refuses a backup that lacks its project file or its source
 // folder ("还原项目 <name> 失败，备份中没有项目文件:<path>", "…没有源文件夹:<path>").
 // Delete first renames the backup aside with its note (RetireBackupFolder),
@@ -122,10 +130,14 @@ private:
     void EditNote(std::size_t row);
     void ReportFailure(std::u16string_view pattern, std::u16string_view reason);
     // Builds the restored project beside its place and swaps it in; false
-    // when it could not, with cause saying why when a copy stopped or would
-    // not fit on the disk (CopyStopCause; nothing was written for the latter).
+    // when it could not, with cause saying why: a copy that stopped or
+    // would not fit on the disk (CopyStopCause; nothing was written for
+    // the latter), or a folder that could not be made, written or moved
+    // ("请检查目录<path> (<cause>)"). note receives the lines that name
+    // the leftovers of killed restores that could not be removed.
     bool CopyIntoPlace(const support::FolderHandle& backup, std::u16string_view backupPath,
-                       const std::u16string& target, const std::u16string& project, std::u16string& cause);
+                       const std::u16string& target, const std::u16string& project, std::u16string& cause,
+                       std::u16string& note);
 
     BackupKind m_kind;
     BackupLocations m_locations;

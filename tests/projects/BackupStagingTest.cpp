@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -675,13 +677,64 @@ private:
     pid_t m_pid;
 };
 
+// A restore of the backup listed at row on the page of the kind into
+// target, in a child process that stops once its staging folder is made
+// and recorded (when its copy asks for the disk's room); -1 when it ended
+// before. The staging folder's name goes to staging.
+pid_t StartStoppedRestore(const BackupFolders& folders, BackupKind kind, const fs::path& target, std::size_t row,
+                          std::string& staging)
+{
+    const std::vector<std::string> before = Names(target);
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::close(ready[0]);
+        support::ReplaceFreeSpaceAnswer([&ready](int, support::DiskRoom&) {
+            if (::write(ready[1], "r", 1) == 1)
+                for (;;)
+                    ::pause();
+            _exit(2);
+            return false;
+        });
+        ScriptedBackupPrompts prompts;
+        prompts.answers = {true};
+        BackupListPage page(kind, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+        page.Refresh();
+        page.Select(row);
+        page.RestoreTo(U16(target));
+        _exit(1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool stopped = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    const std::vector<std::string> added = NewNames(target, before);
+    if (!stopped || added.size() != 1) {
+        KilledAtEnd ended(child);
+        return -1;
+    }
+    staging = added[0];
+    return child;
+}
+
+// The box of a restore of Demo that failed at path for cause.
+std::u16string FailedAt(const fs::path& path, std::u16string_view cause)
+{
+    return u"还原项目 Demo 失败！请检查目录" + U16(path) + u" (" + std::u16string(cause) + u")";
+}
+
 } // namespace
 
 // A restore killed while it copies leaves its hidden half-made copy in the
-// chosen folder; the next restore into that folder removes it, but not
-// the one a restore that still runs is building, and nothing else of the
-// user's that merely looks alike: a link of that name (and what it points
-// to), a file, a folder of another user, other lengths, other projects.
+// chosen folder; the next restore removes it, but not the one a restore
+// that still runs is building (a restore of the same project into that
+// folder meanwhile stops and says why), and nothing else of the user's
+// that merely looks alike: a link of that name (and what it points to), a
+// file, a folder of another user, other lengths, other projects.
 TEST_F(BackupStagingTest, ALaterRestoreRemovesWhatAKilledRestoreLeftAndNothingElse)
 {
     ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
@@ -702,44 +755,22 @@ TEST_F(BackupStagingTest, ALaterRestoreRemovesWhatAKilledRestoreLeftAndNothingEl
 
     const std::vector<std::string> before = Names(target);
 
-    // A child restores into the same folder and stops once its staging
-    // folder is made (when the copy asks for the disk's room).
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        support::ReplaceFreeSpaceAnswer([&ready](int, support::DiskRoom&) {
-            if (::write(ready[1], "r", 1) == 1)
-                for (;;)
-                    ::pause();
-            _exit(2);
-            return false;
-        });
-        RestoreFirstListed(BackupKind::Manual, target);
-        _exit(1);
-    }
-    KilledAtEnd restoring(child);
-    ::close(ready[1]);
-    char byte = 0;
-    const bool stopped = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    ASSERT_TRUE(stopped) << "the child's restore ended before it copied";
-    const std::vector<std::string> building = NewNames(target, before);
-    ASSERT_EQ(building.size(), 1u);
-    EXPECT_TRUE(building[0].starts_with(".Demo.restore.")) << building[0];
+    std::string building;
+    KilledAtEnd restoring(StartStoppedRestore(folders, BackupKind::Manual, target, 0, building));
+    ASSERT_FALSE(building.empty()) << "the child's restore ended before it copied";
+    EXPECT_TRUE(building.starts_with(".Demo.restore.")) << building;
 
-    // While it runs, its folder stays.
+    // While it runs, its folder stays, and a second restore of the project
+    // into that folder stops.
     RestoreFirstListed(BackupKind::Manual, target);
-    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！"}));
-    EXPECT_EQ(NewNames(target, before), (std::vector<std::string>{building[0], "Demo"}));
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{FailedAt(target / "Demo", u"另一个还原正在写入同一项目")}));
+    EXPECT_EQ(NewNames(target, before), (std::vector<std::string>{building}));
 
     restoring.Kill();
-    EXPECT_TRUE(fs::is_directory(target / building[0])) << "the killed restore left nothing to remove";
-    prompts.answers = {true};
+    EXPECT_TRUE(fs::is_directory(target / building)) << "the killed restore left nothing to remove";
     RestoreFirstListed(BackupKind::Manual, target);
-    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！", u"还原项目 Demo 成功！"}));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 成功！");
     std::vector<std::string> expected = lookAlikes;
     expected.insert(expected.end(), {".Demo.restore.File01", ".Demo.restore.Link01", "Demo"});
     std::sort(expected.begin(), expected.end());
@@ -749,4 +780,228 @@ TEST_F(BackupStagingTest, ALaterRestoreRemovesWhatAKilledRestoreLeftAndNothingEl
     EXPECT_EQ(ReadBytes(target / ".Demo.restore.File01"), "a file");
     EXPECT_EQ(ReadBytes(target / ".Demo.restore.Link01" / "keep.t"), "keep");
     EXPECT_EQ(ReadBytes(target / "Demo" / "Demo" / "main.t"), "function main() end");
+    EXPECT_TRUE(Names(folders.manualBase() / ".restores").empty()) << "a record outlived its restore";
+}
+
+namespace {
+
+// A manual backup of project made by hand in the manual root: its project
+// file and its source folder with a file.
+void PlantManualBackup(const BackupFolders& folders, const std::string& project)
+{
+    const fs::path backup = folders.manualRoot() / (project + "_bak_20251213010000");
+    fs::create_directories(backup / project);
+    WriteBytes(backup / (project + ".lmvproj"), "<?xml version=\"1.0\"?><Project/>");
+    WriteBytes(backup / project / "main.t", "function main() end");
+}
+
+// Everything below folder: each entry's relative path with a file's bytes
+// ("/" for a folder, "->" and the target for a link).
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink())
+            contents[name] = "->" + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            contents[name] = "/";
+        else
+            contents[name] = ReadBytes(entry.path());
+    }
+    return contents;
+}
+
+} // namespace
+
+// A restore removes only what a restore recorded. In a folder that every
+// user may write (mode 0777, no sticky bit), the user's own notes in a
+// folder named as a staging folder, another listed project's folder of
+// that form, and the user's folder that another user renamed to the name
+// of a killed restore's leftover (after moving the leftover away) all stay
+// with what they hold; the killed restore's record goes.
+TEST_F(BackupStagingTest, ARestoreRemovesNoFolderItDidNotRecord)
+{
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    PlantManualBackup(folders, "Other");
+    const fs::path target = folders.path() / "shared";
+    fs::create_directories(target);
+    fs::permissions(target, fs::perms::all);
+    std::string leftover;
+    {
+        const KilledAtEnd restoring(StartStoppedRestore(folders, BackupKind::Manual, target, 0, leftover));
+        ASSERT_FALSE(leftover.empty()) << "the child's restore ended before it copied";
+    }
+    fs::rename(target / leftover, target / "moved-away");
+    const std::vector<std::string> planted{".Demo.restore.Notes1", ".Other.restore.abc123", leftover};
+    for (const std::string& name : planted) {
+        fs::create_directories(target / name / "sub");
+        WriteBytes(target / name / "sub" / "mine.t", "mine: " + name);
+    }
+    const std::map<std::string, std::string> before = Contents(target);
+
+    RestoreFirstListed(BackupKind::Manual, target);
+
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！"}));
+    std::map<std::string, std::string> after = Contents(target);
+    for (auto restored = after.begin(); restored != after.end();)
+        restored = restored->first.starts_with("Demo") ? after.erase(restored) : std::next(restored);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(Names(folders.manualBase() / ".restores").empty());
+}
+
+// The leftover of a restore killed in one folder goes at a restore into
+// another, although its project's backup has been deleted since (nothing
+// lists that project any more).
+TEST_F(BackupStagingTest, ARecordedLeftoverGoesWhenItsBackupIsNoLongerListed)
+{
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    PlantManualBackup(folders, "Gone");
+    const fs::path first = folders.path() / "first";
+    const fs::path second = folders.path() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    std::string leftover;
+    {
+        const KilledAtEnd restoring(StartStoppedRestore(folders, BackupKind::Manual, first, 1, leftover));
+        ASSERT_FALSE(leftover.empty()) << "the child's restore ended before it copied";
+    }
+    EXPECT_TRUE(leftover.starts_with(".Gone.restore.")) << leftover;
+    WriteBytes(first / leftover / "Gone" / "big.bin", std::string(1 << 20, 'b')); // what it had copied
+    fs::remove_all(folders.manualRoot() / "Gone_bak_20251213010000");
+
+    RestoreFirstListed(BackupKind::Manual, second);
+
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！"}));
+    EXPECT_TRUE(Names(first).empty());
+    EXPECT_EQ(Names(second), (std::vector<std::string>{"Demo"}));
+    EXPECT_TRUE(Names(folders.manualBase() / ".restores").empty());
+}
+
+// A leftover holding a folder the program may neither enter nor change (of
+// another user, mode 000) is named under the restore's outcome, not passed
+// over; once it can be removed, the next restore removes it and says
+// nothing more.
+TEST_F(BackupStagingTest, ALeftoverThatCannotBeRemovedWholeIsSaid)
+{
+    ASSERT_EQ(ManualBackup(u"20251213010000"), ManualBackupResult::Done);
+    const fs::path target = folders.path() / "restored";
+    fs::create_directories(target);
+    std::string leftover;
+    {
+        const KilledAtEnd restoring(StartStoppedRestore(folders, BackupKind::Manual, target, 0, leftover));
+        ASSERT_FALSE(leftover.empty()) << "the child's restore ended before it copied";
+    }
+    const fs::path locked = target / leftover / "Demo" / "locked";
+    fs::create_directories(locked);
+    WriteBytes(locked / "inner.t", "inner");
+    ASSERT_EQ(::chown(locked.c_str(), 65534, 65534), 0);
+    fs::permissions(locked, fs::perms::none);
+    {
+        const supporttest::PermissionChecksForRoot checks;
+        ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+        RestoreFirstListed(BackupKind::Manual, target);
+    }
+    EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{u"还原项目 Demo 成功！\n上次中断的还原留下的文件夹未能全部删除:" +
+                                                             U16(target / leftover)}));
+    EXPECT_EQ(ReadBytes(locked / "inner.t"), "inner");
+
+    fs::permissions(locked, fs::perms::owner_all);
+    prompts.answers = {true};
+    RestoreFirstListed(BackupKind::Manual, target);
+    EXPECT_EQ(prompts.messages.back(), u"还原项目 Demo 成功！");
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"Demo"}));
+    EXPECT_TRUE(Names(folders.manualBase() / ".restores").empty());
+}
+
+// Every way a restore fails at a folder names the folder and the cause, on
+// either page, and leaves the chosen folder as it was: a file of the
+// project's name there; another restore of the project into that folder
+// still running; the project folder that cannot be moved aside (another
+// user's, in another user's folder with the sticky bit); the records of the restores
+// that cannot be written.
+TEST(RestoreFailureCausesTest, ARestoreThatFailsAtAFolderNamesItAndWhy)
+{
+    struct Case {
+        const char* what;
+        // Makes what the restore into target meets; a child restore it
+        // starts goes to running.
+        std::function<void(const BackupFolders&, BackupKind, const fs::path& target, std::optional<KilledAtEnd>& running)>
+            prepare;
+        std::function<fs::path(const BackupFolders&, const fs::path& target)> failedAt;
+        std::u16string cause;
+        bool overwrite;  // the project folder is there: the restore asks first
+        bool modesBind;  // run with the mode bits binding for root
+    };
+    const auto destination = [](const BackupFolders&, const fs::path& target) { return target / "Demo"; };
+    const Case cases[] = {
+        {"a file of the project's name",
+         [](const BackupFolders&, BackupKind, const fs::path& target, std::optional<KilledAtEnd>&) {
+             WriteBytes(target / "Demo", "a file");
+         },
+         destination, u"同名的文件已存在", false, false},
+        {"another restore of it into that folder running",
+         [](const BackupFolders& folders, BackupKind kind, const fs::path& target, std::optional<KilledAtEnd>& running) {
+             std::string staging;
+             running.emplace(StartStoppedRestore(folders, kind, target, 0, staging));
+             ASSERT_FALSE(staging.empty()) << "the child's restore ended before it copied";
+         },
+         destination, u"另一个还原正在写入同一项目", false, false},
+        {"the project folder cannot be moved aside",
+         [](const BackupFolders&, BackupKind, const fs::path& target, std::optional<KilledAtEnd>&) {
+             fs::permissions(target, fs::perms::all | fs::perms::sticky_bit);
+             fs::create_directories(target / "Demo" / "Demo");
+             WriteBytes(target / "Demo" / "Demo" / "main.t", "theirs");
+             for (const fs::path& path :
+                  {target, target / "Demo", target / "Demo" / "Demo", target / "Demo" / "Demo" / "main.t"})
+                 ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+         },
+         destination, u"没有权限", true, true},
+        {"the records cannot be written",
+         [](const BackupFolders& folders, BackupKind, const fs::path&, std::optional<KilledAtEnd>&) {
+             fs::create_directories(folders.manualBase() / ".restores");
+             fs::permissions(folders.manualBase() / ".restores", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         [](const BackupFolders& folders, const fs::path&) { return folders.manualBase() / ".restores"; }, u"没有权限",
+         false, true},
+    };
+    for (const BackupKind kind : {BackupKind::Manual, BackupKind::Automatic}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (kind == BackupKind::Manual ? " (manual)" : " (automatic)"));
+            BackupFolders folders;
+            const BackupProject project{U16(folders.project()), u"Demo"};
+            if (kind == BackupKind::Manual) {
+                SilentManualReport report;
+                ASSERT_EQ(MakeManualBackup(project, U16(folders.manualRoot()), u"Demo_bak_20251213010000", u"", report),
+                          ManualBackupResult::Done);
+            } else {
+                SilentAutoReport report;
+                std::atomic<bool> on{true};
+                ASSERT_EQ(RunAutoBackup(project, U16(folders.autoRoot()), [] { return std::u16string(u"20251213010000"); },
+                                        on, report),
+                          AutoBackupResult::Done);
+            }
+            const fs::path target = folders.path() / "restored";
+            fs::create_directories(target);
+            std::optional<KilledAtEnd> running;
+            c.prepare(folders, kind, target, running);
+            const std::map<std::string, std::string> before = Contents(target);
+            ScriptedBackupPrompts prompts;
+            if (c.overwrite)
+                prompts.answers = {true};
+            {
+                std::optional<supporttest::PermissionChecksForRoot> checks;
+                if (c.modesBind) {
+                    checks.emplace();
+                    ASSERT_TRUE(checks->active()) << "could not make the modes hold";
+                }
+                BackupListPage page(kind, folders.Locations(), prompts, [] { return std::u16string(u"Demo"); });
+                page.Refresh();
+                page.Select(0);
+                page.RestoreTo(U16(target));
+            }
+            EXPECT_EQ(prompts.messages, (std::vector<std::u16string>{FailedAt(c.failedAt(folders, target), c.cause)}));
+            EXPECT_EQ(Contents(target), before);
+        }
+    }
 }
