@@ -86,11 +86,7 @@ private:
 // The selected bytes, whatever their length (zero bytes included).
 std::string selectionBytes(CScintillaWnd& editor)
 {
-    const int start = editor.GetSelectionStart();
-    const int length = editor.GetSelectionEnd() - start;
-    if (length <= 0)
-        return {};
-    return std::string(editor.GetRangePointer(start, length), static_cast<std::size_t>(length));
+    return editor.GetRangeBytes(editor.GetSelectionStart(), editor.GetSelectionEnd());
 }
 
 // A completion entry's shown text: the entry without its "?N" picture.
@@ -907,8 +903,7 @@ void CLumivaretView::ShowAutoComplete(int enteredLength, const std::string& entr
     // entries in the order it would put them in, no more than it can fill
     // its window with at once, those that start with what was typed first.
     const int typedStart = std::max(0, m_editor->GetCurrentPos() - enteredLength);
-    const int typedLength = m_editor->GetCurrentPos() - typedStart;
-    const std::string typed(m_editor->GetRangePointer(typedStart, typedLength), static_cast<std::size_t>(typedLength));
+    const std::string typed = m_editor->GetRangeBytes(typedStart, m_editor->GetCurrentPos());
     const std::string ordered = CompletionListInEditorOrder(
         entries, separator, static_cast<char>(m_editor->AutoCompGetTypeSeparator()), typed, kMostCompletionEntries);
     m_completionEntries = ShownEntriesInBuiltOrder(entries, ordered, separator);
@@ -1236,27 +1231,26 @@ void CLumivaretView::RevealLine(int line)
     ::RevealLine(editor, line);
 }
 
-std::optional<std::string> CLumivaretView::SearchTextAround(int position)
+std::optional<std::string> CLumivaretView::SelectionOrWord(int wordStart, int wordEnd)
 {
     const int selectionStart = m_editor->GetSelectionStart();
     const int selectionEnd = m_editor->GetSelectionEnd();
     const int selected = selectionEnd - selectionStart;
     if (selected >= 1 && selected < static_cast<int>(kMaxAssistLineBytes))
-        return std::string(m_editor->GetRangePointer(selectionStart, selected), static_cast<std::size_t>(selected));
-    const int start = m_editor->WordStartPosition(position, false);
-    const int end = m_editor->WordEndPosition(position, false);
-    if (end - start >= static_cast<int>(kMaxAssistLineBytes))
+        return m_editor->GetRangeBytes(selectionStart, selectionEnd);
+    if (wordEnd - wordStart >= static_cast<int>(kMaxAssistLineBytes))
         return std::nullopt;
-    if (end <= start)
-        return std::string();
-    return std::string(m_editor->GetRangePointer(start, end - start), static_cast<std::size_t>(end - start));
+    return m_editor->GetRangeBytes(wordStart, wordEnd);
 }
 
 void CLumivaretView::OnGoToDefinition()
 {
     IShell* shell = ScriptViewShell();
     const ScriptAssistServices& services = ScriptAssist();
-    const std::optional<std::string> text = SearchTextAround(m_editor->GetCurrentPos());
+    // The word around the caret itself.
+    const int caret = m_editor->GetCurrentPos();
+    const std::optional<std::string> text =
+        SelectionOrWord(m_editor->WordStartPosition(caret, false), m_editor->WordEndPosition(caret, false));
     if (!shell || !services.symbols || !text)
         return;
     const std::u16string name = CompletionPrefix(support::FromUtf8(*text));
@@ -1281,7 +1275,9 @@ void CLumivaretView::OnFindAllReferences()
     IShell* shell = ScriptViewShell();
     if (!shell)
         return;
-    const std::optional<std::string> text = SearchTextAround(std::max(0, m_editor->GetCurrentPos() - 1));
+    // The word around the whole character before the caret.
+    const CScintillaWnd::BeforeCaret before = m_editor->LookBeforeCaret();
+    const std::optional<std::string> text = SelectionOrWord(before.wordStart, before.wordEnd);
     if (!text)
         return;
     const std::u16string word = trimWhite(support::FromUtf8(*text));

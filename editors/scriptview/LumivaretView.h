@@ -191,9 +191,9 @@ private:
     const CharWidthBounds& DefaultStyleCharWidths();
     void ConvertKeywords(KeywordLanguage direction);
     void OnTextModified(wxStyledTextEvent& event);
-    // The selection of 1 to 1023 bytes, else the word around `position`;
+    // The selection of 1 to 1023 bytes, else the word wordStart..wordEnd;
     // nothing when that word is 1024 bytes or longer.
-    std::optional<std::string> SearchTextAround(int position);
+    std::optional<std::string> SelectionOrWord(int wordStart, int wordEnd);
     // Replaces the matches (in order, as found in the text as it is) by the
     // replacement, each as an undo step of its own.
     void ReplaceEachMatch(const std::vector<TextMatch>& matches, const std::string& replacement);

@@ -129,22 +129,12 @@ std::string CScintillaWnd::GetBytes() const
 
 std::string CScintillaWnd::GetLineBytes(int line) const
 {
-    const int start = PositionFromLine(line);
-    const int end = GetLineEndPosition(line);
-    if (end <= start)
-        return {};
-    const char* text = GetRangePointer(start, end - start);
-    return text ? std::string(text, static_cast<std::size_t>(end - start)) : std::string();
+    return GetRangeBytes(PositionFromLine(line), GetLineEndPosition(line));
 }
 
 std::string CScintillaWnd::GetLineBytesWithEnd(int line) const
 {
-    const int start = PositionFromLine(line);
-    const int end = line + 1 < GetLineCount() ? PositionFromLine(line + 1) : GetLength();
-    if (end <= start)
-        return {};
-    const char* text = GetRangePointer(start, end - start);
-    return text ? std::string(text, static_cast<std::size_t>(end - start)) : std::string();
+    return GetRangeBytes(PositionFromLine(line), line + 1 < GetLineCount() ? PositionFromLine(line + 1) : GetLength());
 }
 
 void CScintillaWnd::SelectWithCaret(int start, int end, bool caretAtStart)
@@ -157,9 +147,27 @@ void CScintillaWnd::SelectWithCaret(int start, int end, bool caretAtStart)
     }
 }
 
-int CScintillaWnd::CharacterStartBefore(int position)
+std::string CScintillaWnd::GetRangeBytes(int start, int end) const
 {
-    return position > 0 ? PositionBefore(position) : 0;
+    if (end <= start)
+        return {};
+    const char* text = GetRangePointer(start, end - start);
+    return text ? std::string(text, static_cast<std::size_t>(end - start)) : std::string();
+}
+
+CScintillaWnd::BeforeCaret CScintillaWnd::LookBeforeCaret()
+{
+    BeforeCaret before;
+    before.caret = GetCurrentPos();
+    before.wordStart = before.caret;
+    before.wordEnd = before.caret;
+    if (before.caret <= 0)
+        return before;
+    before.character = PositionBefore(before.caret);
+    before.column = before.character - PositionFromLine(LineFromPosition(before.caret));
+    before.wordStart = WordStartPosition(before.character, false);
+    before.wordEnd = WordEndPosition(before.character, false);
+    return before;
 }
 
 void CScintillaWnd::FitLineNumberMargin(int margin)

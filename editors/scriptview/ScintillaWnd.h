@@ -54,11 +54,30 @@ public:
     std::string GetLineBytes(int line) const;
     std::string GetLineBytesWithEnd(int line) const;
 
-    // Where the character before `position` starts (0 at the text's
-    // start). Words before the caret are read from there: read from inside
-    // a Chinese character's bytes, the component's word reaches back over
-    // the line end before it.
-    int CharacterStartBefore(int position);
+    // The bytes of [start, end) (empty when end is not after start).
+    std::string GetRangeBytes(int start, int end) const;
+
+    // What stands before the caret, as every aid that looks there reads
+    // it (completion, call tips, the highlighted word, find all
+    // references, the web views' caret word): the character before the
+    // caret, taken whole (all bytes of a Chinese character, a CR LF line
+    // end as one), and the component's word (of any character class)
+    // around it. Read from a byte inside a character instead, the word
+    // would take in the punctuation after the name, or the name before it.
+    struct BeforeCaret {
+        int caret = 0;
+        // Where the character before the caret starts; -1 when the caret
+        // is at the text's start.
+        int character = -1;
+        // Its byte column in the caret's line: negative when the caret
+        // starts its line (the character is the line end before it).
+        int column = -1;
+        // The word around that character; empty at the text's start.
+        int wordStart = 0;
+        int wordEnd = 0;
+        int WordLength() const { return wordEnd - wordStart; }
+    };
+    BeforeCaret LookBeforeCaret();
 
     // Selects start..end with the caret at the start or at the end, as the
     // comment commands leave a selection they moved.

@@ -100,11 +100,17 @@ std::string utf8Of(char32_t character)
     return support::ToUtf8(wide);
 }
 
-std::string rangeText(CScintillaWnd& editor, int start, int end)
+// The word before the caret; empty when it is longer than a line may be.
+std::string wordOf(const CScintillaWnd& editor, const CScintillaWnd::BeforeCaret& before)
 {
-    if (end <= start)
-        return {};
-    return std::string(editor.GetRangePointer(start, end - start), static_cast<std::size_t>(end - start));
+    return before.WordLength() > kLimit ? std::string() : editor.GetRangeBytes(before.wordStart, before.wordEnd);
+}
+
+// Whether the character before the caret lies in a string or comment of
+// the caret's line (never at the line's start).
+bool beforeCaretInStringOrComment(const std::string& line, const CScintillaWnd::BeforeCaret& before)
+{
+    return before.column >= 0 && IsInStringOrComment(line, static_cast<std::size_t>(before.column));
 }
 
 } // namespace
@@ -150,20 +156,6 @@ ScriptTypingAids::ScriptTypingAids(CLumivaretView& view, CScintillaWnd& editor)
     });
 }
 
-// ---- the word before the caret ----
-
-// The editor's word (of any character class) around the character before
-// the caret; empty when it is longer than a line may be.
-std::string ScriptTypingAids::WordBeforeCaret(int& start) const
-{
-    const int position = m_editor.GetCurrentPos();
-    start = m_editor.WordStartPosition(m_editor.CharacterStartBefore(position), false);
-    const int end = m_editor.WordEndPosition(m_editor.CharacterStartBefore(position), false);
-    if (end - start > kLimit)
-        return {};
-    return rangeText(m_editor, start, end);
-}
-
 // ---- typed characters ----
 
 bool ScriptTypingAids::ReplaceTypedPunctuation(int& character)
@@ -192,14 +184,12 @@ void ScriptTypingAids::OnCharAdded(wxStyledTextEvent& event)
     m_view.ShowCaretPosition();
 
     // After a replacement the caret stands one character further left.
-    const int position = m_editor.GetCurrentPos();
+    const CScintillaWnd::BeforeCaret before = m_editor.LookBeforeCaret();
     const int lineStart = m_editor.PositionFromLine(m_editor.GetCurrentLine());
     const std::string line = m_editor.GetLineBytes(m_editor.GetCurrentLine());
-    int wordStart = 0;
-    const std::string word = WordBeforeCaret(wordStart);
-    if (position - lineStart - 1 >= 0 &&
-        IsInStringOrComment(line, static_cast<std::size_t>(position - lineStart - 1))) {
-        ShowResourceCompletion(line, wordStart - lineStart, word);
+    const std::string word = wordOf(m_editor, before);
+    if (beforeCaretInStringOrComment(line, before)) {
+        ShowResourceCompletion(line, before.wordStart - lineStart, word);
         return;
     }
     if (m_editor.GetSelectionEmpty())
@@ -208,11 +198,11 @@ void ScriptTypingAids::OnCharAdded(wxStyledTextEvent& event)
         m_editor.BraceBadLight(-1);
 
     if (character == '(') {
-        int start = 0;
-        const std::string callText = WordBeforeCaret(start);
+        // The word before the caret runs from the name to the "(" and the
+        // punctuation after it.
         std::string prototype;
-        if (!callText.empty() && ShowCallTip(callText, prototype) && !prototype.empty())
-            ShowCallTipAt(position, prototype);
+        if (!word.empty() && ShowCallTip(word, prototype) && !prototype.empty())
+            ShowCallTipAt(before.caret, prototype);
     } else if (character == ')') {
         m_editor.CallTipCancel();
         m_callTipText.clear();
@@ -303,7 +293,7 @@ bool ScriptTypingAids::ApplyAutoIndent()
     if (edit.outcome == AutoIndentEdit::Outcome::TooLong)
         return false;
     if (edit.outcome == AutoIndentEdit::Outcome::Replace) {
-        if (rangeText(m_editor, edit.start, edit.end) != edit.text) {
+        if (m_editor.GetRangeBytes(edit.start, edit.end) != edit.text) {
             m_editor.SetSelection(edit.start, edit.end);
             m_editor.ReplaceSelection(wxString::FromUTF8(edit.text));
         }
@@ -319,14 +309,13 @@ bool ScriptTypingAids::ShowCompletionList()
     const int lineStart = m_editor.PositionFromLine(line);
     if (m_editor.LineLength(line) >= kLimit)
         return false;
-    int wordStart = 0;
-    const int wordEnd = m_editor.WordEndPosition(m_editor.CharacterStartBefore(position), false);
-    const std::string word = WordBeforeCaret(wordStart);
-    if (wordEnd - wordStart > kLimit)
+    const CScintillaWnd::BeforeCaret before = m_editor.LookBeforeCaret();
+    if (before.WordLength() > kLimit)
         return false;
+    const std::string word = wordOf(m_editor, before);
     const std::string lineText = m_editor.GetLineBytes(line);
-    if (position - lineStart - 1 >= 0 && IsInStringOrComment(lineText, static_cast<std::size_t>(position - lineStart - 1))) {
-        ShowResourceCompletion(lineText, wordStart - lineStart, word);
+    if (beforeCaretInStringOrComment(lineText, before)) {
+        ShowResourceCompletion(lineText, before.wordStart - lineStart, word);
         return true;
     }
     const std::u16string prefix = CompletionPrefix(support::FromUtf8(word));
@@ -336,7 +325,7 @@ bool ScriptTypingAids::ShowCompletionList()
     // prefix must be what stands there ("a)" offers nothing).
     const std::string prefixText = support::ToUtf8(prefix);
     const int typedStart = position - static_cast<int>(prefixText.size());
-    if (typedStart < lineStart || rangeText(m_editor, typedStart, position) != prefixText)
+    if (typedStart < lineStart || m_editor.GetRangeBytes(typedStart, position) != prefixText)
         return false;
     const ScriptAssistServices& services = ScriptAssist();
     const CompletionSources sources{&g_ApiCatalog, services.keywords, services.symbols, m_localNames.get(),
@@ -404,7 +393,8 @@ void ScriptTypingAids::HighlightBraces(bool typedClose)
     if (m_editor.LineLength(line) >= kLimit)
         return;
     const int lineStart = m_editor.PositionFromLine(line);
-    const int column = (position > 0 ? position - (typedClose ? 1 : 0) : position) - lineStart;
+    // A ")" just typed is the character before the caret.
+    const int column = typedClose ? m_editor.LookBeforeCaret().column : position - lineStart;
     if (column < 0)
         return;
     const BracePair pair = FindBracePair(m_editor.GetLineBytes(line), static_cast<std::size_t>(column));
@@ -414,19 +404,14 @@ void ScriptTypingAids::HighlightBraces(bool typedClose)
 
 void ScriptTypingAids::HighlightIdentifier()
 {
-    const int position = m_editor.GetCurrentPos();
-    int start = 0;
-    const int end = m_editor.WordEndPosition(m_editor.CharacterStartBefore(position), false);
-    const std::string word = WordBeforeCaret(start);
+    const CScintillaWnd::BeforeCaret before = m_editor.LookBeforeCaret();
     std::string highlighted;
     const int line = m_editor.GetCurrentLine();
-    const int lineStart = m_editor.PositionFromLine(line);
-    if (end > start && end - start < kLimit && position > 0 && m_editor.LineLength(line) < kLimit) {
-        const std::string lineText = m_editor.GetLineBytes(line);
-        const int column = position - lineStart - 1;
-        const char before = static_cast<char>(m_editor.GetCharAt(position - 1));
-        const bool inert = column < 0 || IsInStringOrComment(lineText, static_cast<std::size_t>(column));
-        highlighted = HighlightedWordAtCaret(word, before, inert);
+    if (before.WordLength() > 0 && before.WordLength() < kLimit && m_editor.LineLength(line) < kLimit) {
+        const char character = static_cast<char>(m_editor.GetCharAt(before.character));
+        // At the line's start, or in a string or comment: nothing.
+        const bool inert = before.column < 0 || beforeCaretInStringOrComment(m_editor.GetLineBytes(line), before);
+        highlighted = HighlightedWordAtCaret(wordOf(m_editor, before), character, inert);
     }
     // Restyling is only needed when the word changes.
     if (highlighted != m_highlightedWord) {

@@ -48,6 +48,8 @@ public:
     // typed before the caret.
     void HighlightBraces(bool typedClose);
     void HighlightIdentifier();
+    // The word HighlightIdentifier highlights everywhere (empty: none).
+    const std::string& HighlightedWord() const { return m_highlightedWord; }
     // The tip of the highlighted completion entry.
     void ShowItemTip(const std::string& entry);
     void ForgetItemTip();
@@ -94,7 +96,6 @@ private:
     void ShowCallTipAt(int position, const std::string& prototype);
     void SetCallTipHighlight(const std::optional<TipRange>& range);
     void TrackParameter();
-    std::string WordBeforeCaret(int& start) const;
     void WatchHoverPointer();
     void CheckHoverPointer();
 

@@ -28,14 +28,15 @@ std::optional<char32_t> WebTypedReplacement(char32_t typed, bool replaceSign,
 std::string WebAutoIndentText(int previousIndentColumns);
 
 // The word before the caret as keyword set 8 takes it.
-//   span:   the component's word (any characters) around the byte before
-//           the caret;
+//   span:   the component's word (any characters) around the character
+//           before the caret;
 //   line:   the caret's line (its bytes, line end excluded);
-//   column: the byte offset in `line` of the byte before the caret, -1
-//           when the caret stands at the line's start.
-// Empty when there is no word: the span is empty or too long, the byte
-// before the caret is a blank, the line is too long, or that byte lies in
-// a string or comment.
+//   column: the byte offset in `line` where the character before the
+//           caret starts, negative when the caret stands at the line's
+//           start.
+// Empty when there is no word: the span is empty or too long, the
+// character before the caret is a blank, the line is too long, or that
+// character lies in a string or comment.
 std::string WebCaretWord(std::string_view span, std::string_view line, int column);
 
 // The span with leading white space and operator prefixes removed (each

@@ -393,8 +393,7 @@ void CWebView::OnCharAdded(wxStyledTextEvent& event)
         typed = static_cast<int>(*mapped);
     }
     ShowCaretPosition();
-    const int before = m_editor->CharacterStartBefore(m_editor->GetCurrentPos());
-    if (m_editor->WordEndPosition(before, false) - m_editor->WordStartPosition(before, false) > kLimit)
+    if (m_editor->LookBeforeCaret().WordLength() > kLimit)
         return;
     LastTypedChar() = typed;
     if (m_editor->GetSelectionEmpty())
@@ -463,8 +462,9 @@ void CWebView::HighlightBraces(bool afterTypedClose)
 {
     m_editor->BraceBadLight(-1);
     int position = m_editor->GetCurrentPos();
+    // A ")" just typed is the character before the caret.
     if (position > 0 && afterTypedClose)
-        --position;
+        position = m_editor->LookBeforeCaret().character;
     const int line = m_editor->LineFromPosition(position);
     if (m_editor->LineLength(line) >= kLimit)
         return;
@@ -489,19 +489,14 @@ void CWebView::HighlightCaretWord()
 
 std::string CWebView::CaretWord() const
 {
-    const int caret = m_editor->GetCurrentPos();
-    if (caret <= 0)
+    const CScintillaWnd::BeforeCaret before = m_editor->LookBeforeCaret();
+    if (before.WordLength() <= 0 || before.WordLength() >= kLimit)
         return {};
-    const int before = caret - 1;
-    const int start = m_editor->WordStartPosition(m_editor->CharacterStartBefore(caret), false);
-    const int end = m_editor->WordEndPosition(m_editor->CharacterStartBefore(caret), false);
-    if (end <= start || end - start >= kLimit)
-        return {};
-    const int line = m_editor->LineFromPosition(caret);
+    const int line = m_editor->LineFromPosition(before.caret);
     if (m_editor->LineLength(line) >= kLimit)
         return {};
-    const std::string span(m_editor->GetRangePointer(start, end - start), static_cast<std::size_t>(end - start));
-    return WebCaretWord(span, m_editor->GetLineBytes(line), before - m_editor->PositionFromLine(line));
+    return WebCaretWord(m_editor->GetRangeBytes(before.wordStart, before.wordEnd), m_editor->GetLineBytes(line),
+                        before.column);
 }
 
 // Every change of a keyword set has the lexer restyle the text, so the set

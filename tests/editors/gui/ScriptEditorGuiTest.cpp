@@ -1731,6 +1731,137 @@ TEST_F(ScriptEditorGuiTest, FindAllReferencesListsTheSavedSources)
     editors.SetProjectFolders({});
 }
 
+namespace {
+
+// The rows F4 lists for the caret (or selection) of the view in front,
+// once the listing is done.
+std::vector<std::string> ListReferences(CMainFrame& frame)
+{
+    EXPECT_TRUE(wxGetApp().Shell().Commands().Run(ID_FIND_ALL_REFERENCES));
+    wxGetApp().Shell().JoinWorkers();
+    EXPECT_TRUE(RunEventsUntilIdle());
+    CKXListCtrl* rows = frame.OutputPane()->FindList();
+    std::vector<std::string> listed;
+    for (std::size_t row = 0; row < rows->RowCount(); ++row)
+        listed.push_back(support::ToUtf8(rows->RowText(row)));
+    return listed;
+}
+
+// The word a listed row names ("行号:( n ) -- word -- path").
+std::string ListedWord(const std::string& row)
+{
+    const std::size_t first = row.find(" -- ");
+    const std::size_t last = row.rfind(" -- ");
+    return first == std::string::npos || last <= first ? std::string() : row.substr(first + 4, last - first - 4);
+}
+
+} // namespace
+
+// F4 with the caret right after 问候 lists all its occurrences in the
+// project, wherever the caret's line goes on after the name.
+TEST_F(ScriptEditorGuiTest, FindAllReferencesAfterAChineseNameListsEveryOccurrence)
+{
+    const auto project = m_files / "问候项目";
+    std::filesystem::create_directories(project);
+    const std::string a = "功能 问候(名字)\n    返回 名字\n结束\n功能 入口()\n    问候(\"x\")\n    问候(\"y\")\n结束\n";
+    WriteBytes(project / "a.t", a);
+    WriteBytes(project / "b.t", "x = 问候(1)\n");
+    EditorsFeature& editors = wxGetApp().Editors();
+    editors.SetProjectFolders([project] { return EditorProjectFolders{U16(project)}; });
+    CLumivaretView* view = Open(project / "a.t");
+    ASSERT_NE(view, nullptr);
+    const std::string pathA = (project / "a.t").string();
+    const std::string pathB = (project / "b.t").string();
+    const std::vector<std::string> all{"行号:( 1 ) -- 问候 -- " + pathA, "行号:( 1 ) -- 问候 -- " + pathB,
+                                       "行号:( 5 ) -- 问候 -- " + pathA, "行号:( 6 ) -- 问候 -- " + pathA};
+    // After 问候 in `    问候("x")` (once `问候("`), in `功能 问候(名字)`
+    // (once `功能 问候(`), and with the name selected.
+    const std::size_t call = a.find("    问候(\"x\")") + std::string("    问候").size();
+    const std::size_t declaration = std::string("功能 问候").size();
+    for (const std::size_t caret : {call, declaration}) {
+        view->Editor()->GotoPos(static_cast<int>(caret));
+        std::vector<std::string> listed = ListReferences(*m_frame);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, all) << "caret " << caret;
+    }
+    view->Editor()->SetSelection(static_cast<int>(call - std::string("问候").size()), static_cast<int>(call));
+    std::vector<std::string> listed = ListReferences(*m_frame);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, all);
+    editors.SetProjectFolders({});
+}
+
+// Every aid that looks before the caret reads the word around the whole
+// character there: F4's search text, the word highlighted everywhere and
+// the web views' caret word. A Chinese name is taken whole, never cut
+// inside its last character's bytes, after Chinese, ASCII and mixed names
+// alike; nothing stands before the caret at the text's start.
+TEST_F(ScriptEditorGuiTest, AidsBeforeTheCaretTakeTheWordAroundTheWholeCharacter)
+{
+    struct Case {
+        const char* text;        // "|" is the caret
+        const char* before;      // the character before the caret
+        const char* searched;    // what F4 lists ("": nothing)
+        const char* highlighted; // the script view's highlighted word
+        const char* webWord;     // a web view's caret word
+    };
+    const Case cases[] = {
+        {"    问候|(\"x\")", "候", "问候", "问候", "问候"},
+        {"功能 问候|(名字)", "候", "问候", "问候", "问候"},
+        {"    greet|(\"x\")", "t", "greet", "greet", "greet"},
+        {"function greet|(name)", "t", "greet", "greet", "greet"},
+        {"    问候2b|(1)", "b", "问候2b", "问候2b", "问候2b"},
+        {"x = ab问候|", "候", "ab问候", "ab问候", "ab问候"},
+        {"x = 问|候", "问", "问候", "问候", "问候"},                // inside a name
+        {"|问候()", "", "", "", ""},                                // the text's start
+        {"功能 |问候()", " ", "功能", "", ""},                      // after a blank
+        {"问候(|名字)", "(", "问候(", "问候(", "问候("},            // after punctuation
+        {"a\r\n|问候", "\r\n", "a", "", ""},                        // a line's start
+        {"s = \"问候|\"", "候", "问候", "", ""},                    // in a string
+    };
+    const auto project = m_files / "proj";
+    std::filesystem::create_directories(project);
+    // Every case's text is in the project, so whatever F4 searches is listed.
+    std::string every;
+    for (const Case& c : cases)
+        every += std::string(c.text) + "\n";
+    std::erase(every, '|');
+    WriteBytes(project / "all.t", every);
+    EditorsFeature& editors = wxGetApp().Editors();
+    editors.SetProjectFolders([project] { return EditorProjectFolders{U16(project)}; });
+    const auto page = m_files / "p.js";
+    WriteBytes(page, "\n");
+    wxGetApp().Shell().OpenFileByType(U16(page));
+    ASSERT_TRUE(RunEventsUntil([] { return wxGetApp().DocumentsOf(DocumentKind::JavaScript).size() == 1; }));
+    auto* web = dynamic_cast<CWebView*>(wxGetApp().DocumentsOf(DocumentKind::JavaScript).front()->GetFirstView());
+    ASSERT_NE(web, nullptr);
+    CLumivaretView* view = Open(project / "all.t");
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        const std::size_t caret = text.find('|');
+        text.erase(caret, 1);
+        SCOPED_TRACE(text + " @" + std::to_string(caret));
+        editor.SetText(wxString::FromUTF8(text));
+        editor.GotoPos(static_cast<int>(caret));
+        const CScintillaWnd::BeforeCaret before = editor.LookBeforeCaret();
+        EXPECT_EQ(before.character < 0 ? std::string() : editor.GetRangeBytes(before.character, before.caret), c.before);
+
+        const std::vector<std::string> listed = ListReferences(*m_frame);
+        EXPECT_EQ(listed.empty() ? std::string() : ListedWord(listed.front()), c.searched);
+
+        view->TypingAids().HighlightIdentifier();
+        EXPECT_EQ(view->TypingAids().HighlightedWord(), c.highlighted);
+
+        web->Editor()->SetText(wxString::FromUTF8(text));
+        web->Editor()->GotoPos(static_cast<int>(caret));
+        EXPECT_EQ(web->CaretWord(), c.webWord);
+    }
+    editors.SetProjectFolders({});
+}
+
 // 保存 (the ribbon's, the quick-access button's and Ctrl+S) saves every
 // open file, not only the one in front: both edited scripts, their symbols
 // refreshed, and the edited web file.

@@ -746,6 +746,52 @@ TEST_F(TypingAidsGuiTest, AChineseLetterOnTheLineBelowAWordOffersItsNames)
     editor.AutoCompCancel();
 }
 
+// Completion and call tips read the word around the whole character
+// before the caret: a Chinese, ASCII or mixed name before the caret is
+// offered or looked up whole, at a line's start, after a blank or after
+// punctuation alike.
+TEST_F(TypingAidsGuiTest, CompletionAndCallTipsTakeTheWholeNameBeforeTheCaret)
+{
+    struct Case {
+        const char* text; // "|" is the caret, just after the typed character
+        int typed;
+        Entries entries;      // the list shown (none: no list)
+        const char* callTip;  // the call tip shown ("": none)
+    };
+    const Case cases[] = {
+        {"消|", 0x6D88, {"消息框?2"}, ""},
+        {"x = 消|", 0x6D88, {"消息框?2"}, ""},
+        {"f(消|", 0x6D88, {"消息框?2"}, ""},
+        {"消息|", 0x606F, {"消息框?2"}, ""},
+        {"x问候 消|", 0x6D88, {"消息框?2"}, ""},
+        {"消息框(|", '(', {}, "消息框(文本)"},
+        {"    x = 消息框(|", '(', {}, "消息框(文本)"},
+        {"settitle(|", '(', {}, "settitle(window,title)"},
+        {"if 1 then settitle(|", '(', {}, "settitle(window,title)"},
+        {"s = \"消|", 0x6D88, {}, ""}, // in a string: no list of names
+    };
+    CLumivaretView* view = Open("c.t", "\n", 0);
+    ASSERT_NE(view, nullptr);
+    CScintillaWnd& editor = *view->Editor();
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        const std::size_t caret = text.find('|');
+        text.erase(caret, 1);
+        SCOPED_TRACE(text);
+        editor.SetText(wxString::FromUTF8(text));
+        editor.GotoPos(static_cast<int>(caret));
+        wxStyledTextEvent typed(wxEVT_STC_CHARADDED, editor.GetId());
+        typed.SetKey(c.typed);
+        typed.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(typed);
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_EQ(editor.AutoCompActive() ? view->CompletionEntries() : Entries{}, c.entries);
+        EXPECT_EQ(editor.CallTipActive() ? view->TypingAids().CallTipText() : std::string(), c.callTip);
+        editor.AutoCompCancel();
+        editor.CallTipCancel();
+    }
+}
+
 TEST_F(TypingAidsGuiTest, ClosingTheFileWhileTheListIsOpenClosesItQuietly)
 {
     CLumivaretView* view = Open("c.t", "\n", 0);
