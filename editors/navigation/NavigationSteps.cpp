@@ -151,5 +151,17 @@ int NavigationTargetPosition(const INavigationEditor& editor, const NavigationEn
     const int line = std::clamp(entry.line, 0, std::max(0, editor.LineCount() - 1));
     const int lineStart = editor.PositionFromLine(line);
     const int lineEnd = editor.LineEndPosition(line);
-    return std::clamp(lineEnd - entry.lineLength + entry.column + 1, lineStart, lineEnd);
+    return NavigationTargetInLine(lineStart, lineEnd, entry,
+                                  [&editor](int position) { return editor.PositionAfter(position); });
+}
+
+int NavigationTargetInLine(int lineStart, int lineEnd, const NavigationEntry& entry,
+                           const std::function<int(int)>& positionAfter)
+{
+    const int recorded = lineEnd - entry.lineLength + entry.column;
+    if (recorded < lineStart)
+        return lineStart;
+    if (recorded >= lineEnd)
+        return lineEnd;
+    return std::clamp(positionAfter(recorded), lineStart, lineEnd);
 }

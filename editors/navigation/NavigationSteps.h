@@ -38,6 +38,9 @@ public:
     // Before the line end.
     virtual int LineEndPosition(int line) const = 0;
     virtual int CharAt(int position) const = 0;
+    // Where the character at position ends (the next character's start),
+    // from a position inside a character's bytes too.
+    virtual int PositionAfter(int position) const = 0;
     virtual std::u16string Path() const = 0;
     virtual bool LineVisible(int line) const = 0;
     virtual bool FoldExpanded(int line) const = 0;
@@ -67,6 +70,13 @@ void GoForward(NavigationHistory& history, INavigationEditor& editor, const Navi
 
 // Opens the nearest contracted fold above a hidden line.
 void RevealLine(INavigationEditor& editor, int line);
-// Where an entry's place lies in the editor now: the same distance from
-// its line's end, kept inside the line.
+// Where an entry's place lies in the editor now: behind the character
+// recorded, at the same distance from its line's end, kept inside the
+// line. A whole character, never one byte on: a place recorded at a
+// Chinese character lands behind it, not inside its bytes.
 int NavigationTargetPosition(const INavigationEditor& editor, const NavigationEntry& entry);
+// The same for a line that now runs from lineStart to lineEnd, for an
+// editor that is not an INavigationEditor; positionAfter as
+// INavigationEditor::PositionAfter.
+int NavigationTargetInLine(int lineStart, int lineEnd, const NavigationEntry& entry,
+                           const std::function<int(int)>& positionAfter);

@@ -124,6 +124,7 @@ public:
     int PositionFromLine(int line) const override { return m_editor.PositionFromLine(line); }
     int LineEndPosition(int line) const override { return m_editor.GetLineEndPosition(line); }
     int CharAt(int position) const override { return m_editor.GetCharAt(position); }
+    int PositionAfter(int position) const override { return m_editor.PositionAfter(position); }
     std::u16string Path() const override { return m_view.DocumentPath(); }
     bool LineVisible(int line) const override { return m_editor.GetLineVisible(line); }
     bool FoldExpanded(int line) const override { return m_editor.GetFoldExpanded(line); }
@@ -1223,6 +1224,13 @@ void CLumivaretView::OnGoForward()
         EditorNavigation editor(*this, *m_editor);
         GoForward(shell->Navigation(), editor, navigationWorld(*shell));
     }
+}
+
+void CLumivaretView::GoToNavigationPlace(const NavigationEntry& entry)
+{
+    EditorNavigation editor(*this, *m_editor);
+    m_editor->GotoPos(NavigationTargetPosition(editor, entry));
+    FocusEditor();
 }
 
 void CLumivaretView::RevealLine(int line)

@@ -34,6 +34,7 @@
 #include <vector>
 
 class ScriptMemberList;
+struct NavigationEntry;
 class ScriptTypingAids;
 
 class KindFilterChoice;
@@ -126,6 +127,8 @@ public:
     void OnFindAllReferences();
     // After an insertion or deletion at the caret.
     void RecordNavigationPoint(bool deletion);
+    // Puts the caret on a place of the navigation history in this file.
+    void GoToNavigationPlace(const NavigationEntry& entry);
     void RevealLine(int line);
     // The document's path (UTF-16); empty for an untitled document.
     std::u16string DocumentPath() const;

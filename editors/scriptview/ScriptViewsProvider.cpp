@@ -38,17 +38,8 @@ void ScriptViewsProvider::InsertAtCaret(std::u16string_view text)
 
 void ScriptViewsProvider::GoToNavigationEntry(const NavigationEntry& entry)
 {
-    CLumivaretView* view = ActiveScriptView();
-    if (!view || !view->Editor())
-        return;
-    CScintillaWnd* editor = view->Editor();
-    const int lastLine = std::max(0, editor->GetLineCount() - 1);
-    const int line = std::clamp<int>(entry.line, 0, lastLine);
-    // The caret returns to the same distance from the line's end.
-    const int lineEnd = editor->GetLineEndPosition(line);
-    const int position = lineEnd + entry.column - entry.lineLength + 1;
-    editor->GotoPos(std::clamp(position, editor->PositionFromLine(line), lineEnd));
-    view->FocusEditor();
+    if (CLumivaretView* view = ActiveScriptView(); view && view->Editor())
+        view->GoToNavigationPlace(entry);
 }
 
 DocumentsSaved ScriptViewsProvider::SaveAllScriptViews()

@@ -9,6 +9,7 @@
 
 #include "editors/assist/BraceMatch.h"
 #include "editors/assist/TypingText.h"
+#include "editors/navigation/NavigationSteps.h"
 #include "editors/script/CommentLines.h"
 #include "editors/script/EditorText.h"
 #include "editors/scriptview/EditorContextMenu.h"
@@ -562,9 +563,10 @@ void CWebView::Navigate(bool back)
     if (!entry)
         return;
     if (entry->path == path) {
-        const int lineEnd = m_editor->GetLineEndPosition(entry->line);
-        RevealLine(entry->line);
-        m_editor->GotoPos(std::clamp(lineEnd - entry->lineLength + entry->column + 1, 0, m_editor->GetLength()));
+        const int line = std::clamp(entry->line, 0, std::max(0, m_editor->GetLineCount() - 1));
+        RevealLine(line);
+        m_editor->GotoPos(NavigationTargetInLine(m_editor->PositionFromLine(line), m_editor->GetLineEndPosition(line), *entry,
+                                                 [this](int position) { return m_editor->PositionAfter(position); }));
         m_editor->SetFocus();
         m_editor->SetSTCFocus(true);
     } else if (fileExists(entry->path)) {

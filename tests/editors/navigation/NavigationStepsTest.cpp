@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,6 +50,15 @@ public:
         const auto column = static_cast<std::size_t>(position - PositionFromLine(line));
         return column < text.size() ? static_cast<unsigned char>(text[column]) : 0;
     }
+    // UTF-8: the next byte that is no continuation byte.
+    int PositionAfter(int position) const override
+    {
+        const int end = PositionFromLine(LineCount() - 1) + LineLength(LineCount() - 1);
+        int next = position + 1;
+        while (next < end && (CharAt(next) & 0xC0) == 0x80)
+            ++next;
+        return std::min(next, end);
+    }
     std::u16string Path() const override { return m_path; }
     bool LineVisible(int line) const override { return !hidden.contains(line); }
     bool FoldExpanded(int line) const override { return !contracted.contains(line); }
@@ -65,6 +76,12 @@ public:
     {
         std::string& text = m_lines[static_cast<std::size_t>(line)];
         text.insert(static_cast<std::size_t>(column), 1, c);
+        m_caret = PositionFromLine(line) + column;
+    }
+    // Types a text at (line, column), the caret on its first byte.
+    void TypeText(int line, int column, std::string_view typed)
+    {
+        m_lines[static_cast<std::size_t>(line)].insert(static_cast<std::size_t>(column), typed);
         m_caret = PositionFromLine(line) + column;
     }
     void InsertLineEnd(int line, int column)
@@ -313,3 +330,49 @@ TEST_F(NavigationStepsTest, LeftPlaceIsPushedAsItIs)
 }
 
 } // namespace
+
+// A place recorded at a character of several bytes is gone back to
+// behind that whole character, never inside its bytes, where a typed key
+// would split it.
+struct WholeCharacterCase {
+    const char* name;
+    const char* before; // the line before the typing
+    int column;         // where the text is typed
+    const char* typed;
+    int expectedColumn; // where a back step puts the caret
+};
+
+class NavigationWholeCharacterTest : public ::testing::TestWithParam<WholeCharacterCase> {};
+
+TEST_P(NavigationWholeCharacterTest, ABackStepLandsBehindTheWholeCharacterTyped)
+{
+    const WholeCharacterCase& c = GetParam();
+    FakeEditor editor{u"/p/a.t", 3};
+    // On the second line: nothing is recorded at the text's start.
+    editor.SetLine(1, std::string(c.before) + "\n");
+    NavigationHistory history;
+    int lastLineCount = 3;
+    editor.TypeText(1, c.column, c.typed);
+    RecordNavigationPoint(history, editor, lastLineCount, false);
+    editor.SetCaret(2, 0);
+    NavigationWorld world;
+    world.fileExists = [](std::u16string_view) { return true; };
+    GoBack(history, editor, world);
+    EXPECT_EQ(editor.CurrentPos(), editor.PositionFromLine(1) + c.expectedColumn) << c.name;
+    // The caret stands where a character starts or ends.
+    EXPECT_NE(editor.CharAt(editor.CurrentPos()) & 0xC0, 0x80) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, NavigationWholeCharacterTest,
+    ::testing::Values(WholeCharacterCase{"ascii", "abc", 1, "x", 2},
+                      WholeCharacterCase{"chinese at the line start", "", 0, "\xE9\x97\xAE", 3},
+                      WholeCharacterCase{"chinese before chinese", "\xE5\x80\x99", 0, "\xE9\x97\xAE", 3},
+                      WholeCharacterCase{"chinese after a name", "ab()", 2, "\xE9\x97\xAE", 5},
+                      WholeCharacterCase{"ascii before chinese", "\xE5\x80\x99", 0, "x", 1},
+                      WholeCharacterCase{"four bytes", "z", 0, "\xF0\x9F\x98\x80", 4}),
+    [](const ::testing::TestParamInfo<WholeCharacterCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
