@@ -3,9 +3,11 @@
 #include "editors/find/ProjectSearch.h"
 #include "editors/scriptview/LumivaretView.h"
 #include "editors/scriptview/ScriptCommands.h"
+#include "editors/scriptview/ScriptMessages.h"
 #include "shell/api/CommandIds.h"
 #include "shell/api/IShell.h"
 #include "shell/api/WindowMessages.h"
+#include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
 #include "support/wx/WxImageAdapters.h"
@@ -21,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/wupdlock.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -248,12 +251,38 @@ IFindDocument* ScriptFindHost::ActivateScriptDocument(const std::string& path)
     return adapterFor(ActivateOrOpenScriptView(m_shell, wide));
 }
 
-IFindDocument* ScriptFindHost::OpenScriptDocumentBehind(const std::string& path)
+IFindDocument* ScriptFindHost::OpenScriptDocumentBehind(const std::string& path, std::u16string& refusal)
 {
+    refusal.clear();
     std::u16string wide;
     Utf8ToWide(wide, path);
-    auto* view = dynamic_cast<CLumivaretView*>(m_shell.OpenScriptViewBehind(wide));
-    return view && view->Editor() ? adapterFor(view) : nullptr;
+    // The editor's messages about the file are taken while it opens: a
+    // run over many files says them in rows, not in a box per file.
+    std::vector<std::string> said;
+    auto previous = SetScriptMessageSink([&said](const std::string& message) { said.push_back(message); });
+    wxView* opened = nullptr;
+    try {
+        opened = m_shell.OpenScriptViewBehind(wide);
+    } catch (...) {
+        SetScriptMessageSink(std::move(previous));
+        throw;
+    }
+    SetScriptMessageSink(std::move(previous));
+    auto* view = dynamic_cast<CLumivaretView*>(opened);
+    if (view && view->Editor()) {
+        // Opened all the same: what was said goes where it would have.
+        for (const std::string& message : said)
+            ShowScriptMessage(message);
+        return adapterFor(view);
+    }
+    for (const std::string& message : said) {
+        std::u16string row;
+        Utf8ToWide(row, message);
+        // A row is one line.
+        std::replace(row.begin(), row.end(), u'\n', u'：');
+        refusal += refusal.empty() ? row : u"，" + row;
+    }
+    return nullptr;
 }
 
 std::u16string ScriptFindHost::ProjectSourceFolder()
@@ -264,6 +293,11 @@ std::u16string ScriptFindHost::ProjectSourceFolder()
 void ScriptFindHost::ReportSkippedFile(std::u16string_view row)
 {
     m_shell.AddOutputRow(u">已跳过 " + std::u16string(row));
+}
+
+void ScriptFindHost::ReportStopped(std::u16string_view row)
+{
+    m_shell.AddOutputLine(row, true);
 }
 
 void ScriptFindHost::ListResults(const std::vector<FindResult>& results)
@@ -392,15 +426,21 @@ void CDiaTViewFind::Press(int buttonId)
         Hide();
         return;
     }
-    readControls();
-    m_host.Reset();
-    switch (buttonId) {
-    case kFindNextId: m_presenter.FindNext(); break;
-    case kReplaceId: m_presenter.Replace(); break;
-    case kReplaceAllId: m_presenter.PressReplaceAll(); break;
-    case kFindAllId: m_presenter.FindAll(); break;
-    default: break;
-    }
-    m_host.Reset();
-    refreshControls();
+    // The presenter turns what its work throws into a row; the controls'
+    // own reading and filling do too, so nothing leaves the handler.
+    support::RunCatching(
+        [this, buttonId] {
+            readControls();
+            m_host.Reset();
+            switch (buttonId) {
+            case kFindNextId: m_presenter.FindNext(); break;
+            case kReplaceId: m_presenter.Replace(); break;
+            case kReplaceAllId: m_presenter.PressReplaceAll(); break;
+            case kFindAllId: m_presenter.FindAll(); break;
+            default: break;
+            }
+            m_host.Reset();
+            refreshControls();
+        },
+        [this](std::u16string_view reason) { m_host.ReportStopped(FindStoppedRow(reason)); });
 }

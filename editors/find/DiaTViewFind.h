@@ -43,10 +43,13 @@ public:
     IFindDocument* ActiveScriptDocument() override;
     std::vector<IFindDocument*> OpenScriptDocuments() override;
     IFindDocument* ActivateScriptDocument(const std::string& path) override;
-    IFindDocument* OpenScriptDocumentBehind(const std::string& path) override;
+    // What the editor would say in a box about a file it will not open
+    // becomes the refusal.
+    IFindDocument* OpenScriptDocumentBehind(const std::string& path, std::u16string& refusal) override;
     std::u16string ProjectSourceFolder() override;
     void ListResults(const std::vector<FindResult>& results) override;
     void ReportSkippedFile(std::u16string_view row) override;
+    void ReportStopped(std::u16string_view row) override;
     // Steps for a short while per turn, in the event loop's idle time: a
     // turn comes only once the keys, clicks and drawing waiting are done,
     // and never inside another turn (a box a step shows). The frame is

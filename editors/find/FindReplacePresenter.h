@@ -10,7 +10,14 @@
 // in-memory documents.
 //
 // With an empty search text, or without an active view, every button does
-// nothing. Only script documents are searched: with the scope "当前文档" and
+// nothing. Over the project the files on disk are searched a chunk of
+// files at a time: the first chunk at the press, the rest in the host's
+// steps (RunInSteps), so the window answers during a long search as it
+// does during a replace; the button's work (list, step to a hit, replace)
+// follows once the last file is searched. A press of another button, or
+// another project opened, drops a search still going. Whatever a button or
+// a step throws (memory short) ends what it started with a row, never
+// leaves the presenter. Only script documents are searched: with the scope "当前文档" and
 // another kind of view in front, nothing happens. Texts go to the editors
 // in UTF-8.
 
@@ -69,15 +76,25 @@ public:
     virtual IFindDocument* ActivateScriptDocument(const std::string& path) = 0;
     // The file's script document, opened in a tab behind the one in front
     // when no editor shows it yet; the editor in front stays there and
-    // keeps the keys. nullptr when it cannot be opened.
-    virtual IFindDocument* OpenScriptDocumentBehind(const std::string& path) { return ActivateScriptDocument(path); }
+    // keeps the keys. nullptr when it cannot be opened, with refusal
+    // naming the file and why (a line too long for the editor, gone), in
+    // place of a box.
+    virtual IFindDocument* OpenScriptDocumentBehind(const std::string& path, std::u16string& refusal)
+    {
+        refusal.clear();
+        return ActivateScriptDocument(path);
+    }
     // The open project's source folder; empty without a project.
     virtual std::u16string ProjectSourceFolder() = 0;
     // Shows the output pane's find list with these hits.
     virtual void ListResults(const std::vector<FindResult>& results) = 0;
     // A row of the output pane naming a file of the project that was not
-    // searched and why (a link, a pipe).
+    // searched or replaced in, and why (a link, a pipe, a file the editor
+    // would not open).
     virtual void ReportSkippedFile(std::u16string_view row) { (void)row; }
+    // A row of the output pane saying that a search or replace stopped and
+    // why (memory short).
+    virtual void ReportStopped(std::u16string_view row) { (void)row; }
     // Runs step again and again until it answers false. The IDE runs the
     // steps of a short while per turn of its event loop, and only once the
     // keys, clicks and drawing waiting then are done, so the window answers
@@ -122,12 +139,17 @@ public:
     // Over the project the replace goes one file per step (the host's
     // RunInSteps), in the files and with the options of the search that
     // "查找全部" lists. It stops once another project (or none) is open: its
-    // files are not opened into the next project's session.
+    // files are not opened into the next project's session. A file that
+    // will not open is a row (ReportSkippedFile), and the replace goes on.
     void ReplaceAllMatches();
     void FindAll();
-    bool ReplaceRunning() const { return m_replace.has_value(); }
-    // Stops a replace over the project after the file at hand; nothing
-    // when none goes.
+    // A replace over the project goes, its search of the files on disk
+    // included.
+    bool ReplaceRunning() const;
+    // A search of the project's files on disk goes.
+    bool SearchRunning() const { return m_search.has_value(); }
+    // Stops a replace over the project after the file at hand, and drops a
+    // search of the files on disk still going; nothing when none goes.
     void StopReplace();
 
     // The replace-all button reads "停止" from the start of a replace over
@@ -143,8 +165,35 @@ public:
     std::size_t ResultIndex() const { return m_resultIndex; }
 
 private:
+    // What a search of the project's files on disk does once done.
+    enum class AfterSearch { FindNext, Replace, ReplaceAll, FindAll };
+    // The texts and options of the press that started a search, so that
+    // its end does what that press asked.
+    struct Asked {
+        std::u16string findText;
+        std::u16string replaceText;
+        int flags = 0;
+    };
+    // A search of the project's files on disk still going.
+    struct DiskSearch {
+        std::vector<std::string> files;
+        std::size_t next = 0;
+        Asked asked;
+        std::u16string sourceFolder;
+        AfterSearch then = AfterSearch::FindAll;
+        // Some of its files are searched in steps.
+        bool stepped = false;
+    };
+
     bool begin(IFindDocument*& active);
+    // Runs a button's work; what it throws ends the runs it started with a
+    // row.
+    void guarded(const std::function<void()>& work);
+    // Ends every run after a failure, freeing what the results hold.
+    void abandonRuns();
+    Asked asked() const;
     void saveHistory();
+    void saveHistory(const Asked& texts);
     int flags() const;
     std::string searchText() const;
     std::string replacement() const;
@@ -155,11 +204,23 @@ private:
     // The hits of the project files that no open document shows, found on
     // disk with the options of the open documents' search: with those, the
     // one search of the project scope, so what "查找全部" lists is what the
-    // other buttons step to and replace.
-    void findInProjectFilesOnDisk();
+    // other buttons step to and replace. Then does what `then` says, at
+    // once when the files fit in one chunk, else after the last step.
+    void findInProjectFilesOnDisk(AfterSearch then);
+    // Searches the next chunk of files; true once every file is searched.
+    bool searchNextChunk();
+    // Drops the search; a replace's search ends the replace as stopped.
+    void dropSearch();
+    // The button's work once the files on disk are searched.
+    void finishSearch();
+    // Runs the host's steps, unless a step is running (it goes on).
+    void runSteps();
+    // One step of what goes over the project: the next chunk of a search,
+    // else the next file of a replace; false once nothing goes.
+    bool step();
     // Shows the result at the index (".t" files only), saves the history
     // and moves the index on; the document shown, if any.
-    IFindDocument* stepToResult();
+    IFindDocument* stepToResult(const Asked& texts);
 
     // The project's files still to replace in, with what to replace.
     struct ProjectReplace {
@@ -170,7 +231,13 @@ private:
         std::u16string sourceFolder;
         ReplaceProgress progress;
     };
-    void startProjectReplace(std::vector<std::string> files);
+    // The buttons' work, which the public calls run guarded.
+    void findNext();
+    void replace();
+    void replaceAllMatches();
+    void findAll();
+    void stopReplace();
+    void startProjectReplace(std::vector<std::string> files, const Asked& texts);
     // Replaces in the next file; false once the replace has finished.
     bool replaceInNextFile();
     // The replace has finished: says how far it came, and gives the button
@@ -181,6 +248,8 @@ private:
     IFindHost& m_host;
     FindHistory m_history;
     std::optional<ProjectReplace> m_replace;
+    std::optional<DiskSearch> m_search;
+    bool m_inStep = false;
     bool m_buttonStops = false;
     // Counts the replaces, so that the end of one never gives back the
     // button that a later one shows.
@@ -188,6 +257,10 @@ private:
     std::vector<FindResult> m_results;
     std::size_t m_resultIndex = 0;
 };
+
+// The output pane's row of a search or replace that stopped on a failure
+// (FailureReason's words, "内存不足" when memory was short).
+std::u16string FindStoppedRow(std::u16string_view reason);
 
 // Whether the path ends in ".t" in any letter case.
 bool IsScriptPath(std::string_view path);

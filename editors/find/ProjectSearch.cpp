@@ -12,7 +12,6 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <system_error>
 
 namespace {
@@ -148,47 +147,64 @@ std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view source
     return files;
 }
 
-std::vector<FindResult> SearchProjectFileBytes(const std::string& path, std::string_view contents,
-                                               std::string_view text, int flags)
+void SearchProjectFileBytes(const std::string& path, std::string_view contents, std::string_view text, int flags,
+                            std::vector<FindResult>& hits)
 {
-    std::vector<FindResult> hits;
     contents.remove_prefix(Utf8ByteOrderMarkLength(contents));
     if (text.empty() || text.size() > contents.size())
-        return hits;
+        return;
     const bool matchCase = (flags & kFindMatchCase) != 0;
-    const std::string bytes = matchCase ? std::string(contents) : lowerAscii(contents);
+    // Without match case the file is searched (and shown) lower-cased: one
+    // copy of it, whatever the number of hits.
+    std::string lowered;
+    if (!matchCase)
+        lowered = lowerAscii(contents);
+    const std::string_view view = matchCase ? contents : std::string_view(lowered);
     const std::string pattern = matchCase ? std::string(text) : lowerAscii(text);
-    const std::string_view view(bytes);
     int64_t line = 0;
+    std::size_t lineStart = 0;
     for (std::size_t at = 0; at + pattern.size() <= view.size(); ++at) {
-        if (at > 0 && view[at - 1] == '\n')
+        if (at > 0 && view[at - 1] == '\n') {
             ++line;
+            lineStart = at;
+        }
         if (view[at] != pattern.front() || view[at + pattern.size() - 1] != pattern.back())
             continue;
         if ((flags & kFindWholeWord) && !isWholeWord(view, at, pattern.size()))
             continue;
         if (view.compare(at, pattern.size(), pattern) != 0)
             continue;
-        const std::size_t lineEnd = view.find('\n', at);
-        const std::string_view lineText = view.substr(at, lineEnd == std::string_view::npos ? lineEnd : lineEnd - at + 1);
-        hits.push_back({path, std::string(lineText), line, static_cast<int64_t>(at),
+        // The row shows a bounded piece of the line: a hit never keeps the
+        // rest of a long line.
+        hits.push_back({path, LinePieceAround(view, lineStart, at), line, static_cast<int64_t>(at),
                         static_cast<int64_t>(at + pattern.size())});
     }
+}
+
+std::vector<FindResult> SearchProjectFileBytes(const std::string& path, std::string_view contents,
+                                               std::string_view text, int flags)
+{
+    std::vector<FindResult> hits;
+    SearchProjectFileBytes(path, contents, text, flags, hits);
     return hits;
+}
+
+std::size_t SearchProjectFile(int flags, const std::string& path, std::string_view text, std::u16string_view root,
+                              std::vector<FindResult>& hits)
+{
+    std::string bytes;
+    if (!readFileBytes(path, bytes, ToFileSystemPath(root)))
+        return 0;
+    SearchProjectFileBytes(path, bytes, text, flags, hits);
+    return bytes.size();
 }
 
 std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text,
                                            std::u16string_view root)
 {
     std::vector<FindResult> hits;
-    const std::filesystem::path rootPath = ToFileSystemPath(root);
-    for (const std::string& path : files) {
-        std::string bytes;
-        if (!readFileBytes(path, bytes, rootPath))
-            continue;
-        std::vector<FindResult> found = SearchProjectFileBytes(path, bytes, text, flags);
-        hits.insert(hits.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    }
+    for (const std::string& path : files)
+        SearchProjectFile(flags, path, text, root, hits);
     return hits;
 }
 

@@ -11,6 +11,7 @@
 #include "editors/script/ScriptSearch.h"
 #include "shell/api/ReferenceHit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,17 +36,24 @@ std::vector<std::u16string> CollectProjectSearchFiles(std::u16string_view source
                                                       std::vector<std::u16string>* refused = nullptr);
 
 // Every hit of the UTF-8 text in the file's bytes, with zero-based lines,
-// the line text from the hit to the next line feed (included) and
+// the piece of the line around the hit (LinePieceAround: a bounded piece,
+// so a search keeps what its files hold plus a small bound per hit) and
 // overlapping hits. Without kFindMatchCase both sides are compared with
 // ASCII letters lower-cased (the line text is given lower-cased too); with
 // kFindWholeWord a hit must be a whole word by the byte classes (line end,
 // blank, word: letters, digits, "_" and every byte from 128 up,
-// punctuation).
+// punctuation). The first form appends to hits.
+void SearchProjectFileBytes(const std::string& path, std::string_view contents, std::string_view text, int flags,
+                            std::vector<FindResult>& hits);
 std::vector<FindResult> SearchProjectFileBytes(const std::string& path, std::string_view contents,
                                                std::string_view text, int flags);
-// Reads each file through the project's reader from root (the project
-// folder, see ProjectRootOf) and searches it; a file that is refused (a
-// link, a pipe, unreadable) is skipped, never waited on.
+// Reads the file through the project's reader from root (the project
+// folder, see ProjectRootOf) and appends its hits; a file that is refused
+// (a link, a pipe, unreadable) is skipped, never waited on. Gives the
+// number of bytes read (0 for a refused file).
+std::size_t SearchProjectFile(int flags, const std::string& path, std::string_view text, std::u16string_view root,
+                              std::vector<FindResult>& hits);
+// SearchProjectFile over the files, in their order.
 std::vector<FindResult> SearchProjectFiles(int flags, const std::vector<std::string>& files, std::string_view text,
                                            std::u16string_view root);
 

@@ -20,8 +20,9 @@
 #include <vector>
 
 // One hit of a search: the file, its line text (empty for hits found on
-// disk), the line (zero-based in an editor, one-based on disk) and the
-// byte range of the hit.
+// disk by FindInFiles; elsewhere the piece of the line around the hit that
+// its row shows, LinePieceAround), the line (zero-based in an editor,
+// one-based on disk) and the byte range of the hit.
 struct FindResult {
     std::string path;  // UTF-8
     std::string lineText;

@@ -20,6 +20,7 @@
 
 #include "shell/api/CommandIds.h"
 #include "shell/api/FilesNotWritten.h"
+#include "shell/api/ReferenceHit.h"
 #include "support/text/Utf8Codec.h"
 #include "support/wx/MinimiseWatch.h"
 
@@ -819,9 +820,11 @@ bool CLumivaretView::FindText(const std::string& text, int flags, std::vector<Fi
         const int line = m_editor->LineFromPosition(position);
         const int lineStart = m_editor->PositionFromLine(line);
         const int lineLength = m_editor->LineLength(line);
-        const char* lineText = m_editor->GetRangePointer(lineStart, lineLength);
-        results.push_back({path, std::string(lineText, static_cast<std::size_t>(lineLength)), line, position,
-                           position + length});
+        // The row shows a bounded piece of the line around the hit.
+        const std::string_view lineText(m_editor->GetRangePointer(lineStart, lineLength),
+                                        static_cast<std::size_t>(lineLength));
+        results.push_back({path, LinePieceAround(lineText, 0, static_cast<std::size_t>(position - lineStart)), line,
+                           position, position + length});
         start = position + length;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <wx/msgdlg.h>
 
+#include <utility>
+
 namespace {
 
 std::function<void(const std::string&)>& sink()
@@ -25,7 +27,7 @@ void ShowScriptMessage(const std::string& utf8)
     ShowMessageBox(wxString::FromUTF8(utf8), wxString::FromUTF8("Lumivaret"), wxOK, parent);
 }
 
-void SetScriptMessageSink(std::function<void(const std::string&)> sink_)
+std::function<void(const std::string&)> SetScriptMessageSink(std::function<void(const std::string&)> sink_)
 {
-    sink() = std::move(sink_);
+    return std::exchange(sink(), std::move(sink_));
 }

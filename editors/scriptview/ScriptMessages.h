@@ -8,5 +8,6 @@
 
 // `utf8` is the message's text.
 void ShowScriptMessage(const std::string& utf8);
-// An empty sink restores the message box.
-void SetScriptMessageSink(std::function<void(const std::string&)> sink);
+// An empty sink restores the message box. Gives the sink it replaces, so a
+// caller that takes the messages for a while can put it back.
+std::function<void(const std::string&)> SetScriptMessageSink(std::function<void(const std::string&)> sink);

@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         for (const FindResult& hit : SearchProjectFileBytes("f.t", bytes, pattern, flags)) {
             if (hit.start < 0 || hit.end > static_cast<int64_t>(size) || hit.end - hit.start != static_cast<int64_t>(pattern.size()))
                 std::abort();
+            // A hit keeps a bounded piece of its line, whatever the line.
+            if (hit.lineText.size() > kLinePieceBytes + 2 * kLinePieceCutMark.size())
+                std::abort();
         }
     }
     return 0;

@@ -587,16 +587,6 @@ std::string ReadDeepChainEnd(const fs::path& root, const std::string& name, int 
     return bytes;
 }
 
-std::size_t VirtualMemoryBytes()
-{
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (!statm || std::fscanf(statm, "%lu", &pages) != 1)
-        std::_Exit(2);
-    std::fclose(statm);
-    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
 } // namespace
 
 // A downloaded project with a chain of 2,000 folders of 255-byte names (in
@@ -630,7 +620,7 @@ TEST_F(BackupFeatureTest, ADeepFolderChainIsCheckedAndCopiedWithBoundedMemory)
             }
             if (!MakeDeepChain(c.chainRoot, name, kDepth, c.lastFile))
                 std::_Exit(4);
-            const rlim_t memory = VirtualMemoryBytes() + (rlim_t{256} << 20);
+            const rlim_t memory = supporttest::VirtualMemoryBytes() + (rlim_t{256} << 20);
             const rlimit memoryLimit{memory, memory};
             ::setrlimit(RLIMIT_AS, &memoryLimit);
             RecordingAutoReport report;

@@ -83,6 +83,15 @@ TEST(OutputRowsTest, AFindRowKeepsItsHitWhenTheLineTextHoldsTheSeparator)
     EXPECT_FALSE(JumpOfReferenceHit({u"/p/a.tll", "x", 0, 0, 0}).has_value());
 }
 
+// The row of a long line's hit shows the piece around it with "…" where
+// the line was cut; the jump selects what the piece holds of the line.
+TEST(OutputRowsTest, AFindRowOfACutLineShowsItsMarksAndJumpsToThePiece)
+{
+    const ReferenceHit hit{u"/p/a.t", "… x = hit + 1…", 0, 0, 0};
+    EXPECT_EQ(FormatFindRow(hit), u"行号:( 1 ) -- … x = hit + 1… -- /p/a.t");
+    EXPECT_EQ(JumpOfReferenceHit(hit), (JumpTarget{u"/p/a.t", 1, u"x = hit + 1", true}));
+}
+
 TEST(OutputRowsTest, TheFirst128MarkedRowsAreDrawnInTheJumpColour)
 {
     JumpMarkTable marks;

@@ -7,6 +7,9 @@
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
 
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +82,18 @@ inline std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The process's address space in bytes, as a memory limit (RLIMIT_AS) of a
+// child process counts it; a child that cannot read it ends with code 2.
+inline std::size_t VirtualMemoryBytes()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (!statm || std::fscanf(statm, "%lu", &pages) != 1)
+        std::_Exit(2);
+    std::fclose(statm);
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // A socket file at path, as a program listening there leaves it.

@@ -19,6 +19,7 @@
 #include "editors/scriptview/ScriptMessages.h"
 
 #include "shell/api/CommandIds.h"
+#include "shell/api/ReferenceHit.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
@@ -47,6 +48,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 using namespace std::chrono_literals;
 using namespace CommandId;
@@ -434,9 +436,38 @@ TEST_F(LibraryGuiTest, ProjectFindAllListsItsRowsInTheOutputPane)
     }
     const std::string folder = m_files.path().string();
     // The frame formats the rows from the hits' line texts without their
-    // line ends: a row is one line of the list.
+    // line ends: a row is one line of the list, the line around the hit
+    // for open and closed files alike.
     EXPECT_EQ(rows, (std::vector<std::string>{"行号:( 1 ) -- var total = 0 -- " + folder + "/main.t",
-                                              "行号:( 1 ) -- total/> -- " + folder + "/data.xml"}));
+                                              "行号:( 1 ) -- <total/> -- " + folder + "/data.xml"}));
+}
+
+// A line of 60 KB holding "total" every KB, in a file open in its editor
+// and in one on disk: "查找全部" over the project keeps for each hit, and
+// lists, the piece of the line around it, never the whole line.
+TEST_F(LibraryGuiTest, ProjectFindAllKeepsAPieceOfALongLinePerHitInOpenAndClosedFiles)
+{
+    std::string line;
+    while (line.size() < (std::size_t{60} << 10))
+        line += "total" + std::string(1019, ' ');
+    WriteBytes(m_files / "open.t", line + "\n");
+    WriteBytes(m_files / "closed.t", line + "\n");
+    wxGetApp().projectFolders = {U16(m_files.path())};
+    ASSERT_NE(Open(m_files / "open.t"), nullptr);
+    CDiaTViewFind& dialog = FindInProject("total");
+    dialog.Press(kFindAllId);
+    CKXListCtrl* list = m_frame->OutputPane()->FindList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(dialog.Presenter().Results().size(), 120u);
+    std::set<std::string> files;
+    for (const FindResult& hit : dialog.Presenter().Results()) {
+        files.insert(std::filesystem::path(hit.path).filename().string());
+        EXPECT_LE(hit.lineText.size(), kLinePieceBytes + 2 * kLinePieceCutMark.size()) << hit.path;
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"open.t", "closed.t"}));
+    ASSERT_TRUE(RunEventsUntil([&] { return list->RowCount() == 120; }));
+    for (const std::u16string& row : list->Rows())
+        EXPECT_LT(row.size(), 400u);
 }
 
 std::string StatusText(CMainFrame& frame)

@@ -15,6 +15,7 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
+#include "shell/ui/OutputPane.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -239,6 +240,32 @@ TEST_F(ProjectReplaceGuiTest, ATabClosedDuringTheReplaceClosesAndTheReplaceGoesO
     ASSERT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(OpenScriptTexts().size(), 201u);
     EXPECT_EQ(StatusText(), "全部替换完成：已在 200 个文件中替换");
+}
+
+// A file the editor will not open when the replace reaches it (a line
+// over 64 KB, gone since the search) is one row of the output pane naming
+// it and why, in place of a box, and the replace goes on.
+TEST_F(ProjectReplaceGuiTest, AFileThatWillNotOpenIsARowAndTheReplaceGoesOn)
+{
+    ASSERT_NE(MakeHitProject(4), nullptr);
+    WriteBytes(m_files / "f1001.t", std::string(std::size_t{70} << 10, 'x') + " hit\n");
+    CDiaTViewFind& dialog = ReplaceDialog();
+    dialog.Press(kReplaceAllId);
+    // Searched, not yet replaced: the replace goes in the idle time.
+    std::filesystem::remove(m_files / "f1002.t");
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceRunning(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    EXPECT_EQ(m_messages, std::vector<std::string>{});
+    const std::string folder = m_files.path().string();
+    std::vector<std::string> skipped;
+    for (const std::u16string& row : m_frame->OutputPane()->OutputList()->Rows()) {
+        if (row.starts_with(u">已跳过"))
+            skipped.push_back(supporttest::Utf8(row));
+    }
+    EXPECT_EQ(skipped, (std::vector<std::string>{
+                           ">已跳过 不能打开文件 " + folder + "/f1001.t：第 1 行太长，编辑器最多能打开每行 64 KB 的文件。",
+                           ">已跳过 " + folder + "/f1002.t 不存在"}));
+    EXPECT_EQ(StatusText(), "全部替换完成：已在 2 个文件中替换");
 }
 
 // The ways the IDE closes its editors while a replace goes: each stops the

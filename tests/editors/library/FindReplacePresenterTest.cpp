@@ -4,17 +4,23 @@
 
 #include "editors/find/FindReplacePresenter.h"
 
+#include "editors/script/EditorLineLimit.h"
+#include "shell/api/ReferenceHit.h"
 #include "support/SupportTestUtil.h"
 #include "support/text/ContentLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
 #include <tuple>
+#include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -63,6 +69,8 @@ public:
 
     bool FindText(const std::string& pattern, int flags, std::vector<FindResult>& results) override
     {
+        if (memoryShortOnFind)
+            throw std::bad_alloc();
         int64_t from = 0;
         for (int64_t at = find(pattern, flags, from); at >= 0; at = find(pattern, flags, from)) {
             const auto position = static_cast<std::size_t>(at);
@@ -136,6 +144,7 @@ public:
     std::vector<int> lines;
     int notFoundMessages = 0;
     int replaceAllCalls = 0;
+    bool memoryShortOnFind = false;
 };
 
 class FakeFindHost final : public IFindHost {
@@ -155,13 +164,19 @@ public:
         MemoryDocument* document = open(path);
         return document ? active = document : nullptr;
     }
-    IFindDocument* OpenScriptDocumentBehind(const std::string& path) override
+    IFindDocument* OpenScriptDocumentBehind(const std::string& path, std::u16string& refusal) override
     {
+        if (memoryShortOnOpen)
+            throw std::bad_alloc();
         openedBehind.push_back(path);
-        return open(path);
+        return open(path, &refusal);
     }
-    MemoryDocument* open(const std::string& path)
+    // As the editor opens a file: one gone or with a line too long for it
+    // is refused, saying why.
+    MemoryDocument* open(const std::string& path, std::u16string* refusal = nullptr)
     {
+        if (refusal)
+            refusal->clear();
         if (std::find(wontOpen.begin(), wontOpen.end(), path) != wontOpen.end())
             return nullptr;
         for (const auto& document : documents) {
@@ -170,12 +185,24 @@ public:
         }
         // The file opens from disk in a new editor.
         const std::string contents = supporttest::ReadBytes(path);
+        const std::size_t longLine = FirstLineBeyondEditorLimit(contents);
+        if (!std::filesystem::exists(path) || longLine) {
+            if (refusal)
+                *refusal = support::FromUtf8(longLine ? LineBeyondEditorLimitMessage(path, longLine) : path + " 不存在");
+            return nullptr;
+        }
         documents.push_back(std::make_unique<MemoryDocument>(path, contents));
         return documents.back().get();
     }
     std::u16string ProjectSourceFolder() override { return sourceFolder; }
-    void ListResults(const std::vector<FindResult>& results) override { listed.push_back(results); }
+    void ListResults(const std::vector<FindResult>& results) override
+    {
+        if (memoryShortOnList)
+            throw std::bad_alloc();
+        listed.push_back(results);
+    }
     void ReportSkippedFile(std::u16string_view row) override { skipped.push_back(supporttest::Utf8(row)); }
+    void ReportStopped(std::u16string_view row) override { stopped.push_back(supporttest::Utf8(row)); }
     void RunInSteps(std::function<bool()> step) override
     {
         if (stepByHand)
@@ -232,6 +259,9 @@ public:
     std::u16string sourceFolder;
     std::vector<std::vector<FindResult>> listed;
     std::vector<std::string> skipped;
+    std::vector<std::string> stopped;
+    bool memoryShortOnList = false;
+    bool memoryShortOnOpen = false;
     bool stepByHand = false;
     std::function<bool()> pendingStep;
     std::vector<ReplaceProgress> progress;
@@ -421,10 +451,10 @@ TEST_F(FindReplaceTest, FindAllInTheProjectListsOpenDocumentsAndFilesOnDisk)
     for (const FindResult& hit : host.listed[0])
         rows.emplace_back(hit.path.substr(base.size()), hit.lineText);
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{{"a.t", "var x // edited\n"},
-                                                                      {"b.t", "var y\n"},
-                                                                      // from the hit to the line end
-                                                                      {"c.xml", "var/>\n"},
-                                                                      {"d.twin", "var\n"}}));
+                                                                      {"b.t", "var y"},
+                                                                      // the line around the hit
+                                                                      {"c.xml", "<var/>"},
+                                                                      {"d.twin", "var"}}));
     // Nothing found still lists (an empty list) and remembers the text.
     dialog.findText = u"nowhere";
     dialog.FindAll();
@@ -884,6 +914,261 @@ TEST_F(FindReplaceTest, ShowingTakesTheSelectionAsTheSearchText)
     EXPECT_EQ(dialog.findText, u"kept");
     dialog.OnShow(nullptr); // no script view in front
     EXPECT_EQ(dialog.findText, u"kept");
+}
+
+// 4 MB of short lines, a chunk of the search of the files on disk.
+std::string FourMegabytesOfLines()
+{
+    std::string line(1023, 'x');
+    line += '\n';
+    std::string text;
+    text.reserve(std::size_t{4} << 20);
+    while (text.size() < (std::size_t{4} << 20))
+        text += line;
+    return text;
+}
+
+// A downloaded project's file of one 15 MB line holding "hit" every 16 KB
+// (960 hits): each hit keeps a piece of the line around it, never the rest
+// of the line, so "查找全部" and "全部替换" over the project search it in a
+// child process whose address space may grow by 256 MB only (the rest of
+// the line per hit took about 7 GB). The replace says in a row that the
+// editor refuses the file, and goes on.
+enum class LongLineRoute { FindAll, ReplaceAll };
+
+void PrintTo(LongLineRoute route, std::ostream* os)
+{
+    *os << (route == LongLineRoute::FindAll ? "查找全部" : "全部替换");
+}
+
+class LongLineUnderMemoryLimit : public testing::TestWithParam<LongLineRoute> {};
+
+TEST_P(LongLineUnderMemoryLimit, IsSearchedWithinTheLimitAndKeepsABoundedPiecePerHit)
+{
+    constexpr std::size_t kLineBytes = std::size_t{15} << 20;
+    constexpr std::size_t kEvery = std::size_t{16} << 10;
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    std::string line(kLineBytes, 'x');
+    std::size_t placed = 0;
+    for (std::size_t at = kEvery; at + 3 <= line.size(); at += kEvery, ++placed)
+        line.replace(at, 3, "hit");
+    WriteBytes(folder / "long.t", line + "\n");
+    WriteBytes(folder / "main.t", "// main\n");
+    line = {};
+    const auto run = [&] {
+        FakeFindHost host;
+        FindReplacePresenter dialog{host};
+        host.sourceFolder = U16(folder.path());
+        host.Open(base + "main.t", "// main\n");
+        dialog.scope = FindScope::Project;
+        dialog.findText = u"hit";
+        dialog.replaceText = u"sum";
+        const rlim_t memory = supporttest::VirtualMemoryBytes() + (rlim_t{256} << 20);
+        const rlimit memoryLimit{memory, memory};
+        ::setrlimit(RLIMIT_AS, &memoryLimit);
+        if (GetParam() == LongLineRoute::FindAll)
+            dialog.FindAll();
+        else
+            dialog.PressReplaceAll();
+        std::string failure;
+        if (dialog.Results().size() != placed)
+            failure += "hits: " + std::to_string(dialog.Results().size()) + "; ";
+        for (const FindResult& hit : dialog.Results()) {
+            if (hit.lineText.size() > kLinePieceBytes + 2 * kLinePieceCutMark.size()) {
+                failure += "a hit keeps " + std::to_string(hit.lineText.size()) + " bytes; ";
+                break;
+            }
+        }
+        if (!host.stopped.empty())
+            failure += host.stopped.front() + "; ";
+        if (GetParam() == LongLineRoute::ReplaceAll &&
+            host.skipped != std::vector<std::string>{LineBeyondEditorLimitMessage(base + "long.t", 1)})
+            failure += "skipped rows: " + std::to_string(host.skipped.size()) + "; ";
+        std::fputs(failure.c_str(), stderr);
+        std::_Exit(failure.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, LongLineUnderMemoryLimit, testing::Values(LongLineRoute::FindAll, LongLineRoute::ReplaceAll),
+                         [](const testing::TestParamInfo<LongLineRoute>& info) {
+                             return info.param == LongLineRoute::FindAll ? "FindAll" : "ReplaceAll";
+                         });
+
+// Memory that cannot be had anywhere in a search or replace over the
+// project, from any button, files open or not: the press (or the step)
+// ends what it started with a row, frees the results and leaves nothing
+// running; the next press works.
+enum class Button { FindNext, Replace, ReplaceAll, FindAll };
+
+struct MemoryShortCase {
+    const char* name;
+    Button button;
+    bool inOpenDocument; // the open editor's search; else where the host takes over
+    bool onDiskInSteps;  // the files on disk are more than a chunk
+};
+
+void PrintTo(const MemoryShortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MemoryShort : public testing::TestWithParam<MemoryShortCase> {};
+
+TEST_P(MemoryShort, EndsWhatThePressStartedWithARow)
+{
+    const MemoryShortCase& c = GetParam();
+    TemporaryFolder folder;
+    const std::string base = folder.path().string() + "/";
+    FakeFindHost host;
+    FindReplacePresenter dialog{host};
+    host.sourceFolder = U16(folder.path());
+    // Files of 4 MB, more than a chunk together: searched in steps.
+    const std::string filler = c.onDiskInSteps ? FourMegabytesOfLines() : std::string();
+    WriteBytes(folder / "a.t", "hit\n");
+    WriteBytes(folder / "b.t", filler + "hit\n");
+    WriteBytes(folder / "c.t", filler + "hit\n");
+    MemoryDocument& open = host.Open(base + "a.t", "hit\n");
+    dialog.scope = FindScope::Project;
+    dialog.findText = u"hit";
+    dialog.replaceText = u"sum";
+    open.memoryShortOnFind = c.inOpenDocument;
+    host.memoryShortOnList = !c.inOpenDocument && c.button == Button::FindAll;
+    host.memoryShortOnOpen = !c.inOpenDocument && c.button == Button::ReplaceAll;
+    host.stepByHand = true;
+    const auto press = [&] {
+        switch (c.button) {
+        case Button::FindNext: dialog.FindNext(); break;
+        case Button::Replace: dialog.Replace(); break;
+        case Button::ReplaceAll: dialog.PressReplaceAll(); break;
+        case Button::FindAll: dialog.FindAll(); break;
+        }
+        int steps = 0;
+        while (host.pendingStep && steps++ < 10 && host.pendingStep()) {
+        }
+    };
+    press();
+    EXPECT_EQ(host.stopped, std::vector<std::string>{">错误:查找/替换已停止：内存不足"});
+    EXPECT_TRUE(dialog.Results().empty());
+    EXPECT_FALSE(dialog.ReplaceRunning());
+    EXPECT_FALSE(dialog.SearchRunning());
+    host.HandlePendingInput();
+    EXPECT_FALSE(dialog.ReplaceButtonStops());
+
+    // Memory to be had again: the same press does its work.
+    open.memoryShortOnFind = host.memoryShortOnList = host.memoryShortOnOpen = false;
+    host.stopped.clear();
+    host.pendingStep = nullptr;
+    press();
+    EXPECT_TRUE(host.stopped.empty());
+    EXPECT_EQ(dialog.Results().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryShort,
+    testing::Values(MemoryShortCase{"查找下一个, in the open file", Button::FindNext, true, false},
+                    MemoryShortCase{"替换, in the open file", Button::Replace, true, false},
+                    MemoryShortCase{"全部替换, in the open file", Button::ReplaceAll, true, false},
+                    MemoryShortCase{"查找全部, in the open file", Button::FindAll, true, false},
+                    MemoryShortCase{"查找全部, listing", Button::FindAll, false, false},
+                    MemoryShortCase{"查找全部, listing after steps", Button::FindAll, false, true},
+                    MemoryShortCase{"全部替换, opening a file to replace in", Button::ReplaceAll, false, false},
+                    MemoryShortCase{"全部替换, opening after a search in steps", Button::ReplaceAll, false, true}),
+    [](const testing::TestParamInfo<MemoryShortCase>& info) { return "Case" + std::to_string(info.index); });
+
+// The files on disk are searched a chunk at a time: what does not fit in
+// the first chunk is searched in the host's steps, so the window answers
+// meanwhile, and the button's work comes after the last. Another press, or
+// another project, drops the search.
+TEST_F(FindReplaceTest, AProjectSearchOfMoreThanAChunkGoesInSteps)
+{
+    TemporaryFolder folder;
+    const std::string base = SetUpHitProject(folder, {"a.t"});
+    const std::string big = FourMegabytesOfLines();
+    for (const char* name : {"b.t", "c.t", "d.t"})
+        WriteBytes(folder / name, big + "hit\n");
+    host.stepByHand = true;
+    dialog.FindAll();
+    // a.t in its editor, b.t in the first chunk; c.t and d.t in steps.
+    EXPECT_TRUE(dialog.SearchRunning());
+    EXPECT_TRUE(host.listed.empty());
+    EXPECT_EQ(dialog.Results().size(), 2u);
+    ASSERT_TRUE(host.pendingStep);
+    EXPECT_TRUE(host.pendingStep());
+    EXPECT_EQ(dialog.Results().size(), 3u);
+    EXPECT_FALSE(host.pendingStep());
+    EXPECT_FALSE(dialog.SearchRunning());
+    ASSERT_EQ(host.listed.size(), 1u);
+    EXPECT_EQ(host.listed[0].size(), 4u);
+    EXPECT_EQ(host.listed[0].back().path, base + "d.t");
+    EXPECT_EQ(host.listed[0].back().line, 4096);
+
+    // 全部替换: "停止" while its search goes, then a file a step.
+    dialog.PressReplaceAll();
+    EXPECT_TRUE(dialog.ReplaceRunning());
+    EXPECT_TRUE(dialog.ReplaceButtonStops());
+    EXPECT_TRUE(host.openedBehind.empty());
+    while (host.pendingStep()) {
+    }
+    EXPECT_EQ(host.openedBehind, (std::vector<std::string>{base + "a.t", base + "b.t", base + "c.t", base + "d.t"}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{4, 4, false, 4}));
+
+    // 停止 during the search: nothing is replaced.
+    for (const char* name : {"b.t", "c.t", "d.t"})
+        WriteBytes(folder / name, big + "hit\n");
+    dialog.findText = u"hit";
+    dialog.replaceText = u"sum";
+    host.documents.erase(host.documents.begin() + 1, host.documents.end());
+    host.openedBehind.clear();
+    host.HandlePendingInput();
+    dialog.PressReplaceAll();
+    EXPECT_TRUE(dialog.ReplaceButtonStops());
+    dialog.PressReplaceAll();
+    EXPECT_FALSE(dialog.ReplaceRunning());
+    EXPECT_FALSE(host.pendingStep());
+    EXPECT_TRUE(host.openedBehind.empty());
+    EXPECT_TRUE(host.progress.back().stopped);
+    host.HandlePendingInput();
+    EXPECT_FALSE(dialog.ReplaceButtonStops());
+
+    // Another press in the middle: the first search is dropped.
+    dialog.findText = u"hit";
+    dialog.FindAll();
+    EXPECT_TRUE(dialog.SearchRunning());
+    dialog.findText = u"sum";
+    dialog.FindAll();
+    while (host.pendingStep()) {
+    }
+    EXPECT_EQ(host.listed.back().size(), 1u); // a.t, in its editor
+
+    // Another project: its files are not searched into the list.
+    const std::size_t lists = host.listed.size();
+    dialog.findText = u"hit";
+    dialog.FindAll();
+    TemporaryFolder next;
+    host.sourceFolder = U16(next.path());
+    EXPECT_FALSE(host.pendingStep());
+    EXPECT_FALSE(dialog.SearchRunning());
+    EXPECT_EQ(host.listed.size(), lists);
+}
+
+// A file the editor will not open when the replace reaches it (a line too
+// long for it, gone since the search) is one row naming it and why, and
+// the replace goes on to the next.
+TEST_F(FindReplaceTest, AFileThatWillNotOpenIsARowAndTheReplaceGoesOn)
+{
+    TemporaryFolder folder;
+    const std::string base = SetUpHitProject(folder, {"a.t", "b.t", "c.t", "d.t"});
+    WriteBytes(folder / "b.t", std::string(std::size_t{70} << 10, 'x') + " hit\n");
+    host.stepByHand = true;
+    dialog.PressReplaceAll();
+    std::filesystem::remove(folder / "c.t");
+    while (host.pendingStep()) {
+    }
+    EXPECT_EQ(host.skipped, (std::vector<std::string>{LineBeyondEditorLimitMessage(base + "b.t", 1),
+                                                       base + "c.t 不存在"}));
+    EXPECT_EQ(host.progress.back(), (ReplaceProgress{4, 4, false, 2}));
 }
 
 } // namespace

@@ -76,11 +76,11 @@ TEST(ProjectSearch, WithoutMatchCaseComparesAndShowsLowerCase)
 {
     const std::vector<FindResult> hits = SearchProjectFileBytes("/p/a.t", "Var A = 1\r\nvar b\n", "VAR", 0);
     ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0].lineText, "var a = 1\r\n");
+    EXPECT_EQ(hits[0].lineText, "var a = 1");
     EXPECT_EQ(hits[0].line, 0);
     EXPECT_EQ(hits[0].start, 0);
     EXPECT_EQ(hits[0].end, 3);
-    EXPECT_EQ(hits[1].lineText, "var b\n");
+    EXPECT_EQ(hits[1].lineText, "var b");
     EXPECT_EQ(hits[1].line, 1);
     EXPECT_EQ(hits[1].start, 11);
     EXPECT_EQ(hits[1].path, "/p/a.t");
@@ -95,7 +95,85 @@ TEST(ProjectSearch, CountsOverlappingHitsAndTheLastLineWithoutBreak)
     EXPECT_EQ(hits[1].start, 5);
     EXPECT_EQ(hits[0].line, 2);
     EXPECT_EQ(hits[0].lineText, "aaa");
-    EXPECT_EQ(hits[1].lineText, "aa");
+    EXPECT_EQ(hits[1].lineText, "aaa");
+}
+
+// A hit keeps the piece of its line around it that its row shows: the
+// whole of a short line, a bounded piece of a long one with "…" where it
+// was cut, never split inside a character.
+struct PieceCase {
+    const char* name;
+    std::string contents;
+    std::string text;
+    std::vector<std::string> pieces;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinePieces : public testing::TestWithParam<PieceCase> {};
+
+TEST_P(LinePieces, AreTheLineAroundEachHitCutWithAMark)
+{
+    std::vector<std::string> pieces;
+    for (const FindResult& hit : SearchProjectFileBytes("f.t", GetParam().contents, GetParam().text, kFindMatchCase))
+        pieces.push_back(hit.lineText);
+    EXPECT_EQ(pieces, GetParam().pieces);
+}
+
+const std::string k60(60, 'a');
+const std::string k200(200, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinePieces,
+    testing::Values(
+        PieceCase{"short lines whole, without their ends", "x hit y\r\nhit\n\nz hit", "hit", {"x hit y", "hit", "z hit"}},
+        PieceCase{"a hit far into a line: 40 bytes before it", k60 + "hit" + k60 + "\n", "hit",
+                  {"…" + std::string(40, 'a') + "hit" + k60}},
+        PieceCase{"a long line after the hit is cut", "hit" + k200, "hit", {"hit" + std::string(157, 'b') + "…"}},
+        PieceCase{"cut on both sides", k60 + "hit" + k200, "hit",
+                  {"…" + std::string(40, 'a') + "hit" + std::string(117, 'b') + "…"}},
+        PieceCase{"never inside a character",
+                  // 14 characters of 3 bytes before the hit: the cut 40
+                  // bytes before it falls inside the first; 160 bytes
+                  // from there fall inside the 40th character after it.
+                  [] {
+                      std::string line;
+                      for (int i = 0; i < 14; ++i)
+                          line += "\xE4\xB8\xAD";
+                      line += "hit";
+                      for (int i = 0; i < 60; ++i)
+                          line += "\xE6\x96\x87";
+                      return line;
+                  }(),
+                  "hit",
+                  {[] {
+                      std::string piece = "…";
+                      for (int i = 0; i < 13; ++i)
+                          piece += "\xE4\xB8\xAD";
+                      piece += "hit";
+                      for (int i = 0; i < 39; ++i)
+                          piece += "\xE6\x96\x87";
+                      return piece + "…";
+                  }()}}),
+    [](const testing::TestParamInfo<PieceCase>& info) { return "Case" + std::to_string(info.index); });
+
+// A line of a megabyte with a hit every 16 KB: each hit keeps a bounded
+// piece, not the rest of the line (which once cost k·L/2 for k hits).
+TEST(ProjectSearch, HitsOfOneLongLineKeepABoundedPieceEach)
+{
+    std::string line(std::size_t{1} << 20, 'x');
+    for (std::size_t at = 0; at + 3 <= line.size(); at += std::size_t{16} << 10)
+        line.replace(at, 3, "hit");
+    const std::vector<FindResult> hits = SearchProjectFileBytes("f.t", line, "hit", 0);
+    ASSERT_EQ(hits.size(), 64u);
+    std::size_t kept = 0;
+    for (const FindResult& hit : hits)
+        kept += hit.lineText.size();
+    EXPECT_LE(kept, hits.size() * (kLinePieceBytes + 2 * kLinePieceCutMark.size()));
+    EXPECT_EQ(hits[1].lineText, "…" + std::string(40, 'x') + "hit" + std::string(117, 'x') + "…");
 }
 
 TEST(ProjectSearch, OffsetsAfterAByteOrderMarkAreEditorPositions)
