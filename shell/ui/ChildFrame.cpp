@@ -16,6 +16,12 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame
     KeepActiveChildInFront(*parent);
 }
 
+void CChildFrame::UpdateWindowUI(long flags)
+{
+    if (IsShown())
+        CChildFrameBase::UpdateWindowUI(flags);
+}
+
 #ifdef __WXGTK__
 void CChildFrame::GTKHandleRealized()
 {

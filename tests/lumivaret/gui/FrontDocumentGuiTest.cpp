@@ -31,6 +31,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
