@@ -31,11 +31,17 @@ void FollowDocumentName(wxView& view, CScintillaWnd* editor)
         frame->SetTitle(title);
 }
 
+bool IsDocumentInFront(const wxView& view)
+{
+    const wxDocManager* manager = wxDocManager::GetDocumentManager();
+    return manager && manager->GetCurrentView() == &view;
+}
+
 void ShowScriptFileProperties(const wxView& view)
 {
     IShell* shell = ScriptViewShell();
     const wxDocument* document = view.GetDocument();
-    if (!shell || !document)
+    if (!shell || !document || !IsDocumentInFront(view))
         return;
     const wxString path = document->GetFilename().Strip(wxString::both);
     if (!path.Lower().EndsWith(".t"))
@@ -127,8 +133,7 @@ bool AskToSaveChanges(wxDocument& document)
 
 void ShowLoadedFileSize(const wxView& view, const CScintillaWnd& editor)
 {
-    const wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!manager || manager->GetCurrentView() != &view)
+    if (!IsDocumentInFront(view))
         return;
     if (IShell* shell = ScriptViewShell())
         shell->SetFileSizeStatus(editor.GetLength());

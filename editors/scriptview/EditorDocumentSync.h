@@ -25,6 +25,10 @@ void FollowDocumentName(wxView& view, CScintillaWnd* editor);
 // name and its path as they are. Other files leave the pane as it is.
 void ShowScriptFileProperties(const wxView& view);
 
+// True when the view is the document in front: the one in the main
+// frame's chosen tab, which the document manager names current.
+bool IsDocumentInFront(const wxView& view);
+
 // Writes the editor's text over `path`, the file the editor shows; any
 // other path writes nothing (NotSaved), and so does a failed write. When
 // another program changed the file since the editor read or wrote it, the

@@ -201,7 +201,8 @@ bool CLumivaretView::OnCreate(wxDocument* document, long)
     m_members = std::make_unique<ScriptMemberList>(
         *m_kindFilter, *m_memberList, [this](int line) { GoToLine(line); },
         [this] { return support::FromUtf8(m_editor->GetFilePath()); },
-        [this](int line) { return support::FromUtf8(m_editor->GetLineBytes(line)); });
+        [this](int line) { return support::FromUtf8(m_editor->GetLineBytes(line)); },
+        [this] { return IsDocumentInFront(*this); });
 
     m_panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         LayoutChildren();
@@ -293,12 +294,14 @@ void CLumivaretView::OnActivateView(bool activate, wxView*, wxView*)
 {
     if (!m_editor)
         return;
-    if (activate) {
+    // Only the view in front speaks for the document in the status bar and
+    // the properties pane.
+    if (activate && IsDocumentInFront(*this)) {
         ShowCaretPosition();
         if (IShell* shell = ScriptViewShell())
             shell->SetFileSizeStatus(m_editor->GetLength());
         ShowScriptFileProperties(*this);
-    } else {
+    } else if (!activate) {
         // Nothing of this view may stay over the view in front, nor be
         // chosen there into this hidden text.
         CloseTypingPopups();
@@ -1095,8 +1098,7 @@ void CLumivaretView::CloseTypingPopups()
 
 bool CLumivaretView::IsInFront() const
 {
-    wxDocManager* manager = wxDocManager::GetDocumentManager();
-    return m_editor && m_editor->IsShownOnScreen() && manager && manager->GetCurrentView() == this;
+    return m_editor && m_editor->IsShownOnScreen() && IsDocumentInFront(*this);
 }
 
 bool CLumivaretView::IsAutoCompleteActive()

@@ -66,8 +66,9 @@ KindFilterChoice::KindFilterChoice(wxWindow* parent, wxWindowID id, bool moduleP
 }
 
 ScriptMemberList::ScriptMemberList(KindFilterChoice& kindFilter, MemberListChoice& members, std::function<void(int)> goToLine,
-                                   std::function<std::u16string()> filePath, MemberLineReader lineText)
-    : m_kindFilter(kindFilter), m_members(members), m_goToLine(std::move(goToLine)),
+                                   std::function<std::u16string()> filePath, MemberLineReader lineText,
+                                   std::function<bool()> inFront)
+    : m_kindFilter(kindFilter), m_members(members), m_goToLine(std::move(goToLine)), m_inFront(std::move(inFront)),
       m_presenter(
           members,
           [filePath = std::move(filePath)] {
@@ -114,7 +115,7 @@ void ScriptMemberList::SyncToCaretLine(int caretLine)
     const std::optional<MemberListPresenter::CaretMember> chosen = m_presenter.SyncToCaretLine(caretLine);
     if (!chosen)
         return;
-    if (const auto& show = ScriptAssist().showFunctionPrototype)
+    if (const auto& show = ScriptAssist().showFunctionPrototype; show && m_inFront && m_inFront())
         show(chosen->text);
     if (chosen->kind < static_cast<int>(m_kindFilter.RowCount()))
         m_kindFilter.SetChoice(chosen->kind);

@@ -56,9 +56,12 @@ private:
 class ScriptMemberList {
 public:
     // `goToLine` takes a one-based line; `filePath` gives the view's file
-    // and `lineText` a zero-based line of its text.
+    // and `lineText` a zero-based line of its text; `inFront` says whether
+    // the view is the document in front, the only one whose member at the
+    // caret the properties pane shows.
     ScriptMemberList(KindFilterChoice& kindFilter, MemberListChoice& members, std::function<void(int line)> goToLine,
-                     std::function<std::u16string()> filePath, MemberLineReader lineText);
+                     std::function<std::u16string()> filePath, MemberLineReader lineText,
+                     std::function<bool()> inFront);
 
     // Lists the members of a kind; keeps the selected member selected when
     // it is listed again. The window is only touched when the members
@@ -69,7 +72,8 @@ public:
     // member that a save renamed shows under its new text here and in the
     // properties pane.
     void Refill(int caretLine);
-    // Selects the member around the zero-based caret line.
+    // Selects the member around the zero-based caret line; in front, the
+    // properties pane shows it too.
     void SyncToCaretLine(int caretLine);
 
     const std::vector<MemberEntry>& Entries() const { return m_presenter.Entries(); }
@@ -80,5 +84,6 @@ private:
     KindFilterChoice& m_kindFilter;
     MemberListChoice& m_members;
     std::function<void(int)> m_goToLine;
+    std::function<bool()> m_inFront;
     MemberListPresenter m_presenter;
 };

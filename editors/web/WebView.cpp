@@ -198,7 +198,7 @@ void CWebView::OnInitialUpdate()
 
 void CWebView::OnActivateView(bool activate, wxView*, wxView*)
 {
-    if (!m_editor || !activate)
+    if (!m_editor || !activate || !IsDocumentInFront(*this))
         return;
     ShowCaretPosition();
     if (IShell* shell = ScriptViewShell())

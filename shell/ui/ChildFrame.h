@@ -15,6 +15,11 @@ public:
     CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title,
                 bool behind = false);
 
+    // A tab behind the one in front shows nothing whose state could
+    // change: it asks no command's state when the program is idle, so the
+    // idle program's work does not grow with the number of tabs.
+    void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
+
 #ifdef __WXGTK__
     // The tab is a top-level window class living inside the notebook, so
     // its GTK widget is a plain container. The top-level realisation

@@ -16,6 +16,8 @@
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/ModalWindows.h"
 #include "shell/ui/OutputPane.h"
+#include "shell/ui/DocManager.h"
+#include "shell/ui/FrontDocument.h"
 #include "shell/ui/WindowListTabArt.h"
 #include "shell/ui/WxText.h"
 
@@ -124,6 +126,9 @@ CMainFrame::CMainFrame(ShellHost& shell) : m_shell(shell), m_nAppLook(readApplic
 
 CMainFrame::~CMainFrame()
 {
+    // The tabs go with the frame; the manager keeps its own current view.
+    if (auto* documents = dynamic_cast<CDocManager*>(GetDocumentManager()))
+        documents->SetFrontTabs(nullptr);
     if (m_buildStartedToken >= 0)
         m_shell.Events().Unsubscribe(m_buildStartedToken);
     StopBackgroundThreads();
@@ -150,6 +155,9 @@ bool CMainFrame::CreateFrame(wxDocManager* manager)
     GetNotebook()->SetArtProvider(new WindowListTabArt(
         [this] { CallAfter([this] { m_shell.Commands().Run(ID_WINDOW_MANAGER); }); }));
     m_dockManager.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("documents").CenterPane().PaneBorder(false));
+    if (auto* documents = dynamic_cast<CDocManager*>(manager))
+        documents->SetFrontTabs(this);
+    KeepKeysInFrontDocument();
 
     InstallFrameCommands();
     if (!CreateRibbon()) {
@@ -784,6 +792,10 @@ void CMainFrame::FocusNextPane(bool forward)
     }
     const std::size_t next = (current + (forward ? 1 : places.size() - 1)) % places.size();
     wxWindow* target = places[next];
+    if (target == GetClientWindow()) {
+        FocusFrontDocument(*this);
+        return;
+    }
     if (wxAuiNotebook* book = dynamic_cast<wxAuiNotebook*>(target->GetParent()))
         book->SetSelection(static_cast<size_t>(book->GetPageIndex(target)));
     wxWindowList& children = target->GetChildren();
@@ -792,15 +804,57 @@ void CMainFrame::FocusNextPane(bool forward)
 
 void CMainFrame::FocusActiveDocument()
 {
-    wxAuiMDIChildFrame* child = GetActiveChild();
-    if (!child || child->GetChildren().empty())
-        return;
     wxWindow* focus = FindFocus();
     // Only when the focus is nowhere in the frame yet, so a click into a
     // pane keeps its place.
     if (focus && focus != this && focus->GetParent())
         return;
-    child->GetChildren().front()->SetFocus();
+    FocusFrontDocument(*this);
+}
+
+// The keys go to the document in front once a tab came to the front or the
+// tab row took the focus (a click on a tab, on its scroll arrows or its
+// window list): the tab row never keeps them, where Home, End and the
+// arrows would choose another tab and every other key would be lost.
+void CMainFrame::KeepKeysInFrontDocument()
+{
+    wxAuiNotebook* tabs = GetNotebook();
+    const auto focusFront = [this] {
+        if (m_focusFrontQueued)
+            return;
+        m_focusFrontQueued = true;
+        CallAfter([this] {
+            m_focusFrontQueued = false;
+            wxWindow* focus = FindFocus();
+            // A window the user went to outside the tabs (a pane, a dialog)
+            // keeps the keys, and so does one inside the tab in front (a
+            // list above the text); the tab row, a tab's frame and a tab
+            // behind do not.
+            if (focus && focus != this && !GetNotebook()->IsDescendant(focus))
+                return;
+            const wxAuiMDIChildFrame* front = FrontChild(*this);
+            if (focus && front && focus != front && front->IsDescendant(focus))
+                return;
+            FocusFrontDocument(*this);
+        });
+    };
+    tabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [focusFront](wxAuiNotebookEvent& event) {
+        event.Skip();
+        focusFront();
+    });
+    tabs->Bind(wxEVT_CHILD_FOCUS, [focusFront](wxChildFocusEvent& event) {
+        event.Skip();
+        if (dynamic_cast<wxAuiTabCtrl*>(event.GetWindow()) || dynamic_cast<wxAuiMDIChildFrame*>(event.GetWindow()))
+            focusFront();
+    });
+}
+
+bool CMainFrame::ProcessEvent(wxEvent& event)
+{
+    // The frame hands a command to its active child first: that is the
+    // child in front, also after children were made behind it.
+    KeepActiveChildInFront(*this);
+    return CMainFrameBase::ProcessEvent(event);
 }
 
 void CMainFrame::FillPane(int paneId, wxWindow* pane)

@@ -66,6 +66,7 @@ public:
     // Creates the window and everything in it; false when the window, its
     // panes or its status bar cannot be made.
     bool CreateFrame(wxDocManager* manager);
+    bool ProcessEvent(wxEvent& event) override;
 
     // Status bar.
     using CMainFrameBase::SetStatusText;
@@ -187,6 +188,7 @@ private:
     void SetUpAccelerators();
     void FillPane(int paneId, wxWindow* pane);
     void FocusActiveDocument();
+    void KeepKeysInFrontDocument();
     DockGroup* GroupOf(int paneId);
     const DockGroup* GroupOf(int paneId) const;
     void ShowPaneTab(int paneId, bool activate);
@@ -242,6 +244,7 @@ private:
     int m_nAppLook;
     int m_buildStartedToken = -1;
     bool m_askingToClose = false;
+    bool m_focusFrontQueued = false;
     // The place and size the frame takes at the start, which its first map
     // shows.
     std::optional<wxRect> m_startPlace;

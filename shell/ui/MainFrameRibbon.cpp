@@ -8,6 +8,7 @@
 #include "shell/ui/CollapsedPanelPopups.h"
 #include "shell/ui/IconLibrary.h"
 #include "shell/ui/MenuIds.h"
+#include "shell/ui/FrontDocument.h"
 #include "shell/ui/TabRowButton.h"
 #include "shell/ui/WxText.h"
 
@@ -58,9 +59,7 @@ void returnFocusFromRibbon(CMainFrame& frame, const std::vector<wxWindow*>& show
     wxWindow* focus = wxWindow::FindFocus();
     if (focus && focus != &frame && !(frame.Ribbon() && frame.Ribbon()->IsDescendant(focus)))
         return;
-    wxAuiMDIChildFrame* child = frame.GetActiveChild();
-    if (child && !child->GetChildren().empty())
-        child->GetChildren().front()->SetFocus();
+    FocusFrontDocument(frame);
 }
 
 void appendMenu(wxMenu& menu, const std::vector<CommandMenuEntry>& entries, wxItemKind kind)

@@ -539,7 +539,8 @@ TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)
     EXPECT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_CARET) == "行: 1   列: 6"; }));
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 1   列: 6");
     EXPECT_NE(StatusText(ID_STATUS_FILESIZE).find("11"), std::string::npos);
-    one->Activate(true);
+    // Its tab comes to the front, as a click on it brings it.
+    dynamic_cast<wxAuiMDIChildFrame&>(*one->GetFrame()).Activate();
     EXPECT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_CARET) == "行: 3   列: 1"; }));
     EXPECT_TRUE(RunEventsUntilIdle());
     EXPECT_EQ(StatusText(ID_STATUS_CARET), "行: 3   列: 1");
@@ -658,7 +659,8 @@ TEST_F(ScriptEditorGuiTest, AReloadShowsTheActiveFilesNewSize)
     ASSERT_NE(one, nullptr);
     CLumivaretView* two = Open(second);
     ASSERT_NE(two, nullptr);
-    one->Activate(true);
+    // Its tab comes to the front, as a click on it brings it.
+    dynamic_cast<wxAuiMDIChildFrame&>(*one->GetFrame()).Activate();
     ASSERT_TRUE(RunEventsUntil([this] { return StatusText(ID_STATUS_FILESIZE) == "文件大小: 2"; }));
 
     WriteBytes(first, "restored\nlines\n");

@@ -13,6 +13,7 @@
 
 #include "lumivaret/ProjectCodeAssistance.h"
 #include "lumivaret/gui/DescriptionPageProbe.h"
+#include "lumivaret/gui/ProgramGuiApp.h"
 
 #include "editors/feature/EditorsFeature.h"
 #include "editors/scriptview/LumivaretView.h"
@@ -54,36 +55,6 @@ using namespace CommandId;
 using supporttest::U16;
 using supporttest::Utf8;
 namespace fs = std::filesystem;
-
-class ProgramGuiApp final : public CLumivaretApp {
-public:
-    ProgramGuiApp()
-    {
-        auto editors = std::make_unique<EditorsFeature>();
-        auto projects = std::make_unique<ProjectsFeature>(
-            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
-        m_codeAssistance = std::make_unique<ProjectCodeAssistance>(*editors);
-        projects->SetCodeAssistance(m_codeAssistance.get(), MakeEditorLinks(*editors));
-        projects->OutlineFilesOnWorker();
-        editors->SetFunctionPrototypeSink([projectsFeature = projects.get()](std::u16string_view prototype) {
-            projectsFeature->ShowFunctionPrototype(prototype);
-        });
-        editors->SetProjectFolders([projectsFeature = projects.get()] {
-            const ProjectState state = projectsFeature->Snapshot();
-            return state.IsOpen ? EditorProjectFolders{state.SourceDir} : EditorProjectFolders{};
-        });
-        m_editors = editors.get();
-        m_projects = projects.get();
-        AddFeature(std::move(editors));
-        AddFeature(std::move(projects));
-    }
-
-    EditorsFeature* m_editors = nullptr;
-    ProjectsFeature* m_projects = nullptr;
-
-private:
-    std::unique_ptr<ProjectCodeAssistance> m_codeAssistance;
-};
 
 wxDECLARE_APP(ProgramGuiApp);
 wxIMPLEMENT_APP_NO_MAIN(ProgramGuiApp);
