@@ -218,11 +218,18 @@ TEST(BackupGuiTest, TheCauseWithALongHomeFolderIsShownWhole)
         wxString label = notice->GetLabel();
         EXPECT_GT(label.Replace("\n", ""), 0) << "not broken into lines";
         EXPECT_EQ(FromWx(label), u"本次运行中自动备份已关闭：" + cause);
+        // Inside the page once the window has its size (a window manager
+        // gives it later).
         const wxWindow* page = notice->GetParent();
+        const auto inside = [&] {
+            const wxRect shown = notice->GetRect();
+            const wxSize room = page->GetClientSize();
+            return shown.GetLeft() >= 0 && shown.GetRight() < room.x && shown.GetBottom() < room.y;
+        };
+        EXPECT_TRUE(guitest::RunEventsUntil(inside))
+            << "cut: the line ends at " << notice->GetRect().GetRight() << "," << notice->GetRect().GetBottom()
+            << ", the page at " << page->GetClientSize().x << "," << page->GetClientSize().y;
         const wxRect shown = notice->GetRect();
-        EXPECT_GE(shown.GetLeft(), 0);
-        EXPECT_LE(shown.GetRight(), page->GetClientSize().x - 1) << "cut at the right";
-        EXPECT_LE(shown.GetBottom(), page->GetClientSize().y - 1) << "cut at the bottom";
         for (const wxString& line : wxSplit(notice->GetLabel(), '\n', '\0'))
             EXPECT_LE(notice->GetTextExtent(line).x, shown.width) << line.utf8_string();
         Screenshot("backup-manager-automatic-long-cause");
