@@ -15,7 +15,6 @@
 #include "editors/catalog/ApiCatalog.h"
 
 #include "packer/archive/ArchiveCommand.h"
-#include "support/text/Utf8Codec.h"
 
 #include <wx/utils.h>
 
@@ -31,11 +30,6 @@ BuildTools ProgramBuildTools()
         return Compress7z(BuildArchiveCommand(u"u", archive, items));
     };
     return tools;
-}
-
-void OpenFolderInFileManager(std::u16string_view folder)
-{
-    wxLaunchDefaultApplication(wxString::FromUTF8(support::ToUtf8(folder)));
 }
 
 } // namespace
@@ -60,7 +54,7 @@ LumivaretProgram::LumivaretProgram()
     editors->SetFunctionPrototypeSink([projectsFeature = projects.get()](std::u16string_view prototype) {
         projectsFeature->ShowFunctionPrototype(prototype);
     });
-    auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools(), OpenFolderInFileManager);
+    auto build = std::make_unique<BuildFeature>(*projects, ProgramBuildTools());
     auto backups = std::make_unique<BackupFeature>(
         *projects, std::make_unique<WxBackupWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
     // The keyword conversion converts only a project that compiles.

@@ -27,7 +27,12 @@ std::optional<ProfileDocument> loadDocument(const std::filesystem::path& file)
         return std::nullopt;
     struct stat status {};
     std::string bytes;
-    bool readWhole = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    bool readWhole = ::fstat(descriptor, &status) == 0;
+    int failure = errno;
+    if (readWhole && !S_ISREG(status.st_mode)) {
+        readWhole = false;
+        failure = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    }
     char buffer[16384];
     while (readWhole) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
@@ -35,14 +40,18 @@ std::optional<ProfileDocument> loadDocument(const std::filesystem::path& file)
             break;
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
+        if (count < 0) {
             readWhole = false;
-        else
+            failure = errno;
+        } else {
             bytes.append(buffer, static_cast<std::size_t>(count));
+        }
     }
     ::close(descriptor);
-    if (!readWhole)
+    if (!readWhole) {
+        errno = failure;
         return std::nullopt;
+    }
     return ProfileDocument::FromBytes(bytes);
 }
 
@@ -56,12 +65,22 @@ bool editDocument(const std::filesystem::path& file, ProfileEncoding newFileEnco
     if (!document)
         return false; // present but unreadable: never overwrite what we could not read
     bool changed = false;
-    if (!edit(*document, changed))
+    if (!edit(*document, changed)) {
+        errno = EINVAL;
         return false;
+    }
     if (!changed)
         return true;
+    // A file its owner made read-only is kept as it is, as the user asked;
+    // the rename would replace it all the same.
+    if (exists && ::access(file.c_str(), W_OK) != 0)
+        return false;
     // Text that did not decode cleanly would be lost by the rewrite.
-    return document->CanRewrite() && ProfileStore::ReplaceFileAtomically(file, document->ToBytes());
+    if (!document->CanRewrite()) {
+        errno = EILSEQ;
+        return false;
+    }
+    return ProfileStore::ReplaceFileAtomically(file, document->ToBytes());
 }
 
 } // namespace
@@ -134,6 +153,8 @@ bool ProfileStore::WriteKeys(const std::filesystem::path& file, std::u16string_v
         }
         return true;
     });
+    if (replaced && !allWritten)
+        errno = EINVAL;
     return replaced && allWritten;
 }
 

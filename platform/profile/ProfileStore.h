@@ -30,8 +30,10 @@ public:
 
     // Writes "key=value" into the section. A missing file is created in
     // newFileEncoding; an existing one keeps its encoding. False when the
-    // text cannot be written as one line, the file cannot be replaced, or
-    // its bytes did not all decode in its encoding (see
+    // text cannot be written as one line (errno EINVAL), the file cannot
+    // be read or replaced or is read-only for this user (errno as the
+    // system gave it: EACCES, EPERM for an immutable file, EROFS, ...), or
+    // its bytes did not all decode in its encoding (EILSEQ, see
     // ProfileDocument::CanRewrite): such a file is left as it is.
     static bool Write(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key,
                       std::u16string_view value, ProfileEncoding newFileEncoding = ProfileEncoding::Utf16LE);
@@ -43,7 +45,8 @@ public:
     // kill leaves all of them or none; with replaceSection the section's
     // other keys go in the same rewrite (the section is created even for no
     // entries). False when an entry could not be written as one line (the
-    // others are written) or the file cannot be replaced.
+    // others are written) or the file cannot be replaced, errno saying why
+    // as for Write.
     static bool WriteKeys(const std::filesystem::path& file, std::u16string_view section,
                           const std::vector<std::pair<std::u16string, std::u16string>>& entries, bool replaceSection,
                           ProfileEncoding newFileEncoding = ProfileEncoding::Utf16LE);

@@ -1,11 +1,15 @@
 #include "projects/backup/AutoBackupSettings.h"
 
+#include "support/text/FileErrorCause.h"
 #include "support/text/PathHelpers.h"
 
 #include "platform/profile/ProfileStore.h"
 
+#include <cerrno>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,27 +67,41 @@ std::u16string AutoBackupSwitchedOffMessage(std::u16string_view cause)
     return std::u16string(cause) + u"\n" + std::u16string(kAutoBackupOffForThisRun);
 }
 
-std::optional<std::u16string> SaveAutoBackupSettings(bool run, std::u16string_view minutesText,
+std::u16string SettingNotStoredMessage(std::u16string_view file, int error)
+{
+    return u"设置保存失败！请检查文件" + std::u16string(file) + u" (" + support::FileErrorCause(error) +
+           u")，此设置在下次启动后不再生效";
+}
+
+std::optional<std::u16string> SaveAutoBackupSettings(std::optional<bool> run,
+                                                     std::optional<std::u16string_view> minutesText,
                                                      AutoBackupSettingsTarget target)
 {
-    std::optional<std::u16string> message;
-    const std::optional<int32_t> parsed = ParseBackupMinutes(minutesText);
-    if (!parsed)
-        message = std::u16string(kIntervalMustBePositive);
-    const int32_t minutes = parsed.value_or(1);
-    // Off for this run by an error, and left off: the stored choice stays
-    // the user's, not the error's.
-    const bool offForThisRun = !run && target.stop && !target.stop->Cause().empty();
-    if (run && target.stop)
-        target.stop->Clear();
-    target.run = run;
-    target.minutes = minutes;
-    if (!target.settingsFile.empty()) {
-        const std::filesystem::path file = ToFileSystemPath(target.settingsFile);
-        if (!offForThisRun)
-            platform::ProfileStore::Write(file, kSection, kRunKey, run ? u"true" : u"false");
-        const std::string digits = std::to_string(minutes);
-        platform::ProfileStore::Write(file, kSection, kTimeKey, std::u16string(digits.begin(), digits.end()));
+    std::vector<std::u16string> messages;
+    std::vector<std::pair<std::u16string, std::u16string>> stored;
+    if (run) {
+        // The user's own choice replaces the one an error made for this run.
+        if (target.stop)
+            target.stop->Clear();
+        target.run = *run;
+        stored.emplace_back(kRunKey, *run ? u"true" : u"false");
     }
-    return message;
+    if (minutesText) {
+        const std::optional<int32_t> parsed = ParseBackupMinutes(*minutesText);
+        if (!parsed)
+            messages.emplace_back(kIntervalMustBePositive);
+        target.minutes = parsed.value_or(1);
+        const std::string digits = std::to_string(target.minutes.load());
+        stored.emplace_back(kTimeKey, std::u16string(digits.begin(), digits.end()));
+    }
+    // Both keys in one rewrite: a kill leaves both or neither.
+    if (!stored.empty() && !target.settingsFile.empty() &&
+        !platform::ProfileStore::WriteKeys(ToFileSystemPath(target.settingsFile), kSection, stored, false))
+        messages.push_back(SettingNotStoredMessage(target.settingsFile, errno));
+    if (messages.empty())
+        return std::nullopt;
+    std::u16string text = messages.front();
+    for (std::size_t i = 1; i < messages.size(); ++i)
+        text.append(u"\n").append(messages[i]);
+    return text;
 }

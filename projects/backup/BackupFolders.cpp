@@ -184,6 +184,27 @@ std::optional<std::u16string> FindAutoBackupFolder(std::u16string_view root, std
     return newest;
 }
 
+int EnsureBackupRoot(std::u16string_view root, std::u16string& failedFolder)
+{
+    const fs::path rootPath = ToFileSystemPath(root);
+    for (const fs::path& level : {rootPath.parent_path(), rootPath}) {
+        struct stat status {};
+        if (::stat(level.c_str(), &status) == 0) {
+            if (S_ISDIR(status.st_mode))
+                continue;
+            failedFolder = FromFileSystemPath(level);
+            return ENOTDIR;
+        }
+        // The mode the start-up gives them (the umask applies).
+        if (::mkdir(level.c_str(), 0777) == 0 || errno == EEXIST)
+            continue;
+        const int error = errno;
+        failedFolder = FromFileSystemPath(level.parent_path());
+        return error;
+    }
+    return 0;
+}
+
 std::u16string MakeStagingFolder(std::u16string_view root, std::u16string_view backupName)
 {
     if (root.empty())

@@ -64,6 +64,14 @@ std::vector<std::u16string> ListBackupFolders(BackupKind kind, std::u16string_vi
 // several. nullopt when there is none.
 std::optional<std::u16string> FindAutoBackupFolder(std::u16string_view root, std::u16string_view project);
 
+// Makes root again when it has gone (the start-up makes the backup
+// folders, and the user may remove them while the program runs): its
+// parent and root, one level each, as the start-up makes them. 0 when
+// root is a folder (a link to one included); otherwise why (errno), with
+// failedFolder naming the folder that failed: the one in which a level
+// could not be made, or the level that is there but no folder (ENOTDIR).
+int EnsureBackupRoot(std::u16string_view root, std::u16string& failedFolder);
+
 // A new, empty staging folder in root for the backup named backupName;
 // empty when it cannot be made (errno tells why).
 std::u16string MakeStagingFolder(std::u16string_view root, std::u16string_view backupName);

@@ -5,7 +5,7 @@ BackupManager::BackupManager(BackupLocations locations, IBackupPrompts& prompts,
                              std::function<std::u16string()> restoreStartFolder)
     : m_manual(BackupKind::Manual, locations, prompts, openProjectName, restoreStartFolder),
       m_automatic(BackupKind::Automatic, locations, prompts, openProjectName, restoreStartFolder),
-      m_settings(std::move(settings))
+      m_settings(std::move(settings)), m_shownRun(m_settings.run), m_shownMinutes(m_settings.minutes)
 {
     m_manual.Refresh();
     m_automatic.Refresh();
@@ -13,7 +13,7 @@ BackupManager::BackupManager(BackupLocations locations, IBackupPrompts& prompts,
 
 std::u16string BackupManager::InitialMinutes() const
 {
-    const std::string digits = std::to_string(m_settings.minutes.load());
+    const std::string digits = std::to_string(m_shownMinutes);
     return std::u16string(digits.begin(), digits.end());
 }
 
@@ -23,7 +23,9 @@ std::u16string BackupManager::OffNotice() const
     return cause.empty() ? cause : std::u16string(kAutoBackupOffNotice) + cause;
 }
 
-std::optional<std::u16string> BackupManager::Close(bool run, std::u16string_view minutesText)
+std::optional<std::u16string> BackupManager::Close(std::optional<bool> run, std::u16string_view minutesText)
 {
-    return SaveAutoBackupSettings(run, minutesText, m_settings);
+    const bool minutesChanged = ParseBackupMinutes(minutesText) != std::optional<int32_t>(m_shownMinutes);
+    return SaveAutoBackupSettings(run, minutesChanged ? std::optional<std::u16string_view>(minutesText) : std::nullopt,
+                                  m_settings);
 }

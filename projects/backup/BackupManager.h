@@ -33,21 +33,28 @@ public:
     }
     BackupListPage& Automatic() { return m_automatic; }
 
-    // The controls' first values: the switch and the minutes as a number.
-    // A backup switched off for this run by an error shows off.
-    bool InitialRun() const { return m_settings.run; }
+    // The controls' first values, as they were when the manager opened:
+    // the switch and the minutes as a number. A backup switched off for
+    // this run by an error shows off.
+    bool InitialRun() const { return m_shownRun; }
     std::u16string InitialMinutes() const;
     // The line under the switch while the automatic backup is off for
     // this run by an error: "本次运行中自动备份已关闭：" and the cause;
     // empty otherwise.
     std::u16string OffNotice() const;
 
-    // The manager closes: the settings are applied and stored; a bad
-    // interval is replaced by 1 and the message returned for showing.
-    std::optional<std::u16string> Close(bool run, std::u16string_view minutesText);
+    // The manager closes: what the user changed is applied and stored
+    // (SaveAutoBackupSettings). run is the switch as left when the user
+    // clicked it, nullopt when it was never clicked; the minutes count as
+    // changed when their text no longer gives the minutes shown. The
+    // messages are returned for showing (a bad interval, replaced by 1; a
+    // setting that could not be stored).
+    std::optional<std::u16string> Close(std::optional<bool> run, std::u16string_view minutesText);
 
 private:
     BackupListPage m_manual;
     BackupListPage m_automatic;
     AutoBackupSettingsTarget m_settings;
+    bool m_shownRun;
+    int32_t m_shownMinutes;
 };

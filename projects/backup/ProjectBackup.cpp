@@ -168,15 +168,17 @@ ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string
 {
     const std::u16string path = JoinPath(manualRoot, folderName);
     report.ShowProgress(10);
-    const auto fail = [&](ManualBackupResult result, int error) {
-        report.AddRow(folderFailedText(kManualBackupFailed, path, error), true);
+    // The row names the folder that failed: the backup folder when it is
+    // there already, otherwise the folder it was to be made in.
+    const auto fail = [&](ManualBackupResult result, std::u16string_view folder, int error) {
+        report.AddRow(folderFailedText(kManualBackupFailed, folder, error), true);
         report.HideProgress();
         return result;
     };
     // Without a backup folder (its set-up failed) the name alone would be a
     // folder relative to wherever the program runs.
     if (manualRoot.empty())
-        return fail(ManualBackupResult::FolderFailed, ENOENT);
+        return fail(ManualBackupResult::FolderFailed, path, ENOENT);
     // A linked folder of the project would put what lies outside it into
     // the backup, and back into the project at a restore.
     if (const std::u16string refusal = ProjectFolderRefusal(ProjectFoldersOf(project.folder, project.name));
@@ -185,11 +187,14 @@ ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string
         report.HideProgress();
         return ManualBackupResult::Refused;
     }
+    // The backup folders removed while the program runs are made again.
+    if (std::u16string failed; const int error = EnsureBackupRoot(manualRoot, failed))
+        return fail(ManualBackupResult::FolderFailed, failed, error);
     RemoveLeftoverStagingFolders(manualRoot);
     // A second backup within the same second never takes the first one's
     // name, nor its note.
     if (entryExists(path))
-        return fail(ManualBackupResult::FolderFailed, EEXIST);
+        return fail(ManualBackupResult::FolderFailed, path, EEXIST);
     // Nothing is made of a backup that would not fit, its note included.
     if (support::SpaceShortage shortage; !manualBackupFits(project, manualRoot, note, shortage)) {
         report.AddRow(ManualBackupStoppedRow(support::SpaceShortageText(shortage)), true);
@@ -198,7 +203,7 @@ ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string
     }
     const std::u16string staging = MakeStagingFolder(manualRoot, folderName);
     if (staging.empty())
-        return fail(ManualBackupResult::FolderFailed, errno);
+        return fail(ManualBackupResult::FolderFailed, manualRoot, errno);
     StagingCleanup cleanup(manualRoot);
     cleanup.Watch(staging);
     report.ShowProgress(30);
@@ -216,9 +221,11 @@ ManualBackupResult makeManualBackup(const BackupProject& project, std::u16string
     // The note is in place before the backup is: a backup is never listed
     // without the note it was made with.
     if (note && !PlaceBackupNote(staging, manualRoot, folderName, *note))
-        return fail(ManualBackupResult::CopyFailed, errno);
-    if (!renameNoReplace(staging, path))
-        return fail(ManualBackupResult::FolderFailed, errno);
+        return fail(ManualBackupResult::CopyFailed, manualRoot, errno);
+    if (!renameNoReplace(staging, path)) {
+        const int error = errno;
+        return fail(ManualBackupResult::FolderFailed, error == EEXIST ? std::u16string_view(path) : manualRoot, error);
+    }
     cleanup.Watch({});
     report.AddRow(concat(u"项目 ", project.name, u" 备份成功！"), false);
     report.HideProgress();
@@ -239,16 +246,22 @@ AutoBackupResult runAutoBackup(const BackupProject& project, std::u16string_view
         return AutoBackupResult::Skipped;
     }
     const std::u16string newName = BackupFolderName(BackupKind::Automatic, project.name, clock());
-    RemoveLeftoverStagingFolders(autoRoot);
-    const std::u16string staging = MakeStagingFolder(autoRoot, newName);
-    if (staging.empty()) {
-        // Off for the rest of this run, and the user learns why.
-        const int reason = errno;
+    // A folder that cannot be made switches the backup off for the rest of
+    // this run, and the user learns which folder failed and why: the root
+    // or the folder it was to be made in (the backup folders removed while
+    // the program runs are made again).
+    const auto switchOff = [&](std::u16string_view folder, int reason) {
         run = false;
         report.SwitchedOff(folderFailedText(reason == ENOENT ? kAutoBackupFolderMissing : kAutoBackupFolderFailed,
-                                            JoinPath(autoRoot, newName), reason));
+                                            folder, reason));
         return AutoBackupResult::FolderFailed;
-    }
+    };
+    if (std::u16string failed; const int error = EnsureBackupRoot(autoRoot, failed))
+        return switchOff(failed, error);
+    RemoveLeftoverStagingFolders(autoRoot);
+    const std::u16string staging = MakeStagingFolder(autoRoot, newName);
+    if (staging.empty())
+        return switchOff(autoRoot, errno);
     StagingCleanup cleanup(autoRoot);
     cleanup.Watch(staging);
     const std::optional<std::u16string> previous = FindAutoBackupFolder(autoRoot, project.name);

@@ -11,11 +11,16 @@
 // Both refuse a project whose source, resource, build or staging folder is
 // a link or lies outside it, with the marked row of ProjectFolderRefusal.
 //
+// Both make their root (and the base folder above it) again when it has
+// gone while the program runs.
+//
 // Manual: "<project>_bak_<stamp>" in the manual root; its note is written
 // in the staging folder and put beside it just before it is renamed in. A
 // backup folder that cannot be made (a second backup in the same second, a
-// root that cannot be written), and a note that cannot be written, fail
-// with "备份失败！请检查目录%s" and the cause, as the build rows give it
+// root that cannot be made or written), and a note that cannot be written,
+// fail with "备份失败！请检查目录%s" naming the folder that failed (the
+// backup folder when one of its name is there, otherwise the folder it was
+// to be made in) and the cause, as the build rows give it
 // ("<path> (没有权限)"), and leave the first one's note and no staging
 // folder. The steps report to IManualBackupReport (the output pane and the
 // progress bar).
@@ -25,10 +30,11 @@
 // and 14 digits), its files shared rather than copied, and receives the
 // project over it, so files deleted from the project stay; once it is whole
 // it takes the fresh stamp's name and the project's older automatic backups
-// are removed. A root that cannot be written switches the automatic backup
-// off in memory for this run, and SwitchedOff tells why:
-// "自动备份异常！请检查目录:%s" when the folder is missing,
-// "自动备份异常！请检查目录%s" otherwise, each with the cause after it.
+// are removed. A root that cannot be made or written switches the
+// automatic backup off in memory for this run, and SwitchedOff tells which
+// folder failed and why: "自动备份异常！请检查目录:%s" when the folder is
+// missing, "自动备份异常！请检查目录%s" otherwise, each with the cause
+// after it.
 //
 // Both sum what the copy will write before writing it (the manual one on
 // the backup disk before it makes anything: its folder, the project's

@@ -140,6 +140,12 @@ bool ProjectLoader::LoadProject(std::u16string_view requested)
         m_prompts.ShowMessage(kProjectSwitchBusyMessage);
         return false;
     }
+    // A file of another kind (a source file, say) is no project, whatever
+    // its name would give: said so before anything is saved or closed.
+    if (!FileNameOf(requested).ends_with(kProjectFileExtension)) {
+        m_prompts.ShowMessage(std::u16string(kNotProjectFileMessage) + std::u16string(requested));
+        return false;
+    }
     // Where the project opens from, before anything is saved or closed: a
     // project that cannot open leaves everything as it was.
     const ProgramFolders folders = m_programFolders ? m_programFolders() : ProgramFolders{};

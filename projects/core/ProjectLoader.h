@@ -3,7 +3,12 @@
 // Turns a project file into the open project (LoadProject) or asks for one
 // first (OpenProjectDialog). Every route that opens a project ends here.
 //
-// Before anything else the load asks where the project opens from
+// Before anything else the load refuses a file whose name does not end in
+// ".lmvproj" (letter case counting, as the recent list takes them): it is
+// no project file, whatever else is wrong with it; "打开失败,不是项目文件
+// (.lmvproj)：<path>" and nothing is saved, closed or changed.
+//
+// Then the load asks where the project opens from
 // (ProjectFileToOpen, ExampleCopy.h): a project of an installed copy's
 // examples opens from the user's copy of the example, any other project in
 // its program folder is refused with its message, and the program folder
@@ -37,6 +42,9 @@
 #include <string>
 #include <string_view>
 
+// Followed by the path.
+inline constexpr std::u16string_view kNotProjectFileMessage =
+    u"打开失败,不是项目文件(.lmvproj)：";
 inline constexpr std::u16string_view kProjectMissingMessage =
     u"项目不存在!错误路径：";
 inline constexpr std::u16string_view kProjectFileNotRegularMessage =

@@ -41,8 +41,8 @@ private:
 
 } // namespace
 
-BuildFeature::BuildFeature(ProjectsFeature& projects, BuildTools tools, FolderOpener openFolder)
-    : m_projects(projects), m_tools(std::move(tools)), m_openFolder(std::move(openFolder))
+BuildFeature::BuildFeature(ProjectsFeature& projects, BuildTools tools)
+    : m_projects(projects), m_tools(std::move(tools))
 {
 }
 
@@ -253,8 +253,9 @@ void BuildFeature::OnOpenBuildFolder()
     const ProjectState project = m_projects.Snapshot();
     // The folder that holds what the build made, handed to the file manager
     // only when it is a folder: one in the project reached without a link,
-    // one outside it as the user chose it.
-    if (m_openFolder && project.IsOpen) {
+    // one outside it as the user chose it. When no file manager starts,
+    // the status bar keeps the shell's words for it.
+    if (project.IsOpen) {
         const std::u16string folder = UsedOutputDir(project);
         const std::filesystem::path path = ToFileSystemPath(folder);
         const std::filesystem::path projectFolder = ToFileSystemPath(project.ProjectDir);
@@ -262,9 +263,9 @@ void BuildFeature::OnOpenBuildFolder()
         const std::u16string refusal =
             support::HandOverContentPath(inProject ? projectFolder : std::filesystem::path(), path,
                                          support::HandedOver::Folder);
-        if (refusal.empty())
-            m_openFolder(folder);
-        else
+        if (refusal.empty() && !m_shell->OpenFolderInFileManager(folder))
+            return;
+        if (!refusal.empty())
             m_shell->AddOutputRow(u">未打开生成目录 " + folder + u"：" + refusal);
     }
     m_shell->SetStatusText(u"就绪", u"");

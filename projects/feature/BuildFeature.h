@@ -2,7 +2,8 @@
 
 // The build commands of the open project as a feature: compile
 // (ID_KX_COMPILE), build (ID_KX_BUILD), clean (ID_KX_CLEAR) and open the
-// output folder (ID_KX_OPENBUILD). Compile and build save every editor,
+// output folder in the desktop's file manager (ID_KX_OPENBUILD, through
+// the shell, which says when none can be started). Compile and build save every editor,
 // set the shell's busy flag, publish BuildStarted and run the steps on one
 // worker thread with a large stack (the compile inside the shell's compile
 // guard); the worker hands its rows, progress and messages to the UI
@@ -39,11 +40,8 @@ inline std::u16string SaveFailedRow(std::u16string_view notDone, std::u16string_
 
 class BuildFeature final : public IFeature {
 public:
-    using FolderOpener = std::function<void(std::u16string_view folder)>;
-
-    // tools: the engine and archive entries; openFolder shows a folder in
-    // the desktop's file manager.
-    BuildFeature(ProjectsFeature& projects, BuildTools tools, FolderOpener openFolder);
+    // tools: the engine and archive entries.
+    BuildFeature(ProjectsFeature& projects, BuildTools tools);
     ~BuildFeature() override;
 
     void Register(IShell& shell) override;
@@ -83,7 +81,6 @@ private:
     BuildTools m_tools;
     // The tools of the running job, with the package key of its start.
     BuildTools m_jobTools;
-    FolderOpener m_openFolder;
     IShell* m_shell = nullptr;
 
     pthread_t m_worker{};

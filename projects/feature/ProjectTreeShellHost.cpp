@@ -43,8 +43,7 @@ bool ProjectTreeShellHost::GoToLineAndSelect(std::u16string_view path, int line,
 
 void ProjectTreeShellHost::OpenWithDesktop(std::u16string_view path)
 {
-    if (openWithDesktop)
-        openWithDesktop(path);
+    m_shell.OpenFolderInFileManager(path);
 }
 
 void ProjectTreeShellHost::OpenFileByType(std::u16string_view path)

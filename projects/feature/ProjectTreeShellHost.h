@@ -36,9 +36,6 @@ public:
     void ReportRefusedFile(std::u16string_view path, std::u16string_view reason) override;
     void ReportOutlineLeftOut(std::u16string_view path) override;
 
-    // Set by the windows: opens a path with the desktop's default program.
-    std::function<void(std::u16string_view path)> openWithDesktop;
-
 private:
     IShell& m_shell;
     ProjectProperties& m_properties;

@@ -42,7 +42,6 @@ public:
     // The module description editor, shown (modeless) and reloaded; or,
     // with refreshOnly, reloaded after a save when it is visible.
     virtual void ShowTllDescriptionEditor(TllDescriptionEditor& /*editor*/, bool /*refreshOnly*/) {}
-    virtual void OpenWithDesktop(std::u16string_view /*path*/) {}
     // The prototype of the function the editor's caret is in, for the
     // properties pane's function list (nothing when the pane is not built).
     virtual void ShowFunctionPrototype(std::u16string_view /*prototype*/) {}

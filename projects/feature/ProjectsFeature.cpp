@@ -58,7 +58,6 @@ void ProjectsFeature::RegisterTreeAndProperties(IShell& shell)
     m_properties = std::make_unique<ProjectProperties>(std::move(environment), shell.Globals().DefaultVersionInfo);
     m_treeHost = std::make_unique<ProjectTreeShellHost>(shell, *m_properties, m_editorLinks,
                                                         [this](std::u16string_view folder) { return CreateSourceFileIn(folder); });
-    m_treeHost->openWithDesktop = [this](std::u16string_view path) { m_windows->OpenWithDesktop(path); };
     m_tree = std::make_unique<ProjectTree>([this] { return m_current.Snapshot(); }, *m_symbols, *m_treeHost);
     if (m_outlineOnWorker) {
         m_tree->SetOutlineInBackground([&shell](std::function<void()> work) { shell.Bridge().PostToUi(std::move(work)); });

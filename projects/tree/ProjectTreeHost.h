@@ -24,6 +24,8 @@ public:
     // Activates the editor of the file and selects word on the line; false
     // when no editor could be activated.
     virtual bool GoToLineAndSelect(std::u16string_view path, int line, std::u16string_view word) = 0;
+    // A folder, in the desktop's file manager; the shell says when none
+    // can be started.
     virtual void OpenWithDesktop(std::u16string_view path) = 0;
     // A resource file: web pages, style sheets and scripts open in the IDE's
     // own editors, any other file with the desktop's program for it.

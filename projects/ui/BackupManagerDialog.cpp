@@ -3,6 +3,7 @@
 #include "projects/ui/ProjectMenuItemIds.h"
 #include "projects/ui/ProjectWxText.h"
 
+#include "support/controls/LabelWrap.h"
 #include "support/wx/ControlKeyGuards.h"
 #include "support/wx/XSuperTooltip.h"
 
@@ -15,11 +16,14 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
+
 using namespace backupmanagerids;
 
 namespace {
 
 constexpr int kTimeColumn = 2;
+constexpr int kDialogWidth = 620; // DIP
 
 std::optional<std::size_t> selectedRow(wxListCtrl* list)
 {
@@ -70,7 +74,9 @@ BackupManagerDialog::BackupManagerDialog(wxWindow* parent, BackupManager& manage
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tabs, 1, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
-    SetSize(FromDIP(wxSize(620, 400)));
+    // Room for everything the pages hold (a cause of several lines too).
+    const wxSize fits = GetBestSize();
+    SetSize(wxSize(std::max(FromDIP(kDialogWidth), fits.x), std::max(FromDIP(400), fits.y)));
     // Esc closes the dialog although it has no cancel button.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && IsModal())
@@ -94,6 +100,8 @@ wxWindow* BackupManagerDialog::MakeListPage(wxWindow* parent, Page& page)
     auto* panel = new wxPanel(parent);
     const int id = page.model->Kind() == BackupKind::Manual ? kList : kList + 1000;
     page.list = new wxListCtrl(panel, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+    // The list scrolls: its rows never make the dialog taller.
+    page.list->SetMinSize(page.list->FromDIP(wxSize(200, 100)));
     IgnoreKeysWithoutVisibleRow(*page.list);
     const std::vector<std::u16string> titles = page.model->ColumnTitles();
     for (std::size_t column = 0; column < titles.size(); ++column)
@@ -142,6 +150,11 @@ wxWindow* BackupManagerDialog::MakeAutoPage(wxWindow* parent)
     wxWindow* list = MakeListPage(panel, m_automatic);
     m_autoRun = new wxCheckBox(panel, kAutoRunCheck, ToWx(kAutoBackupCheckLabel));
     m_autoRun->SetValue(m_manager.InitialRun());
+    // Only a click is the user's choice; the value shown is not.
+    m_autoRun->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        m_autoRunClicked = true;
+        event.Skip();
+    });
     m_minutes = new wxTextCtrl(panel, kMinutesEdit, ToWx(m_manager.InitialMinutes()), wxDefaultPosition,
                                wxSize(panel->FromDIP(60), -1), 0, wxTextValidator(wxFILTER_DIGITS));
     auto* settings = new wxBoxSizer(wxHORIZONTAL);
@@ -153,9 +166,14 @@ wxWindow* BackupManagerDialog::MakeAutoPage(wxWindow* parent)
     sizer->Add(list, 1, wxEXPAND);
     sizer->Add(settings, 0, wxALL, 8);
     // Off for this run by an error: the switch shows off, and this says why.
+    // The cause names a folder, a path without blanks: it is broken into
+    // lines that fit the page, anywhere it must.
     if (const std::u16string notice = m_manager.OffNotice(); !notice.empty()) {
-        m_offNotice = new wxStaticText(panel, kAutoOffNotice, ToWx(notice));
-        m_offNotice->Wrap(panel->FromDIP(580));
+        m_offNotice = new wxStaticText(panel, kAutoOffNotice, wxEmptyString);
+        const int width = panel->FromDIP(kDialogWidth - 40);
+        m_offNotice->SetLabelText(ToWx(WrapLabel(notice, width, [this](std::u16string_view text) {
+            return m_offNotice->GetTextExtent(ToWx(text)).x;
+        })));
         sizer->Add(m_offNotice, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     }
     panel->SetSizer(sizer);
@@ -240,9 +258,9 @@ void BackupManagerDialog::OnMouse(Page& page, wxMouseEvent& event)
         event.Skip();
 }
 
-bool BackupManagerDialog::AutoRun() const
+std::optional<bool> BackupManagerDialog::AutoRun() const
 {
-    return m_autoRun->GetValue();
+    return m_autoRunClicked ? std::optional<bool>(m_autoRun->GetValue()) : std::nullopt;
 }
 
 wxString BackupManagerDialog::MinutesText() const

@@ -37,7 +37,8 @@ public:
     BackupManagerDialog(wxWindow* parent, BackupManager& manager);
     ~BackupManagerDialog() override;
 
-    bool AutoRun() const;
+    // The switch as the user left it, nullopt when it was never clicked.
+    std::optional<bool> AutoRun() const;
     wxString MinutesText() const;
     wxNotebook* Tabs() const { return m_tabs; }
     wxListCtrl* List(BackupKind kind) const;
@@ -70,6 +71,7 @@ private:
     Page m_manual;
     Page m_automatic;
     wxCheckBox* m_autoRun = nullptr;
+    bool m_autoRunClicked = false;
     wxTextCtrl* m_minutes = nullptr;
     wxStaticText* m_offNotice = nullptr;
 };

@@ -86,8 +86,3 @@ void WxProjectWindows::ShowTllDescriptionEditor(TllDescriptionEditor& editor, bo
     m_descriptionDialog->CentreOnParent();
     m_descriptionDialog->LoadModule(u"");
 }
-
-void WxProjectWindows::OpenWithDesktop(std::u16string_view path)
-{
-    wxLaunchDefaultApplication(ToWx(path));
-}

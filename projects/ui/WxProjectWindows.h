@@ -27,7 +27,6 @@ public:
                                     std::function<bool()> busy) override;
     wxWindow* CreatePropertiesPane(wxWindow* pane, ProjectProperties& properties, const EditorLinks& links) override;
     void ShowTllDescriptionEditor(TllDescriptionEditor& editor, bool refreshOnly) override;
-    void OpenWithDesktop(std::u16string_view path) override;
     void ShowFunctionPrototype(std::u16string_view prototype) override;
     void ClearFunctionPrototype() override;
 

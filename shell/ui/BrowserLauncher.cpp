@@ -8,6 +8,8 @@
 
 #include <wx/log.h>
 
+#include <gio/gio.h>
+
 namespace {
 
 BrowserLauncher& launcher()
@@ -16,13 +18,28 @@ BrowserLauncher& launcher()
     return current;
 }
 
-void reportNotOpened(const wxString& address)
+// "<what> <address or folder>" in the status bar.
+void reportNotOpened(std::u16string_view what, const wxString& target)
 {
     auto* app = dynamic_cast<CLumivaretApp*>(wxTheApp);
     if (!app || !app->MainFrame())
         return;
-    const std::u16string text = u"无法打开网页 " + FromWx(address);
+    const std::u16string text = std::u16string(what) + u" " + FromWx(target);
     app->Shell().SetStatusText(text, text);
+}
+
+// The desktop's default program for folders, started on the folder; false
+// when there is none or it could not be started.
+bool launchFileManager(const wxString& folder)
+{
+    GFile* file = g_file_new_for_path(folder.utf8_str());
+    gchar* uri = g_file_get_uri(file);
+    g_object_unref(file);
+    GError* error = nullptr;
+    const bool launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    g_clear_error(&error);
+    g_free(uri);
+    return launched;
 }
 
 } // namespace
@@ -43,7 +60,15 @@ bool OpenInBrowser(const wxString& address)
         opened = launcher() ? launcher()(address) : LaunchDesktopBrowser(address);
     }
     if (!opened)
-        reportNotOpened(address);
+        reportNotOpened(u"无法打开网页", address);
+    return opened;
+}
+
+bool OpenInFileManager(const wxString& folder)
+{
+    const bool opened = launchFileManager(folder);
+    if (!opened)
+        reportNotOpened(u"无法打开文件夹", folder);
     return opened;
 }
 

@@ -1,11 +1,18 @@
 #pragma once
 
-// The one door through which the shell hands a web address to the
-// desktop's browser: the status-bar link, "虚拟桌面" and the start page's
-// links. Only http and https addresses go through; anything else is
-// dropped. When no browser takes the address, the status bar says so
-// ("无法打开网页 <address>"); the toolkit's own box never shows. Tests put a
-// launcher of their own in place of the browser.
+// The doors through which the shell hands things to the desktop's
+// programs, each saying in the status bar when no program took them (the
+// toolkit's own box never shows):
+// - a web address to the browser: the status-bar link, "虚拟桌面" and the
+//   start page's links. Only http and https addresses go through;
+//   anything else is dropped. "无法打开网页 <address>" when no browser takes
+//   it. Tests put a launcher of their own in place of the browser.
+// - a folder to the file manager (IShell::OpenFolderInFileManager: "打开"
+//   of the build folder, the project tree's "打开源文件目录" and its other
+//   folders): the desktop's default program for folders, started at once,
+//   found as the desktop's other programs find it (its list of default
+//   programs, then the programs' entries). "无法打开文件夹 <folder>" when
+//   there is none or it cannot be started.
 
 #include <wx/string.h>
 
@@ -20,3 +27,5 @@ bool OpenInBrowser(const wxString& address);
 // Replaces the launcher (an empty one puts the desktop's browser back) and
 // returns the one it replaced.
 BrowserLauncher SetBrowserLauncher(BrowserLauncher launcher);
+// True when a file manager was started on the folder.
+bool OpenInFileManager(const wxString& folder);

@@ -3,6 +3,7 @@
 #include "shell/api/FilesNotWritten.h"
 
 #include "shell/core/AppState.h"
+#include "shell/ui/BrowserLauncher.h"
 #include "shell/core/BackgroundThreads.h"
 #include "shell/core/MainSettings.h"
 #include "shell/core/SavedAccount.h"
@@ -476,6 +477,11 @@ void ShellHost::OpenFileByType(std::u16string_view path)
 {
     if (m_documents)
         m_documents->OpenFileByType(path);
+}
+
+bool ShellHost::OpenFolderInFileManager(std::u16string_view folder)
+{
+    return OpenInFileManager(ToWx(folder));
 }
 
 bool ShellHost::CloseAllEditorDocuments()

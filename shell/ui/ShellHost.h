@@ -137,6 +137,7 @@ public:
     bool ActivateScriptView(std::u16string_view path) override;
     wxView* OpenScriptViewBehind(std::u16string_view path) override;
     void OpenFileByType(std::u16string_view path) override;
+    bool OpenFolderInFileManager(std::u16string_view folder) override;
     bool CloseAllEditorDocuments() override;
     void CloseDocumentsOfFile(std::u16string_view path) override;
     void RenameOpenDocument(std::u16string_view oldPath, std::u16string_view newPath) override;

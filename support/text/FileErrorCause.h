@@ -32,6 +32,7 @@ inline std::u16string FileErrorCause(int error)
     case EEXIST: return u"同名的文件已存在";
     case EISDIR: return u"是文件夹";
     case ENOTDIR: return u"路径中有不是文件夹的项";
+    case EILSEQ: return u"文件编码无法识别";
     default: break;
     }
     std::u16string code = u"错误码 ";

@@ -141,7 +141,9 @@ bool ReplaceFileWholeAt(const FolderHandle& folder, std::string_view name, const
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed ||
         ::renameat(folder.Descriptor(), temporary.c_str(), folder.Descriptor(), fileName.c_str()) != 0) {
+        const int error = errno; // why, for the caller's message
         ::unlinkat(folder.Descriptor(), temporary.c_str(), 0);
+        errno = error;
         return false;
     }
     RemoveStaleTemporariesAt(folder, name);

@@ -41,7 +41,7 @@ using WholeFileContent = std::function<bool(int descriptor)>;
 
 // The one whole-file writer: replaces the file name (one component) of
 // folder by what content writes. False, the file as it was and no
-// temporary left, on any failure.
+// temporary left, on any failure; errno then says why.
 bool ReplaceFileWholeAt(const FolderHandle& folder, std::string_view name, const WholeFileContent& content);
 
 // Writes bytes to file (ReplaceFileWholeAt in file's folder). file is

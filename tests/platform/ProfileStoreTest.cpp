@@ -1,11 +1,14 @@
 #include "platform/profile/ProfileStore.h"
 
+#include "support/PermissionChecks.h"
 #include "support/SupportTestUtil.h"
 
 #include <gtest/gtest.h>
 
 using namespace std::string_literals;
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +63,57 @@ TEST(ProfileStoreTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
         ++entries;
     EXPECT_EQ(entries, 2u);
+}
+
+// A write that cannot be done says why in errno, for the caller's
+// message, and leaves the file as it was: a file its owner made
+// read-only is not replaced either, as the user asked.
+TEST(ProfileStoreTest, AWriteThatCannotBeDoneSaysWhy)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path& file)> prepare;
+        std::u16string value;
+        int error;
+    } cases[] = {
+        {"a read-only file",
+         [](const std::filesystem::path& file) {
+             std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+         },
+         u"v", EACCES},
+        {"a folder that cannot be written",
+         [](const std::filesystem::path& file) {
+             std::filesystem::permissions(file.parent_path(),
+                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         u"v", EACCES},
+        {"a value of two lines", [](const std::filesystem::path&) {}, u"two\nlines", EINVAL},
+        {"a file that did not decode cleanly",
+         [](const std::filesystem::path& file) { WriteBytes(file, "[A]\r\nk=\xE6\x9D\x8E\r\n"); }, u"v", EILSEQ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder folder;
+        const auto file = folder / "data" / "MainSettings.ini";
+        std::filesystem::create_directory(folder / "data");
+        ASSERT_TRUE(ProfileStore::Write(file, u"A", u"k", u"old"));
+        bool written = true;
+        int error = 0;
+        std::string before;
+        {
+            const supporttest::PermissionChecksForRoot checks;
+            ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+            c.prepare(file);
+            before = ReadBytes(file);
+            errno = 0;
+            written = ProfileStore::Write(file, u"A", u"k", c.value);
+            error = errno;
+        }
+        std::filesystem::permissions(folder / "data", std::filesystem::perms::owner_all);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(ReadBytes(file), before);
+    }
 }
 
 TEST(ProfileStoreTest, AFileThatDidNotDecodeCleanlyIsNeverRewritten)

@@ -209,6 +209,49 @@ TEST_F(BackupFeatureTest, TwoBackupsInOneSecondKeepTheFirstNote)
     EXPECT_FALSE(shell.progressShown);
 }
 
+// The backup folders removed while the IDE runs are made again when a
+// backup needs them: "项目备份" and the automatic backup both succeed, and
+// the automatic backup stays on.
+TEST_F(BackupFeatureTest, BackupFoldersRemovedWhileTheIdeRunsAreMadeAgain)
+{
+    struct Removal {
+        const char* what;
+        fs::path (BackupFolders::*removed)() const;
+        const char16_t* stamp;
+    };
+    const Removal removals[] = {
+        {"the root removed", &BackupFolders::manualRoot, u"20251213010000"},
+        {"the base folder removed", &BackupFolders::manualBase, u"20251213020000"},
+    };
+    shell.globals.nAutoBakMinutes = 1;
+    OpenDemo();
+    for (const auto& removal : removals) {
+        SCOPED_TRACE(removal.what);
+        fs::remove_all((folders.*removal.removed)());
+        prompts.noteAnswer = u"note";
+        clocks.stamp = removal.stamp;
+        shell.outputRows.clear();
+        EXPECT_EQ(backups.OnBackupProject(), ManualBackupResult::Done);
+        EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u"项目 Demo 备份成功！"}));
+        const std::string name = "Demo_bak_" + Utf8(clocks.stamp);
+        EXPECT_EQ(ReadBytes(folders.manualRoot() / name / "Demo" / "main.t"), "function main() end");
+        EXPECT_EQ(ReadBytes(folders.manualRoot() / (name + ".txt")), "note");
+    }
+    const Removal autoRemovals[] = {
+        {"the root removed", &BackupFolders::autoRoot, u"20251213030000"},
+        {"the base folder removed", &BackupFolders::autoBase, u"20251213040000"},
+    };
+    for (const auto& removal : autoRemovals) {
+        SCOPED_TRACE(removal.what);
+        fs::remove_all((folders.*removal.removed)());
+        clocks.stamp = removal.stamp;
+        EXPECT_EQ(RunFor(60s), (std::vector<AutoBackupResult>{AutoBackupResult::Done}));
+        EXPECT_TRUE(shell.globals.bAutoBakRun.load());
+        EXPECT_TRUE(shell.bridge.messageBoxes.empty());
+        EXPECT_EQ(Names(folders.autoRoot()), (std::vector<std::string>{"Demo_autobak_" + Utf8(removal.stamp)}));
+    }
+}
+
 TEST_F(BackupFeatureTest, AManualBackupWhoseCopyFailsSaysSo)
 {
     OpenDemo();
@@ -331,9 +374,10 @@ TEST_F(BackupFeatureTest, AnotherProjectsLookAlikeFolderIsLeftAlone)
                                                                    "aDemo_autobak_20240101000000"}));
 }
 
-// A backup folder that cannot be made (the root missing, a file, or not
-// writable) switches the automatic backup off for this run: a box says
-// where, why and that it is off; it stays off, and the manager shows the
+// A backup folder that cannot be made (the root gone and not to be made
+// again, a file, or not writable) switches the automatic backup off for
+// this run: a box names the folder that failed, why, and that it is off;
+// it stays off, and the manager shows the
 // switch off with the cause under it. Closed with the switch left off, the
 // manager keeps the stored setting on (the next start tries again);
 // switched on, the backup runs again.
@@ -341,18 +385,24 @@ TEST_F(BackupFeatureTest, AFolderErrorSwitchesTheAutomaticBackupOffForThisRunAnd
 {
     const fs::path settings = folders.path() / "MainSettings.ini";
     shell.globals.strSettingsFile = U16(settings);
-    const std::u16string newPath = U16(folders.autoRoot() / "Demo_autobak_20251213010000");
+    const std::u16string root = U16(folders.autoRoot());
     const struct {
         const char* what;
         std::function<void()> breakRoot;
         std::u16string cause;
     } cases[] = {
-        {"a missing root", [&] { fs::remove_all(folders.autoRoot()); },
-         u"自动备份异常！请检查目录:" + newPath + u" (文件不存在)"},
+        {"the data folder gone", [&] { fs::remove_all(folders.data()); },
+         u"自动备份异常！请检查目录:" + U16(folders.data()) + u" (文件不存在)"},
+        {"a root gone in a base that cannot be written",
+         [&] {
+             fs::remove_all(folders.autoRoot());
+             fs::permissions(folders.autoBase(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         u"自动备份异常！请检查目录" + U16(folders.autoBase()) + u" (没有权限)"},
         {"a root that is a file", [&] { fs::remove_all(folders.autoRoot()); WriteBytes(folders.autoRoot(), "a file"); },
-         u"自动备份异常！请检查目录" + newPath + u" (路径中有不是文件夹的项)"},
+         u"自动备份异常！请检查目录" + root + u" (路径中有不是文件夹的项)"},
         {"a root that cannot be written", [&] { fs::permissions(folders.autoRoot(), fs::perms::owner_read | fs::perms::owner_exec); },
-         u"自动备份异常！请检查目录" + newPath + u" (没有权限)"},
+         u"自动备份异常！请检查目录" + root + u" (没有权限)"},
     };
     shell.globals.nAutoBakMinutes = 1;
     OpenDemo();
@@ -383,7 +433,7 @@ TEST_F(BackupFeatureTest, AFolderErrorSwitchesTheAutomaticBackupOffForThisRunAnd
         windows->onManager = [&](BackupManager& manager) {
             EXPECT_FALSE(manager.InitialRun());
             EXPECT_EQ(manager.OffNotice(), u"本次运行中自动备份已关闭：" + c.cause);
-            EXPECT_FALSE(manager.Close(false, u"1"));
+            EXPECT_FALSE(manager.Close(std::nullopt, u"1"));
         };
         backups.OnBackupManager();
         EXPECT_FALSE(shell.globals.bAutoBakRun.load());
@@ -391,6 +441,7 @@ TEST_F(BackupFeatureTest, AFolderErrorSwitchesTheAutomaticBackupOffForThisRunAnd
 
         // Switched on again: stored, and the notice is gone.
         std::error_code missing;
+        fs::permissions(folders.autoBase(), fs::perms::owner_all, missing);
         fs::permissions(folders.autoRoot(), fs::perms::owner_all, missing);
         fs::remove_all(folders.autoRoot());
         fs::create_directories(folders.autoRoot());

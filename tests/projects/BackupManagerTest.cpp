@@ -450,6 +450,140 @@ TEST(AutoBackupSettingsTest, TheSwitchAndMinutesAreAppliedAndStoredWithTheirChec
     EXPECT_EQ(platform::ProfileStore::Read(settings, u"BakManager", u"Run").value_or(u""), u"true");
 }
 
+// The manager stores what the user changed, never what it showed: the
+// switch never clicked, clicked on or clicked off, with the automatic
+// backup on, switched off by a folder error before the manager opened, or
+// switched off by one while it was open. A switch left alone keeps the
+// backup as the thread left it (off for this run after an error, with
+// its cause, and the same box at the next interval) and writes nothing;
+// a click is the user's choice for good.
+TEST(AutoBackupSettingsTest, TheManagerStoresWhatTheUserChangedNotWhatItShowed)
+{
+    enum class Error { None, BeforeOpening, WhileOpen };
+    const struct {
+        const char* what;
+        Error error;
+        std::optional<bool> click;
+        bool run;
+        const char16_t* storedRun;
+        bool offNotice;
+    } cases[] = {
+        {"untouched, no error", Error::None, std::nullopt, true, u"true", false},
+        {"clicked off, no error", Error::None, false, false, u"false", false},
+        {"clicked off and on again, no error", Error::None, true, true, u"true", false},
+        {"untouched, off by an error before it opened", Error::BeforeOpening, std::nullopt, false, u"true", true},
+        {"clicked on, off by an error before it opened", Error::BeforeOpening, true, true, u"true", false},
+        {"clicked on and off again, off by an error before it opened", Error::BeforeOpening, false, false, u"false",
+         false},
+        {"untouched, an error while it was open", Error::WhileOpen, std::nullopt, false, u"true", true},
+        {"clicked off, an error while it was open", Error::WhileOpen, false, false, u"false", false},
+        {"clicked off and on again, an error while it was open", Error::WhileOpen, true, true, u"true", false},
+    };
+    const std::u16string cause = u"自动备份异常！请检查目录/data/autobak/Lumivaret (没有权限)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        supporttest::TemporaryFolder temp;
+        const fs::path settings = temp / "MainSettings.ini";
+        ASSERT_TRUE(platform::ProfileStore::Write(settings, u"BakManager", u"Run", u"true"));
+        ASSERT_TRUE(platform::ProfileStore::Write(settings, u"BakManager", u"Time", u"60"));
+        const std::string storedBefore = ReadBytes(settings);
+        std::atomic<bool> run{true};
+        std::atomic<int32_t> minutes{60};
+        AutoBackupStop stop;
+        // What the backup thread does on a folder error.
+        const auto folderError = [&] {
+            run = false;
+            stop.Set(cause);
+        };
+        if (c.error == Error::BeforeOpening)
+            folderError();
+        BackupFolders folders;
+        ScriptedBackupPrompts prompts;
+        BackupManager manager(folders.Locations(), prompts, {}, {run, minutes, U16(settings), &stop});
+        EXPECT_EQ(manager.InitialRun(), c.error != Error::BeforeOpening);
+        if (c.error == Error::WhileOpen)
+            folderError();
+        EXPECT_EQ(manager.Close(c.click, manager.InitialMinutes()), std::nullopt);
+        EXPECT_EQ(run.load(), c.run);
+        EXPECT_EQ(minutes.load(), 60);
+        EXPECT_EQ(platform::ProfileStore::Read(settings, u"BakManager", u"Run").value_or(u""), c.storedRun);
+        EXPECT_EQ(platform::ProfileStore::Read(settings, u"BakManager", u"Time").value_or(u""), u"60");
+        if (!c.click) {
+            EXPECT_EQ(ReadBytes(settings), storedBefore) << "nothing changed, nothing written";
+        }
+        EXPECT_EQ(stop.Cause().empty(), !c.offNotice);
+    }
+}
+
+// A setting of the automatic backup that cannot be stored (the settings
+// file read-only, its folder not writable) applies for this run, and the
+// manager says which file and why, whichever of the settings changed; the
+// file stays as it was. Nothing changed, nothing is written and nothing
+// said.
+TEST(AutoBackupSettingsTest, ASettingThatCannotBeStoredIsSaid)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& settings)> lock;
+    } files[] = {
+        {"a read-only settings file", [](const fs::path& settings) { fs::permissions(settings, fs::perms::owner_read); }},
+        {"a settings folder that cannot be written",
+         [](const fs::path& settings) {
+             fs::permissions(settings.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         }},
+    };
+    const struct {
+        const char* what;
+        std::optional<bool> click;
+        const char16_t* minutesText;
+        bool run;
+        int32_t minutes;
+        const char16_t* extraMessage;
+    } changes[] = {
+        {"the switch clicked off", false, u"60", false, 60, nullptr},
+        {"the minutes changed", std::nullopt, u"5", true, 5, nullptr},
+        {"both changed", false, u"5", false, 5, nullptr},
+        {"a bad interval", std::nullopt, u"0", true, 1, u"间隔时间必须大于0"},
+        {"nothing changed", std::nullopt, u"60", true, 60, nullptr},
+    };
+    for (const auto& file : files) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(file.what) + ", " + change.what);
+            supporttest::TemporaryFolder temp;
+            const fs::path folder = temp / "data";
+            fs::create_directory(folder);
+            const fs::path settings = folder / "MainSettings.ini";
+            ASSERT_TRUE(platform::ProfileStore::Write(settings, u"BakManager", u"Run", u"true"));
+            ASSERT_TRUE(platform::ProfileStore::Write(settings, u"BakManager", u"Time", u"60"));
+            const std::string storedBefore = ReadBytes(settings);
+            std::atomic<bool> run{true};
+            std::atomic<int32_t> minutes{60};
+            BackupFolders folders;
+            ScriptedBackupPrompts prompts;
+            BackupManager manager(folders.Locations(), prompts, {}, {run, minutes, U16(settings)});
+            std::optional<std::u16string> message;
+            {
+                const supporttest::PermissionChecksForRoot checks;
+                ASSERT_TRUE(checks.active()) << "could not make the modes hold";
+                file.lock(settings);
+                message = manager.Close(change.click, change.minutesText);
+                fs::permissions(folder, fs::perms::owner_all);
+                fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write);
+            }
+            EXPECT_EQ(run.load(), change.run);
+            EXPECT_EQ(minutes.load(), change.minutes);
+            EXPECT_EQ(ReadBytes(settings), storedBefore);
+            const bool changed = change.click || std::u16string_view(change.minutesText) != u"60";
+            std::u16string expected;
+            if (change.extraMessage)
+                expected = std::u16string(change.extraMessage) + u"\n";
+            if (changed)
+                expected += u"设置保存失败！请检查文件" + U16(settings) + u" (没有权限)，此设置在下次启动后不再生效";
+            EXPECT_EQ(message.value_or(u""), expected);
+        }
+    }
+}
+
 // A backup leaves the list before its deletion begins: a deletion that
 // fails on a file, or that a kill stops midway, never leaves a row that
 // restores what remains as the project, and the note goes only with its

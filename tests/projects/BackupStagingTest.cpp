@@ -573,14 +573,17 @@ TEST_F(BackupStagingTest, AFolderOfManyNamesIsCountedAsTheBackupDiskLaysItOut)
 }
 
 // A manual backup that cannot make its folder or write its note names the
+// folder that failed (the one its folder was to be made in) and the
 // cause, and leaves no backup, no note and no staging folder: a backup
-// root that cannot be written, a disk whose file table is full, a disk
-// with room for the copy but not for the note (refused before anything is
-// written, as the note is counted), and that disk when its free room was
-// misread (the note fails after the copy).
+// root that cannot be written, a root removed that cannot be made again
+// (its base not writable, the data folder gone, a file in its place), a
+// disk whose file table is full, a disk with room for the copy but not for
+// the note (refused before anything is written, as the note is counted),
+// and that disk when its free room was misread (the note fails after the
+// copy).
 TEST_F(BackupStagingTest, AManualBackupThatCannotBeMadeNamesTheCause)
 {
-    const std::u16string path = U16(folders.manualRoot() / "Demo_bak_20251213010000");
+    const std::u16string root = U16(folders.manualRoot());
     const struct {
         const char* what;
         const char* disk;       // "": none of its own; "tmpfs…": a tmpfs; "ext": 1 KB blocks
@@ -590,7 +593,23 @@ TEST_F(BackupStagingTest, AManualBackupThatCannotBeMadeNamesTheCause)
     } cases[] = {
         {"a root that cannot be written", "",
          [&] { fs::permissions(folders.manualRoot(), fs::perms::owner_read | fs::perms::owner_exec); return true; },
-         false, u"备份失败！请检查目录" + path + u" (没有权限)"},
+         false, u"备份失败！请检查目录" + root + u" (没有权限)"},
+        {"a root removed in a base that cannot be written", "",
+         [&] {
+             fs::remove_all(folders.manualRoot());
+             fs::permissions(folders.manualBase(), fs::perms::owner_read | fs::perms::owner_exec);
+             return true;
+         },
+         false, u"备份失败！请检查目录" + U16(folders.manualBase()) + u" (没有权限)"},
+        {"the data folder removed", "", [&] { fs::remove_all(folders.data()); return true; }, false,
+         u"备份失败！请检查目录" + U16(folders.data()) + u" (文件不存在)"},
+        {"a file in the root's place", "",
+         [&] {
+             fs::remove_all(folders.manualRoot());
+             WriteBytes(folders.manualRoot(), "a file");
+             return true;
+         },
+         false, u"备份失败！请检查目录" + root + u" (路径中有不是文件夹的项)"},
         {"a full file table", "size=1m,nr_inodes=8",
          [&] {
              for (int i = 0; ::close(::open((folders.data() / ("f" + std::to_string(i))).c_str(),
@@ -602,7 +621,7 @@ TEST_F(BackupStagingTest, AManualBackupThatCannotBeMadeNamesTheCause)
          false, u""},
         {"room for the copy, not for the note", "ext", [] { return true; }, false, u""},
         {"room for the copy, not for the note, misread", "ext", [] { return true; }, true,
-         u"备份失败！请检查目录" + path + u" (磁盘空间不足)"},
+         u"备份失败！请检查目录" + root + u" (磁盘空间不足)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -634,14 +653,16 @@ TEST_F(BackupStagingTest, AManualBackupThatCannotBeMadeNamesTheCause)
                 misread.emplace(support::DiskRoom{std::uint64_t{1} << 30, 1024, 0, false});
             result = ManualBackup(u"20251213010000");
         }
-        fs::permissions(folders.manualRoot(), fs::perms::owner_all);
+        std::error_code gone;
+        fs::permissions(folders.manualBase(), fs::perms::owner_all, gone);
+        fs::permissions(folders.manualRoot(), fs::perms::owner_all, gone);
         EXPECT_NE(result, ManualBackupResult::Done);
         ASSERT_EQ(manualReport.rows.size(), 1u);
         if (c.row.empty())
             EXPECT_TRUE(IsShortageRow(manualReport.rows[0].first, u"备份失败！")) << Utf8(manualReport.rows[0].first);
         else
             EXPECT_EQ(manualReport.rows[0].first, c.row);
-        EXPECT_TRUE(Names(folders.manualRoot()).empty());
+        EXPECT_TRUE(!fs::is_directory(folders.manualRoot()) || Names(folders.manualRoot()).empty());
     }
 }
 

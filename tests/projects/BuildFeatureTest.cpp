@@ -70,9 +70,7 @@ protected:
 
     shelltest::FakeShell shell;
     ProjectsFeature projects{std::make_unique<NoWindows>()};
-    std::vector<std::u16string> openedFolders;
-    BuildFeature build{projects, RealTools(),
-                       [this](std::u16string_view folder) { openedFolders.emplace_back(folder); }};
+    BuildFeature build{projects, RealTools()};
     std::vector<ShellEvent> events;
     bool busyWhenStarted = false;
     bool busyWhenEnded = true;
@@ -305,7 +303,7 @@ TEST_F(BuildFeatureTest, CleanAndOpenFolderCommands)
     EXPECT_EQ(shell.statusText, u"就绪");
     EXPECT_FALSE(fs::exists(Folder() / "Greeting/生成/Greeting.lmv"));
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
-    EXPECT_EQ(openedFolders, (std::vector<std::u16string>{state.OutputDir}));
+    EXPECT_EQ(shell.openedFolders, (std::vector<std::u16string>{state.OutputDir}));
 }
 
 // "打开" hands the build folder to the file manager only when it is a
@@ -320,7 +318,7 @@ TEST_F(BuildFeatureTest, OpenFolderRefusesABuildFolderThatIsALinkOrAPipe)
     fs::create_directory_symlink(Folder() / "secrets", buildFolder);
     Open(state);
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
-    EXPECT_TRUE(openedFolders.empty());
+    EXPECT_TRUE(shell.openedFolders.empty());
     EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">未打开生成目录 " + state.BuildDir + u"：" +
                                                              support::ContentRefusalText(ELOOP)}));
 
@@ -328,7 +326,7 @@ TEST_F(BuildFeatureTest, OpenFolderRefusesABuildFolderThatIsALinkOrAPipe)
     ASSERT_EQ(::mkfifo(buildFolder.c_str(), 0600), 0);
     shell.outputRows.clear();
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
-    EXPECT_TRUE(openedFolders.empty());
+    EXPECT_TRUE(shell.openedFolders.empty());
     EXPECT_EQ(shell.outputRows, (std::vector<std::u16string>{u">未打开生成目录 " + state.BuildDir + u"：" +
                                                              support::ContentRefusalText(ENODEV)}));
 
@@ -341,7 +339,7 @@ TEST_F(BuildFeatureTest, OpenFolderRefusesABuildFolderThatIsALinkOrAPipe)
     shell.outputRows.clear();
     ASSERT_TRUE(shell.commands.Run(CommandId::ID_KX_OPENBUILD));
     EXPECT_TRUE(shell.outputRows.empty());
-    EXPECT_EQ(openedFolders, (std::vector<std::u16string>{state.OutputDir}));
+    EXPECT_EQ(shell.openedFolders, (std::vector<std::u16string>{state.OutputDir}));
 }
 
 // Every command that empties "编译" runs it on the worker, off the UI
@@ -373,7 +371,7 @@ TEST_F(BuildFeatureTest, EveryCommandThatEmptiesTheStagingFolderReportsEntriesTh
             if (!fs::exists(project / "编译/late.t"))
                 Write(project / "编译/late.t", "written meanwhile");
         };
-        BuildFeature feature{projects, tools, {}};
+        BuildFeature feature{projects, tools};
         feature.Register(shell);
         Open(state);
         events.clear();

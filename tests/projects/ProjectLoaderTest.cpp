@@ -135,6 +135,9 @@ TEST_F(ProjectLoaderTest, EveryFailedCheckHasItsMessage)
          u"项目配置文件出错,不能定位项目源文件目录!"},
         {"file name shorter than the extension",
          [&] { return Write("d/d.xml", projectXml("<EnterFile>d.t</EnterFile><Language>0</Language>")); },
+         u"打开失败,不是项目文件(.lmvproj)："},
+        {"name of the extension alone",
+         [&] { return Write("d/.lmvproj", projectXml("<EnterFile>d.t</EnterFile><Language>0</Language>")); },
          u"项目文件名出错,去掉\".lmvproj\"后的项目名称不能为空或只有点!"},
         // ".." and "." as the project name would make the parent folder or
         // the project folder the source folder.
@@ -164,6 +167,49 @@ TEST_F(ProjectLoaderTest, EveryFailedCheckHasItsMessage)
         EXPECT_EQ(prompts.messages, std::vector<std::u16string>{message});
         EXPECT_FALSE(project.Snapshot().IsOpen);
         EXPECT_EQ(project.ProjectFile(), u"");
+    }
+}
+
+// A file that is no project file (a source file, one of another name,
+// missing or there) is refused for what it is, before anything is saved
+// or closed, and the open project stays: opened by its path (the command
+// line, the recent list, the start page) or chosen in the open dialog.
+TEST_F(ProjectLoaderTest, AFileThatIsNoProjectFileIsRefusedForWhatItIs)
+{
+    const std::u16string open = MakeProject("open", "<EnterFile>open.t</EnterFile><Language>0</Language>");
+    ASSERT_TRUE(loader.LoadProject(open));
+    const std::u16string openFile = project.ProjectFile();
+    const struct {
+        const char* what;
+        std::u16string path;
+    } cases[] = {
+        {"a source file", Write("open/open/open.t", "功能 主函数()\n结束\n")},
+        {"a short name", Write("open/a.t", "x")},
+        {"a missing source file", Path("open/missing.t")},
+        {"another letter case", Write("open/OPEN.LMVPROJ", projectXml("<EnterFile>open.t</EnterFile><Language>0</Language>"))},
+        {"a folder", Path("open/open")},
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const std::u16string& path)> open;
+    } routes[] = {
+        {"by its path", [&](const std::u16string& path) { return loader.LoadProject(path); }},
+        {"the open dialog",
+         [&](const std::u16string& path) {
+             prompts.fileAnswer = path;
+             return loader.OpenProjectDialog();
+         }},
+    };
+    for (const auto& route : routes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(route.what) + ", " + c.what);
+            prompts.messages.clear();
+            host.calls.clear();
+            EXPECT_FALSE(route.open(c.path));
+            EXPECT_EQ(prompts.messages, std::vector<std::u16string>{u"打开失败,不是项目文件(.lmvproj)：" + c.path});
+            EXPECT_TRUE(host.calls.empty()) << "nothing saved or closed";
+            EXPECT_EQ(project.ProjectFile(), openFile);
+        }
     }
 }
 

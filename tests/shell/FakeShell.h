@@ -195,6 +195,11 @@ public:
         return nullptr;
     }
     void OpenFileByType(std::u16string_view path) override { openedByType.emplace_back(path); }
+    bool OpenFolderInFileManager(std::u16string_view folder) override
+    {
+        openedFolders.emplace_back(folder);
+        return true;
+    }
     bool CloseAllEditorDocuments() override
     {
         ++closeAllCalls;
@@ -280,6 +285,7 @@ public:
     std::vector<std::u16string> openedBehind;
     bool activateSucceeds = true;
     std::vector<std::u16string> openedByType;
+    std::vector<std::u16string> openedFolders; // handed to the file manager
     int closeAllCalls = 0;
     int findListClears = 0; // the output pane's find list emptied
     std::function<void(const FunctionDescriptionShown&)> descriptionPresenter;

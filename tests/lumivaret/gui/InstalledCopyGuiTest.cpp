@@ -63,7 +63,7 @@ public:
         tools.updateArchive = [](std::u16string_view archive, const std::vector<std::u16string>& items) {
             return Compress7z(BuildArchiveCommand(u"u", archive, items));
         };
-        auto build = std::make_unique<BuildFeature>(*projects, std::move(tools), [](std::u16string_view) {});
+        auto build = std::make_unique<BuildFeature>(*projects, std::move(tools));
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
     }

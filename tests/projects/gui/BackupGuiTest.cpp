@@ -14,6 +14,7 @@
 #include "shell/gui/GuiTestMain.h"
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
@@ -143,11 +144,17 @@ TEST(BackupGuiTest, TheManagerShowsBothTabsWithTheirRowsAndKeepsTheSettings)
         EXPECT_TRUE(check->GetValue());
         EXPECT_EQ(edit->GetValue(), "60");
         Screenshot("backup-manager-automatic");
+        EXPECT_EQ(dialog.AutoRun(), std::nullopt) << "not clicked yet";
+        // A click, as the toolkit reports it.
         check->SetValue(false);
+        wxCommandEvent checkClick(wxEVT_CHECKBOX, kAutoRunCheck);
+        checkClick.SetInt(0);
+        checkClick.SetEventObject(check);
+        check->GetEventHandler()->ProcessEvent(checkClick);
         edit->ChangeValue("0");
         EXPECT_TRUE(PressEscape(dialog));
     });
-    EXPECT_FALSE(dialog.AutoRun());
+    EXPECT_EQ(dialog.AutoRun(), std::optional<bool>(false));
     EXPECT_EQ(manager.Close(dialog.AutoRun(), FromWx(dialog.MinutesText())), std::u16string(u"间隔时间必须大于0"));
     EXPECT_FALSE(run.load());
     EXPECT_EQ(minutes.load(), 1);
@@ -185,6 +192,48 @@ TEST(BackupGuiTest, TheAutomaticTabSaysWhyTheBackupIsOffForThisRun)
             }
         });
     }
+}
+
+// The cause names the folder by its whole path, which holds no blank to
+// wrap at: with a long home folder it is broken into lines, every one of
+// them inside the page, and the text is all there.
+TEST(BackupGuiTest, TheCauseWithALongHomeFolderIsShownWhole)
+{
+    BackupFolders folders;
+    const std::u16string root = u"/home/" + std::u16string(48, u'x') + u"/.local/share/Lumivaret/autobak/Lumivaret";
+    const std::u16string cause = u"自动备份异常！请检查目录" + root + u" (没有权限)";
+    std::atomic<bool> run{false};
+    std::atomic<int32_t> minutes{60};
+    AutoBackupStop stop;
+    stop.Set(cause);
+    ScriptedBackupPrompts prompts;
+    BackupManager manager(folders.Locations(), prompts, [] { return std::u16string(u"Demo"); },
+                          {run, minutes, U16(folders.data() / "MainSettings.ini"), &stop});
+    BackupManagerDialog dialog(nullptr, manager);
+    RunModal(dialog, [&] {
+        dialog.Tabs()->SetSelection(1);
+        auto* notice = dynamic_cast<wxStaticText*>(dialog.FindWindow(kAutoOffNotice));
+        ASSERT_NE(notice, nullptr);
+        ASSERT_TRUE(guitest::RunEventsUntil([notice] { return notice->IsShownOnScreen(); }));
+        wxString label = notice->GetLabel();
+        EXPECT_GT(label.Replace("\n", ""), 0) << "not broken into lines";
+        EXPECT_EQ(FromWx(label), u"本次运行中自动备份已关闭：" + cause);
+        // Inside the page once the window has its size (a window manager
+        // gives it later).
+        const wxWindow* page = notice->GetParent();
+        const auto inside = [&] {
+            const wxRect shown = notice->GetRect();
+            const wxSize room = page->GetClientSize();
+            return shown.GetLeft() >= 0 && shown.GetRight() < room.x && shown.GetBottom() < room.y;
+        };
+        EXPECT_TRUE(guitest::RunEventsUntil(inside))
+            << "cut: the line ends at " << notice->GetRect().GetRight() << "," << notice->GetRect().GetBottom()
+            << ", the page at " << page->GetClientSize().x << "," << page->GetClientSize().y;
+        const wxRect shown = notice->GetRect();
+        for (const wxString& line : wxSplit(notice->GetLabel(), '\n', '\0'))
+            EXPECT_LE(notice->GetTextExtent(line).x, shown.width) << line.utf8_string();
+        Screenshot("backup-manager-automatic-long-cause");
+    });
 }
 
 TEST(BackupGuiTest, ARestoreFromARowWhoseBackupWasReplacedSaysSoAndShowsTheBackupsAnew)

@@ -87,7 +87,7 @@ public:
             std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
         projects->SetCodeAssistance(&g_symbols, EditorLinks{});
         g_projects = projects.get();
-        auto build = std::make_unique<BuildFeature>(*projects, ProgramTools(), [](std::u16string_view) {});
+        auto build = std::make_unique<BuildFeature>(*projects, ProgramTools());
         AddFeature(std::move(projects));
         AddFeature(std::move(build));
     }
