@@ -8,6 +8,7 @@
 #include "shell/api/WindowMessages.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
+#include "support/wx/HeldDrawing.h"
 #include "support/wx/WxImageAdapters.h"
 
 #include <wx/button.h>
@@ -19,7 +20,6 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/wupdlock.h>
 
 #include <chrono>
 
@@ -164,8 +164,9 @@ void ScriptFindHost::runTurn()
     bool more = true;
     {
         // The frame draws once per turn rather than at every tab the steps
-        // add, and a turn takes steps for a short while only.
-        wxWindowUpdateLocker drawnOnce(frame);
+        // add, name and mark, and shows what it showed meanwhile; a turn
+        // takes steps for a short while only.
+        HeldDrawing drawnOnce(frame);
         const auto start = std::chrono::steady_clock::now();
         do {
             more = m_step();
