@@ -10,6 +10,7 @@
 #include "support/text/JobGuard.h"
 #include "support/text/PathHelpers.h"
 #include "support/text/TextConversion.h"
+#include "support/wx/HeldDrawing.h"
 #include "support/wx/WxImageAdapters.h"
 
 #include <wx/button.h>
@@ -21,7 +22,6 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <chrono>
@@ -167,8 +167,9 @@ void ScriptFindHost::runTurn()
     bool more = true;
     {
         // The frame draws once per turn rather than at every tab the steps
-        // add, and a turn takes steps for a short while only.
-        wxWindowUpdateLocker drawnOnce(frame);
+        // add, name and mark, and shows what it showed meanwhile; a turn
+        // takes steps for a short while only.
+        HeldDrawing drawnOnce(frame);
         const auto start = std::chrono::steady_clock::now();
         do {
             more = m_step();

@@ -1,8 +1,9 @@
 #include "shell/ui/DocumentClosing.h"
 
+#include "support/wx/HeldDrawing.h"
+
 #include <wx/app.h>
 #include <wx/docview.h>
-#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -47,12 +48,13 @@ bool CloseDocuments(wxDocManager& manager, const std::vector<wxDocument*>& docum
     if (changes == UnsavedChanges::AskFirst && !AskAboutModifiedDocuments(documents))
         return false;
     // The document in front closes last, and the window draws once at the
-    // end: a tab in front that closes brings the next one forward, which is
-    // activated and drawn, and closing 200 tabs so took seconds.
+    // end, showing what it showed until then: a tab in front that closes
+    // brings the next one forward, which is activated and drawn, and
+    // closing 200 tabs so took seconds.
     std::vector<wxDocument*> behindFirst(documents);
     std::stable_partition(behindFirst.begin(), behindFirst.end(),
                           [front = manager.GetCurrentDocument()](const wxDocument* document) { return document != front; });
-    std::optional<wxWindowUpdateLocker> drawnOnce;
+    std::optional<HeldDrawing> drawnOnce;
     if (wxWindow* window = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; window && behindFirst.size() > 1)
         drawnOnce.emplace(window);
     for (wxDocument* document : behindFirst) {

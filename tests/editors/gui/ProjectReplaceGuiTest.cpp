@@ -22,14 +22,21 @@
 #include <wx/combobox.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/ribbon/bar.h>
 #include <wx/uiaction.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 using namespace CommandId;
 using supporttest::U16;
@@ -266,6 +273,172 @@ TEST_F(ProjectReplaceGuiTest, AFileThatWillNotOpenIsARowAndTheReplaceGoesOn)
                            ">已跳过 不能打开文件 " + folder + "/f1001.t：第 1 行太长，编辑器最多能打开每行 64 KB 的文件。",
                            ">已跳过 " + folder + "/f1002.t 不存在"}));
     EXPECT_EQ(StatusText(), "全部替换完成：已在 2 个文件中替换");
+}
+
+// What the X server shows in a rectangle of the screen, one pixel a value
+// (red, green and blue in its low 24 bits); empty when it cannot be read.
+std::vector<unsigned long> ScreenPixels(Display* display, const wxRect& rect)
+{
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                              static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+    for (int y = 0; y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+// Whether most of the rectangle's pixels are black (all zero): a drawn
+// editor, tab row, ribbon or pane has a few black pixels of text at most.
+bool LooksBlack(Display* display, const wxRect& rect)
+{
+    const std::vector<unsigned long> pixels = ScreenPixels(display, rect);
+    return !pixels.empty() && std::count(pixels.begin(), pixels.end(), 0ul) * 2 > std::ssize(pixels);
+}
+
+// Looks at areas of the screen every 20 ms from a thread of its own,
+// through a connection of its own to the X server: it sees what the screen
+// shows at any moment, also while the event loop is busy in a turn of the
+// replace.
+class ScreenWatch {
+public:
+    struct Area {
+        std::string name;
+        wxRect rect; // screen coordinates
+        int looks = 0;
+        int black = 0;
+    };
+
+    explicit ScreenWatch(std::vector<Area> areas) : m_areas(std::move(areas)), m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display)
+            m_thread = std::thread([this] { watch(); });
+    }
+    ~ScreenWatch() { Stop(); }
+    ScreenWatch(const ScreenWatch&) = delete;
+    ScreenWatch& operator=(const ScreenWatch&) = delete;
+
+    bool Watching() const { return m_display != nullptr; }
+
+    // Stops looking; what was seen of each area.
+    std::vector<Area> Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_display)
+            XCloseDisplay(std::exchange(m_display, nullptr));
+        return m_areas;
+    }
+
+private:
+    void watch()
+    {
+        while (!m_stop) {
+            for (Area& area : m_areas) {
+                ++area.looks;
+                area.black += LooksBlack(m_display, area.rect) ? 1 : 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::vector<Area> m_areas;
+    Display* m_display;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The largest part of `rect` that `over` does not cover.
+wxRect UncoveredPart(const wxRect& rect, const wxRect& over)
+{
+    if (!rect.Intersects(over))
+        return rect;
+    const wxRect parts[] = {
+        wxRect(rect.x, rect.y, std::max(0, over.x - rect.x), rect.height),
+        wxRect(over.GetRight() + 1, rect.y, std::max(0, rect.GetRight() - over.GetRight()), rect.height),
+        wxRect(rect.x, rect.y, rect.width, std::max(0, over.y - rect.y)),
+        wxRect(rect.x, over.GetBottom() + 1, rect.width, std::max(0, rect.GetBottom() - over.GetBottom())),
+    };
+    return *std::max_element(std::begin(parts), std::end(parts), [](const wxRect& one, const wxRect& other) {
+        return one.width * one.height < other.width * other.height;
+    });
+}
+
+// Under a window manager and no compositor, as many a user's desktop is:
+// the editor in front, the tab row, the ribbon and the panes are drawn all
+// the while the replace opens and changes files behind the editor, and
+// what the user types shows as it is typed.
+TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileTheReplaceRuns)
+{
+    CLumivaretView* main = MakeHitProject(200);
+    ASSERT_NE(main, nullptr);
+    CScintillaWnd& editor = *main->Editor();
+    CDiaTViewFind& dialog = ReplaceDialog();
+    ASSERT_TRUE(RunEventsUntilIdle());
+    // Each window's part that the dialog leaves to be seen.
+    const wxRect dialogRect = dialog.GetScreenRect();
+    std::vector<ScreenWatch::Area> areas;
+    const std::pair<const char*, wxWindow*> windows[] = {
+        {"editor", &editor},
+        {"tab row", m_frame->GetNotebook()},
+        {"ribbon", m_frame->Ribbon()},
+        {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
+        {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)},
+    };
+    for (const auto& [name, window] : windows) {
+        ASSERT_TRUE(window && window->IsShownOnScreen()) << name;
+        const wxRect shown = UncoveredPart(window->GetScreenRect(), dialogRect);
+        ASSERT_FALSE(shown.IsEmpty()) << name;
+        areas.push_back({name, shown});
+    }
+    // Of the notebook, its tab row: the editor is below it.
+    areas[1].rect.height = editor.GetScreenPosition().y - areas[1].rect.y;
+    ASSERT_GT(areas[1].rect.height, 0);
+    // Where the line typed below shows: the start of the editor's second
+    // line, left of the dialog.
+    const wxPoint lineStart = editor.ClientToScreen(editor.PointFromPosition(editor.PositionFromLine(1)));
+    const wxRect typedLine(lineStart, wxSize(std::min(60, dialogRect.x - lineStart.x), editor.TextHeight(1)));
+    ASSERT_FALSE(typedLine.IsEmpty());
+
+    const std::unique_ptr<Display, decltype(&XCloseDisplay)> connection(XOpenDisplay(nullptr), XCloseDisplay);
+    Display* display = connection.get();
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(RunEventsUntil([display, &areas] {
+        return std::none_of(areas.begin(), areas.end(),
+                            [display](const auto& area) { return LooksBlack(display, area.rect); });
+    })) << "the window is not drawn before the replace";
+    const std::vector<unsigned long> lineBefore = ScreenPixels(display, typedLine);
+
+    ScreenWatch watch(areas);
+    ASSERT_TRUE(watch.Watching());
+    ClickInto(ControlOf<wxButton>(dialog, kReplaceAllId));
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return dialog.Presenter().ReplaceRunning(); }));
+    // Back into the editor, at its end, while the replace goes: the line
+    // typed there shows before the replace ends.
+    ClickInto(editor, wxPoint(editor.GetClientSize().x - 40, 10));
+    ASSERT_TRUE(RunEventsUntil([&editor] { return wxWindow::FindFocus() == &editor; }));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_END, wxMOD_CONTROL);
+    keys.Text("typed during");
+    EXPECT_TRUE(RunEventsUntil([&editor] { return editor.GetBytes() == "// main\ntyped during"; }))
+        << editor.GetBytes();
+    EXPECT_TRUE(RunEventsUntil([&] { return ScreenPixels(display, typedLine) != lineBefore; }))
+        << "the typed line is not shown";
+    EXPECT_TRUE(dialog.Presenter().ReplaceRunning());
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceRunning(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    for (const ScreenWatch::Area& area : watch.Stop()) {
+        EXPECT_GT(area.looks, 5) << area.name;
+        EXPECT_EQ(area.black, 0) << area.name << " was black in " << area.black << " of " << area.looks << " looks";
+    }
+    EXPECT_EQ(OpenScriptTexts().size(), 201u);
+    EXPECT_EQ(StatusText(), "全部替换完成：已在 200 个文件中替换");
 }
 
 // The ways the IDE closes its editors while a replace goes: each stops the
