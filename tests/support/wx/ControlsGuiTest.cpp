@@ -70,8 +70,13 @@ TEST(CEditListCtrlOnWx, ClickAndKeysOpenTheCellEditor)
 
     wxUIActionSimulator input;
     const auto clickCell = [&](int row, int column) {
+        // Under a window manager the frame gets its size, and the list its
+        // rows' places, only once the window manager has mapped it, after
+        // it shows: the click waits until the cell lies on the list.
         wxRect cell;
-        ASSERT_TRUE(list->GetSubItemRect(row, column, cell));
+        ASSERT_TRUE(guitest::RunEventsUntil([&] {
+            return list->GetSubItemRect(row, column, cell) && list->GetClientRect().Contains(cell);
+        }));
         input.MouseMove(list->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
         ASSERT_TRUE(guitest::RunEventsUntil([&] {
             return list->GetScreenRect().Contains(wxGetMousePosition());
