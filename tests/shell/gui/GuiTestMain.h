@@ -13,6 +13,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <chrono>
 #include <cstdio>
@@ -71,6 +72,25 @@ inline bool RunEventsUntilIdle(std::chrono::milliseconds limit = std::chrono::se
     const bool reached = RunEventsUntil([&watcher] { return watcher.idle; }, limit);
     wxTheApp->Unbind(wxEVT_IDLE, &IdleWatcher::OnIdle, &watcher);
     return reached;
+}
+
+// Whether a top-level window is on the screen at `size`, laid out (each
+// child fills its client area, as the only child of a frame does) and
+// staying where it is. Under a window manager a shown window is sized,
+// laid out and placed only once the window manager has mapped it: until
+// then it passes through sizes of a few pixels, with its children nowhere
+// on the screen, and it may still move. A test that acts at a place in the
+// window waits for this first, with RunEventsUntil.
+inline bool IsLaidOutAtSize(const wxTopLevelWindow& window, wxSize size)
+{
+    const wxRect before = window.GetScreenRect();
+    if (!window.IsShownOnScreen() || before.GetSize() != size)
+        return false;
+    for (const wxWindow* child : window.GetChildren()) {
+        if (!child->IsTopLevel() && child->GetSize() != window.GetClientSize())
+            return false;
+    }
+    return RunEventsUntilIdle() && window.GetScreenRect() == before;
 }
 
 // The tests' main. `app`, when given, becomes the application object and is

@@ -25,7 +25,8 @@ namespace {
 struct Frame {
     Frame() { window->Show(); }
     ~Frame() { window->Destroy(); }
-    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(500, 300));
+    inline static const wxSize kSize{500, 300};
+    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, kSize);
 };
 
 TEST(CEditListCtrlOnWx, CommitAndCancelThroughTheCellEditor)
@@ -66,17 +67,14 @@ TEST(CEditListCtrlOnWx, ClickAndKeysOpenTheCellEditor)
     list->AppendColumn("text", wxLIST_FORMAT_LEFT, 320);
     list->CreateToolTip();
     list->SetRows({{u"a", u""}, {u"b", u"old"}});
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->IsShownOnScreen(); }));
+    // The clicks land on cells: the list's rows have their places on the
+    // screen once the frame is laid out where it stays.
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return guitest::IsLaidOutAtSize(*frame.window, Frame::kSize); }));
 
     wxUIActionSimulator input;
     const auto clickCell = [&](int row, int column) {
-        // Under a window manager the frame gets its size, and the list its
-        // rows' places, only once the window manager has mapped it, after
-        // it shows: the click waits until the cell lies on the list.
         wxRect cell;
-        ASSERT_TRUE(guitest::RunEventsUntil([&] {
-            return list->GetSubItemRect(row, column, cell) && list->GetClientRect().Contains(cell);
-        }));
+        ASSERT_TRUE(list->GetSubItemRect(row, column, cell));
         input.MouseMove(list->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
         ASSERT_TRUE(guitest::RunEventsUntil([&] {
             return list->GetScreenRect().Contains(wxGetMousePosition());
