@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -74,23 +75,39 @@ inline bool RunEventsUntilIdle(std::chrono::milliseconds limit = std::chrono::se
     return reached;
 }
 
-// Whether a top-level window is on the screen at `size`, laid out (each
-// child fills its client area, as the only child of a frame does) and
-// staying where it is. Under a window manager a shown window is sized,
-// laid out and placed only once the window manager has mapped it: until
-// then it passes through sizes of a few pixels, with its children nowhere
-// on the screen, and it may still move. A test that acts at a place in the
-// window waits for this first, with RunEventsUntil.
-inline bool IsLaidOutAtSize(const wxTopLevelWindow& window, wxSize size)
+// Runs the event loop until the shown top-level window is on the screen
+// where it stays: drawn (so laid out at its size) and no longer moving.
+// Under a window manager a window is mapped only once the window manager
+// has told how large its frame is, some time after Show(): until then its
+// client area is a pixel or two, its children are nowhere on the screen,
+// and once mapped the window manager may still move it. A test that acts
+// at a place in a window it has just shown waits for this first.
+inline bool RunEventsUntilPlaced(wxTopLevelWindow& window)
 {
-    const wxRect before = window.GetScreenRect();
-    if (!window.IsShownOnScreen() || before.GetSize() != size)
-        return false;
-    for (const wxWindow* child : window.GetChildren()) {
-        if (!child->IsTopLevel() && child->GetSize() != window.GetClientSize())
+    // Any window in it drawn from now on.
+    struct DrawWatch : wxEventFilter {
+        explicit DrawWatch(const wxWindow& top) : top(top) {}
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_PAINT) {
+                const auto* painted = dynamic_cast<const wxWindow*>(event.GetEventObject());
+                drawn = drawn || (painted && wxGetTopLevelParent(const_cast<wxWindow*>(painted)) == &top);
+            }
+            return Event_Skip;
+        }
+        const wxWindow& top;
+        bool drawn = false;
+    } watch(window);
+    wxEvtHandler::AddFilter(&watch);
+    window.Refresh();
+    const bool placed = RunEventsUntil([&window, &watch] {
+        if (!watch.drawn || !window.IsShownOnScreen())
             return false;
-    }
-    return RunEventsUntilIdle() && window.GetScreenRect() == before;
+        const wxRect before = window.GetScreenRect();
+        return RunEventsUntilIdle() && window.GetScreenRect() == before;
+    });
+    wxEvtHandler::RemoveFilter(&watch);
+    return placed;
 }
 
 // The tests' main. `app`, when given, becomes the application object and is

@@ -25,8 +25,7 @@ namespace {
 struct Frame {
     Frame() { window->Show(); }
     ~Frame() { window->Destroy(); }
-    inline static const wxSize kSize{500, 300};
-    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, kSize);
+    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(500, 300));
 };
 
 TEST(CEditListCtrlOnWx, CommitAndCancelThroughTheCellEditor)
@@ -69,7 +68,7 @@ TEST(CEditListCtrlOnWx, ClickAndKeysOpenTheCellEditor)
     list->SetRows({{u"a", u""}, {u"b", u"old"}});
     // The clicks land on cells: the list's rows have their places on the
     // screen once the frame is laid out where it stays.
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return guitest::IsLaidOutAtSize(*frame.window, Frame::kSize); }));
+    ASSERT_TRUE(guitest::RunEventsUntilPlaced(*frame.window));
 
     wxUIActionSimulator input;
     const auto clickCell = [&](int row, int column) {

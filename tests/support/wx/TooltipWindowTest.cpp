@@ -110,7 +110,7 @@ protected:
         // The tips are found through the window under the pointer and
         // placed by it: the tests start once the editor is on the screen
         // where it stays.
-        EXPECT_TRUE(RunEventsUntil([this] { return guitest::IsLaidOutAtSize(*frame, wxSize(900, 600)); }));
+        EXPECT_TRUE(guitest::RunEventsUntilPlaced(*frame));
     }
     void TearDown() override
     {
