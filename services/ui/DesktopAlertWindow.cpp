@@ -109,6 +109,15 @@ CKXDesktopAlertWnd::CKXDesktopAlertWnd(wxWindow* owner, const DesktopAlertRecord
 
     placeInCorner();
     g_openAlerts.push_back(this);
+    // A window manager frames the alert once it shows, and its title bar
+    // and borders make the alert taller than it was placed with: the alert
+    // and those stacked above it take their places again at their sizes now.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        const auto self = std::find(g_openAlerts.begin(), g_openAlerts.end(), this);
+        for (auto alert = self; alert != g_openAlerts.end(); ++alert)
+            (*alert)->placeInCorner();
+    });
 }
 
 CKXDesktopAlertWnd::~CKXDesktopAlertWnd()
@@ -124,8 +133,12 @@ void CKXDesktopAlertWnd::placeInCorner()
     const wxSize size = GetSize();
     constexpr int kMargin = 8;
     int bottom = area.GetBottom() - kMargin;
-    for (const CKXDesktopAlertWnd* open : g_openAlerts)
+    // Above the alerts opened before this one.
+    for (const CKXDesktopAlertWnd* open : g_openAlerts) {
+        if (open == this)
+            break;
         bottom = std::min(bottom, open->GetPosition().y - kMargin);
+    }
     if (bottom - size.y < area.GetTop())
         bottom = area.GetBottom() - kMargin;
     SetPosition(wxPoint(area.GetRight() - kMargin - size.x + 1, bottom - size.y + 1));

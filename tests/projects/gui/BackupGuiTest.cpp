@@ -287,6 +287,9 @@ TEST(BackupGuiTest, TheListsMenuOffersRestoreAndDeleteAndRunsThem)
                           {run, minutes, U16(folders.data() / "MainSettings.ini")});
     BackupManagerDialog dialog(nullptr, manager);
     RunModal(dialog, [&] {
+        // A menu pops up over a dialog on the screen: under a window
+        // manager the dialog is there some time after it shows.
+        ASSERT_TRUE(guitest::RunEventsUntilPlaced(dialog));
         wxListCtrl* list = dialog.List(BackupKind::Manual);
         ASSERT_EQ(ColumnOf(list, 1), (std::vector<std::string>{"Demo", "Greeting"}));
         // Right-clicks on the first row; the labels the menu showed (greyed

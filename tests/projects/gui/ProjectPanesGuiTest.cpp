@@ -289,6 +289,9 @@ TEST_F(ProjectPanesGuiTest, AShownFileEmptiesTheFunctionListWhichStillDropsDown)
         closed = true;
         event.Skip();
     });
+    // Clicked where it is on the screen: under a window manager the frame
+    // is laid out there some time after it shows.
+    ASSERT_TRUE(guitest::RunEventsUntilPlaced(*frame));
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return combo->IsShownOnScreen(); }));
     Settle();
     const wxRect rect = combo->GetScreenRect();
@@ -389,6 +392,7 @@ TEST_F(ProjectPanesGuiTest, ModuleDescriptionEditorSavesItsFile)
     description->SetValue(wxString::FromUTF8("两数相加"));
     // The parameter's text as a user gives it: a click on its cell through
     // the X server, typed text, Enter.
+    ASSERT_TRUE(guitest::RunEventsUntilPlaced(*dialog));
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return parameters->IsShownOnScreen(); }));
     wxRect cell;
     ASSERT_TRUE(parameters->GetSubItemRect(0, 1, cell));

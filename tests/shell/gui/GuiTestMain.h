@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <chrono>
 #include <cstdio>
@@ -71,6 +73,41 @@ inline bool RunEventsUntilIdle(std::chrono::milliseconds limit = std::chrono::se
     const bool reached = RunEventsUntil([&watcher] { return watcher.idle; }, limit);
     wxTheApp->Unbind(wxEVT_IDLE, &IdleWatcher::OnIdle, &watcher);
     return reached;
+}
+
+// Runs the event loop until the shown top-level window is on the screen
+// where it stays: drawn (so laid out at its size) and no longer moving.
+// Under a window manager a window is mapped only once the window manager
+// has told how large its frame is, some time after Show(): until then its
+// client area is a pixel or two, its children are nowhere on the screen,
+// and once mapped the window manager may still move it. A test that acts
+// at a place in a window it has just shown waits for this first.
+inline bool RunEventsUntilPlaced(wxTopLevelWindow& window)
+{
+    // Any window in it drawn from now on.
+    struct DrawWatch : wxEventFilter {
+        explicit DrawWatch(const wxWindow& top) : top(top) {}
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_PAINT) {
+                const auto* painted = dynamic_cast<const wxWindow*>(event.GetEventObject());
+                drawn = drawn || (painted && wxGetTopLevelParent(const_cast<wxWindow*>(painted)) == &top);
+            }
+            return Event_Skip;
+        }
+        const wxWindow& top;
+        bool drawn = false;
+    } watch(window);
+    wxEvtHandler::AddFilter(&watch);
+    window.Refresh();
+    const bool placed = RunEventsUntil([&window, &watch] {
+        if (!watch.drawn || !window.IsShownOnScreen())
+            return false;
+        const wxRect before = window.GetScreenRect();
+        return RunEventsUntilIdle() && window.GetScreenRect() == before;
+    });
+    wxEvtHandler::RemoveFilter(&watch);
+    return placed;
 }
 
 // The tests' main. `app`, when given, becomes the application object and is

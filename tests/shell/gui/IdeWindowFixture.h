@@ -34,8 +34,8 @@ protected:
         g_bStopThreads = false;
     }
 
-    // Waits until the started IDE's main window is on the screen and its
-    // start has settled (its deferred work done, every window updated
+    // Waits until the started IDE's main window is on the screen where it
+    // stays, laid out, and its start has settled (its deferred work done, every window updated
     // once); the main window, or nullptr.
     static CMainFrame* WaitUntilIdeShown()
     {
@@ -43,6 +43,7 @@ protected:
             const CMainFrame* frame = IdeApp().MainFrame();
             return frame && frame->IsShownOnScreen();
         })) << "the main window did not come on the screen";
+        EXPECT_TRUE(RunEventsUntilPlaced(*IdeApp().MainFrame())) << "the main window was not laid out on the screen";
         EXPECT_TRUE(RunEventsUntilIdle());
         return IdeApp().MainFrame();
     }

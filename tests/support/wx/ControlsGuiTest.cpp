@@ -66,7 +66,9 @@ TEST(CEditListCtrlOnWx, ClickAndKeysOpenTheCellEditor)
     list->AppendColumn("text", wxLIST_FORMAT_LEFT, 320);
     list->CreateToolTip();
     list->SetRows({{u"a", u""}, {u"b", u"old"}});
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return list->IsShownOnScreen(); }));
+    // The clicks land on cells: the list's rows have their places on the
+    // screen once the frame is laid out where it stays.
+    ASSERT_TRUE(guitest::RunEventsUntilPlaced(*frame.window));
 
     wxUIActionSimulator input;
     const auto clickCell = [&](int row, int column) {

@@ -107,8 +107,10 @@ protected:
         editor = new wxPanel(frame, wxID_ANY);
         editor->SetBackgroundColour(*wxWHITE);
         frame->Show();
-        EXPECT_TRUE(RunEventsUntil([this] { return editor->IsShownOnScreen(); }));
-        EXPECT_TRUE(RunEventsUntilIdle());
+        // The tips are found through the window under the pointer and
+        // placed by it: the tests start once the editor is on the screen
+        // where it stays.
+        EXPECT_TRUE(guitest::RunEventsUntilPlaced(*frame));
     }
     void TearDown() override
     {
