@@ -27,9 +27,9 @@ StartupRequest InterpretCommandLine(std::u16string_view text)
         const std::filesystem::path absolute = std::filesystem::absolute(path, error);
         request.path = FromFileSystemPath(error ? path : absolute);
     }
-    if (request.path.empty())
-        return request;
-    // Any other file goes to the project's open, which says why it is none.
-    request.action = request.path.ends_with(u".t") ? StartupAction::OpenScriptFile : StartupAction::OpenProject;
+    if (request.path.ends_with(u".lmvproj"))
+        request.action = StartupAction::OpenProject;
+    else if (request.path.ends_with(u".t"))
+        request.action = StartupAction::OpenScriptFile;
     return request;
 }

@@ -8,7 +8,7 @@
 
 enum class StartupAction {
     NewStartPage,   // no document: the start page when [StartPage] Show is on
-    OpenProject,    // a ".lmvproj" path, or any other that is no ".t" (the open says why it is no project)
+    OpenProject,    // a ".lmvproj" path
     OpenScriptFile, // a ".t" path: the start page, then the file
 };
 
@@ -22,8 +22,6 @@ std::u16string JoinCommandLine(int argc, const char* const* argv);
 
 // An empty text asks for the start page. Any other text is expanded to an
 // absolute path when it names an existing entry (else to an empty path);
-// its end then decides: ".t" opens the file (letter case counting), any
-// other existing entry is opened as a project, whose open refuses what is
-// no ".lmvproj" file with its message; a path that names nothing asks for
-// the start page.
+// its end then decides: ".lmvproj" opens the project, ".t" the file (both
+// letter case counting); anything else asks for the start page.
 StartupRequest InterpretCommandLine(std::u16string_view text);

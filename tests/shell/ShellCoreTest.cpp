@@ -94,11 +94,10 @@ TEST(CommandLineTest, TheWholeTextIsOnePath)
         {base + "/demo.lmvproj", StartupAction::OpenProject, true},
         {base + "/main.t", StartupAction::OpenScriptFile, true},
         {base + "/with blank.t", StartupAction::OpenScriptFile, true},
-        // Letter case counts: the project's open says it is no project file.
-        {base + "/MAIN.LMVPROJ", StartupAction::OpenProject, true},
+        {base + "/MAIN.LMVPROJ", StartupAction::NewStartPage, true}, // letter case counts
         {"\"" + base + "/main.t\"", StartupAction::NewStartPage, false}, // quotes stay, so no such file
         {base + "/missing.t", StartupAction::NewStartPage, false},
-        {base + "/notes.txt", StartupAction::OpenProject, true},
+        {base + "/notes.txt", StartupAction::NewStartPage, true},
     };
     for (const auto& c : cases) {
         const StartupRequest request = InterpretCommandLine(support::FromUtf8(c.text));

@@ -200,17 +200,16 @@ TEST_F(DesktopHandOverGuiTest, EveryWayOfOpeningAProjectRefusesAFileThatIsNone)
     }
 
     // The command line, which the desktop's file association and a file
-    // dropped on the program's icon give too: a source file opens as one,
-    // anything else is refused as the others refuse it.
+    // dropped on the program's icon give too, opens a ".lmvproj" project
+    // or a ".t" file and shows the start page for anything else: it never
+    // takes another file for a project.
     for (const fs::path& file : {notes, upperCase, source}) {
         SCOPED_TRACE("the command line, " + file.filename().string());
         CloseIde();
         MessageRecorder boxes;
         ASSERT_NE(StartWith(file), nullptr);
         EXPECT_TRUE(RunEventsUntilIdle());
-        EXPECT_EQ(boxes.shown, file == source ? std::vector<std::string>{}
-                                              : std::vector<std::string>{"打开失败,不是项目文件(.lmvproj)：" +
-                                                                         file.string()});
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{});
         EXPECT_EQ(wxGetApp().Shell().Project().ProjectFilePath(), openProject);
     }
 }
