@@ -414,6 +414,46 @@ TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileTheReplaceRuns)
     EXPECT_EQ(StatusText(), "全部替换完成：已在 200 个文件中替换");
 }
 
+// Closing the editors that a replace opened, as a switch to another
+// project does: the ribbon, the panes and the notebook are drawn all the
+// while.
+TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileManyEditorsClose)
+{
+    ASSERT_NE(MakeHitProject(200), nullptr);
+    CDiaTViewFind& dialog = ReplaceDialog();
+    dialog.Press(kReplaceAllId);
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceRunning(); }, std::chrono::seconds(60)));
+    dialog.Hide();
+    ASSERT_TRUE(RunEventsUntilIdle());
+    ASSERT_EQ(OpenScriptTexts().size(), 201u);
+    std::vector<ScreenWatch::Area> areas;
+    const std::pair<const char*, wxWindow*> windows[] = {
+        {"notebook", m_frame->GetNotebook()},
+        {"ribbon", m_frame->Ribbon()},
+        {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
+        {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)},
+    };
+    for (const auto& [name, window] : windows) {
+        ASSERT_TRUE(window && window->IsShownOnScreen()) << name;
+        areas.push_back({name, window->GetScreenRect()});
+    }
+    const std::unique_ptr<Display, decltype(&XCloseDisplay)> connection(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(RunEventsUntil([display = connection.get(), &areas] {
+        return std::none_of(areas.begin(), areas.end(),
+                            [display](const auto& area) { return LooksBlack(display, area.rect); });
+    })) << "the window is not drawn before the editors close";
+
+    SaveQuestions questions; // each replaced editor: 否
+    ScreenWatch watch(areas);
+    ASSERT_TRUE(watch.Watching());
+    EXPECT_TRUE(wxGetApp().Shell().CloseAllEditorDocuments());
+    ASSERT_TRUE(RunEventsUntilIdle());
+    EXPECT_TRUE(OpenScriptTexts().empty());
+    for (const ScreenWatch::Area& area : watch.Stop())
+        EXPECT_EQ(area.black, 0) << area.name << " was black in " << area.black << " of " << area.looks << " looks";
+}
+
 // The ways the IDE closes its editors while a replace goes: each stops the
 // replace first, then asks once about each editor left unsaved.
 enum class CloseRoute { WindowClose, TerminationSignal, ProjectSwitch };
