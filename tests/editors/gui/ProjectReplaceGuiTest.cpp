@@ -30,6 +30,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -343,6 +344,29 @@ wxRect UncoveredPart(const wxRect& rect, const wxRect& over)
     });
 }
 
+// The windows' parts on the screen that `over` leaves to be seen; a
+// window not shown, or hidden whole, fails the test.
+std::vector<ScreenWatch::Area> ShownAreas(std::initializer_list<std::pair<const char*, wxWindow*>> windows,
+                                          const wxRect& over = wxRect())
+{
+    std::vector<ScreenWatch::Area> areas;
+    for (const auto& [name, window] : windows) {
+        const wxRect shown = window && window->IsShownOnScreen() ? UncoveredPart(window->GetScreenRect(), over) : wxRect();
+        EXPECT_FALSE(shown.IsEmpty()) << name << " is not shown";
+        areas.push_back({name, shown});
+    }
+    return areas;
+}
+
+// Waits until no area looks black.
+bool AllDrawn(Display* display, const std::vector<ScreenWatch::Area>& areas)
+{
+    return RunEventsUntil([display, &areas] {
+        return std::none_of(areas.begin(), areas.end(),
+                            [display](const auto& area) { return LooksBlack(display, area.rect); });
+    });
+}
+
 // Under a window manager and no compositor, as many a user's desktop is:
 // the editor in front, the tab row, the ribbon and the panes are drawn all
 // the while the replace opens and changes files behind the editor, and
@@ -356,20 +380,13 @@ TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileTheReplaceRuns)
     ASSERT_TRUE(RunEventsUntilIdle());
     // Each window's part that the dialog leaves to be seen.
     const wxRect dialogRect = dialog.GetScreenRect();
-    std::vector<ScreenWatch::Area> areas;
-    const std::pair<const char*, wxWindow*> windows[] = {
-        {"editor", &editor},
-        {"tab row", m_frame->GetNotebook()},
-        {"ribbon", m_frame->Ribbon()},
-        {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
-        {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)},
-    };
-    for (const auto& [name, window] : windows) {
-        ASSERT_TRUE(window && window->IsShownOnScreen()) << name;
-        const wxRect shown = UncoveredPart(window->GetScreenRect(), dialogRect);
-        ASSERT_FALSE(shown.IsEmpty()) << name;
-        areas.push_back({name, shown});
-    }
+    std::vector<ScreenWatch::Area> areas = ShownAreas({{"editor", &editor},
+                                                       {"tab row", m_frame->GetNotebook()},
+                                                       {"ribbon", m_frame->Ribbon()},
+                                                       {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
+                                                       {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)}},
+                                                      dialogRect);
+    ASSERT_FALSE(HasFailure());
     // Of the notebook, its tab row: the editor is below it.
     areas[1].rect.height = editor.GetScreenPosition().y - areas[1].rect.y;
     ASSERT_GT(areas[1].rect.height, 0);
@@ -382,10 +399,7 @@ TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileTheReplaceRuns)
     const std::unique_ptr<Display, decltype(&XCloseDisplay)> connection(XOpenDisplay(nullptr), XCloseDisplay);
     Display* display = connection.get();
     ASSERT_NE(display, nullptr);
-    EXPECT_TRUE(RunEventsUntil([display, &areas] {
-        return std::none_of(areas.begin(), areas.end(),
-                            [display](const auto& area) { return LooksBlack(display, area.rect); });
-    })) << "the window is not drawn before the replace";
+    EXPECT_TRUE(AllDrawn(display, areas)) << "the window is not drawn before the replace";
     const std::vector<unsigned long> lineBefore = ScreenPixels(display, typedLine);
 
     ScreenWatch watch(areas);
@@ -426,23 +440,14 @@ TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileManyEditorsClose)
     dialog.Hide();
     ASSERT_TRUE(RunEventsUntilIdle());
     ASSERT_EQ(OpenScriptTexts().size(), 201u);
-    std::vector<ScreenWatch::Area> areas;
-    const std::pair<const char*, wxWindow*> windows[] = {
-        {"notebook", m_frame->GetNotebook()},
-        {"ribbon", m_frame->Ribbon()},
-        {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
-        {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)},
-    };
-    for (const auto& [name, window] : windows) {
-        ASSERT_TRUE(window && window->IsShownOnScreen()) << name;
-        areas.push_back({name, window->GetScreenRect()});
-    }
+    const std::vector<ScreenWatch::Area> areas = ShownAreas({{"notebook", m_frame->GetNotebook()},
+                                                             {"ribbon", m_frame->Ribbon()},
+                                                             {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
+                                                             {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)}});
+    ASSERT_FALSE(HasFailure());
     const std::unique_ptr<Display, decltype(&XCloseDisplay)> connection(XOpenDisplay(nullptr), XCloseDisplay);
     ASSERT_NE(connection, nullptr);
-    EXPECT_TRUE(RunEventsUntil([display = connection.get(), &areas] {
-        return std::none_of(areas.begin(), areas.end(),
-                            [display](const auto& area) { return LooksBlack(display, area.rect); });
-    })) << "the window is not drawn before the editors close";
+    EXPECT_TRUE(AllDrawn(connection.get(), areas)) << "the window is not drawn before the editors close";
 
     SaveQuestions questions; // each replaced editor: 否
     ScreenWatch watch(areas);
