@@ -31,6 +31,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -370,6 +371,29 @@ wxRect UncoveredPart(const wxRect& rect, const wxRect& over)
     });
 }
 
+// The windows' parts on the screen that `over` leaves to be seen; a
+// window not shown, or hidden whole, fails the test.
+std::vector<ScreenWatch::Area> ShownAreas(std::initializer_list<std::pair<const char*, wxWindow*>> windows,
+                                          const wxRect& over = wxRect())
+{
+    std::vector<ScreenWatch::Area> areas;
+    for (const auto& [name, window] : windows) {
+        const wxRect shown = window && window->IsShownOnScreen() ? UncoveredPart(window->GetScreenRect(), over) : wxRect();
+        EXPECT_FALSE(shown.IsEmpty()) << name << " is not shown";
+        areas.push_back({name, shown});
+    }
+    return areas;
+}
+
+// Waits until no area looks black.
+bool AllDrawn(Display* display, const std::vector<ScreenWatch::Area>& areas)
+{
+    return RunEventsUntil([display, &areas] {
+        return std::none_of(areas.begin(), areas.end(),
+                            [display](const auto& area) { return LooksBlack(display, area.rect); });
+    });
+}
+
 // Under a window manager and no compositor, as many a user's desktop is:
 // the editor in front, the tab row, the ribbon and the panes are drawn all
 // the while the replace opens and changes files behind the editor, and
@@ -383,20 +407,13 @@ TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileTheReplaceRuns)
     ASSERT_TRUE(RunEventsUntilIdle());
     // Each window's part that the dialog leaves to be seen.
     const wxRect dialogRect = dialog.GetScreenRect();
-    std::vector<ScreenWatch::Area> areas;
-    const std::pair<const char*, wxWindow*> windows[] = {
-        {"editor", &editor},
-        {"tab row", m_frame->GetNotebook()},
-        {"ribbon", m_frame->Ribbon()},
-        {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
-        {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)},
-    };
-    for (const auto& [name, window] : windows) {
-        ASSERT_TRUE(window && window->IsShownOnScreen()) << name;
-        const wxRect shown = UncoveredPart(window->GetScreenRect(), dialogRect);
-        ASSERT_FALSE(shown.IsEmpty()) << name;
-        areas.push_back({name, shown});
-    }
+    std::vector<ScreenWatch::Area> areas = ShownAreas({{"editor", &editor},
+                                                       {"tab row", m_frame->GetNotebook()},
+                                                       {"ribbon", m_frame->Ribbon()},
+                                                       {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
+                                                       {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)}},
+                                                      dialogRect);
+    ASSERT_FALSE(HasFailure());
     // Of the notebook, its tab row: the editor is below it.
     areas[1].rect.height = editor.GetScreenPosition().y - areas[1].rect.y;
     ASSERT_GT(areas[1].rect.height, 0);
@@ -409,10 +426,7 @@ TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileTheReplaceRuns)
     const std::unique_ptr<Display, decltype(&XCloseDisplay)> connection(XOpenDisplay(nullptr), XCloseDisplay);
     Display* display = connection.get();
     ASSERT_NE(display, nullptr);
-    EXPECT_TRUE(RunEventsUntil([display, &areas] {
-        return std::none_of(areas.begin(), areas.end(),
-                            [display](const auto& area) { return LooksBlack(display, area.rect); });
-    })) << "the window is not drawn before the replace";
+    EXPECT_TRUE(AllDrawn(display, areas)) << "the window is not drawn before the replace";
     const std::vector<unsigned long> lineBefore = ScreenPixels(display, typedLine);
 
     ScreenWatch watch(areas);
@@ -439,6 +453,37 @@ TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileTheReplaceRuns)
     }
     EXPECT_EQ(OpenScriptTexts().size(), 201u);
     EXPECT_EQ(StatusText(), "全部替换完成：已在 200 个文件中替换");
+}
+
+// Closing the editors that a replace opened, as a switch to another
+// project does: the ribbon, the panes and the notebook are drawn all the
+// while.
+TEST_F(ProjectReplaceGuiTest, TheWindowStaysDrawnWhileManyEditorsClose)
+{
+    ASSERT_NE(MakeHitProject(200), nullptr);
+    CDiaTViewFind& dialog = ReplaceDialog();
+    dialog.Press(kReplaceAllId);
+    ASSERT_TRUE(RunEventsUntil([&dialog] { return !dialog.Presenter().ReplaceRunning(); }, std::chrono::seconds(60)));
+    dialog.Hide();
+    ASSERT_TRUE(RunEventsUntilIdle());
+    ASSERT_EQ(OpenScriptTexts().size(), 201u);
+    const std::vector<ScreenWatch::Area> areas = ShownAreas({{"notebook", m_frame->GetNotebook()},
+                                                             {"ribbon", m_frame->Ribbon()},
+                                                             {"library pane", m_frame->Pane(ID_VIEW_CLASSVIEW)},
+                                                             {"output pane", m_frame->Pane(ID_VIEW_OUTPUTWND)}});
+    ASSERT_FALSE(HasFailure());
+    const std::unique_ptr<Display, decltype(&XCloseDisplay)> connection(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(AllDrawn(connection.get(), areas)) << "the window is not drawn before the editors close";
+
+    SaveQuestions questions; // each replaced editor: 否
+    ScreenWatch watch(areas);
+    ASSERT_TRUE(watch.Watching());
+    EXPECT_TRUE(wxGetApp().Shell().CloseAllEditorDocuments());
+    ASSERT_TRUE(RunEventsUntilIdle());
+    EXPECT_TRUE(OpenScriptTexts().empty());
+    for (const ScreenWatch::Area& area : watch.Stop())
+        EXPECT_EQ(area.black, 0) << area.name << " was black in " << area.black << " of " << area.looks << " looks";
 }
 
 // The ways the IDE closes its editors while a replace goes: each stops the
