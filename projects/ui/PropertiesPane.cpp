@@ -126,6 +126,8 @@ void PropertiesPane::Rebuild()
     }
     if (alphabetic)
         m_grid->Sort();
+    // Every label shown whole, whatever the rows were before.
+    m_grid->SetSplitterLeft();
     m_grid->Refresh();
 }
 
