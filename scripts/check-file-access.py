@@ -108,8 +108,9 @@ ALLOWED = {
     "shell/ui/MainFrameCommands.cpp": {"launch": "web addresses and the program's own folders and help"},
     "shell/ui/LumivaretApp.cpp": {"launch": "web addresses the program names"},
     "shell/ui/OutputPane.cpp": {"launch": "web addresses shown in the output"},
-    "lumivaret/LumivaretProgram.cpp": {"launch": "web addresses the program names"},
-    "projects/ui/WxProjectWindows.cpp": {"launch": "the build's output folder in the file manager"},
+    "shell/ui/BrowserLauncher.cpp": {"launch": "a project's build, source, resource or module folder in the file "
+                                               "manager",
+                                     "folder listing": "that folder's address for the file manager (nothing is read)"},
 }
 
 ANYONE = "anyone"
@@ -133,6 +134,7 @@ READERS = {
                                                  ["projects/backup/BackupFolders.cpp",
                                                   "projects/backup/BackupListPage.cpp",
                                                   "projects/backup/ProjectBackup.cpp",
+                                                  "projects/backup/RestoreRecords.cpp",
                                                   "projects/build/DeleteFolderTree.cpp",
                                                   "projects/core/ProjectFolderGuard.cpp"]),
     },
@@ -184,7 +186,6 @@ READERS = {
                                                     "projects/wizard/NewProjectWizard.cpp",
                                                     "shell/core/MainSettings.cpp"]),
         "platform::ProfileStore::Write": (SETTINGS, ["editors/library/LibraryPanes.cpp",
-                                                     "projects/backup/AutoBackupSettings.cpp",
                                                      "projects/wizard/NewProjectWizard.cpp",
                                                      "shell/core/MainSettings.cpp"]),
         "platform::ProfileStore::ReplaceFileAtomically": (SETTINGS, ["shell/core/AppEnvironment.cpp",
@@ -193,7 +194,7 @@ READERS = {
         "platform::ProfileStore::HasSection": (SETTINGS, []),
         "platform::ProfileStore::Keys": (SETTINGS, []),
         "platform::ProfileStore::RemoveKey": (SETTINGS, []),
-        "platform::ProfileStore::WriteKeys": (SETTINGS, []),
+        "platform::ProfileStore::WriteKeys": (SETTINGS, ["projects/backup/AutoBackupSettings.cpp"]),
     },
     "platform/config/ConfigStore.cpp": {
         "platform::ConfigStore::CreateKey": (SETTINGS, ["shell/core/SavedAccount.cpp"]),
