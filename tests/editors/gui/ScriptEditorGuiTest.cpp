@@ -889,7 +889,7 @@ TEST_F(ScriptEditorGuiTest, SearchAndReplaceServices)
     EXPECT_TRUE(view->FindText("abc", kFindMatchCase, hits));
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].line, 0); // zero-based in the editor
-    EXPECT_EQ(hits[0].lineText, "abc ABC\n");
+    EXPECT_EQ(hits[0].lineText, "abc ABC"); // the line around the hit, without its end
     EXPECT_EQ(hits[1].line, 1);
     EXPECT_EQ(hits[1].start, 9);
     EXPECT_EQ(hits[1].end, 12);
