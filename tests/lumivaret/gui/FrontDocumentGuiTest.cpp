@@ -76,21 +76,6 @@ std::string FileName(int index)
     return name;
 }
 
-// The window of that class at or below the window, depth first.
-template <typename Window>
-Window* FindChild(wxWindow* window)
-{
-    if (!window)
-        return nullptr;
-    if (auto* found = dynamic_cast<Window*>(window))
-        return found;
-    for (wxWindow* child : window->GetChildren()) {
-        if (Window* found = FindChild<Window>(child))
-            return found;
-    }
-    return nullptr;
-}
-
 class FrontDocumentGuiTest : public guitest::IdeWindowFixture, public testing::WithParamInterface<RouteCase> {
 protected:
     void SetUp() override

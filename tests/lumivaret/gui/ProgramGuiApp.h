@@ -43,3 +43,17 @@ private:
     std::unique_ptr<ProjectCodeAssistance> m_codeAssistance;
 };
 
+// The window of that class at or below the window, depth first.
+template <typename Window>
+Window* FindChild(wxWindow* window)
+{
+    if (!window)
+        return nullptr;
+    if (auto* found = dynamic_cast<Window*>(window))
+        return found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (Window* found = FindChild<Window>(child))
+            return found;
+    }
+    return nullptr;
+}

@@ -63,21 +63,6 @@ namespace {
 
 using guitest::RunEventsUntil;
 
-// The window of that class at or below the window, depth first.
-template <typename Window>
-Window* FindChild(wxWindow* window)
-{
-    if (!window)
-        return nullptr;
-    if (auto* found = dynamic_cast<Window*>(window))
-        return found;
-    for (wxWindow* child : window->GetChildren()) {
-        if (Window* found = FindChild<Window>(child))
-            return found;
-    }
-    return nullptr;
-}
-
 constexpr const char* kProjectFile = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
                                      "<Project>\n<ProjInfo>\n<EnterFile>main.t</EnterFile>\n<Language>1</Language>\n"
                                      "<Version>1.12</Version>\n<ExeIco/>\n<ProjType>LMV</ProjType>\n</ProjInfo>\n</Project>\n";
