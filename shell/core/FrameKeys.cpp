@@ -21,3 +21,22 @@ FrameKeyAction FilterFrameKey(KeyPhase phase, int functionKey, bool shiftDown, b
         return {Kind::RunCommand, ID_DEBUG_STOP};
     return {};
 }
+
+bool KeysGoToFrontDocument(FocusPlace focus, bool documentInFront)
+{
+    if (!documentInFront)
+        return false;
+    switch (focus) {
+    case FocusPlace::FrontDocument:
+    case FocusPlace::Elsewhere:
+        return false;
+    case FocusPlace::AroundFrontText:
+    case FocusPlace::TabBehind:
+    case FocusPlace::TabRow:
+    case FocusPlace::DocumentArea:
+    case FocusPlace::Frame:
+    case FocusPlace::Nowhere:
+        return true;
+    }
+    return false;
+}

@@ -804,20 +804,19 @@ void CMainFrame::FocusNextPane(bool forward)
 
 void CMainFrame::FocusActiveDocument()
 {
-    wxWindow* focus = FindFocus();
-    // Only when the focus is nowhere in the frame yet, so a click into a
-    // pane keeps its place.
-    if (focus && focus != this && focus->GetParent())
-        return;
-    FocusFrontDocument(*this);
+    // A pane or a list the user went to keeps the focus.
+    BringFocusToFrontDocument(*this);
 }
 
-// The keys go to the document in front once a tab came to the front or the
-// tab row took the focus (a click on a tab, on its scroll arrows or its
-// window list): the tab row never keeps them, where Home, End and the
-// arrows would choose another tab and every other key would be lost.
+// Keys go to the document in front whenever the focus is where keys have
+// no use (FrontDocument.h): at the moment each key arrives, so keys queued
+// behind a gesture or a busy moment are never lost; and once a gesture on
+// the tab row is done (a click on a tab, its scroll arrows or its window
+// list, a drag), so the editor shows its caret and the panes know where
+// the user is.
 void CMainFrame::KeepKeysInFrontDocument()
 {
+    RouteKeysByFocusPlace(*this);
     wxAuiNotebook* tabs = GetNotebook();
     const auto focusFront = [this] {
         if (m_focusFrontQueued)
@@ -825,27 +824,19 @@ void CMainFrame::KeepKeysInFrontDocument()
         m_focusFrontQueued = true;
         CallAfter([this] {
             m_focusFrontQueued = false;
-            wxWindow* focus = FindFocus();
-            // A window the user went to outside the tabs (a pane, a dialog)
-            // keeps the keys, and so does one inside the tab in front (a
-            // list above the text); the tab row, a tab's frame and a tab
-            // behind do not.
-            if (focus && focus != this && !GetNotebook()->IsDescendant(focus))
-                return;
-            const wxAuiMDIChildFrame* front = FrontChild(*this);
-            if (focus && front && focus != front && front->IsDescendant(focus))
-                return;
-            FocusFrontDocument(*this);
+            BringFocusToFrontDocument(*this);
         });
     };
-    tabs->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [focusFront](wxAuiNotebookEvent& event) {
-        event.Skip();
-        focusFront();
-    });
+    for (const auto& type :
+         {wxEVT_AUINOTEBOOK_PAGE_CHANGED, wxEVT_AUINOTEBOOK_END_DRAG, wxEVT_AUINOTEBOOK_DRAG_DONE}) {
+        tabs->Bind(type, [focusFront](wxAuiNotebookEvent& event) {
+            event.Skip();
+            focusFront();
+        });
+    }
     tabs->Bind(wxEVT_CHILD_FOCUS, [focusFront](wxChildFocusEvent& event) {
         event.Skip();
-        if (dynamic_cast<wxAuiTabCtrl*>(event.GetWindow()) || dynamic_cast<wxAuiMDIChildFrame*>(event.GetWindow()))
-            focusFront();
+        focusFront();
     });
 }
 

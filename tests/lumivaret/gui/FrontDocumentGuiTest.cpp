@@ -22,17 +22,27 @@
 #include "editors/scriptview/ScriptCommands.h"
 #include "projects/ui/PropertiesPane.h"
 #include "shell/api/CommandIds.h"
+#include "shell/ui/FrontDocument.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/OutputPane.h"
 #include "shell/ui/WindowsDialog.h"
 #include "support/wx/VirtualChoice.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/aui/auibook.h>
 #include <wx/listbox.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
 
+// Last: the X headers' names would clash with the program's.
+#include "shell/gui/XInput.h"
+
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,7 +86,7 @@ std::string FileName(int index)
     return name;
 }
 
-class FrontDocumentGuiTest : public guitest::IdeWindowFixture, public testing::WithParamInterface<RouteCase> {
+class FrontDocumentFixture : public guitest::IdeWindowFixture {
 protected:
     void SetUp() override
     {
@@ -90,21 +100,26 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // A project whose entry file main.t and each f0NN.t define functions of
+    // A project whose entry file main.t and each fNNN.t define functions of
     // their own; the IDE started with it, main.t in front.
-    void StartWithProject()
+    void StartWithProject(int files = kFiles)
     {
         m_source = m_projects.path() / "p" / "p";
         fs::create_directories(m_source);
         supporttest::WriteBytes(m_projects.path() / "p" / "p.lmvproj", kProjectFile);
         supporttest::WriteBytes(m_source / "main.t", "function _initial()\n    x = 1\nend\n");
-        for (int i = 0; i < kFiles; ++i)
+        for (int i = 0; i < files; ++i)
             supporttest::WriteBytes(m_source / FileName(i),
                                     "function g" + std::to_string(i) + "(a)\n    x = hit\nend\n");
         wxGetApp().SetCommandLineText(U16(m_projects.path() / "p" / "p.lmvproj"));
         ASSERT_TRUE(wxGetApp().OnInit());
         ASSERT_TRUE(RunEventsUntil([] { return wxGetApp().MainFrame() && ActiveScriptView(); }));
         ASSERT_TRUE(RunEventsUntil([] { return wxGetApp().MainFrame()->IsShownOnScreen(); }));
+        // On the screen where it stays and given the keyboard by the
+        // window manager, before any click: a window the window manager
+        // activates later has the toolkit choose where its focus goes.
+        ASSERT_TRUE(guitest::RunEventsUntilPlaced(Frame()));
+        ASSERT_TRUE(RunEventsUntil([] { return Frame().IsActive(); })) << "the main window is not active";
         ASSERT_TRUE(RunEventsUntilIdle());
     }
 
@@ -126,9 +141,16 @@ protected:
     // What "全部替换" over the project leaves: every file opened behind the
     // tab in front and changed there, then all saved, as Ctrl+S does; the
     // caret of each file inside its function.
-    void OpenAllBehindChangedAndSaved()
+    void OpenAllBehindChangedAndSaved(int files = kFiles)
     {
-        for (int i = 0; i < kFiles; ++i) {
+        OpenAllBehindAndChanged(files);
+        ASSERT_TRUE(wxGetApp().Shell().Commands().Run(ID_FILE_SAVE));
+        ASSERT_TRUE(RunEventsUntilIdle());
+    }
+
+    void OpenAllBehindAndChanged(int files)
+    {
+        for (int i = 0; i < files; ++i) {
             auto* view = dynamic_cast<CLumivaretView*>(wxGetApp().Shell().OpenScriptViewBehind(U16(m_source / FileName(i))));
             ASSERT_NE(view, nullptr) << i;
             CScintillaWnd& editor = *view->Editor();
@@ -138,8 +160,6 @@ protected:
             editor.ReplaceTarget("sum");
             editor.GotoPos(editor.PositionFromLine(1) + 4);
         }
-        ASSERT_TRUE(RunEventsUntilIdle());
-        ASSERT_TRUE(wxGetApp().Shell().Commands().Run(ID_FILE_SAVE));
         ASSERT_TRUE(RunEventsUntilIdle());
     }
 
@@ -249,9 +269,75 @@ protected:
         return property ? property->GetValueAsString().utf8_string() : "<none>";
     }
 
+    // The screen point in the middle of the view's tab, once the tab row
+    // has laid the tab out.
+    static wxPoint TabCentre(const CLumivaretView& view)
+    {
+        wxAuiTabCtrl* row = nullptr;
+        int index = -1;
+        const auto tabRect = [&] {
+            return Tabs().FindTab(view.GetFrame(), &row, &index) ? row->GetPage(static_cast<size_t>(index)).rect
+                                                                  : wxRect();
+        };
+        EXPECT_TRUE(RunEventsUntil([&] { return tabRect().width > 0; })) << "the tab is not laid out";
+        const wxRect rect = tabRect();
+        return row ? row->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)) : wxPoint();
+    }
+
+    // The user types in main.t's editor, as during a replace: the pointer
+    // over its text, clicked there.
+    void ClickIntoMainText()
+    {
+        CScintillaWnd& mainEditor = *ViewOf(m_source / "main.t")->Editor();
+        MovePointerTo(mainEditor.GetScreenRect().GetPosition() + wxSize(mainEditor.GetClientSize().x - 40, 10));
+        wxUIActionSimulator().MouseClick();
+        ASSERT_TRUE(RunEventsUntil([&mainEditor] { return wxWindow::FindFocus() == &mainEditor; }))
+            << (wxWindow::FindFocus() ? wxString(wxWindow::FindFocus()->GetClassInfo()->GetClassName()).utf8_string()
+                                      : "no window");
+    }
+
+    static std::map<const wxDocument*, std::string> Texts()
+    {
+        std::map<const wxDocument*, std::string> texts;
+        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+            if (auto* view = dynamic_cast<CLumivaretView*>(document->GetFirstView()))
+                texts[document] = view->Editor()->GetText().utf8_string();
+        return texts;
+    }
+
+    static CLumivaretView* FrontScriptView() { return dynamic_cast<CLumivaretView*>(FrontView(Frame())); }
+
+    // Waits until the editor in front holds its text from `before` with
+    // `typed` after it, and says where it went wrong if it does not.
+    static void ExpectTypedIntoFront(const std::map<const wxDocument*, std::string>& before, const std::string& typed)
+    {
+        const auto landed = [&] {
+            CLumivaretView* front = FrontScriptView();
+            return front && before.count(front->GetDocument())
+                   && front->Editor()->GetText().utf8_string() == before.at(front->GetDocument()) + typed;
+        };
+        EXPECT_TRUE(RunEventsUntil(landed)) << "in front: "
+                                            << (FrontScriptView() ? Utf8(FrontScriptView()->DocumentPath()) : "none")
+                                            << "\n" << (FrontScriptView() ? FrontScriptView()->Editor()->GetText().utf8_string() : "");
+    }
+
+    // No document but the one in front changed.
+    static void ExpectOnlyFrontModified()
+    {
+        const CLumivaretView* front = FrontScriptView();
+        ASSERT_NE(front, nullptr);
+        EXPECT_TRUE(RunEventsUntil([&] { return Tabs().GetPageText(TabIndexOf(*front)).EndsWith("*"); }))
+            << Tabs().GetPageText(TabIndexOf(*front)).utf8_string();
+        for (wxDocument* document : wxGetApp().DocManager()->GetDocumentsVector())
+            EXPECT_TRUE(document == front->GetDocument() || !document->IsModified())
+                << document->GetFilename().utf8_string();
+    }
+
     supporttest::TemporaryFolder m_projects;
     fs::path m_source;
 };
+
+class FrontDocumentGuiTest : public FrontDocumentFixture, public testing::WithParamInterface<RouteCase> {};
 
 TEST_P(FrontDocumentGuiTest, TheTabInFrontTakesTheKeysTheCommandsAndThePanes)
 {
@@ -312,6 +398,210 @@ TEST_P(FrontDocumentGuiTest, TheTabInFrontTakesTheKeysTheCommandsAndThePanes)
 
 INSTANTIATE_TEST_SUITE_P(Routes, FrontDocumentGuiTest, testing::ValuesIn(kRoutes),
                          [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+
+// Keys typed right behind a gesture on the tab row, or while the IDE was
+// busy, reach the editor in front in the order typed: the X server holds
+// the gesture and the keys in one batch, which the IDE reads only after
+// the test gave them all (and, for the busy cases, after a save of every
+// editor), as a fast hand or a busy IDE has it.
+enum class Gesture { ClickTab, DragTab, ClickTabWhileBusy, CloseWhileBusy };
+
+struct GestureCase {
+    Gesture gesture;
+    int files;
+    const char* name;
+};
+
+const GestureCase kGestures[] = {
+    {Gesture::ClickTab, 4, "ClickTab4"},
+    {Gesture::ClickTab, 200, "ClickTab200"},
+    {Gesture::DragTab, 4, "DragTab4"},
+    {Gesture::DragTab, 200, "DragTab200"},
+    {Gesture::ClickTabWhileBusy, 4, "ClickTabWhileBusy4"},
+    {Gesture::ClickTabWhileBusy, 200, "ClickTabWhileBusy200"},
+    {Gesture::CloseWhileBusy, 4, "CloseWhileBusy4"},
+    {Gesture::CloseWhileBusy, 200, "CloseWhileBusy200"},
+};
+
+class KeysBehindAGestureGuiTest : public FrontDocumentFixture, public testing::WithParamInterface<GestureCase> {
+protected:
+    // The ribbon's 关闭, which closes the document in front.
+    static wxPoint CloseButtonCentre()
+    {
+        const auto& buttons = Frame().RibbonButtons();
+        const auto record = std::find_if(buttons.begin(), buttons.end(), [](const auto& b) { return b.id == ID_FILE_CLOSE; });
+        EXPECT_NE(record, buttons.end());
+        if (record == buttons.end())
+            return {};
+        // Its category in front, as the user chose it.
+        wxRibbonButtonBar* bar = record->bar;
+        Frame().Ribbon()->SetActivePage(dynamic_cast<wxRibbonPage*>(bar->GetParent()->GetParent()));
+        EXPECT_TRUE(RunEventsUntil([&] { return bar->IsShownOnScreen() && !bar->GetItemRect(ID_FILE_CLOSE).IsEmpty(); }));
+        EXPECT_TRUE(RunEventsUntilIdle());
+        const wxRect rect = bar->GetItemRect(ID_FILE_CLOSE);
+        return bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    }
+};
+
+TEST_P(KeysBehindAGestureGuiTest, KeysTypedRightAfterItLandInTheEditorInFrontInTheirOrder)
+{
+    const GestureCase& c = GetParam();
+    const bool busy = c.gesture == Gesture::ClickTabWhileBusy || c.gesture == Gesture::CloseWhileBusy;
+    StartWithProject(c.files);
+    if (busy)
+        OpenAllBehindAndChanged(c.files);
+    else
+        OpenAllBehindChangedAndSaved(c.files);
+    ClickIntoMainText();
+    const std::map<const wxDocument*, std::string> before = Texts();
+    CScintillaWnd& mainEditor = *ViewOf(m_source / "main.t")->Editor();
+    const wxRect text = mainEditor.GetScreenRect();
+    const wxPoint inText(text.x + text.width / 2, text.y + text.height / 2);
+    const wxPoint tab = TabCentre(*ViewOf(m_source / FileName(0)));
+    const wxPoint close = c.gesture == Gesture::CloseWhileBusy ? CloseButtonCentre() : wxPoint();
+
+    switch (c.gesture) {
+    case Gesture::ClickTab:
+        xinput::Click(tab);
+        xinput::WaitUntilReleasesQueued(1);
+        break;
+    case Gesture::DragTab:
+        xinput::Drag(tab, tab + wxPoint(100, 0));
+        xinput::WaitUntilReleasesQueued(1);
+        break;
+    case Gesture::ClickTabWhileBusy:
+        xinput::Click(tab);
+        xinput::WaitUntilReleasesQueued(1);
+        xinput::Click(inText);
+        xinput::WaitUntilReleasesQueued(2);
+        break;
+    case Gesture::CloseWhileBusy:
+        // The pointer rests on the button first, as a hand's does.
+        MovePointerTo(close);
+        ASSERT_TRUE(RunEventsUntilIdle());
+        xinput::Click(close);
+        xinput::WaitUntilReleasesQueued(1);
+        xinput::Click(inText);
+        xinput::WaitUntilReleasesQueued(2);
+        break;
+    }
+    xinput::Key(XK_End, xinput::kControl);
+    xinput::Key(XK_Return);
+    xinput::Type("// moved");
+    xinput::Key(XK_Home);
+    xinput::Type("x");
+    xinput::Flush();
+    // The IDE busy while all that waits: every changed editor saved.
+    if (busy) {
+        ASSERT_TRUE(wxGetApp().Shell().Commands().Run(ID_FILE_SAVE));
+    }
+
+    if (c.gesture == Gesture::CloseWhileBusy) {
+        EXPECT_TRUE(RunEventsUntil([&] { return ViewOf(m_source / "main.t") == nullptr; })) << "main.t did not close";
+    } else {
+        EXPECT_TRUE(RunEventsUntil([&] { return FrontScriptView() == ViewOf(m_source / FileName(0)); }));
+    }
+    ExpectTypedIntoFront(before, "\nx// moved");
+
+    // And keys typed a while later, with no gesture before them.
+    ASSERT_TRUE(RunEventsUntilIdle());
+    xinput::Key(XK_End, xinput::kControl);
+    xinput::Key(XK_Return);
+    xinput::Type("// later");
+    xinput::Flush();
+    ExpectTypedIntoFront(before, "\nx// moved\n// later");
+    EXPECT_EQ(wxWindow::FindFocus(), FrontScriptView() ? FrontScriptView()->Editor() : nullptr);
+    ExpectOnlyFrontModified();
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, KeysBehindAGestureGuiTest, testing::ValuesIn(kGestures),
+                         [](const testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.name); });
+
+// Wherever the focus is when a key arrives, a place that takes no keys of
+// its own hands the key to the editor in front; a place the user went to
+// keeps it.
+enum class Placement { FrontEditor, FrontTabFrame, TabRow, MainWindowArea, NoWindow, OutputPane };
+
+struct FocusCase {
+    Placement placement;
+    FocusPlace place; // what the focus placed so is to the frame's keys
+    const char* name;
+};
+
+const FocusCase kFocusPlaces[] = {
+    {Placement::FrontEditor, FocusPlace::FrontDocument, "FrontEditor"},
+    {Placement::FrontTabFrame, FocusPlace::AroundFrontText, "FrontTabFrame"},
+    {Placement::TabRow, FocusPlace::TabRow, "TabRow"},
+    // The toolkit names no window while the frame's own area has the focus.
+    {Placement::MainWindowArea, FocusPlace::Nowhere, "MainWindowArea"},
+    {Placement::NoWindow, FocusPlace::Nowhere, "NoWindow"},
+    {Placement::OutputPane, FocusPlace::Elsewhere, "OutputPane"},
+};
+
+class KeysAtAFocusPlaceGuiTest : public FrontDocumentFixture, public testing::WithParamInterface<FocusCase> {
+protected:
+    static wxWindow* OutputList()
+    {
+        auto* pane = FindChild<COutputWnd>(Frame().Pane(ID_VIEW_OUTPUTWND));
+        return pane ? pane->OutputList() : nullptr;
+    }
+};
+
+TEST_P(KeysAtAFocusPlaceGuiTest, AKeyGoesToTheEditorInFrontUnlessTheUserWentElsewhere)
+{
+    const FocusCase& c = GetParam();
+    StartWithProject(4);
+    OpenAllBehindChangedAndSaved(4);
+    CLumivaretView& front = *ViewOf(m_source / FileName(1));
+    ClickTab(&Tabs(), front.GetFrame());
+    ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == front.Editor(); }));
+    ASSERT_TRUE(RunEventsUntilIdle());
+    const std::map<const wxDocument*, std::string> before = Texts();
+
+    switch (c.placement) {
+    case Placement::FrontEditor:
+        break;
+    case Placement::FrontTabFrame:
+        front.GetFrame()->SetFocus();
+        break;
+    case Placement::TabRow:
+        TabRow(front)->SetFocus();
+        break;
+    case Placement::MainWindowArea:
+        // The toolkit's focus on the frame's own area, which the frame's
+        // own focus handling would pass on to a window inside.
+        gtk_widget_set_can_focus(Frame().m_wxwindow, TRUE);
+        gtk_widget_grab_focus(Frame().m_wxwindow);
+        break;
+    case Placement::NoWindow:
+        gtk_window_set_focus(GTK_WINDOW(Frame().GetHandle()), nullptr);
+        break;
+    case Placement::OutputPane:
+        OutputList()->SetFocus();
+        break;
+    }
+    wxWindow* placed = wxWindow::FindFocus();
+    ASSERT_EQ(PlaceOfFocus(Frame(), placed), c.place)
+        << (placed ? wxString(placed->GetClassInfo()->GetClassName()).utf8_string() : "no window");
+    // Typed at once, before the IDE could move the focus itself.
+    xinput::Key(XK_End, xinput::kControl);
+    xinput::Key(XK_Return);
+    xinput::Type("q");
+    xinput::Flush();
+
+    if (c.place != FocusPlace::Elsewhere) {
+        ExpectTypedIntoFront(before, "\nq");
+        EXPECT_EQ(wxWindow::FindFocus(), front.Editor());
+        ExpectOnlyFrontModified();
+    } else {
+        ASSERT_TRUE(RunEventsUntilIdle());
+        EXPECT_EQ(wxWindow::FindFocus(), placed);
+        EXPECT_EQ(Texts(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KeysAtAFocusPlaceGuiTest, testing::ValuesIn(kFocusPlaces),
+                         [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

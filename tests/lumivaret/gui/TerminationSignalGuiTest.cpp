@@ -33,10 +33,7 @@
 #include "shell/ui/StartHtmlDia.h"
 #include "support/wx/MessageBox.h"
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-
-#include <X11/extensions/XTest.h>
 
 #include <wx/button.h>
 #include <wx/colordlg.h>
@@ -51,6 +48,9 @@
 #include <wx/stc/stc.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+
+// Last: the X headers' names would clash with the program's.
+#include "shell/gui/XInput.h"
 
 #include <algorithm>
 #include <atomic>
@@ -737,26 +737,11 @@ TextDrag DragLoopRunByHand(const fs::path& file)
 }
 
 // The pointer moved, and its left button pressed or let go, through the X
-// server (XTest) as a hand does. Unlike wxUIActionSimulator's, which runs the
-// event loop until the program has the event, these return at once: the
-// drag they start runs its loop from the program's main loop, not inside
-// the timer's step that started it (which would hold the steps back).
-Display* XDisplay()
-{
-    return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-}
-
-void MovePointer(wxPoint screen)
-{
-    XTestFakeMotionEvent(XDisplay(), -1, screen.x, screen.y, CurrentTime);
-    XFlush(XDisplay());
-}
-
-void SetLeftButton(bool down)
-{
-    XTestFakeButtonEvent(XDisplay(), 1, down ? True : False, CurrentTime);
-    XFlush(XDisplay());
-}
+// server at once (XInput.h): the drag they start runs its loop from the
+// program's main loop, not inside the timer's step that started it (which
+// would hold the steps back).
+using xinput::MovePointer;
+using xinput::SetLeftButton;
 
 // What a drag held with the mouse has seen of its editor.
 struct HeldDrag {
