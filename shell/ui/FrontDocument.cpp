@@ -58,7 +58,7 @@ bool isInTabRow(const wxWindow* window)
 // Runs before the frame's own handling of each event it gets: a key that
 // reaches the frame goes to the window that has the focus in it, so the
 // focus is put right first.
-extern "C" gboolean routeKeyOnArrival(GtkWidget*, GdkEvent* event, gpointer frame)
+gboolean routeKeyOnArrival(GtkWidget*, GdkEvent* event, gpointer frame)
 {
     if (event->type == GDK_KEY_PRESS)
         BringFocusToFrontDocument(*static_cast<wxAuiMDIParentFrame*>(frame));
