@@ -89,3 +89,15 @@ std::vector<TextMatch> MatchesToReplace(std::string_view contents, std::string_v
     }
     return matches;
 }
+
+std::optional<TextMatch> MatchToSelectInLine(std::string_view line, std::size_t lineStart,
+                                             std::optional<TextMatch> recorded, std::string_view word)
+{
+    if (recorded && lineStart <= recorded->start && recorded->start < recorded->end &&
+        recorded->end <= lineStart + line.size())
+        return recorded;
+    const std::size_t found = word.empty() ? std::string_view::npos : line.find(word);
+    if (found == std::string_view::npos)
+        return std::nullopt;
+    return TextMatch{lineStart + found, lineStart + found + word.size()};
+}

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,14 @@ struct TextMatch {
 // replacement is never searched again and matches never overlap.
 std::vector<TextMatch> MatchesToReplace(std::string_view contents, std::string_view text, bool matchCase,
                                         const std::function<std::size_t(std::size_t)>& findFrom);
+
+// What a jump to a line selects, as document positions: the match a find
+// row recorded when it lies within the line (`line` is the line's text
+// without its end, starting at the document position `lineStart`), else
+// the first occurrence of `word` in the line; nothing when neither is
+// there. Lines of any length.
+std::optional<TextMatch> MatchToSelectInLine(std::string_view line, std::size_t lineStart,
+                                             std::optional<TextMatch> recorded, std::string_view word);
 
 // The editor's search flags, as the find dialog sets them.
 inline constexpr int kFindWholeWord = 2;

@@ -46,7 +46,7 @@ constexpr std::size_t kKeptLexBufferBytes = 256 * 1024;
 // The lexer's styles are 0 to 14.
 constexpr int kLastLexerStyle = 14;
 
-// Bytes of a line the hover tip and go-to-line selection read at most.
+// Bytes of a line the hover tip reads at most.
 constexpr int kMaxLineBytes = 1024;
 
 wxColour colourOf(uint32_t colorRef)
@@ -767,11 +767,17 @@ void CLumivaretView::OnEditorMouseMove(wxMouseEvent& event)
 
 // ---- caret services ----
 
+int CLumivaretView::MoveCaretToLine(int line)
+{
+    const int index = std::clamp(line - 1, 0, m_editor->GetLineCount() - 1);
+    m_editor->GotoLine(index);
+    return index;
+}
+
 void CLumivaretView::GoToLine(int line)
 {
-    m_editor->GotoLine(line);
+    MoveCaretToLine(line);
     FocusEditor();
-    m_editor->GotoPos(m_editor->PositionFromLine(line - 1));
 }
 
 void CLumivaretView::FocusEditor()
@@ -780,18 +786,14 @@ void CLumivaretView::FocusEditor()
     m_editor->SetSTCFocus(true);
 }
 
-void CLumivaretView::GoToLineAndSelect(int line, const std::string& word)
+void CLumivaretView::GoToLineAndSelect(int line, const std::string& word, std::optional<TextMatch> recorded)
 {
-    m_editor->GotoLine(line);
+    const int index = MoveCaretToLine(line);
     FocusEditor();
-    const int index = line - 1;
-    if (word.empty() || m_editor->GetLineLength(index) >= kMaxLineBytes)
-        return;
-    const std::size_t found = m_editor->GetLineBytes(index).find(word);
-    if (found == std::string::npos)
-        return;
-    const int start = m_editor->PositionFromLine(index) + static_cast<int>(found);
-    m_editor->SetSelection(start, start + static_cast<int>(word.size()));
+    const auto lineStart = static_cast<std::size_t>(m_editor->PositionFromLine(index));
+    const std::optional<TextMatch> match = MatchToSelectInLine(m_editor->GetLineBytes(index), lineStart, recorded, word);
+    if (match)
+        m_editor->SetSelection(static_cast<int>(match->start), static_cast<int>(match->end));
 }
 
 void CLumivaretView::SetSelection(int start, int end)

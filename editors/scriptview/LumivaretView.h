@@ -134,6 +134,8 @@ public:
     std::u16string DocumentPath() const;
 
     // ---- caret services ----
+    // Caret to the start of the one-based line (the nearest line the
+    // editor has), with the keyboard focus.
     void GoToLine(int line);
     void FocusEditor();
     // Closes the completion list, the call tip and the tips beside them.
@@ -141,7 +143,10 @@ public:
     // The view's text is the one in front: its tab is the active one and
     // shown.
     bool IsInFront() const;
-    void GoToLineAndSelect(int line, const std::string& word);
+    // As GoToLine, then selects in that line the recorded match (document
+    // positions) when it lies there, else the first occurrence of the word
+    // (MatchToSelectInLine); on any line length.
+    void GoToLineAndSelect(int line, const std::string& word, std::optional<TextMatch> recorded = std::nullopt);
     void SetSelection(int start, int end);
     void ReplaceRange(int start, int end, const std::string& text);
 
@@ -177,6 +182,9 @@ public:
     long long StyledBytes() const { return m_styledBytes; }
 
 private:
+    // The caret to the start of the one-based line, the nearest line the
+    // editor has, shown; that line's zero-based index.
+    int MoveCaretToLine(int line);
     void LayoutChildren();
     void ApplyKeywordSets();
     void OnStyleNeeded(wxStyledTextEvent& event);

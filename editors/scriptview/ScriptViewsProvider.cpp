@@ -26,8 +26,19 @@ void ScriptViewsProvider::GoToLine(int line)
 
 void ScriptViewsProvider::GoToLineAndSelect(int line, std::u16string_view word)
 {
-    if (CLumivaretView* view = ActiveScriptView())
-        view->GoToLineAndSelect(line, support::ToUtf8(word));
+    GoToLineAndSelectMatch(line, -1, -1, word);
+}
+
+void ScriptViewsProvider::GoToLineAndSelectMatch(int line, int32_t matchStart, int32_t matchEnd,
+                                                 std::u16string_view word)
+{
+    CLumivaretView* view = ActiveScriptView();
+    if (!view)
+        return;
+    std::optional<TextMatch> recorded;
+    if (matchStart >= 0 && matchEnd >= 0)
+        recorded = TextMatch{static_cast<std::size_t>(matchStart), static_cast<std::size_t>(matchEnd)};
+    view->GoToLineAndSelect(line, support::ToUtf8(word), recorded);
 }
 
 void ScriptViewsProvider::InsertAtCaret(std::u16string_view text)

@@ -15,6 +15,7 @@ public:
 
     void GoToLine(int line) override;
     void GoToLineAndSelect(int line, std::u16string_view word) override;
+    void GoToLineAndSelectMatch(int line, int32_t matchStart, int32_t matchEnd, std::u16string_view word) override;
     void InsertAtCaret(std::u16string_view text) override;
     void GoToNavigationEntry(const NavigationEntry& entry) override;
     DocumentsSaved SaveAllScriptViews() override;

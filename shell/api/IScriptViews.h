@@ -11,6 +11,7 @@
 #include "shell/api/DebugVariables.h"
 #include "shell/api/NavigationHistory.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,10 @@ public:
     // Caret to the one-based line, selecting the first occurrence of the
     // word in it.
     virtual void GoToLineAndSelect(int line, std::u16string_view word) = 0;
+    // Caret to the one-based line, selecting a find hit's match at the
+    // document positions [matchStart, matchEnd) when it lies in that line,
+    // else as GoToLineAndSelect.
+    virtual void GoToLineAndSelectMatch(int line, int32_t matchStart, int32_t matchEnd, std::u16string_view word) = 0;
     // Inserts the text at the caret.
     virtual void InsertAtCaret(std::u16string_view text) = 0;
     // Moves the caret to a navigation entry: (end of the entry's line) +

@@ -159,15 +159,16 @@ std::optional<JumpTarget> JumpOfReferenceHit(const ReferenceHit& hit)
 {
     if (!EndsWithScriptSuffix(hit.path))
         return std::nullopt;
-    // The same word the row shows: the line's text without the white space
-    // around it, nor the marks where a long line was cut (what is left
-    // stands in the line as it is).
+    // Where the match's positions do not lie in its line any more, the
+    // jump selects the text the row shows: the line's text without the
+    // white space around it, nor the marks where a long line was cut (what
+    // is left stands in the line as it is).
     std::string_view text = hit.lineText;
     if (text.starts_with(kLinePieceCutMark))
         text.remove_prefix(kLinePieceCutMark.size());
     if (text.ends_with(kLinePieceCutMark))
         text.remove_suffix(kLinePieceCutMark.size());
-    return JumpTarget{hit.path, hit.line + 1, trimmed(support::FromUtf8(text)), true};
+    return JumpTarget{hit.path, hit.line + 1, trimmed(support::FromUtf8(text)), true, hit.start, hit.end};
 }
 
 bool JumpMarkTable::Record(int32_t row)

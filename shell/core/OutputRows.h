@@ -28,6 +28,11 @@ struct JumpTarget {
     // For a find row: the text to select in the line.
     std::u16string word;
     bool selectWord = false;
+    // For a row that keeps its hit: the match's document positions
+    // [matchStart, matchEnd), selected in place of the word's first
+    // occurrence; -1 when the row does not know them.
+    int32_t matchStart = -1;
+    int32_t matchEnd = -1;
 
     bool operator==(const JumpTarget&) const = default;
 };
@@ -41,7 +46,7 @@ std::optional<JumpTarget> ParseFindRow(std::u16string_view text);
 // text, the file).
 std::u16string FormatFindRow(const ReferenceHit& hit);
 // The jump of a hit, taken from the hit itself (the line's text may hold
-// " -- " or anything else).
+// " -- " or anything else): to its line, selecting its match.
 std::optional<JumpTarget> JumpOfReferenceHit(const ReferenceHit& hit);
 
 // A path ending in ".t" in any letter case.

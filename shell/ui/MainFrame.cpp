@@ -856,7 +856,7 @@ void CMainFrame::FillPane(int paneId, wxWindow* pane)
     else if (paneId == ID_VIEW_OUTPUTWND)
         content = m_outputPane = new COutputWnd(
             pane,
-            [this](const JumpTarget& target) { m_shell.JumpTo(target.path, target.line, target.word, target.selectWord); },
+            [this](const JumpTarget& target) { m_shell.JumpTo(target); },
             [this] { return m_shell.Project().IsProjectOpen() ? m_shell.Project().ProjectName() : std::u16string(); });
     if (!content)
         return;

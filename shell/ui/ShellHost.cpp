@@ -450,15 +450,15 @@ bool ShellHost::RunCompileGuarded(const std::function<bool()>& compile)
     }
 }
 
-bool ShellHost::JumpTo(std::u16string_view path, int line, std::u16string_view word, bool selectWord)
+bool ShellHost::JumpTo(const JumpTarget& target)
 {
-    if (!ActivateScriptView(path))
+    if (!ActivateScriptView(target.path))
         return false;
     if (m_scriptViews) {
-        if (selectWord)
-            m_scriptViews->GoToLineAndSelect(line, word);
+        if (target.selectWord)
+            m_scriptViews->GoToLineAndSelectMatch(target.line, target.matchStart, target.matchEnd, target.word);
         else
-            m_scriptViews->GoToLine(line);
+            m_scriptViews->GoToLine(target.line);
     }
     return true;
 }

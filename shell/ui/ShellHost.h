@@ -15,6 +15,7 @@
 #include <utility>
 
 class wxWindow;
+struct JumpTarget;
 
 // What the host needs of the main frame; the frame implements it, so the
 // host never knows the frame's class. UI thread only, but QueueStatus.
@@ -157,8 +158,8 @@ public:
     const PaneContentFactory* PaneContent(int paneId) const;
     std::pair<wxClassInfo*, wxClassInfo*> DocumentClasses(DocumentKind kind) const;
     // Jumps to a row's target: the script view of the file, then its line
-    // (and the word for a find row). False when no view comes up.
-    bool JumpTo(std::u16string_view path, int line, std::u16string_view word, bool selectWord);
+    // (and, for a find row, its match or word). False when no view comes up.
+    bool JumpTo(const JumpTarget& target);
 
     // How the recent list and the document services reach the application.
     struct AppServices {

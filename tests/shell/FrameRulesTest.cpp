@@ -215,6 +215,7 @@ public:
     {
         calls.push_back(u"select " + number(line) + u" " + std::u16string(word));
     }
+    void GoToLineAndSelectMatch(int, int32_t, int32_t, std::u16string_view) override {}
     void InsertAtCaret(std::u16string_view text) override { calls.push_back(u"insert " + std::u16string(text)); }
     void GoToNavigationEntry(const NavigationEntry&) override {}
     DocumentsSaved SaveAllScriptViews() override { return {}; }

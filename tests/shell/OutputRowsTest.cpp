@@ -74,7 +74,7 @@ TEST(OutputRowsTest, AFindRowKeepsItsHitWhenTheLineTextHoldsTheSeparator)
     // The hit itself jumps right.
     const std::optional<JumpTarget> jump = JumpOfReferenceHit(hit);
     ASSERT_TRUE(jump.has_value());
-    EXPECT_EQ(*jump, (JumpTarget{u"/p/src/b.t", 7, u"s = a -- b", true}));
+    EXPECT_EQ(*jump, (JumpTarget{u"/p/src/b.t", 7, u"s = a -- b", true, 2, 3}));
 
     EXPECT_EQ(FormatFindRow({u"/p/中.t", "变量 甲 = 1", 0, 0, 0}), u"行号:( 1 ) -- 变量 甲 = 1 -- /p/中.t");
     // A line found with its line end still makes a row of one line.
@@ -84,12 +84,13 @@ TEST(OutputRowsTest, AFindRowKeepsItsHitWhenTheLineTextHoldsTheSeparator)
 }
 
 // The row of a long line's hit shows the piece around it with "…" where
-// the line was cut; the jump selects what the piece holds of the line.
-TEST(OutputRowsTest, AFindRowOfACutLineShowsItsMarksAndJumpsToThePiece)
+// the line was cut; the jump selects the hit's match, or what the piece
+// holds of the line where the match is not in the line any more.
+TEST(OutputRowsTest, AFindRowOfACutLineShowsItsMarksAndJumpsToItsMatch)
 {
-    const ReferenceHit hit{u"/p/a.t", "… x = hit + 1…", 0, 0, 0};
+    const ReferenceHit hit{u"/p/a.t", "… x = hit + 1…", 0, 15004, 15007};
     EXPECT_EQ(FormatFindRow(hit), u"行号:( 1 ) -- … x = hit + 1… -- /p/a.t");
-    EXPECT_EQ(JumpOfReferenceHit(hit), (JumpTarget{u"/p/a.t", 1, u"x = hit + 1", true}));
+    EXPECT_EQ(JumpOfReferenceHit(hit), (JumpTarget{u"/p/a.t", 1, u"x = hit + 1", true, 15004, 15007}));
 }
 
 TEST(OutputRowsTest, TheFirst128MarkedRowsAreDrawnInTheJumpColour)

@@ -21,6 +21,7 @@ public:
     explicit RecordingViews(std::vector<std::string>& log) : m_log(log) {}
     void GoToLine(int) override {}
     void GoToLineAndSelect(int, std::u16string_view) override {}
+    void GoToLineAndSelectMatch(int, int32_t, int32_t, std::u16string_view) override {}
     void InsertAtCaret(std::u16string_view) override {}
     void GoToNavigationEntry(const NavigationEntry&) override {}
     DocumentsSaved SaveAllScriptViews() override { return {}; }

@@ -7,6 +7,7 @@
 // library view and the description pane is saved there.
 
 #include "editors/gui/EditorIdeFixture.h"
+#include "editors/gui/QueuedKeys.h"
 #include "shell/gui/TitleWidth.h"
 
 #include "editors/catalog/ApiCatalog.h"
@@ -468,6 +469,52 @@ TEST_F(LibraryGuiTest, ProjectFindAllKeepsAPieceOfALongLinePerHitInOpenAndClosed
     ASSERT_TRUE(RunEventsUntil([&] { return list->RowCount() == 120; }));
     for (const std::u16string& row : list->Rows())
         EXPECT_LT(row.size(), 400u);
+}
+
+// A double click on a "查找全部" row selects the row's match on the hit's
+// line, whatever the line's length and wherever the match stands in it,
+// and the key typed next takes the match's place there: the caret never
+// goes to another line.
+TEST_F(LibraryGuiTest, ADoubleClickOnAFindAllRowSelectsItsMatchOnALineOfAnyLength)
+{
+    CKXListCtrl* list = m_frame->OutputPane()->FindList();
+    ASSERT_NE(list, nullptr);
+    for (const std::size_t length : {100, 1023, 1024, 30'000}) {
+        for (const std::size_t at : {std::size_t{0}, (length - 3) / 2, length - 3}) {
+            const std::string name = "line" + std::to_string(length) + "at" + std::to_string(at) + ".t";
+            SCOPED_TRACE(name);
+            std::string line(length, '-');
+            line.replace(at, 3, "hit");
+            const auto path = m_files / name;
+            WriteBytes(path, "before\n" + line + "\nafter\n");
+            CLumivaretView* view = Open(path);
+            ASSERT_NE(view, nullptr);
+            CScintillaWnd& editor = *view->Editor();
+            CDiaTViewFind& dialog = FindDialog();
+            ControlOf<wxComboBox>(dialog, kFindTextId).SetValue("hit");
+            ControlOf<wxChoice>(dialog, kFindScopeId).SetSelection(0); // the document in front
+            dialog.Press(kFindAllId);
+            ASSERT_TRUE(RunEventsUntil([&] {
+                return list->RowCount() == 1 && list->HitOf(0) && list->HitOf(0)->path == U16(path);
+            }));
+
+            // The double click's way: the list's activation of the row.
+            wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+            activated.SetEventObject(list);
+            activated.m_itemIndex = 0;
+            list->GetEventHandler()->ProcessEvent(activated);
+            EXPECT_TRUE(RunEventsUntilIdle());
+            const int lineStart = editor.PositionFromLine(1);
+            EXPECT_EQ(editor.GetCurrentLine(), 1);
+            EXPECT_EQ(editor.GetSelectionStart(), lineStart + static_cast<int>(at));
+            EXPECT_EQ(editor.GetSelectionEnd(), lineStart + static_cast<int>(at) + 3);
+
+            editortest::SendKeysOneAtATime(editor, editortest::Typed("Q"));
+            std::string typed = line;
+            typed.replace(at, 3, "Q");
+            EXPECT_EQ(editor.GetBytes(), "before\n" + typed + "\nafter\n");
+        }
+    }
 }
 
 std::string StatusText(CMainFrame& frame)

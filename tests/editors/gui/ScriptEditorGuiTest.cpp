@@ -519,6 +519,24 @@ TEST_F(ScriptEditorGuiTest, GoToLineDialogMovesTheCaretOrExplainsTheRange)
     view->GoToLineAndSelect(3, "3");
     EXPECT_EQ(editor.GetSelectedText().utf8_string(), "3");
     EXPECT_EQ(editor.GetSelectionStart(), editor.PositionFromLine(2) + 1);
+
+    // Every jump leaves the caret on the line asked for (the nearest one
+    // the editor has), the word found there or not.
+    const struct {
+        int line;
+        const char* word;
+        int caretLine;
+        const char* selected;
+    } jumps[] = {
+        {5, "absent", 4, ""}, {7, "", 6, ""}, {1, "x1", 0, "x1"}, {500, "x", 119, ""}, {0, "x", 0, "x"}, {-3, "", 0, ""},
+    };
+    for (const auto& jump : jumps) {
+        view->GoToLineAndSelect(jump.line, jump.word);
+        EXPECT_EQ(editor.GetCurrentLine(), jump.caretLine) << jump.line << " " << jump.word;
+        EXPECT_EQ(editor.GetSelectedText().utf8_string(), jump.selected) << jump.line << " " << jump.word;
+        view->GoToLine(jump.line);
+        EXPECT_EQ(editor.GetCurrentPos(), editor.PositionFromLine(jump.caretLine)) << jump.line;
+    }
 }
 
 TEST_F(ScriptEditorGuiTest, TheStatusFieldsFollowTheActiveView)

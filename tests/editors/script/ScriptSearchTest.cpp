@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -78,6 +79,34 @@ TEST(ScriptSearchTest, TheSelectionCountsAsTheText)
     const std::string longText(5000, 'q');
     EXPECT_TRUE(SelectionCountsAsText(longText, longText, false));
     EXPECT_FALSE(SelectionCountsAsText(longText + "r", longText, false));
+}
+
+// A jump to a find hit selects the hit's recorded match while it lies in
+// the line, else the word's first occurrence in the line, on any line
+// length. The line "a = b + b" starts at position 100.
+TEST(ScriptSearchTest, AJumpSelectsTheRecordedMatchInItsLineElseTheWord)
+{
+    const struct {
+        const char* name;
+        std::optional<TextMatch> recorded;
+        const char* word;
+        std::optional<TextMatch> selected;
+    } cases[] = {
+        {"recorded match", TextMatch{108, 109}, "b", TextMatch{108, 109}},
+        {"recorded match at the line's start", TextMatch{100, 101}, "zz", TextMatch{100, 101}},
+        {"recorded match at the line's end", TextMatch{108, 109}, "", TextMatch{108, 109}},
+        {"no recorded match", std::nullopt, "b", TextMatch{104, 105}},
+        {"recorded match past the line's end", TextMatch{108, 110}, "b", TextMatch{104, 105}},
+        {"recorded match before the line", TextMatch{99, 101}, "b", TextMatch{104, 105}},
+        {"empty recorded match", TextMatch{102, 102}, "b", TextMatch{104, 105}},
+        {"word not in the line", std::nullopt, "c", std::nullopt},
+        {"empty word", std::nullopt, "", std::nullopt},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(MatchToSelectInLine("a = b + b", 100, test.recorded, test.word), test.selected) << test.name;
+    // A line of 30,000 bytes: the word at its end is found too.
+    const std::string longLine = std::string(29'997, 'x') + "hit";
+    EXPECT_EQ(MatchToSelectInLine(longLine, 0, std::nullopt, "hit"), (TextMatch{29'997, 30'000}));
 }
 
 // The editor's search as the find dialog uses it: letter case of ASCII

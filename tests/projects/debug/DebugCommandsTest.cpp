@@ -26,6 +26,7 @@ class RecordingViews final : public IScriptViews {
 public:
     void GoToLine(int line) override { calls.push_back("goto " + std::to_string(line)); }
     void GoToLineAndSelect(int, std::u16string_view) override {}
+    void GoToLineAndSelectMatch(int, int32_t, int32_t, std::u16string_view) override {}
     void InsertAtCaret(std::u16string_view) override {}
     void GoToNavigationEntry(const NavigationEntry&) override {}
     DocumentsSaved SaveAllScriptViews() override { return {}; }

@@ -519,6 +519,11 @@ public:
     {
         calls.push_back("select " + std::to_string(line) + " " + Utf8(std::u16string(word)) + " " + ActiveFile());
     }
+    void GoToLineAndSelectMatch(int line, int32_t start, int32_t end, std::u16string_view word) override
+    {
+        calls.push_back("match " + std::to_string(line) + " " + std::to_string(start) + "-" + std::to_string(end) + " " +
+                        Utf8(std::u16string(word)) + " " + ActiveFile());
+    }
     void InsertAtCaret(std::u16string_view text) override { calls.push_back("insert " + Utf8(std::u16string(text))); }
     void GoToNavigationEntry(const NavigationEntry& entry) override
     {
@@ -842,7 +847,7 @@ TEST_F(IdeGuiTest, ADoubleClickedJumpRowOpensItsFileAtTheLine)
     output->FindList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     output->FindList()->SetHotRow(0);
     EXPECT_TRUE(output->RunMenuCommand(ID_FIND_GOTO_REFERENCE));
-    EXPECT_EQ(views.calls, std::vector<std::string>{"select 1 var a = 1 -- 2 " + script.string()});
+    EXPECT_EQ(views.calls, std::vector<std::string>{"match 1 0-3 var a = 1 -- 2 " + script.string()});
     EXPECT_EQ(DocumentTitles(), (std::vector<std::string>{"示例", "b.t"})); // activated, not opened again
     shell.SetScriptViews(nullptr);
 }
