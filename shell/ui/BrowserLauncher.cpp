@@ -32,13 +32,16 @@ void reportNotOpened(std::u16string_view what, const wxString& target)
 // when there is none or it could not be started.
 bool launchFileManager(const wxString& folder)
 {
+    GAppInfo* program = g_app_info_get_default_for_type("inode/directory", FALSE);
+    if (!program)
+        return false;
     GFile* file = g_file_new_for_path(folder.utf8_str());
-    gchar* uri = g_file_get_uri(file);
-    g_object_unref(file);
+    GList files = {file, nullptr, nullptr};
     GError* error = nullptr;
-    const bool launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    const bool launched = g_app_info_launch(program, &files, nullptr, &error);
     g_clear_error(&error);
-    g_free(uri);
+    g_object_unref(file);
+    g_object_unref(program);
     return launched;
 }
 

@@ -9,10 +9,14 @@
 //   it. Tests put a launcher of their own in place of the browser.
 // - a folder to the file manager (IShell::OpenFolderInFileManager: "打开"
 //   of the build folder, the project tree's "打开源文件目录" and its other
-//   folders): the desktop's default program for folders, started at once,
-//   found as the desktop's other programs find it (its list of default
-//   programs, then the programs' entries). "无法打开文件夹 <folder>" when
-//   there is none or it cannot be started.
+//   folders): the desktop's default program for folders, found as the
+//   desktop's other programs find it (its list of default programs, then
+//   the programs' entries), started at once on the folder it was given.
+//   It is chosen for folders, not for what is at the path when it starts:
+//   the caller has checked the path, and whoever can write beside it could
+//   put a file or a link there meanwhile, which a program for files would
+//   then be given. "无法打开文件夹 <folder>" when there is none or it
+//   cannot be started.
 
 #include <wx/string.h>
 
