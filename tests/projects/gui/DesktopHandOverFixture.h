@@ -2,7 +2,7 @@
 
 // The running IDE with the program's features, as lumivaret/main.cpp wires
 // them, for tests of what it hands to the desktop's programs (folders,
-// files) on a desktop of the test program's own (see
+// files, web addresses) on a desktop of the test program's own (see
 // shell/gui/PrivateDesktop.h): the example project "Greeting" opened, and
 // every command that shows a folder in the file manager.
 
@@ -92,6 +92,9 @@ protected:
     void TearDown() override
     {
         CloseIde();
+        g_App.strPlatformWebSite.clear();
+        g_App.strPlatformForum.clear();
+        g_App.strPlatformTutorials.clear();
         ShellFixture::TearDown();
     }
     // A copy of the example project `name` in the projects folder; its
