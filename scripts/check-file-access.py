@@ -173,12 +173,12 @@ READERS = {
         "CXmlDocument::ReadTextFile": ("an XML file by the user's path (tests and tools)", []),
         "CXmlDocument::WriteTextFile": ("an XML file by the user's path (tests and tools)", []),
     },
-    "support/webview/OwnPageEvents.cpp": {
-        CALLBACKS: ("a link followed on the program's own page goes to the browser: a web address", ANYONE),
-    },
-    "support/wx/ToolkitLog.cpp": {
-        "LaunchDesktopBrowser": ("a web address, never a file", ["services/ui/DesktopAlertWindow.cpp",
-                                                                  "shell/ui/BrowserLauncher.cpp"]),
+    "support/wx/DesktopBrowser.cpp": {
+        "OpenWebAddress": ("an http or https address, never a file", ["editors/description/FunDecWnd.cpp",
+                                                                       "services/ui/DesktopAlertWindow.cpp",
+                                                                       "shell/ui/MainFrameCommands.cpp",
+                                                                       "shell/ui/MainStatusBar.cpp",
+                                                                       "shell/ui/StartHtmlDia.cpp"]),
     },
     # The program's own settings and the desktop's registration.
     "platform/profile/ProfileStore.cpp": {

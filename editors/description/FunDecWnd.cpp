@@ -3,6 +3,7 @@
 #include "shell/api/AppGlobals.h"
 #include "support/text/Utf8Codec.h"
 #include "support/webview/WebPage.h"
+#include "support/wx/DesktopBrowser.h"
 #include "support/wx/MessageBox.h"
 
 #include <wx/clipbrd.h>
@@ -29,7 +30,7 @@ CKXHtmlExample::CKXHtmlExample(wxWindow* parent) : wxPanel(parent, kFunctionDesc
     // window has gone. The page never leaves itself (a dropped link
     // included); web addresses open in the browser.
     m_page->OnLoaded([this] { OnLoaded(); });
-    m_page->KeepOnOwnPage(m_guard, [this](const std::string& text) { OnCopied(text); });
+    m_page->KeepOnOwnPage(m_guard, [this](const std::string& text) { OnCopied(text); }, &OpenWebAddress);
     // F5 would reload the page and lose what it shows.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)

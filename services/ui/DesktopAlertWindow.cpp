@@ -3,7 +3,7 @@
 #include "services/news/AlertLink.h"
 #include "services/ui/ServiceWxText.h"
 
-#include "support/wx/ToolkitLog.h"
+#include "support/wx/DesktopBrowser.h"
 
 #include <wx/artprov.h>
 #include <wx/display.h>
@@ -150,7 +150,7 @@ void CKXDesktopAlertWnd::OnLinkClick()
         return;
     switch (DecideAlertLinkAction(m_link)) {
     case AlertLinkAction::OpenBrowser:
-        LaunchDesktopBrowser(ServiceWx(m_link));
+        OpenWebAddress(ServiceWx(m_link));
         break;
     case AlertLinkAction::ShowUpdateLog:
         if (m_showUpdateLog)

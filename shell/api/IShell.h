@@ -266,9 +266,12 @@ public:
     // Web files open in their web view, ".t" files in the script view, any
     // other file with the desktop's program for it.
     virtual void OpenFileByType(std::u16string_view path) = 0;
-    // Shows the folder in the desktop's file manager. When none can be
-    // started the status bar says "无法打开文件夹 <folder>", as it says of a
-    // web address no browser took, and the result is false.
+    // Shows the folder in the desktop's file manager: its default program
+    // for folders, started on the folder as given (a caller checks the path
+    // first; no program for files is chosen by what is at the path by the
+    // time it starts). When none can be started the status bar says
+    // "无法打开文件夹 <folder>", as it says of a web address no browser took,
+    // and the result is false.
     virtual bool OpenFolderInFileManager(std::u16string_view folder) = 0;
     // CloseEditorDocuments(true): every editor and the start page (each
     // modified document asked about first), then the symbol tables, the

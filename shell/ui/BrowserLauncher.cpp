@@ -3,20 +3,11 @@
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/WxText.h"
 
-#include "support/webview/OwnPageGuard.h"
-#include "support/wx/ToolkitLog.h"
-
-#include <wx/log.h>
+#include "support/wx/DesktopBrowser.h"
 
 #include <gio/gio.h>
 
 namespace {
-
-BrowserLauncher& launcher()
-{
-    static BrowserLauncher current;
-    return current;
-}
 
 // "<what> <address or folder>" in the status bar.
 void reportNotOpened(std::u16string_view what, const wxString& target)
@@ -32,36 +23,24 @@ void reportNotOpened(std::u16string_view what, const wxString& target)
 // when there is none or it could not be started.
 bool launchFileManager(const wxString& folder)
 {
+    GAppInfo* program = g_app_info_get_default_for_type("inode/directory", FALSE);
+    if (!program)
+        return false;
     GFile* file = g_file_new_for_path(folder.utf8_str());
-    gchar* uri = g_file_get_uri(file);
-    g_object_unref(file);
+    GList files = {file, nullptr, nullptr};
     GError* error = nullptr;
-    const bool launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    const bool launched = g_app_info_launch(program, &files, nullptr, &error);
     g_clear_error(&error);
-    g_free(uri);
+    g_object_unref(file);
+    g_object_unref(program);
     return launched;
 }
 
 } // namespace
 
-bool IsWebAddress(const wxString& address)
+void SayWhenNoBrowserTakesAWebAddress()
 {
-    return IsWebAddress(std::string_view(address.utf8_string()));
-}
-
-bool OpenInBrowser(const wxString& address)
-{
-    if (!IsWebAddress(address))
-        return false;
-    bool opened = false;
-    {
-        // What the toolkit logs about a failure would be a box in English.
-        wxLogNull quiet;
-        opened = launcher() ? launcher()(address) : LaunchDesktopBrowser(address);
-    }
-    if (!opened)
-        reportNotOpened(u"无法打开网页", address);
-    return opened;
+    SetNoBrowserReport([](const wxString& address) { reportNotOpened(u"无法打开网页", address); });
 }
 
 bool OpenInFileManager(const wxString& folder)
@@ -70,11 +49,4 @@ bool OpenInFileManager(const wxString& folder)
     if (!opened)
         reportNotOpened(u"无法打开文件夹", folder);
     return opened;
-}
-
-BrowserLauncher SetBrowserLauncher(BrowserLauncher replacement)
-{
-    BrowserLauncher previous = std::move(launcher());
-    launcher() = std::move(replacement);
-    return previous;
 }

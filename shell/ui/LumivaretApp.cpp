@@ -11,6 +11,7 @@
 #include "shell/core/MainSettings.h"
 #include "shell/core/ShellCommands.h"
 #include "shell/core/ShellCommandRows.h"
+#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/DocManager.h"
 #include "shell/ui/Documents.h"
 #include "shell/ui/DocumentClosing.h"
@@ -94,6 +95,7 @@ bool CLumivaretApp::OnInit()
     // A failed toolkit call is no box in English; where the IDE makes a
     // call that can fail, it says so itself.
     SendToolkitLogToStandardError();
+    SayWhenNoBrowserTakesAWebAddress();
     // Taken from the start: a signal is handled once the event loop runs,
     // when the frame exists, and start-up (a web page, a project) may take
     // a while. The toolkit's handler only notes the signal and wakes the

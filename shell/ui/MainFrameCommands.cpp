@@ -8,7 +8,6 @@
 #include "shell/core/AppState.h"
 #include "shell/core/FrameKeys.h"
 #include "shell/core/ShellCommands.h"
-#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/DocumentClosing.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/MenuIds.h"
@@ -16,6 +15,7 @@
 
 #include "support/text/PathHelpers.h"
 #include "support/text/Utf8Codec.h"
+#include "support/wx/DesktopBrowser.h"
 
 #include <wx/accel.h>
 #include <wx/utils.h>
@@ -86,7 +86,7 @@ void CMainFrame::InstallFrameCommands()
     install(ID_NEXT_PANE, [this](int) { FocusNextPane(true); });
     install(ID_PREV_PANE, [this](int) { FocusNextPane(false); });
     install(ID_APP_ABOUT, [this](int) { OpenHelpFile(); });
-    install(ID_KX_OPENVIPVIEW, [](int) { OpenInBrowser(ToWx(g_App.strPlatformUserCentre)); });
+    install(ID_KX_OPENVIPVIEW, [](int) { OpenWebAddress(ToWx(g_App.strPlatformUserCentre)); });
     install(ID_BTN_COMTESTTOOLS, [this](int) { LaunchSiblingProgram(u"Proofbench"); });
     install(ID_BTN_COMTOOLS, [this](int) { LaunchSiblingProgram(u"Facetviewer"); });
     install(ID_BTN_PACKGEFILES, [this](int) { LaunchSiblingProgram(u"Bundlewright"); });

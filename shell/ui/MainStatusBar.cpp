@@ -1,8 +1,9 @@
 #include "shell/ui/MainStatusBar.h"
 
 #include "shell/core/ShellCommands.h"
-#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/WxText.h"
+
+#include "support/wx/DesktopBrowser.h"
 
 #include <wx/gauge.h>
 #include <wx/hyperlink.h>
@@ -49,7 +50,7 @@ CMainStatusBar::CMainStatusBar(wxWindow* parent)
     m_elements = {ID_STATUS_TEXT, ID_STATUS_CARET, ID_STATUS_FILESIZE, ID_STATUS_LINK};
     m_link = new wxGenericHyperlinkCtrl(this, ID_STATUS_LINK, ToWx(u"Lumivaret开发工具官网"), wxEmptyString);
     m_link->SetToolTip(ToWx(u"Lumivaret官网"));
-    m_link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { OpenInBrowser(m_linkAddress); });
+    m_link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { OpenWebAddress(m_linkAddress); });
     m_labels[ID_STATUS_TEXT] = ToWx(u"状态");
     m_labels[ID_STATUS_CARET] = ToWx(u"位置");
     m_labels[ID_STATUS_FILESIZE] = ToWx(u"文件大小:");

@@ -1,11 +1,11 @@
 #include "shell/ui/StartHtmlDia.h"
 
 #include "shell/core/AppState.h"
-#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/FrameEvents.h"
 #include "shell/ui/LumivaretApp.h"
 
 #include "support/webview/WebPage.h"
+#include "support/wx/DesktopBrowser.h"
 
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -82,7 +82,7 @@ void CStartHtmlDia::CreatePage()
                 m_presenter.OnPageMessage(message);
             }
         },
-        [](const wxString& address) { OpenInBrowser(address); });
+        &OpenWebAddress);
     // F5 would reload the page.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_F5)

@@ -1,16 +1,9 @@
 #include "support/webview/OwnPageEvents.h"
 
-#include <wx/log.h>
-#include <wx/utils.h>
 #include <wx/webview.h>
 
 void BindOwnPageNavigation(wxWindow& owner, const OwnPageGuard& guard, WebPage::AddressOpener openInBrowser)
 {
-    if (!openInBrowser)
-        openInBrowser = [](const wxString& address) {
-            wxLogNull quiet; // a failure is no box in English
-            wxLaunchDefaultBrowser(address);
-        };
     owner.Bind(wxEVT_WEBVIEW_NAVIGATING, [&guard, openInBrowser](wxWebViewEvent& event) {
         const NavigationVerdict verdict = guard.Navigating(event.GetURL().utf8_string());
         if (verdict == NavigationVerdict::Allow)

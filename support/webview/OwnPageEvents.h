@@ -19,8 +19,8 @@ class wxWindow;
 
 // Binds the navigation and new-window handling on the owner; the guard
 // lives as long as the owner (a member of it). Web addresses go to
-// `openInBrowser`, or to the desktop's browser when none is given.
-void BindOwnPageNavigation(wxWindow& owner, const OwnPageGuard& guard, WebPage::AddressOpener openInBrowser = {});
+// `openInBrowser`, the program's door to the desktop's browser.
+void BindOwnPageNavigation(wxWindow& owner, const OwnPageGuard& guard, WebPage::AddressOpener openInBrowser);
 
 // The message without its token line, or nothing for a message that does
 // not come from the view's own page.

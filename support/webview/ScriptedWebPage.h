@@ -62,7 +62,7 @@ public:
     bool IsParked() const override { return m_parked; }
 
     void OnLoaded(std::function<void()> loaded) override;
-    void KeepOnOwnPage(const OwnPageGuard& guard, MessageHandler onMessage, AddressOpener openInBrowser = {}) override;
+    void KeepOnOwnPage(const OwnPageGuard& guard, MessageHandler onMessage, AddressOpener openInBrowser) override;
 
 private:
     explicit ScriptedWebPage(wxWebView* view, wxWindow* owner);

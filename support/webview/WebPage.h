@@ -66,11 +66,10 @@ public:
     virtual void OnLoaded(std::function<void()> loaded) = 0;
     // Keeps the view on its own page (see OwnPageGuard; the guard lives as
     // long as the owner): other navigations are cancelled, web addresses go
-    // to `openInBrowser` (the desktop's browser when none is given), and
-    // only the own page's messages reach `onMessage`.
-    virtual void KeepOnOwnPage(const OwnPageGuard& guard, MessageHandler onMessage,
-                               AddressOpener openInBrowser = {})
-        = 0;
+    // to `openInBrowser` (the program's door to the desktop's browser,
+    // which the module cannot reach itself), and only the own page's
+    // messages reach `onMessage`.
+    virtual void KeepOnOwnPage(const OwnPageGuard& guard, MessageHandler onMessage, AddressOpener openInBrowser) = 0;
 };
 
 // The module's one entry point, looked up by this name: makes a page as a

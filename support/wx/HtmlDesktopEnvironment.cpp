@@ -1,7 +1,7 @@
 #include "support/wx/HtmlDesktopEnvironment.h"
 
 #include "support/text/Utf8Codec.h"
-#include "support/wx/ToolkitLog.h"
+#include "support/wx/DesktopBrowser.h"
 #include "support/wx/WxImageAdapters.h"
 
 #include <wx/settings.h>
@@ -78,6 +78,6 @@ HtmlEnvironment MakeDesktopHtmlEnvironment(std::function<FontRequest()> editorFo
     const int iconHeight = wxSystemSettings::GetMetric(wxSYS_ICON_Y);
     if (iconWidth > 0 && iconHeight > 0)
         environment.systemIconSize = {iconWidth, iconHeight};
-    environment.openAddress = [](const std::u16string& address) { LaunchDesktopBrowser(ToWxString(address)); };
+    environment.openAddress = [](const std::u16string& address) { OpenWebAddress(ToWxString(address)); };
     return environment;
 }

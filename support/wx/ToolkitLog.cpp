@@ -2,7 +2,6 @@
 
 #include <wx/debug.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <cstdio>
 #include <string>
@@ -36,10 +35,4 @@ void SendToolkitLogToStandardError()
 void SendToolkitAssertionsToStandardError()
 {
     wxSetAssertHandler(&WriteAssertionToStandardError);
-}
-
-bool LaunchDesktopBrowser(const wxString& address)
-{
-    wxLogNull quiet;
-    return wxLaunchDefaultBrowser(address);
 }

@@ -10,8 +10,6 @@
 // program; a program sends those to standard error too, and goes on as
 // the toolkit does after the check: the refused call does nothing.
 
-#include <wx/string.h>
-
 // Makes standard error the target of the toolkit's log.
 void SendToolkitLogToStandardError();
 
@@ -19,7 +17,3 @@ void SendToolkitLogToStandardError();
 // any thread. A program calls it first thing in its main, before the
 // toolkit starts.
 void SendToolkitAssertionsToStandardError();
-
-// Hands the web address to the desktop's browser; false when no browser
-// took it. Logs nothing.
-bool LaunchDesktopBrowser(const wxString& address);

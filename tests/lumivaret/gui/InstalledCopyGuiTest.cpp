@@ -132,16 +132,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder)
     return entries;
 }
 
-CStartHtmlDia* ReadyStartPage()
-{
-    CStartHtmlDia* page = nullptr;
-    guitest::RunEventsUntil([&page] {
-        page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
-        return page && page->IsPageReady();
-    }, guitest::kWebPageLimit);
-    return page && page->IsPageReady() ? page : nullptr;
-}
-
 // Clicks the link of the first category's example named name with the
 // mouse, as the user does: opening the project closes the page, which must
 // not happen inside a script call.

@@ -1,163 +1,183 @@
 // The running IDE on a desktop where no program can be started: no
 // program on the PATH, and no program entries or defaults for any kind of
-// file in the desktop's folders (set before the toolkit starts, as the
-// desktop's programs are looked up in the folders named then). Every
-// command that shows a folder in the file manager says in the status bar
-// that it could not ("无法打开文件夹 <folder>"), as the start page's links
-// say it of a web page. And every way of opening a project refuses a file
-// that is no project file for what it is.
+// file in the desktop's folders. Every command that shows a folder in the
+// file manager says in the status bar that it could not ("无法打开文件夹
+// <folder>"), and a web link that no browser took says so too ("无法打开网页
+// <address>"), also when the desktop's opener started but found no
+// browser. And every way of opening a project refuses a file that is no
+// project file for what it is.
 
-#include "projects/TreeTestDoubles.h"
-#include "shell/gui/GuiTestMain.h"
-#include "shell/gui/IdeWindowFixture.h"
-#include "shell/ShellTestUtil.h"
+#include "projects/gui/DesktopHandOverFixture.h"
+#include "shell/gui/PrivateDesktop.h"
 
-#include "editors/feature/EditorsFeature.h"
-#include "projects/feature/BuildFeature.h"
-#include "projects/feature/ProjectsFeature.h"
-#include "projects/tree/ProjectTreeCommands.h"
-#include "projects/ui/ProjectTreePane.h"
-#include "projects/ui/WxProjectWindows.h"
-
-#include "shell/api/CommandIds.h"
 #include "shell/ui/FrameEvents.h"
-#include "shell/ui/LumivaretApp.h"
-#include "shell/ui/MainFrame.h"
-#include "shell/ui/MainStatusBar.h"
-#include "shell/ui/WxText.h"
 
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
+#include <wx/hyperlink.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using handovertest::DesktopHandOverGuiTest;
+using handovertest::MessageRecorder;
 using supporttest::U16;
-using supporttest::Utf8;
 namespace fs = std::filesystem;
 
-namespace {
-
-// The project tree's symbols, so that the tree is made and its commands run.
-projectstest::TableSymbols g_symbols;
-
-} // namespace
-
-// The program's features, as lumivaret/main.cpp wires them.
-class DesktopHandOverApp final : public CLumivaretApp {
-public:
-    DesktopHandOverApp()
-    {
-        AddFeature(std::make_unique<EditorsFeature>());
-        auto projects = std::make_unique<ProjectsFeature>(
-            std::make_unique<WxProjectWindows>([] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }));
-        projects->SetCodeAssistance(&g_symbols, EditorLinks{});
-        auto build = std::make_unique<BuildFeature>(*projects, EngineBuildTools());
-        AddFeature(std::move(projects));
-        AddFeature(std::move(build));
-    }
-};
-
-wxDECLARE_APP(DesktopHandOverApp);
 wxIMPLEMENT_APP_NO_MAIN(DesktopHandOverApp);
 
 namespace {
 
+using guitest::RunEventsUntil;
 using guitest::RunEventsUntilIdle;
-
-// Records the text of every message box and answers OK.
-class MessageRecorder final : public wxModalDialogHook {
-public:
-    MessageRecorder() { Register(); }
-    ~MessageRecorder() override { Unregister(); }
-    std::vector<std::string> shown;
-
-private:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* message = dynamic_cast<wxMessageDialogBase*>(dialog);
-        if (!message)
-            return wxID_NONE;
-        shown.push_back(message->GetMessage().utf8_string());
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
-
-class DesktopHandOverGuiTest : public guitest::IdeWindowFixture {
-protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        PrepareIdeFolders();
-    }
-    void TearDown() override
-    {
-        CloseIde();
-        ShellFixture::TearDown();
-    }
-    // A copy of the example project `name` in the projects folder; its
-    // folder.
-    fs::path CopyExample(const std::string& name) const
-    {
-        const fs::path project = m_projects.path() / name;
-        fs::copy(fs::path(LUMIVARET_DATA_DIR) / "Examples/基本语法" / name, project, fs::copy_options::recursive);
-        return project;
-    }
-    // The IDE started with the project's file on its command line.
-    CMainFrame* StartWith(const fs::path& projectFile)
-    {
-        wxGetApp().SetCommandLineText(U16(projectFile));
-        EXPECT_TRUE(wxGetApp().OnInit());
-        return WaitUntilIdeShown();
-    }
-    static std::string StatusText(CMainFrame* frame)
-    {
-        return Utf8(FromWx(frame->MainStatusBar()->ElementText(CommandId::ID_STATUS_TEXT)));
-    }
-
-    supporttest::TemporaryFolder m_projects;
-};
 
 // "打开" of the build folder and the project tree's folder commands, on a
 // desktop where no file manager can be started: each says so in the
 // status bar, naming the folder, and nothing else is said over it.
 TEST_F(DesktopHandOverGuiTest, AFolderNoFileManagerCanShowIsSaidInTheStatusBar)
 {
-    const fs::path project = CopyExample("Greeting");
-    fs::create_directory(project / "Greeting" / "资源");
-    CMainFrame* frame = StartWith(project / "Greeting.lmvproj");
+    const fs::path project = StartWithGreeting();
+    ASSERT_FALSE(project.empty()) << "the project did not open";
+    CMainFrame* frame = wxGetApp().MainFrame();
+    const std::vector<handovertest::FolderCommand> commands = FolderCommands(frame, project);
+    ASSERT_FALSE(commands.empty());
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.what);
+        ASSERT_TRUE(fs::is_directory(command.folder));
+        frame->SetStatusText(u"", u"");
+        MessageRecorder boxes;
+        command.run();
+        EXPECT_TRUE(RunEventsUntilIdle());
+        EXPECT_EQ(StatusText(frame), "无法打开文件夹 " + command.folder.string());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+// PATH names the folder while it lives, and what it named before after.
+class PathFor {
+public:
+    explicit PathFor(const fs::path& folder) : m_previous(std::getenv("PATH"))
+    {
+        setenv("PATH", folder.c_str(), 1);
+    }
+    ~PathFor() { setenv("PATH", m_previous.c_str(), 1); }
+    PathFor(const PathFor&) = delete;
+    PathFor& operator=(const PathFor&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+// The process id of the opener that wrote "<its process id> <address>"
+// into the record; empty while none has.
+std::string OpenerOf(const fs::path& record, const std::string& address)
+{
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string process;
+        std::string given;
+        if (fields >> process >> given && given == address)
+            return process;
+    }
+    return {};
+}
+
+// Whether that opener has ended and the IDE has been told (until then its
+// process is still listed).
+bool OpenerEnded(const fs::path& record, const std::string& address)
+{
+    const std::string process = OpenerOf(record, address);
+    return !process.empty() && !fs::exists("/proc/" + process);
+}
+
+// Lets an opener waiting to read a line from the pipe go on; false while
+// none is waiting.
+bool Release(const fs::path& pipe)
+{
+    const int end = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (end < 0)
+        return false;
+    const bool written = ::write(end, "\n", 1) == 1;
+    ::close(end);
+    return written;
+}
+
+// A web link on a desktop whose opener (xdg-open) is there but finds no
+// browser behind it: the opener says so on standard error only and ends
+// with a failure, which the status bar then says as it says an opener that
+// is not there at all ("无法打开网页 <address>"). The window goes on while
+// the opener runs. An opener that took the address ends well, and nothing
+// is said.
+TEST_F(DesktopHandOverGuiTest, AWebLinkNoBrowserTookIsSaidInTheStatusBar)
+{
+    const std::string site = "https://lumivaret.example/";
+    const std::string forum = "https://lumivaret.example/forum";
+    g_App.strPlatformWebSite = U16(site);
+    g_App.strPlatformForum = U16(forum);
+    g_App.strPlatformTutorials = u"https://lumivaret.example/tutorials";
+    CMainFrame* frame = StartWith({});
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(wxGetApp().Shell().Project().IsProjectOpen());
-    wxWindow* view = frame->Pane(CommandId::ID_VIEW_PROJFILE)->FindWindow(treepaneids::kTree);
-    auto* pane = dynamic_cast<ProjectTreePane*>(view ? view->GetParent() : nullptr);
-    ASSERT_NE(pane, nullptr) << "no project tree pane";
-    const fs::path sources = project / "Greeting";
+    CStartHtmlDia* page = ReadyStartPage();
+    ASSERT_NE(page, nullptr) << "the start page did not load";
+    wxWindow* statusLink = frame->MainStatusBar()->FindWindow(CommandId::ID_STATUS_LINK);
+    ASSERT_NE(statusLink, nullptr);
+
+    // Each opener writes down its process id and the address it is given.
+    // The one without a browser then waits for a line from the pipe.
+    const supporttest::TemporaryFolder openers;
+    const fs::path pipe = openers / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path failedAsked = openers / "asked without a browser";
+    fs::create_directories(openers / "no browser");
+    guitest::WriteProgram(openers / "no browser" / "xdg-open",
+                          "echo $$ \"$1\" >>'" + failedAsked.string() + "'\nread -r go <'" + pipe.string()
+                              + "'\necho 'xdg-open: no method available' >&2\nexit 3\n");
+    const fs::path takenAsked = openers / "asked with a browser";
+    fs::create_directories(openers / "browser");
+    guitest::WriteProgram(openers / "browser" / "xdg-open", "echo $$ \"$1\" >>'" + takenAsked.string() + "'\n");
 
     const struct {
         const char* what;
-        std::function<void()> run;
-        fs::path folder;
-    } routes[] = {
-        {"打开 (生成)",
-         [&] {
-             wxCommandEvent open(wxEVT_MENU, CommandId::ID_KX_OPENBUILD);
-             frame->ProcessWindowEvent(open);
+        std::function<void()> click;
+        std::string address;
+    } links[] = {
+        {"the status bar's link",
+         [statusLink, &site] {
+             wxHyperlinkEvent click(statusLink, statusLink->GetId(), site);
+             statusLink->GetEventHandler()->ProcessEvent(click);
          },
-         project / "生成"},
-        {"打开源文件目录", [&] { pane->RunCommand(ID_TREE_OPEN_SOURCE_FOLDER); }, sources},
-        {"打开资源目录", [&] { pane->RunCommand(ID_TREE_OPEN_RESOURCE_FOLDER); }, sources / "资源"},
-        {"打开模块所在目录", [&] { pane->RunCommand(ID_TREE_OPEN_MODULE_FOLDER); }, sources},
+         site},
+        {"the start page's link", [page] { ClickStartPageLink(*page, 1); }, forum},
     };
-    for (const auto& route : routes) {
-        SCOPED_TRACE(route.what);
-        ASSERT_TRUE(fs::is_directory(route.folder));
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.what);
+        const auto said = [frame, &link] { return StatusText(frame) == "无法打开网页 " + link.address; };
+
         frame->SetStatusText(u"", u"");
-        MessageRecorder boxes;
-        route.run();
+        link.click();
+        EXPECT_TRUE(RunEventsUntil(said)) << "no opener: " << StatusText(frame);
+
+        {
+            const PathFor path(openers / "no browser");
+            frame->SetStatusText(u"", u"");
+            link.click();
+            EXPECT_TRUE(RunEventsUntil([&] { return !OpenerOf(failedAsked, link.address).empty(); }));
+            EXPECT_TRUE(RunEventsUntilIdle());
+            EXPECT_EQ(StatusText(frame), "") << "said before the opener ended";
+            EXPECT_TRUE(RunEventsUntil([&pipe] { return Release(pipe); }));
+            EXPECT_TRUE(RunEventsUntil(said)) << "an opener without a browser: " << StatusText(frame);
+        }
+
+        const PathFor path(openers / "browser");
+        frame->SetStatusText(u"", u"");
+        link.click();
+        EXPECT_TRUE(RunEventsUntil([&] { return OpenerEnded(takenAsked, link.address); }));
         EXPECT_TRUE(RunEventsUntilIdle());
-        EXPECT_EQ(StatusText(frame), "无法打开文件夹 " + route.folder.string());
-        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(StatusText(frame), "") << "an opener with a browser";
     }
 }
 
@@ -219,10 +239,7 @@ TEST_F(DesktopHandOverGuiTest, EveryWayOfOpeningAProjectRefusesAFileThatIsNone)
 int main(int argc, char** argv)
 {
     // No program can be started: nothing on the PATH, no program entries
-    // or defaults in the desktop's folders. The folders stay for the whole
-    // run; the programs' folders are looked up in once.
-    static const supporttest::TemporaryFolder nothing;
-    for (const char* variable : {"PATH", "XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_DIRS", "XDG_CONFIG_HOME"})
-        setenv(variable, nothing.path().c_str(), 1);
+    // or defaults in the desktop's folders.
+    static const guitest::PrivateDesktop nothing;
     return guitest::RunGuiTests(argc, argv);
 }

@@ -10,14 +10,17 @@
 #include "shell/core/BackgroundThreads.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/StartHtmlDia.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/docview.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace guitest {
 
@@ -85,6 +88,34 @@ protected:
         MovePointerTo(tabs->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
         wxUIActionSimulator().MouseClick();
         EXPECT_TRUE(RunEventsUntil([book, page] { return book->GetCurrentPage() == page; }));
+    }
+
+    // The start page once its page has loaded; nullptr when it does not.
+    static CStartHtmlDia* ReadyStartPage()
+    {
+        CStartHtmlDia* page = nullptr;
+        RunEventsUntil([&page] {
+            page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
+            return page && page->IsPageReady();
+        }, kWebPageLimit);
+        return page && page->IsPageReady() ? page : nullptr;
+    }
+
+    // Clicks the start page's web link (0 the web site, 1 the forum, 2 the
+    // tutorials) with the mouse, as the user does.
+    static void ClickStartPageLink(CStartHtmlDia& page, int index)
+    {
+        const std::string box = page.RunPageScript("var r = document.querySelectorAll('.links a')["
+                                                   + std::to_string(index)
+                                                   + "].getBoundingClientRect();"
+                                                     "Math.round(r.left + r.width / 2) + ',' + "
+                                                     "Math.round(r.top + r.height / 2)")
+                                    .value_or("<failed>");
+        int x = 0;
+        int y = 0;
+        ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d", &x, &y), 2) << box;
+        MovePointerTo(page.WebView()->ClientToScreen(wxPoint(x, y)));
+        wxUIActionSimulator().MouseClick();
     }
 
     supporttest::TemporaryFolder m_dataFolder;

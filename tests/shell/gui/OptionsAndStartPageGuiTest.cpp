@@ -22,13 +22,13 @@
 
 #include "platform/config/ConfigStore.h"
 #include "shell/core/BackgroundThreads.h"
-#include "shell/ui/BrowserLauncher.h"
 #include "shell/ui/LumivaretApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/SettingsDialog.h"
 #include "shell/ui/StartHtmlDia.h"
 #include "shell/ui/WxText.h"
+#include "support/wx/DesktopBrowser.h"
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -110,17 +110,6 @@ protected:
         wxGetApp().SetCommandLineText(u"");
         ASSERT_TRUE(wxGetApp().OnInit());
         ASSERT_NE(WaitUntilIdeShown(), nullptr);
-    }
-
-    // The start page once its page has loaded; nullptr when it does not.
-    static CStartHtmlDia* ReadyStartPage()
-    {
-        CStartHtmlDia* page = nullptr;
-        guitest::RunEventsUntil([&page] {
-            page = dynamic_cast<CStartHtmlDia*>(wxWindow::FindWindowById(kStartPageWindowId));
-            return page && page->IsPageReady();
-        }, guitest::kWebPageLimit);
-        return page && page->IsPageReady() ? page : nullptr;
     }
 
     static std::string Script(CStartHtmlDia& page, const std::string& script)
@@ -431,14 +420,7 @@ TEST_F(OptionsAndStartPageGuiTest, PlatformPagesOpenInTheBrowserFromEveryCommand
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         browser.opened.clear();
-        const std::string box = Script(*page, "var r = document.querySelectorAll('.links a')[" + std::to_string(i)
-                                                  + "].getBoundingClientRect();"
-                                                    "Math.round(r.left + r.width / 2) + ',' + "
-                                                    "Math.round(r.top + r.height / 2)");
-        int x = 0;
-        int y = 0;
-        ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d", &x, &y), 2) << box;
-        ClickOnScreen(page->WebView()->ClientToScreen(wxPoint(x, y)));
+        ClickStartPageLink(*page, static_cast<int>(i));
         EXPECT_TRUE(guitest::RunEventsUntil([&browser] { return !browser.opened.empty(); }));
         EXPECT_EQ(browser.opened, std::vector<std::string>{expected[i]});
     }
@@ -486,12 +468,7 @@ TEST_F(OptionsAndStartPageGuiTest, WithoutABrowserTheStatusBarSaysSoAndNoEnglish
     CStartHtmlDia* page = ReadyStartPage();
     ASSERT_NE(page, nullptr) << "the start page did not load";
     frame->SetStatusText(u"", u"");
-    const std::string box = Script(*page, "var r = document.querySelectorAll('.links a')[1].getBoundingClientRect();"
-                                          "Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
-    int x = 0;
-    int y = 0;
-    ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d", &x, &y), 2) << box;
-    ClickOnScreen(page->WebView()->ClientToScreen(wxPoint(x, y)));
+    ClickStartPageLink(*page, 1);
     EXPECT_TRUE(RunEventsUntil([&] { return statusText() == "无法打开网页 " + builtIn.Forum(); })) << statusText();
 
     // Any other toolkit call that fails logs its error the same way.
