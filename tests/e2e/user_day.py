@@ -82,6 +82,50 @@ def run(command, **options):
     return subprocess.run(command, capture_output=True, encoding="utf-8", errors="replace", **options)
 
 
+def window_facts(window, *options):
+    """What xwininfo tells of a window (with its options) as {name: value},
+    its title under "title" and the kinds its window type lists under
+    "Window type"; empty when the window is gone."""
+    lines = run(["xwininfo", "-id", str(window), *options]).stdout.splitlines()
+    facts = {}
+    for index, line in enumerate(lines):
+        title = re.match(r'xwininfo: Window id: \S+ "(.*)"$', line)
+        if title:
+            facts["title"] = title.group(1)
+        elif line.strip() == "Window type:":
+            depth = len(line) - len(line.lstrip())
+            kinds = []
+            for kind in lines[index + 1:]:
+                if len(kind) - len(kind.lstrip()) <= depth or ":" in kind:
+                    break
+                kinds.append(kind.strip())
+            facts["Window type"] = kinds
+        elif ":" in line:
+            name, value = line.split(":", 1)
+            facts[name.strip()] = value.strip()
+    return facts
+
+
+# Every title of the main window holds the program's name.
+MAIN_WINDOW_NAME = "Lumivaret"
+
+
+def main_window_among(windows):
+    """The main window's id among {id: window_facts(id, "-stats", "-wm")} of
+    the program's shown windows, or None. The name alone does not tell it:
+    a search by name ignores case, and a window that the toolkit pops up
+    (a menu, a tooltip) is named after the program, "lumivaret"; a
+    dialog's title may hold the name too. The main window is a normal
+    window that the window manager manages (a popup is not managed),
+    titled with the name, the largest of them."""
+    frames = [(int(facts["Width"]) * int(facts["Height"]), window) for window, facts in windows.items()
+              if MAIN_WINDOW_NAME in facts.get("title", "")
+              and facts.get("Override Redirect State") == "no"
+              and "Normal" in facts.get("Window type", ["Normal"])
+              and facts.get("Width", "").isdigit() and facts.get("Height", "").isdigit()]
+    return max(frames)[1] if frames else None
+
+
 def read_text(path):
     with open(path, encoding="utf-8") as file:
         return file.read()
@@ -149,12 +193,7 @@ class Screen:
 
     def client_origin(self, window):
         """The screen position of a window's client area's top-left corner."""
-        info = run(["xwininfo", "-id", str(window)]).stdout
-        values = {}
-        for line in info.splitlines():
-            if ":" in line:
-                key, value = line.split(":", 1)
-                values[key.strip()] = value.strip()
+        values = window_facts(window)
         return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
 
     def active_window_name(self):
@@ -280,17 +319,19 @@ class Ide:
         wait_for(lambda: "idle" in read_text(program_log).split("\n"), "the program's start to settle", 30)
 
     def main_window(self, patience=2.0):
-        """The main window's id, or None when it is not shown. xdotool's
-        search walks every window of the display and finds nothing when
-        one of them goes during the walk (a menu closing, a tooltip), so an
-        empty answer is asked again for a while before it is believed."""
+        """The main window's id, or None when it is not shown (see
+        main_window_among). xdotool's search walks every window of the
+        display and finds nothing when one of them goes during the walk (a
+        menu closing, a tooltip), so an empty answer is asked again for a
+        while before it is believed."""
         deadline = time.monotonic() + patience
         while True:
             result = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-                          "--name", "Lumivaret"])
-            windows = result.stdout.split()
-            if windows or time.monotonic() > deadline:
-                return windows[0] if windows else None
+                          "--name", MAIN_WINDOW_NAME])
+            window = main_window_among({window: window_facts(window, "-stats", "-wm")
+                                        for window in result.stdout.split()})
+            if window or time.monotonic() > deadline:
+                return window
             time.sleep(0.1)
 
     def title(self):

@@ -1214,10 +1214,14 @@ TEST_F(ScriptEditorGuiTest, TheHoverTipGoesWhenThePointerIsOffItsWord)
 }
 
 // The pointer jumps there as another program moves it: the window under it
-// sees it arrive, with no move of its own.
+// sees it arrive, with no move of its own. The program's windows stay
+// enabled meanwhile (a synchronous run disables them until the child has
+// ended): a window that is disabled when the pointer arrives never hears of
+// it, and on a busy machine the arrival may be handled before the end is.
 void jumpPointerTo(wxPoint screen)
 {
-    EXPECT_EQ(wxExecute(wxString::Format("xdotool mousemove %d %d", screen.x, screen.y), wxEXEC_SYNC), 0);
+    EXPECT_EQ(wxExecute(wxString::Format("xdotool mousemove %d %d", screen.x, screen.y), wxEXEC_SYNC | wxEXEC_NODISABLE),
+              0);
     EXPECT_TRUE(guitest::RunEventsUntil([screen] { return wxGetMousePosition() == screen; }))
         << "the pointer did not reach " << screen.x << "," << screen.y;
 }
